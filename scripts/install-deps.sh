@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs every Debian package that Tessaro and tessaro-service need to build, run and test.
+# Safe to run again: packages that are already installed are skipped.
+set -euo pipefail
+
+packages=(
+    # Build tools
+    cmake ninja-build ccache g++ clang pkg-config
+    # Qt 5 and the QML modules the interface loads
+    qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qml-module-qtquick-window2
+    qml-module-qtquick-layouts qml-module-qtquick-controls qml-module-qtquick-extras
+    qml-module-qtquick-dialogs qml-module-qt-labs-settings qml-module-qt-labs-folderlistmodel
+    qml-module-qtgraphicaleffects qml-module-qttest libqt5websockets5-dev libqt5xmlpatterns5-dev
+    libqt5svg5-dev libqt5sql5-sqlite qtwebengine5-dev qttools5-dev-tools
+    # Application libraries
+    libpoco-dev libgumbo-dev libxml2-dev libxml2-utils
+    # Service libraries
+    libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
+    libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev libcpp-jwt-dev nlohmann-json3-dev
+    # Tests and tools
+    libgtest-dev postgresql xvfb xauth x11-apps imagemagick poppler-utils
+    # Data and fonts
+    wordnet-base fonts-lato
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]})); then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages (run as root to install): ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Node.js ships with these machines; Debian's nodejs only where it is missing.
+if ! command -v node >/dev/null 2>&1; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs
+fi
