@@ -1,0 +1,140 @@
+#include "localmode.h"
+
+#include "console.h"
+#include "httpserver.h"
+#include "localconnection.h"
+#include "router.h"
+
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/nil_generator.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace tessaro {
+
+namespace {
+
+std::atomic<bool> connected{false};
+
+// "2026-12-16 22:34:14.123456789 +0000 UTC m=+2.000123456": the local time of a tick and the
+// seconds since start.
+std::string tickTime(std::chrono::steady_clock::time_point start)
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 now.time_since_epoch())
+                                 .count()
+                           % 1000000000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char date[64];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    char zone[32];
+    std::strftime(zone, sizeof zone, "%z %Z", &local);
+    const double monotonic =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char text[160];
+    std::snprintf(text, sizeof text, "%s.%09lld %s m=+%.9f", date,
+                  static_cast<long long>(nanoseconds), zone, monotonic);
+    return text;
+}
+
+// Repeats the port line every 2 seconds until the first WebSocket connection.
+void startPortAnnouncer(unsigned short port)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::thread([port, start] {
+        auto next = start;
+        for (;;) {
+            next += std::chrono::seconds(2);
+            std::this_thread::sleep_until(next);
+            if (connected.load())
+                return;
+            console::printLine("Port: " + std::to_string(port) + " " + tickTime(start));
+        }
+    }).detach();
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// Web pages must not reach the local service: a request from a browser carries "Origin", and a
+// DNS-rebinding page names a foreign host.
+bool isFromLocalClient(const HttpRequest &request, unsigned short port)
+{
+    if (request.hasHeader("Origin"))
+        return false;
+    const std::string host = lowered(request.header("Host"));
+    const std::string suffix = ":" + std::to_string(port);
+    return host == "127.0.0.1" + suffix || host == "localhost" + suffix || host == "[::1]" + suffix;
+}
+
+void serveTessaroLocal(const HttpRequest &, HttpResponse &response)
+{
+    response.webSocketAccept = [](std::shared_ptr<WebSocketChannel> channel) {
+        boost::uuids::uuid user = boost::uuids::nil_uuid();
+        try {
+            user = boost::uuids::random_generator()();
+        } catch (const std::exception &) {
+        }
+        connected.store(true);
+        return std::make_shared<LocalConnection>(std::move(channel), user);
+    };
+    // A stray request that is no WebSocket handshake is answered and the service goes on.
+    response.webSocketFailed = [](const std::string &error) { console::printLine(error); };
+}
+
+void notImplemented(const HttpRequest &, HttpResponse &response)
+{
+    response.status = 501;
+    response.setHeader("Content-Type", "text/plain; charset=utf-8");
+    response.body = "501 not implemented\n";
+}
+
+} // namespace
+
+int runLocalMode(const ServiceConfig &)
+{
+    HttpServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = 0;
+    HttpServer server(options);
+    if (const std::string error = server.listen(); !error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    const unsigned short port = server.port();
+    console::printLine("Port: " + std::to_string(port));
+    startPortAnnouncer(port);
+
+    Router router;
+    router.addRoute("", "/", serveTessaroLocal);
+    router.addRoute("POST", "/v1/projects/json", notImplemented);
+    router.addRoute("GET", "/v1/projects/json", notImplemented);
+
+    const std::string error = server.run([&router, port](const HttpRequest &request) {
+        if (!isFromLocalClient(request, port)) {
+            HttpResponse refused;
+            refused.status = 403;
+            refused.setHeader("Content-Type", "text/plain; charset=utf-8");
+            refused.body = "403 forbidden\n";
+            return refused;
+        }
+        return router.dispatch(request);
+    });
+    console::print(error);
+    return 0;
+}
+
+} // namespace tessaro

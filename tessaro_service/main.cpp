@@ -1,0 +1,27 @@
+#include "commandline.h"
+#include "localmode.h"
+#include "serviceconfig.h"
+
+#include <csignal>
+#include <cstdio>
+
+using namespace tessaro;
+
+int main(int argc, char *argv[])
+{
+    // A reader that went away must not kill the service through its standard output.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const ServiceConfig config = loadServiceConfig();
+
+    CommandLine commandLine;
+    std::string errorOutput;
+    if (const auto exitCode = parseCommandLine(argc, argv, commandLine, errorOutput)) {
+        std::fputs(errorOutput.c_str(), stderr);
+        return *exitCode;
+    }
+    if (commandLine.local)
+        return runLocalMode(config);
+    std::fputs("cloud mode is not available in this build\n", stderr);
+    return 1;
+}

@@ -1,0 +1,47 @@
+#include "serviceconfig.h"
+
+#include "console.h"
+#include "dotenv.h"
+
+namespace tessaro {
+
+ServiceConfig loadServiceConfig()
+{
+    ServiceConfig config;
+
+    // One load decides for every step: each further attempt would give the same outcome.
+    const auto loadError = loadDotEnv();
+    config.dotEnvLoaded = !loadError;
+    if (loadError)
+        console::printLine(*loadError);
+
+    config.tokenKey = environmentValue("token_private_key");
+    if (config.tokenKey.empty())
+        console::printLine("token_private_key MUST BE PRESENT");
+
+    if (config.dotEnvLoaded) {
+        config.dbDriver = environmentValue("db_type");
+        if (config.dbDriver != "sqlite") {
+            config.dbUser = environmentValue("db_user");
+            config.dbPassword = environmentValue("db_pass");
+            config.dbHost = environmentValue("db_host");
+            config.dbPort = environmentValue("db_port");
+            config.dbSslMode = environmentValue("db_sslmode");
+        }
+    }
+
+    config.privilegeEndpoint = environmentValue("project_privilege_endpoint");
+
+    if (config.dotEnvLoaded) {
+        config.hasSessionStore = true;
+        config.sessionDbUser = environmentValue("session_db_user");
+        config.sessionDbPassword = environmentValue("session_db_pass");
+        config.sessionDbHost = environmentValue("session_db_host");
+        config.sessionDbPort = environmentValue("session_db_port");
+        config.sessionDbName = environmentValue("session_db_name");
+        config.sessionDbSslMode = environmentValue("session_db_sslmode");
+    }
+    return config;
+}
+
+} // namespace tessaro

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace tessaro {
+
+// Settings read from the environment at start-up, after ".env" has been loaded.
+struct ServiceConfig {
+    bool dotEnvLoaded = false;
+    std::string tokenKey;
+
+    // Project databases: "postgres" selects PostgreSQL, anything else SQLite files.
+    std::string dbDriver = "sqlite";
+    std::string dbUser;
+    std::string dbPassword;
+    std::string dbHost;
+    std::string dbPort;
+    std::string dbSslMode;
+
+    // URL template of the privilege endpoint ("${project_uuid}", "${user_uuid}").
+    std::string privilegeEndpoint;
+
+    // Session store; only set up when ".env" loaded.
+    bool hasSessionStore = false;
+    std::string sessionDbUser;
+    std::string sessionDbPassword;
+    std::string sessionDbHost;
+    std::string sessionDbPort;
+    std::string sessionDbName;
+    std::string sessionDbSslMode;
+
+    bool usesPostgres() const { return dbDriver == "postgres"; }
+};
+
+// Loads ".env" from the working directory (the real environment wins) and reads the settings,
+// printing the load error and the missing-key warning on standard output.
+ServiceConfig loadServiceConfig();
+
+} // namespace tessaro

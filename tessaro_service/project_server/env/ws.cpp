@@ -1,0 +1,47 @@
+#include "ws.h"
+
+namespace tessaro {
+
+static const char *nilConnectionError = "ws connection is nil, not sending message";
+
+WS::WS(std::shared_ptr<WebSocketChannel> connection, Logger logger)
+    : m_connection(std::move(connection))
+    , m_logger(std::move(logger))
+{
+}
+
+std::string WS::writeJSON(const WSMessage &message)
+{
+    if (m_logger) {
+        m_logger("RESPONSE " + message.msgId + " " + std::to_string(message.status) + " "
+                 + (message.jsonData.empty() ? std::string("null") : message.jsonData));
+    }
+    if (!m_connection)
+        return nilConnectionError;
+    m_connection->send(std::make_shared<const std::string>(encodeMessage(message)));
+    return {};
+}
+
+std::string WS::writeEncoded(std::shared_ptr<const std::string> text)
+{
+    if (!m_connection)
+        return nilConnectionError;
+    m_connection->send(std::move(text));
+    return {};
+}
+
+void WS::close()
+{
+    if (m_logger)
+        m_logger("CLOSING CONNECTION");
+    if (m_connection)
+        m_connection->close();
+}
+
+void WS::closeWithCode(unsigned short code, const std::string &reason)
+{
+    if (m_connection)
+        m_connection->closeWithCode(code, reason);
+}
+
+} // namespace tessaro

@@ -1,0 +1,74 @@
+#include "wsmessage.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaro {
+namespace {
+
+struct DecodeCase {
+    const char *name;
+    const char *frame;
+    bool ok;
+    const char *msgId;
+    bool hasRequest;
+};
+
+TEST(WSMessageTest, DecodesLeniently)
+{
+    const DecodeCase cases[] = {
+        {"plain request", R"({"msg_id":"i_1","json_data":"{ a }"})", true, "i_1", true},
+        {"keys in capitals", R"({"MSG_ID":"i_2","Json_Data":"{ a }"})", true, "i_2", true},
+        {"last duplicate wins", R"({"msg_id":"a","msg_id":"b","json_data":"x"})", true, "b", true},
+        {"unknown keys ignored", R"({"msg_id":"i_3","extra":[1],"json_data":"x"})", true, "i_3", true},
+        {"status as text keeps the id", R"({"msg_id":"i_4","status":"200","json_data":"x"})", false,
+         "i_4", true},
+        {"negative status", R"({"msg_id":"i_5","status":-1})", false, "i_5", false},
+        {"fractional status", R"({"msg_id":"i_6","status":1.5})", false, "i_6", false},
+        {"json_data a number", R"({"msg_id":"i_7","json_data":5})", true, "i_7", false},
+        {"json_data absent", R"({"msg_id":"i_8"})", true, "i_8", false},
+        {"not JSON", "hello", false, "", false},
+        {"empty frame", "", false, "", false},
+        {"a list", "[1,2]", false, "", false},
+        {"null", "null", false, "", false},
+    };
+    for (const DecodeCase &test : cases) {
+        SCOPED_TRACE(test.name);
+        const DecodedMessage decoded = decodeMessage(test.frame);
+        EXPECT_EQ(decoded.ok(), test.ok) << decoded.error;
+        EXPECT_EQ(decoded.message.msgId, test.msgId);
+        EXPECT_EQ(decoded.requestText.has_value(), test.hasRequest);
+    }
+}
+
+TEST(WSMessageTest, RequestTextIsUnescaped)
+{
+    const DecodedMessage decoded =
+        decodeMessage(R"({"msg_id":"i_1","auth":"t","json_data":"{ a(t: \"x\\ny\") }"})");
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(*decoded.requestText, "{ a(t: \"x\\ny\") }");
+    EXPECT_EQ(decoded.message.auth, "t");
+}
+
+TEST(WSMessageTest, EncodesInFixedOrderWithOneLineEnd)
+{
+    WSMessage message;
+    message.msgId = "i_\"1";
+    message.status = 200;
+    message.jsonData = R"({"data":{"a":1}})";
+    EXPECT_EQ(encodeMessage(message),
+              "{\"msg_id\":\"i_\\\"1\",\"status\":200,\"json_data\":{\"data\":{\"a\":1}}}\n");
+
+    message.auth = "token";
+    message.jsonData.clear();
+    EXPECT_EQ(encodeMessage(message),
+              "{\"msg_id\":\"i_\\\"1\",\"status\":200,\"auth\":\"token\",\"json_data\":null}\n");
+}
+
+TEST(WSMessageTest, ErrorBody)
+{
+    EXPECT_EQ(errorBody(unmarshalError),
+              R"({"errors":[{"message":"Unable to unmarshal message"}]})");
+}
+
+} // namespace
+} // namespace tessaro
