@@ -1,3 +1,4 @@
+#include "cloudmode.h"
 #include "commandline.h"
 #include "localmode.h"
 #include "serviceconfig.h"
@@ -20,8 +21,5 @@ int main(int argc, char *argv[])
         std::fputs(errorOutput.c_str(), stderr);
         return *exitCode;
     }
-    if (commandLine.local)
-        return runLocalMode(config);
-    std::fputs("cloud mode is not available in this build\n", stderr);
-    return 1;
+    return commandLine.local ? runLocalMode(config) : runCloudMode(config);
 }

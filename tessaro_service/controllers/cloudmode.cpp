@@ -1,0 +1,72 @@
+#include "cloudmode.h"
+
+#include "console.h"
+#include "dotenv.h"
+#include "httpserver.h"
+#include "requestdump.h"
+#include "router.h"
+
+#include <cstdio>
+
+namespace tessaro {
+
+namespace {
+
+bool httpLogger(const HttpRequest &request, HttpResponse &)
+{
+    processlog::write(dumpRequest(request));
+    return true;
+}
+
+void notImplemented(const HttpRequest &, HttpResponse &response)
+{
+    response.status = 501;
+    response.setHeader("Content-Type", "text/plain; charset=utf-8");
+    response.body = "501 not implemented\n";
+}
+
+} // namespace
+
+int runCloudMode(const ServiceConfig &)
+{
+    const std::string logFile = environmentValue("logfile");
+    if (const std::string error = processlog::openFile(logFile); !error.empty()) {
+        const std::string line = logTimePrefix() + "error opening file: " + error + "\n";
+        std::fputs(line.c_str(), stderr);
+        return 1;
+    }
+
+    Router router;
+    router.use(httpLogger);
+    router.addRoute("GET", "/v1/tessaro/ticket", notImplemented);
+    router.addRoute("", "/v1/tessaro", notImplemented);
+    router.addRoute("POST", "/v1/partyhook", notImplemented);
+
+    HttpServerOptions options;
+    options.address = "0.0.0.0";
+    options.tls = true;
+    options.certificateFile = environmentValue("cert");
+    options.privateKeyFile = environmentValue("key");
+    std::string port = environmentValue("PORT");
+    if (port.empty())
+        port = "8000";
+
+    console::printLine("Tessaro service is running on port " + port);
+
+    std::string error;
+    try {
+        options.port = static_cast<unsigned short>(std::stoul(port));
+    } catch (const std::exception &) {
+        error = "listen tcp: address " + port + ": invalid port";
+    }
+    HttpServer server(options);
+    if (error.empty())
+        error = server.listen();
+    if (error.empty())
+        error = server.run([&router](const HttpRequest &request) { return router.dispatch(request); });
+    console::print(error);
+    processlog::close();
+    return 0;
+}
+
+} // namespace tessaro
