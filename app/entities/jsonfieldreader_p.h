@@ -21,7 +21,8 @@ public:
     template<typename T>
     T read(typename Entity::Field field, const T &defaultValue)
     {
-        bool ok = false;
+        // The variant reader leaves the flag alone when it succeeds.
+        bool ok = true;
         T value = FieldExtractor::extract<T>(keyOf(field), m_json, defaultValue, m_queryId, &ok);
         m_allRead = m_allRead && ok;
         return value;
