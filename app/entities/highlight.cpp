@@ -35,7 +35,8 @@ public:
 namespace {
 
 [[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Highlight>("Highlight") + qRegisterMetaType<QList<Highlight>>("QList<Highlight>");
+    qRegisterMetaType<Highlight>("Highlight")
+    + qRegisterMetaType<QList<Highlight>>("QList<Highlight>");
 
 QString key(HighlightField field)
 {

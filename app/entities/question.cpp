@@ -19,7 +19,8 @@ public:
 namespace {
 
 [[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Question>("Question") + qRegisterMetaType<QList<Question>>("QList<Question>");
+    qRegisterMetaType<Question>("Question")
+    + qRegisterMetaType<QList<Question>>("QList<Question>");
 
 QString key(QuestionField field)
 {

@@ -31,7 +31,8 @@ QString fieldKey(SourceMetadataKeyField field)
 } // namespace
 
 template<>
-IModel<int, SourceMetadataKeyField>::FieldTable IModel<int, SourceMetadataKeyField>::initAllFields()
+IModel<int, SourceMetadataKeyField>::FieldTable
+IModel<int, SourceMetadataKeyField>::initAllFields()
 {
     using F = SourceMetadataKeyField;
     FieldTable fields;

@@ -87,7 +87,8 @@ int main(int argc, char *argv[])
         plain = std::min(plain, parseOnly(text));
         ours = std::min(ours, parseAndBuild(text));
     }
-    std::printf("highlights from json: ours %.1f ms, plain QJsonDocument parse %.1f ms, ratio %.2f\n",
-                ours, plain, ours / plain);
+    std::printf(
+        "highlights from json: ours %.1f ms, plain QJsonDocument parse %.1f ms, ratio %.2f\n", ours,
+        plain, ours / plain);
     return 0;
 }

@@ -28,7 +28,10 @@ class EntityValuesTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("fieldExtractor.debug=false")); }
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("fieldExtractor.debug=false"));
+    }
 
     void selectionSets_data()
     {
@@ -186,8 +189,8 @@ private slots:
         QVERIFY(!motif.color().isValid());
         QVERIFY(!Motif(json("{'title':'x'}"), "test").isValid());
 
-        const Source source(json("{'id':4,'title':'t','author':'a','timestamp':'2021-03-04T05:06:07Z'}"),
-                            "test");
+        const Source source(
+            json("{'id':4,'title':'t','author':'a','timestamp':'2021-03-04T05:06:07Z'}"), "test");
         QVERIFY(!source.isValid());
         QVERIFY(source.icon().isNull());
         QCOMPARE(source.title(), QStringLiteral("t"));
@@ -287,7 +290,8 @@ private slots:
         QCOMPARE(object.value("end").toInt(), 5);
         QCOMPARE(object.value("author").toString(), QStringLiteral("a"));
 
-        const qint64 now = a.getFieldValue(int(HighlightField::timestamp), ValueMode::Now).toLongLong();
+        const qint64 now =
+            a.getFieldValue(int(HighlightField::timestamp), ValueMode::Now).toLongLong();
         QVERIFY(qAbs(now - QDateTime::currentSecsSinceEpoch()) <= 2);
     }
 

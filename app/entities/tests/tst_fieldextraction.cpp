@@ -165,7 +165,8 @@ private slots:
               "2020-05-06T07:08:09+00:00", "2020-05-06T07:08:09", "2020-02-30T07:08:09Z",
               "2020-05-06T24:00:00Z", "2020-05-06T07:08:60Z", "2020-05-06T07:08:09.123Z",
               "2020-05-06T07:08:09.123456789+01:00", "2020-05-06 07:08:09Z",
-              "2020-05-06T07:08:09+05:75", "0999-01-01T00:00:00Z", "2020-05-06", "2020-5-06T07:08:09Z",
+              "2020-05-06T07:08:09+05:75", "0999-01-01T00:00:00Z", "2020-05-06",
+              "2020-5-06T07:08:09Z",
               "2020-05-06T07:08:09X", "2020-05-06T07:08:09+0130", ""})
             QTest::addRow("%s", text) << QString::fromLatin1(text);
     }
@@ -221,7 +222,8 @@ private slots:
                                                + QChar(0x7f))
             << QStringLiteral("k:\"a\\rb\\tc\\u0001\\u001f\\u007f\"");
         QTest::addRow("other characters unchanged")
-            << FieldExtractor::toString(k, QStringLiteral("é€ /'{}") + QChar(0xd83d) + QChar(0xde00))
+            << FieldExtractor::toString(k, QStringLiteral("é€ /'{}") + QChar(0xd83d)
+                                               + QChar(0xde00))
             << QStringLiteral("k:\"é€ /'{}") + QChar(0xd83d) + QChar(0xde00) + QLatin1Char('"');
         QTest::addRow("null text") << FieldExtractor::toString(k, QString())
                                    << QStringLiteral("k:\"\"");

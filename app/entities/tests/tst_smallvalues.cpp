@@ -111,9 +111,9 @@ private slots:
                                << QStringList{"id:7", "description:\"Main\\nthemes\""};
         QTest::addRow("membership") << MotifGroup(8, 7, 3).toJsonStringList()
                                     << QStringList{"id:8", "groupId:7", "motifId:3"};
-        QTest::addRow("preference false") << Preference("___single_question", false).toJsonStringList()
-                                          << QStringList{"key:\"___single_question\"",
-                                                         "value:\"0\""};
+        QTest::addRow("preference false")
+            << Preference("___single_question", false).toJsonStringList()
+            << QStringList{"key:\"___single_question\"", "value:\"0\""};
         QTest::addRow("preference with quote")
             << Preference("k", QString("a\"b")).toJsonStringList()
             << QStringList{"key:\"k\"", "value:\"a\\\"b\""};
