@@ -7,6 +7,7 @@
 #include "question.h"
 #include "source.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QtTest>
@@ -20,6 +21,14 @@ QJsonObject json(const char *text)
 }
 
 const QDateTime someTime(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::UTC);
+
+QStringList g_diagnostics;
+
+void collectDiagnostics(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (qstrcmp(context.category, "fieldExtractor") == 0)
+        g_diagnostics.append(message);
+}
 
 } // namespace
 
@@ -140,6 +149,42 @@ private slots:
         QCOMPARE(id.roleName, QStringLiteral("sourceId"));
         QCOMPARE(id.jsonKey, QStringLiteral("id"));
         QCOMPARE(id.defaultValue, QVariant(-1));
+    }
+
+    // One bad field keeps its default, leaves the others read, makes the value invalid and is
+    // reported once with the query id and the key.
+    void oneBadField_data()
+    {
+        QTest::addColumn<QJsonValue>("start");
+        QTest::addRow("missing") << QJsonValue(QJsonValue::Undefined);
+        QTest::addRow("null") << QJsonValue(QJsonValue::Null);
+        QTest::addRow("unconvertible") << QJsonValue(QJsonArray{1, 2});
+    }
+
+    void oneBadField()
+    {
+        QFETCH(QJsonValue, start);
+        QJsonObject object = json("{'id':3,'motifId':2,'sourceId':5,'questionId':1,"
+                                  "'color':'#102030','length':6,'author':'a',"
+                                  "'timestamp':'2021-03-04T05:06:07Z'}");
+        if (!start.isUndefined())
+            object.insert("start", start);
+
+        QLoggingCategory::setFilterRules(QStringLiteral("fieldExtractor.debug=true"));
+        g_diagnostics.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectDiagnostics);
+        const Highlight coding(object, "onSaved");
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QStringLiteral("fieldExtractor.debug=false"));
+
+        QVERIFY(!coding.isValid());
+        QCOMPARE(coding.start(), -1);
+        QCOMPARE(coding.length(), 6);
+        QCOMPARE(coding.author(), QStringLiteral("a"));
+        QCOMPARE(coding.timestamp(), someTime);
+        QCOMPARE(g_diagnostics.size(), 1);
+        QVERIFY(g_diagnostics.first().contains("onSaved"));
+        QVERIFY(g_diagnostics.first().contains("\"start\""));
     }
 
     void readingFromJson()
