@@ -1,5 +1,7 @@
 #include "htmldocument.h"
 
+#include <QSet>
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -98,7 +100,7 @@ bool isVoidElement(const HtmlDocument::Node *node)
 {
     if (node->elementNamespace() != HtmlDocument::Namespace::Html)
         return false;
-    static const QStringList names = {
+    static const QSet<QString> names = {
         QStringLiteral("area"),   QStringLiteral("base"),  QStringLiteral("basefont"),
         QStringLiteral("bgsound"), QStringLiteral("br"),   QStringLiteral("col"),
         QStringLiteral("embed"),  QStringLiteral("frame"), QStringLiteral("hr"),
@@ -113,7 +115,7 @@ bool isRawTextParent(const HtmlDocument::Node *node)
     if (!node || node->type() != HtmlDocument::NodeType::Element
         || node->elementNamespace() != HtmlDocument::Namespace::Html)
         return false;
-    static const QStringList names = {QStringLiteral("style"),   QStringLiteral("script"),
+    static const QSet<QString> names = {QStringLiteral("style"),   QStringLiteral("script"),
                                       QStringLiteral("xmp"),     QStringLiteral("iframe"),
                                       QStringLiteral("noembed"), QStringLiteral("noframes"),
                                       QStringLiteral("plaintext")};

@@ -9,9 +9,14 @@ namespace {
 constexpr int ChecksumSize = 2;
 constexpr int HashSize = 20;
 
+// The plaintext as UTF-8, all of its bytes (also past a zero byte). A failed decryption (a null
+// array) gives a null text, a successful one a non-null text, even when it is empty.
 QString utf8Text(const QByteArray &bytes)
 {
-    // All bytes count, also those after a zero byte.
+    if (bytes.isNull())
+        return QString();
+    if (bytes.isEmpty())
+        return QString(QLatin1String(""));
     return QString::fromUtf8(bytes.constData(), bytes.size());
 }
 

@@ -39,6 +39,8 @@ public:
     QString encryptToString(const QByteArray &plaintext);
     QString encryptToString(const QString &plaintext);
 
+    // A failed operation returns a null array or text (lastError() tells why); a successful
+    // decryption never does, even when the plaintext is empty.
     QByteArray decryptToByteArray(const QByteArray &cyphertext);
     QByteArray decryptToByteArray(const QString &cyphertext);
     QString decryptToString(const QByteArray &cyphertext);

@@ -146,6 +146,8 @@ void TestCipher::roundTripLayout()
 
     QCOMPARE(crypt.decryptToString(bytes), plaintext);
     QCOMPARE(crypt.lastError(), SimpleCrypt::ErrorNoError);
+    // Success is told from failure by a non-null result, also for an empty plaintext.
+    QVERIFY(!crypt.decryptToString(bytes).isNull());
 
     const QString text = crypt.encryptToString(plaintext);
     QCOMPARE(QByteArray::fromBase64(text.toLatin1()).size(), bytes.size());
@@ -253,7 +255,7 @@ void TestCipher::wrongKeyFailsIntegrityCheck()
                              QStringLiteral("one two three ").repeated(200)};
     for (const QString &plaintext : texts) {
         const QString text = writer.encryptToString(plaintext);
-        QCOMPARE(reader.decryptToString(text), QString());
+        QVERIFY(reader.decryptToString(text).isNull());
         QCOMPARE(reader.lastError(), SimpleCrypt::ErrorIntegrityFailed);
     }
 }
