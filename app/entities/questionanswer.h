@@ -91,9 +91,9 @@ public:
     // it and derives the document and texts again.
     void setAnswer(const QString &answer);
 
+private:
     struct Derived;
 
-private:
     void derive();
     void shareOrDerive(const QuestionAnswer &other);
 
