@@ -54,7 +54,8 @@ bool readDirect<int>(const QJsonValue &value, int *result)
 {
     if (!value.isDouble())
         return false;
-    *result = QVariant(value.toDouble()).toInt();
+    // Rounded and narrowed as the variant conversion of a number does.
+    *result = int(qRound64(value.toDouble()));
     return true;
 }
 
@@ -73,6 +74,59 @@ bool readDirect<QColor>(const QJsonValue &value, QColor *result)
     if (!value.isString())
         return false;
     *result = QColor(value.toString());
+    return true;
+}
+
+// Two decimal digits at text[at], or -1.
+int twoDigits(const QString &text, int at)
+{
+    const ushort high = text.at(at).unicode() - '0';
+    const ushort low = text.at(at + 1).unicode() - '0';
+    return high <= 9 && low <= 9 ? int(high * 10 + low) : -1;
+}
+
+// The service's usual date-time forms "yyyy-MM-ddTHH:mm:ss" followed by "Z", by "+HH:mm" or
+// "-HH:mm", or by nothing, read without the general ISO 8601 parser; the result equals what
+// QDateTime::fromString(text, Qt::ISODate) gives. Any other text is left to that parser.
+bool readDateTimeDirect(const QString &text, QDateTime *result)
+{
+    const int size = text.size();
+    if ((size != 19 && size != 20 && size != 25) || text.at(4) != QLatin1Char('-')
+        || text.at(7) != QLatin1Char('-') || text.at(10) != QLatin1Char('T')
+        || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
+        return false;
+    const int century = twoDigits(text, 0);
+    const int year = twoDigits(text, 2);
+    const int month = twoDigits(text, 5);
+    const int day = twoDigits(text, 8);
+    const int hour = twoDigits(text, 11);
+    const int minute = twoDigits(text, 14);
+    const int second = twoDigits(text, 17);
+    if (century < 0 || year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0
+        || second < 0)
+        return false;
+    const QDate date(century * 100 + year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    if (size == 19) {
+        *result = QDateTime(date, time, Qt::LocalTime);
+        return true;
+    }
+    if (size == 20) {
+        if (text.at(19) != QLatin1Char('Z'))
+            return false;
+        *result = QDateTime(date, time, Qt::UTC);
+        return true;
+    }
+    const QChar sign = text.at(19);
+    const int offsetHours = twoDigits(text, 20);
+    const int offsetMinutes = twoDigits(text, 23);
+    if ((sign != QLatin1Char('+') && sign != QLatin1Char('-')) || text.at(22) != QLatin1Char(':')
+        || offsetHours < 0 || offsetHours > 23 || offsetMinutes < 0 || offsetMinutes > 59)
+        return false;
+    const int offset = (offsetHours * 60 + offsetMinutes) * 60;
+    *result = QDateTime(date, time, Qt::OffsetFromUTC, sign == QLatin1Char('-') ? -offset : offset);
     return true;
 }
 
@@ -138,6 +192,9 @@ QDateTime FieldExtractor::extract<QDateTime>(const QString &key, const QJsonObje
     setOk(ok, textOk);
     if (!textOk)
         return QDateTime();
+    QDateTime result;
+    if (readDateTimeDirect(text, &result))
+        return result;
     return QDateTime::fromString(text, Qt::ISODate);
 }
 

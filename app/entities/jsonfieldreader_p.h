@@ -3,6 +3,8 @@
 #include "fieldextractor.h"
 
 #include <QJsonObject>
+#include <QString>
+#include <QVector>
 
 // Reads the fields of one entity's JSON object in turn, each under its key from the entity's field
 // table, and remembers whether every read succeeded.
@@ -19,9 +21,9 @@ public:
     template<typename T>
     T read(typename Entity::Field field, const T &defaultValue)
     {
-        bool ok = false;
-        T value = FieldExtractor::extract<T>(Entity::getFieldName(field), m_json, defaultValue,
-                                             m_queryId, &ok);
+        // The variant reader leaves the flag alone when it succeeds.
+        bool ok = true;
+        T value = FieldExtractor::extract<T>(keyOf(field), m_json, defaultValue, m_queryId, &ok);
         m_allRead = m_allRead && ok;
         return value;
     }
@@ -29,6 +31,20 @@ public:
     bool allRead() const { return m_allRead; }
 
 private:
+    // The JSON keys of the entity's fields, indexed from the first field; looked up once.
+    static const QString &keyOf(typename Entity::Field field)
+    {
+        static const QVector<QString> keys = [] {
+            QVector<QString> result;
+            const int first = static_cast<int>(Entity::firstField());
+            const int last = static_cast<int>(Entity::lastField());
+            for (int field = first; field <= last; ++field)
+                result.append(Entity::getFieldName(static_cast<typename Entity::Field>(field)));
+            return result;
+        }();
+        return keys.at(static_cast<int>(field) - static_cast<int>(Entity::firstField()));
+    }
+
     const QJsonObject &m_json;
     const char *m_queryId;
     bool m_allRead = true;

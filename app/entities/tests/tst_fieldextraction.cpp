@@ -78,6 +78,11 @@ private slots:
                                      << minusOne << false << 1;
         QTest::addRow("int null") << "int" << QByteArray("{\"f\":null}") << minusOne << minusOne
                                   << false << 1;
+        QTest::addRow("int from fraction") << "int" << QByteArray("{\"f\":12.6}") << minusOne
+                                           << QVariant(QVariant(12.6).toInt()) << true << 0;
+        QTest::addRow("int from negative fraction")
+            << "int" << QByteArray("{\"f\":-2.5}") << minusOne << QVariant(QVariant(-2.5).toInt())
+            << true << 0;
         QTest::addRow("int from text") << "int" << QByteArray("{\"f\":\"12\"}") << minusOne
                                        << QVariant(12) << true << 0;
         QTest::addRow("int from text that is no number")
@@ -149,6 +154,37 @@ private slots:
             QVERIFY2(g_diagnostics.first().contains(QLatin1String("q1")),
                      qPrintable(g_diagnostics.first()));
         }
+    }
+
+    // Date-times of every form read exactly as Qt's ISO 8601 parser reads them.
+    void dateTimeForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text :
+             {"2020-05-06T07:08:09Z", "2020-05-06T07:08:09+02:30", "2020-05-06T07:08:09-01:00",
+              "2020-05-06T07:08:09+00:00", "2020-05-06T07:08:09", "2020-02-30T07:08:09Z",
+              "2020-05-06T24:00:00Z", "2020-05-06T07:08:60Z", "2020-05-06T07:08:09.123Z",
+              "2020-05-06T07:08:09.123456789+01:00", "2020-05-06 07:08:09Z",
+              "2020-05-06T07:08:09+05:75", "0999-01-01T00:00:00Z", "2020-05-06", "2020-5-06T07:08:09Z",
+              "2020-05-06T07:08:09X", "2020-05-06T07:08:09+0130", ""})
+            QTest::addRow("%s", text) << QString::fromLatin1(text);
+    }
+
+    void dateTimeForms()
+    {
+        QFETCH(QString, text);
+        QJsonObject object;
+        object.insert(QStringLiteral("f"), text);
+        bool ok = false;
+        const QDateTime read = FieldExtractor::extract<QDateTime>(QStringLiteral("f"), object,
+                                                                  QDateTime(), "q", &ok);
+        const QDateTime expected = QDateTime::fromString(text, Qt::ISODate);
+        QVERIFY(ok);
+        QCOMPARE(read.isValid(), expected.isValid());
+        QCOMPARE(read, expected);
+        QCOMPARE(read.timeSpec(), expected.timeSpec());
+        QCOMPARE(read.offsetFromUtc(), expected.offsetFromUtc());
+        QCOMPARE(read.toString(Qt::ISODateWithMs), expected.toString(Qt::ISODateWithMs));
     }
 
     void diagnosticsOnlyWhenEnabled()
