@@ -3,6 +3,7 @@
 #include "fieldextractor.h"
 #include "htmldocument.h"
 #include "jsonfieldreader_p.h"
+#include "questionmodel.h"
 #include "setfield_p.h"
 #include "simplecrypt.h"
 #include "tpjfile.h"
@@ -563,8 +564,8 @@ int QuestionAnswer::length() const
 
 QString QuestionAnswer::question() const
 {
-    // TODO: QuestionModel::question once the question list model exists.
-    return QString();
+    const QuestionModel *model = TPJFile::instance()->getQuestionModel();
+    return model ? model->question(d->questionId) : QString();
 }
 
 QString QuestionAnswer::sourceTitle() const

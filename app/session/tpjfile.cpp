@@ -1,7 +1,9 @@
 #include "tpjfile.h"
 
 #include "elfhash.h"
+#include "questionmodel.h"
 #include "simplecrypt.h"
+#include "sourcemodel.h"
 
 #include <QCoreApplication>
 
@@ -36,8 +38,21 @@ TPJFile::TPJFile(QObject *parent)
 TPJFile::~TPJFile()
 {
     delete m_cipher;
+    delete m_questionModel;
+    delete m_sourceModel;
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+void TPJFile::init()
+{
+    static bool created = false;
+    if (created)
+        return;
+    created = true;
+    // In this order: the source model reads models made before it.
+    m_questionModel = new QuestionModel;
+    m_sourceModel = new SourceModel;
 }
 
 void TPJFile::setPasswordHash(const QByteArray &passwordHash)
@@ -72,6 +87,7 @@ Source TPJFile::source(int sourceId) const
 {
     if (sourceId == -1)
         return Source();
-    // TODO: look the source up in the source list model once it exists.
-    return Source();
+    if (!m_sourceModel)
+        return SourceModel::INVALID_INSTANCE;
+    return m_sourceModel->findItemWithId(sourceId);
 }

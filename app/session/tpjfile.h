@@ -22,6 +22,9 @@ public:
     static TPJFile *instance();
     ~TPJFile() override;
 
+    // Creates the project's list models, once per process; later calls do nothing.
+    void init();
+
     // Keys the project cipher from the password digest (32 lower-case hexadecimal digits of the
     // MD5 digest of the password); an empty digest means the project has no password, and the
     // cipher then keeps its key but texts pass through encrypt() and decrypt() unchanged.

@@ -4,6 +4,8 @@
 #include "elfhash.h"
 #include "htmldocument.h"
 #include "questionanswer.h"
+#include "questionmodel.h"
+#include "sourcemodel.h"
 #include "simplecrypt.h"
 #include "tpjfile.h"
 
@@ -148,6 +150,7 @@ private slots:
     void passwordEncryptsOnTheWayOut();
     void explicitCipher();
     void undecryptableAnswerIsInvalid();
+    void questionAndSourceTitle();
 };
 
 void TestAnswerText::cleanup()
@@ -576,6 +579,30 @@ void TestAnswerText::undecryptableAnswerIsInvalid()
     // Without any text there is nothing to lose.
     const QuestionAnswer empty(answerJson(QString()), "questionAnswer");
     QVERIFY(empty.isValid());
+}
+
+void TestAnswerText::questionAndSourceTitle()
+{
+    TPJFile *session = TPJFile::instance();
+    const QuestionAnswer answer(1, 2, 3, QString(), QStringLiteral("x"), QDateTime());
+    // Before the session has its models there is no question text to give.
+    QCOMPARE(answer.question(), QString());
+    QCOMPARE(answer.sourceTitle(), QString());
+
+    session->init();
+    session->getQuestionModel()->setData({Question(2, QStringLiteral("Why?"), 1)});
+    session->getSourceModel()->setData(
+        {Source(3, QStringLiteral("Interview 3"), QString(), QString(), QDateTime())});
+    QCOMPARE(answer.question(), QStringLiteral("Why?"));
+    QCOMPARE(answer.sourceTitle(), QStringLiteral("Interview 3"));
+    const QMetaObject &meta = QuestionAnswer::staticMetaObject;
+    const QMetaProperty question = meta.property(meta.indexOfProperty("question"));
+    QCOMPARE(question.readOnGadget(&answer).toString(), QStringLiteral("Why?"));
+    QVERIFY(!question.isWritable());
+
+    const QuestionAnswer unknown(1, 9, 9, QString(), QStringLiteral("x"), QDateTime());
+    QCOMPARE(unknown.question(), QString());
+    QCOMPARE(unknown.sourceTitle(), QString());
 }
 
 QTEST_GUILESS_MAIN(TestAnswerText)

@@ -1,8 +1,10 @@
-// The project session's text encryption: pass-through without a password, the cipher with one
+// The project session's models and source lookup, and its text encryption: pass-through without a password, the cipher with one
 // (or when forced), and the key taken from the password digest.
 
 #include "elfhash.h"
+#include "questionmodel.h"
 #include "simplecrypt.h"
+#include "sourcemodel.h"
 #include "tpjfile.h"
 
 #include <QCryptographicHash>
@@ -25,6 +27,7 @@ private slots:
     void cleanup() { TPJFile::instance()->setPasswordHash(QByteArray()); }
 
     void singleInstance();
+    void initCreatesModelsOnce();
     void withoutPasswordTextsPassThrough();
     void forcedUsesTheCipher();
     void passwordKeysTheCipher();
@@ -38,6 +41,29 @@ void TestSessionCipher::singleInstance()
     QCOMPARE(TPJFile::instance(), session);
     QCOMPARE(session->parent(), QCoreApplication::instance());
     QCOMPARE(session->getQuestionModel(), nullptr);
+    QCOMPARE(session->source(-1).title(), QString());
+}
+
+void TestSessionCipher::initCreatesModelsOnce()
+{
+    TPJFile *session = TPJFile::instance();
+    QCOMPARE(session->source(5).title(), QString());
+    session->init();
+    QuestionModel *questions = session->getQuestionModel();
+    SourceModel *sources = session->getSourceModel();
+    QVERIFY(questions);
+    QVERIFY(sources);
+    session->init();
+    QCOMPARE(session->getQuestionModel(), questions);
+    QCOMPARE(session->getSourceModel(), sources);
+
+    sources->setData({Source(5, QStringLiteral("five"), QString(), QString(), QDateTime()),
+                      Source(-1, QStringLiteral("listed without id"), QString(), QString(),
+                             QDateTime())});
+    QCOMPARE(session->source(5).title(), QStringLiteral("five"));
+    QCOMPARE(session->source(6).title(), QString());
+    QVERIFY(!session->source(6).isValid());
+    // -1 is no source at all: no lookup.
     QCOMPARE(session->source(-1).title(), QString());
 }
 
