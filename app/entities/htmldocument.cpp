@@ -340,7 +340,8 @@ void HtmlDocument::removeNode(Node *node)
     Node *parent = node->m_parent;
     if (!parent)
         return;
-    std::vector<Node *> &list = parent->m_isTemplate ? parent->m_templateContent : parent->m_children;
+    std::vector<Node *> &list =
+        parent->m_isTemplate ? parent->m_templateContent : parent->m_children;
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
     node->m_parent = nullptr;
 }
@@ -396,7 +397,8 @@ void HtmlDocument::serializeNode(const Node *top, QString &out)
             // that the markup parses back to the same text.
             if (node->m_namespace == Namespace::Html && !children.empty()
                 && children.front()->isText() && children.front()->m_text.startsWith(u'\n')
-                && (node->m_name == QLatin1String("pre") || node->m_name == QLatin1String("textarea")
+                && (node->m_name == QLatin1String("pre")
+                    || node->m_name == QLatin1String("textarea")
                     || node->m_name == QLatin1String("listing")))
                 out += QLatin1Char('\n');
             stack.push_back({node, true});

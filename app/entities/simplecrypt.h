@@ -13,7 +13,12 @@ class SimpleCrypt
 public:
     enum CompressionMode { CompressionAuto = 0, CompressionAlways = 1, CompressionNever = 2 };
     enum IntegrityProtectionMode { ProtectionNone = 0, ProtectionChecksum = 1, ProtectionHash = 2 };
-    enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3 };
+    enum Error {
+        ErrorNoError = 0,
+        ErrorNoKeySet = 1,
+        ErrorUnknownVersion = 2,
+        ErrorIntegrityFailed = 3
+    };
     enum CryptoFlag : quint8 {
         CryptoFlagNone = 0,
         CryptoFlagCompression = 0x01,

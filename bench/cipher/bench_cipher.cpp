@@ -81,7 +81,8 @@ int main()
     const double encrypt = median(encryptTimes);
     const double decrypt = median(decryptTimes);
     const double compress = median(compressTimes);
-    std::printf("cipher 1MB: encrypt %.1f ms, decrypt %.1f ms, qCompress alone %.1f ms, ratio %.2f\n",
-                encrypt, decrypt, compress, encrypt / compress);
+    std::printf(
+        "cipher 1MB: encrypt %.1f ms, decrypt %.1f ms, qCompress alone %.1f ms, ratio %.2f\n",
+        encrypt, decrypt, compress, encrypt / compress);
     return 0;
 }

@@ -571,7 +571,8 @@ void TestAnswerText::undecryptableAnswerIsInvalid()
     const QString foreign = other.encryptToString(QStringLiteral("not for this key"));
 
     QTest::ignoreMessage(QtWarningMsg, "Invalid version or not a cyphertext.");
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not decrypt the text of answer 7"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("Could not decrypt the text of answer 7"));
     const QuestionAnswer answer(answerJson(foreign), "questionAnswer");
     QVERIFY(!answer.isValid());
     QCOMPARE(answer.textAnswer(), QString());

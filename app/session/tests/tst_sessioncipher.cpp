@@ -1,5 +1,5 @@
-// The project session's models and source lookup, and its text encryption: pass-through without a password, the cipher with one
-// (or when forced), and the key taken from the password digest.
+// The project session's models and source lookup, and its text encryption: pass-through without
+// a password, the cipher with one (or when forced), and the key taken from the password digest.
 
 #include "elfhash.h"
 #include "questionmodel.h"
