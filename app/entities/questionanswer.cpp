@@ -1,0 +1,608 @@
+#include "questionanswer.h"
+
+#include "fieldextractor.h"
+#include "htmldocument.h"
+#include "jsonfieldreader_p.h"
+#include "questionmodel.h"
+#include "setfield_p.h"
+#include "simplecrypt.h"
+#include "tpjfile.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+#include <QSharedData>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+using Node = HtmlDocument::Node;
+using Tag = HtmlDocument::Tag;
+
+class QuestionAnswerPrivate : public QSharedData
+{
+public:
+    bool fromJson(const QJsonObject &json, const char *queryId, SimpleCrypt *cipher);
+
+    int answerId = -1;
+    int questionId = -1;
+    int sourceId = -1;
+    QString author;
+    QString answer;
+    QDateTime timestamp;
+    int offset = 0;
+};
+
+// Where a node lies in the running count of the pruning walk: the position when the walk enters
+// it, the position after its own content (before the line feed of a line-ending element), and
+// the start of the last text node met before it.
+struct NodePositions
+{
+    int start = 0;
+    int end = 0;
+    int lastTextStart = 0;
+};
+
+// The document of a value's markup and the texts derived from it. Values share it while their
+// markup is the same; an excerpt holds one of its own.
+struct QuestionAnswer::Derived
+{
+    std::unique_ptr<HtmlDocument> document;
+    QString textAnswer;
+    QString htmlAnswer;
+    // Derived from the stored markup by parsing it, so that a copy may share it.
+    bool fromMarkup = false;
+
+    // Built on the first excerpt cut from this document.
+    const std::vector<NodePositions> &positions() const;
+
+private:
+    mutable std::once_flag m_positionsOnce;
+    mutable std::vector<NodePositions> m_positions;
+};
+
+namespace {
+
+[[maybe_unused]] const int registeredTypes =
+    qRegisterMetaType<QuestionAnswer>("QuestionAnswer")
+    + qRegisterMetaType<QList<QuestionAnswer>>("QList<QuestionAnswer>");
+
+const QString &wrapperOpen()
+{
+    static const QString text = QStringLiteral("<body style=\"white-space: pre-wrap;\">");
+    return text;
+}
+
+QString key(QuestionAnswerField field)
+{
+    return QuestionAnswer::getFieldName(field);
+}
+
+// Elements after whose content the plain text takes a line feed.
+bool isLineEnding(const Node *node)
+{
+    if (!node->isElement())
+        return false;
+    switch (node->tag()) {
+    case Tag::Address:
+    case Tag::Blockquote:
+    case Tag::Dd:
+    case Tag::Div:
+    case Tag::H1:
+    case Tag::H2:
+    case Tag::H3:
+    case Tag::H4:
+    case Tag::H5:
+    case Tag::H6:
+    case Tag::Hr:
+    case Tag::Li:
+    case Tag::P:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char *emphasisName(const Node *node)
+{
+    if (!node->isElement())
+        return nullptr;
+    switch (node->tag()) {
+    case Tag::B:
+    case Tag::Strong:
+        return "b";
+    case Tag::I:
+        return "i";
+    case Tag::U:
+        return "u";
+    default:
+        return nullptr;
+    }
+}
+
+void appendLeafText(const Node *node, QString &out)
+{
+    if (node->isText())
+        out += node->text();
+    else if (node->isElement(Tag::Br))
+        out += QLatin1Char('\n');
+}
+
+// The plain text below a node: the text of every text node, a line feed for each br element
+// and after the content of each line-ending element. Tagged text also marks bold, italic and
+// underlined content with <b>, <i> and <u>.
+QString plainText(const Node *top, bool tagged)
+{
+    QString out;
+    if (!top)
+        return out;
+    if (!top->hasChildren()) {
+        appendLeafText(top, out);
+        return out;
+    }
+
+    auto openChild = [&](const Node *child) {
+        if (tagged) {
+            if (const char *name = emphasisName(child))
+                out += QLatin1Char('<') + QLatin1String(name) + QLatin1Char('>');
+        }
+    };
+    auto closeChild = [&](const Node *child) {
+        if (tagged) {
+            if (const char *name = emphasisName(child))
+                out += QLatin1String("</") + QLatin1String(name) + QLatin1Char('>');
+        }
+        if (isLineEnding(child))
+            out += QLatin1Char('\n');
+    };
+
+    struct Frame
+    {
+        const Node *node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{top, 0}};
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        const std::vector<Node *> &children = frame.node->children();
+        if (frame.next == children.size()) {
+            const Node *done = frame.node;
+            stack.pop_back();
+            if (!stack.empty()) {
+                closeChild(done);
+                ++stack.back().next;
+            }
+            continue;
+        }
+        const Node *child = children[frame.next];
+        openChild(child);
+        if (child->hasChildren()) {
+            stack.push_back({child, 0});
+        } else {
+            appendLeafText(child, out);
+            closeChild(child);
+            ++frame.next;
+        }
+    }
+    return out;
+}
+
+// Prunes the children of source into targetParent, keeping what lies in from..to; true when any
+// content was kept.
+bool pruneChildren(const Node *source, HtmlDocument &target, Node *targetParent,
+                   const std::vector<NodePositions> &positions, int from, int to)
+{
+    const std::vector<Node *> &children = source->children();
+    // A child that ends before from holds nothing to keep; neither does one entered after a
+    // text that starts past to. Both bounds only grow from child to child.
+    auto it = std::partition_point(children.begin(), children.end(), [&](const Node *child) {
+        return positions[child->index()].end < from;
+    });
+    bool kept = false;
+    for (; it != children.end(); ++it) {
+        const Node *child = *it;
+        const NodePositions &p = positions[child->index()];
+        if (p.lastTextStart > to)
+            break;
+        if (child->hasChildren()) {
+            Node *copy = target.appendCopy(targetParent, *child);
+            if (pruneChildren(child, target, copy, positions, from, to))
+                kept = true;
+            else
+                target.removeNode(copy);
+        } else if (child->isText()) {
+            const int start = p.start;
+            const int end = p.end;
+            if (end <= from || start > to)
+                continue;
+            Node *copy = target.appendCopy(targetParent, *child);
+            if (start < from || end > to) {
+                const int cutFrom = std::max(0, from - start);
+                const int cutTo = end < to ? child->text().size() : to - start;
+                target.setText(copy, cutTo > cutFrom ? child->text().mid(cutFrom, cutTo - cutFrom)
+                                                     : QString(QLatin1String("")));
+            }
+            kept = true;
+        } else if (child->isElement(Tag::Br)) {
+            if (p.end >= from && p.lastTextStart <= to) {
+                target.appendCopy(targetParent, *child);
+                kept = true;
+            }
+        }
+        // Any other childless node is dropped.
+    }
+    return kept;
+}
+
+} // namespace
+
+const std::vector<NodePositions> &QuestionAnswer::Derived::positions() const
+{
+    std::call_once(m_positionsOnce, [this] {
+        m_positions.resize(static_cast<std::size_t>(document->nodeCount()));
+        int pos = 0;
+        int lastTextStart = 0;
+        struct Frame
+        {
+            const Node *node;
+            std::size_t next;
+        };
+        const Node *root = document->root();
+        m_positions[root->index()] = {0, 0, 0};
+        std::vector<Frame> stack{{root, 0}};
+        while (!stack.empty()) {
+            Frame &frame = stack.back();
+            const std::vector<Node *> &children = frame.node->children();
+            if (frame.next == children.size()) {
+                const Node *done = frame.node;
+                m_positions[done->index()].end = pos;
+                stack.pop_back();
+                if (!stack.empty()) {
+                    if (isLineEnding(done))
+                        ++pos;
+                    ++stack.back().next;
+                }
+                continue;
+            }
+            const Node *child = children[frame.next];
+            NodePositions &p = m_positions[child->index()];
+            p.start = pos;
+            p.lastTextStart = lastTextStart;
+            if (child->hasChildren()) {
+                stack.push_back({child, 0});
+                continue;
+            }
+            if (child->isText()) {
+                lastTextStart = pos;
+                pos += child->text().size();
+            } else if (child->isElement(Tag::Br)) {
+                ++pos;
+            }
+            p.end = pos;
+            if (isLineEnding(child))
+                ++pos;
+            ++frame.next;
+        }
+    });
+    return m_positions;
+}
+
+template<>
+IModel<int, QuestionAnswerField>::FieldTable IModel<int, QuestionAnswerField>::initAllFields()
+{
+    using F = QuestionAnswerField;
+    const QVariant none;
+    FieldTable fields;
+    fields.insert(F::answerId, row("answerId", "id", false, false, -1));
+    fields.insert(F::questionId, row("questionId", "questionId", false, false, -1));
+    fields.insert(F::sourceId, row("sourceId", "sourceId", false, false, -1));
+    fields.insert(F::author, row("author", "author", false, false, none));
+    fields.insert(F::answer, row("answer", "answer", false, false, none));
+    fields.insert(F::timestamp, row("timestamp", "timestamp", false, false, none));
+    fields.insert(F::isHtml, row("isHtml", "isHtml", false, true, false));
+    return fields;
+}
+
+bool QuestionAnswerPrivate::fromJson(const QJsonObject &json, const char *queryId,
+                                     SimpleCrypt *cipher)
+{
+    using F = QuestionAnswerField;
+    JsonFieldReader<QuestionAnswer> reader(json, queryId);
+    answerId = reader.read(F::answerId, -1);
+    questionId = reader.read(F::questionId, -1);
+    sourceId = reader.read(F::sourceId, -1);
+    author = reader.read(F::author, QString());
+    bool answerRead = false;
+    QString text =
+        FieldExtractor::extract<QString>(key(F::answer), json, QString(), queryId, &answerRead);
+
+    bool decrypted = true;
+    if (answerRead) {
+        // A failed decryption gives a null text; a ciphertext that is not Base64 is tried once
+        // more as the raw byte form.
+        auto rawBytes = [&] {
+            return FieldExtractor::extract<QByteArray>(key(F::answer), json, QByteArray(),
+                                                       queryId);
+        };
+        QString plain;
+        if (cipher && !cipher->hasKey()) {
+            plain = text;
+        } else if (cipher) {
+            plain = cipher->decryptToString(text);
+            if (plain.isEmpty()) {
+                const QString retry = cipher->decryptToString(rawBytes());
+                if (!retry.isNull())
+                    plain = retry;
+            }
+        } else {
+            const TPJFile *session = TPJFile::instance();
+            plain = session->decrypt(text, false);
+            if (plain.isEmpty()) {
+                const QString retry = session->decrypt(rawBytes(), false);
+                if (!retry.isNull())
+                    plain = retry;
+            }
+        }
+        // A text that does not decrypt must not come back as an empty answer that a later save
+        // would store over the ciphertext.
+        if (plain.isNull() && !text.isEmpty()) {
+            decrypted = false;
+            qWarning() << "Could not decrypt the text of answer" << answerId << "of source"
+                       << sourceId << "to question" << questionId << "; it is marked invalid";
+        }
+        text = plain;
+    }
+    answer = QuestionAnswer::removeIllegalCharacters(text);
+    timestamp = reader.read(F::timestamp, QDateTime());
+    return reader.allRead() && answerRead && decrypted;
+}
+
+QuestionAnswer::QuestionAnswer()
+    : d(new QuestionAnswerPrivate)
+{
+}
+
+QuestionAnswer::QuestionAnswer(int answerId, int questionId, int sourceId, const QString &author,
+                               const QString &answer, const QDateTime &timestamp)
+    : d(new QuestionAnswerPrivate)
+{
+    d->answerId = answerId;
+    d->questionId = questionId;
+    d->sourceId = sourceId;
+    d->author = author;
+    d->answer = answer;
+    d->timestamp = timestamp;
+    derive();
+}
+
+QuestionAnswer::QuestionAnswer(const QJsonObject &json, const char *queryId, SimpleCrypt *cipher)
+    : IModel(true, false)
+    , d(new QuestionAnswerPrivate)
+{
+    m_valid = d->fromJson(json, queryId, cipher);
+    derive();
+}
+
+QuestionAnswer::QuestionAnswer(const QuestionAnswer &other)
+    : IModel(other)
+    , d(other.d)
+{
+    shareOrDerive(other);
+}
+
+QuestionAnswer::QuestionAnswer(const QuestionAnswer &other, int from, int to)
+    : QuestionAnswer(other)
+{
+    d->offset += from;
+    if (!m_derived || !m_derived->document)
+        return;
+
+    const Derived &whole = *m_derived;
+    auto excerpt = std::make_shared<Derived>();
+    excerpt->document = std::make_unique<HtmlDocument>();
+    pruneChildren(whole.document->root(), *excerpt->document, excerpt->document->root(),
+                  whole.positions(), from, to);
+    excerpt->htmlAnswer = excerpt->document->serialize();
+    excerpt->textAnswer = plainText(excerpt->document->root(), false);
+    d->answer = excerpt->htmlAnswer;
+    m_derived = std::move(excerpt);
+    m_isHtml = other.m_isHtml;
+}
+
+QuestionAnswer &QuestionAnswer::operator=(const QuestionAnswer &other)
+{
+    if (this == &other)
+        return *this;
+    IModel::operator=(other);
+    d = other.d;
+    shareOrDerive(other);
+    return *this;
+}
+
+QuestionAnswer::~QuestionAnswer() = default;
+
+void QuestionAnswer::shareOrDerive(const QuestionAnswer &other)
+{
+    // A document parsed from the markup that this value now shares is what deriving would
+    // build again.
+    if (other.m_derived && other.m_derived->fromMarkup)
+        m_derived = other.m_derived;
+    else
+        derive();
+    m_isHtml = other.m_isHtml;
+}
+
+void QuestionAnswer::derive()
+{
+    static const QRegularExpression htmlStart(
+        QStringLiteral("^<(html|head|body|p|h\\d{1}|div|header|ol)"));
+
+    const QString previousHtml = m_derived ? m_derived->htmlAnswer : QString();
+    m_derived.reset();
+
+    const QString &markup = d.constData()->answer;
+    const bool wrapped = markup.startsWith(wrapperOpen());
+    m_isHtml = !wrapped && htmlStart.match(markup).hasMatch();
+    // Plain text is wrapped once; it is not escaped, so markup characters in it stay markup.
+    if (!m_isHtml && !wrapped)
+        d->answer = wrapperOpen() + markup + QLatin1String("</body>");
+
+    auto derived = std::make_shared<Derived>();
+    derived->fromMarkup = true;
+    derived->htmlAnswer = previousHtml;
+    QByteArray utf8 = d.constData()->answer.toUtf8();
+    const int zero = utf8.indexOf('\0');
+    if (zero >= 0)
+        utf8.truncate(zero);
+    derived->document = HtmlDocument::parse(utf8);
+    if (!derived->document) {
+        qDebug() << "Failed to parse HTML";
+    } else {
+        derived->htmlAnswer = derived->document->serialize();
+        derived->textAnswer = plainText(derived->document->body(), false);
+    }
+    m_derived = std::move(derived);
+}
+
+QString QuestionAnswer::getTypeIdentifier()
+{
+    static const QString word = QStringLiteral("questionAnswer");
+    return word;
+}
+
+QString QuestionAnswer::removeIllegalCharacters(const QString &text)
+{
+    QString result = text;
+    result.replace(QChar(0x2028), QLatin1Char('\n'));
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    result.remove(QChar(0x0007));
+    result.remove(QChar(0x0008));
+    result.remove(QChar(0x0011));
+    result.remove(QChar(0x0013));
+    result.replace(QChar(0x2029), QLatin1Char('\n'));
+    result.replace(QChar(0x000C), QLatin1Char('\n'));
+    return result;
+}
+
+bool QuestionAnswer::isValid() const
+{
+    return m_valid;
+}
+
+int QuestionAnswer::getId() const
+{
+    return d->answerId;
+}
+
+QStringList QuestionAnswer::toJsonStringList() const
+{
+    using F = QuestionAnswerField;
+    return {
+        FieldExtractor::toString(key(F::answerId), d->answerId),
+        FieldExtractor::toString(key(F::questionId), d->questionId),
+        FieldExtractor::toString(key(F::sourceId), d->sourceId),
+        FieldExtractor::toString(key(F::author), d->author),
+        FieldExtractor::toString(key(F::answer), TPJFile::instance()->encrypt(d->answer, false)),
+    };
+}
+
+QVariant QuestionAnswer::getFieldValue(int field, ValueMode mode) const
+{
+    switch (static_cast<QuestionAnswerField>(field)) {
+    case QuestionAnswerField::answerId:
+        return d->answerId;
+    case QuestionAnswerField::questionId:
+        return d->questionId;
+    case QuestionAnswerField::sourceId:
+        return d->sourceId;
+    case QuestionAnswerField::author:
+        return d->author;
+    case QuestionAnswerField::answer:
+        if (mode == ValueMode::Now)
+            return TPJFile::instance()->encrypt(htmlAnswer(), false);
+        return htmlAnswer();
+    case QuestionAnswerField::timestamp:
+        if (mode == ValueMode::Now)
+            return QDateTime::currentMSecsSinceEpoch() / 1000;
+        return d->timestamp;
+    case QuestionAnswerField::isHtml:
+        return m_isHtml;
+    }
+    return QVariant();
+}
+
+int QuestionAnswer::answerId() const { return d->answerId; }
+int QuestionAnswer::questionId() const { return d->questionId; }
+int QuestionAnswer::sourceId() const { return d->sourceId; }
+QString QuestionAnswer::author() const { return d->author; }
+QDateTime QuestionAnswer::timestamp() const { return d->timestamp; }
+QString QuestionAnswer::answer() const { return d->answer; }
+int QuestionAnswer::offset() const { return d->offset; }
+bool QuestionAnswer::isHtml() const { return m_isHtml; }
+
+QString QuestionAnswer::htmlAnswer() const
+{
+    return m_derived ? m_derived->htmlAnswer : QString();
+}
+
+QString QuestionAnswer::textAnswer() const
+{
+    return m_derived ? m_derived->textAnswer : QString();
+}
+
+QString QuestionAnswer::taggedAnswer() const
+{
+    if (!m_derived || !m_derived->document)
+        return QString();
+    return plainText(m_derived->document->body(), true);
+}
+
+int QuestionAnswer::length() const
+{
+    return textAnswer().size();
+}
+
+QString QuestionAnswer::question() const
+{
+    const QuestionModel *model = TPJFile::instance()->getQuestionModel();
+    return model ? model->question(d->questionId) : QString();
+}
+
+QString QuestionAnswer::sourceTitle() const
+{
+    return TPJFile::instance()->source(d->sourceId).title();
+}
+
+void QuestionAnswer::setAnswerId(int answerId)
+{
+    setField(d, &QuestionAnswerPrivate::answerId, answerId);
+}
+
+void QuestionAnswer::setQuestionId(int questionId)
+{
+    setField(d, &QuestionAnswerPrivate::questionId, questionId);
+}
+
+void QuestionAnswer::setSourceId(int sourceId)
+{
+    setField(d, &QuestionAnswerPrivate::sourceId, sourceId);
+}
+
+void QuestionAnswer::setAuthor(const QString &author)
+{
+    setField(d, &QuestionAnswerPrivate::author, author);
+}
+
+void QuestionAnswer::setTimestamp(const QDateTime &timestamp)
+{
+    setField(d, &QuestionAnswerPrivate::timestamp, timestamp);
+}
+
+void QuestionAnswer::setAnswer(const QString &answer)
+{
+    const QString cleaned = removeIllegalCharacters(answer);
+    if (cleaned == d->answer)
+        return;
+    d->answer = cleaned;
+    derive();
+}

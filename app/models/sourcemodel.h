@@ -1,0 +1,10 @@
+#pragma once
+
+#include "entityfields.h"
+#include "imodellist.h"
+#include "source.h"
+
+// All sources of the open project.
+class SourceModel : public IModelList<Source, int, SourceField>
+{
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "source.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QuestionModel;
+class SimpleCrypt;
+class SourceModel;
+
+// The one open project of the application: a process-wide session that every part of the
+// application reaches through instance(). It owns the project cipher and the project's list
+// models.
+class TPJFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The process-wide session, created on first use with the application object as its parent.
+    static TPJFile *instance();
+    ~TPJFile() override;
+
+    // Creates the project's list models, once per process; later calls do nothing.
+    void init();
+
+    // Keys the project cipher from the password digest (32 lower-case hexadecimal digits of the
+    // MD5 digest of the password); an empty digest means the project has no password, and the
+    // cipher then keeps its key but texts pass through encrypt() and decrypt() unchanged.
+    void setPasswordHash(const QByteArray &passwordHash);
+    QByteArray passwordHash() const { return m_passwordHash; }
+
+    // With a password (or force) the Base64 ciphertext of the text; otherwise the text.
+    QString encrypt(const QString &text, bool force) const;
+    // With a password (or force) the plaintext of a Base64 ciphertext, a null text when it is
+    // not a ciphertext of the project's key; otherwise the text.
+    QString decrypt(const QString &text, bool force) const;
+    // With a password (or force) the plaintext of a ciphertext in byte form; otherwise the bytes
+    // read as UTF-8 up to the first zero byte (a null array gives a null text).
+    QString decrypt(const QByteArray &data, bool force) const;
+
+    // The question list model; null before the session has created its models.
+    QuestionModel *getQuestionModel() const { return m_questionModel; }
+    // The source list model; null before the session has created its models.
+    SourceModel *getSourceModel() const { return m_sourceModel; }
+    // A copy of the source with that id; -1 gives an empty source, an unknown id (or no source
+    // list yet) the list's invalid source.
+    Source source(int sourceId) const;
+
+private:
+    explicit TPJFile(QObject *parent);
+
+    QByteArray m_passwordHash;
+    SimpleCrypt *m_cipher;
+    QuestionModel *m_questionModel = nullptr;
+    SourceModel *m_sourceModel = nullptr;
+};
