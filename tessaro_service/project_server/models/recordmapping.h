@@ -12,6 +12,11 @@
 namespace tessaro::models {
 
 // The value of one stored field, ready to bind; absent optional fields give NULL.
+// GCC follows the visitor into member kinds that R does not have and warns about them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template<class R>
 SqlValue fieldValue(const R &record, const Field<R> &field)
 {
@@ -25,6 +30,9 @@ SqlValue fieldValue(const R &record, const Field<R> &field)
         },
         field.member);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Sets one field from a column value; NULL gives the zero value (absent for optional fields).
 template<class R>
