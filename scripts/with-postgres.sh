@@ -5,7 +5,6 @@ set -euo pipefail
 
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
 pg_dir=$(mktemp -d /tmp/tessaro-pg.XXXXXX)
-port=${TESSARO_TEST_PG_PORT:-54329}
 chown postgres:postgres "$pg_dir"
 
 runuser -u postgres -- "$pg_bin/initdb" -D "$pg_dir/data" -A trust -U postgres --no-sync \
@@ -15,9 +14,21 @@ stop() {
     rm -rf "$pg_dir"
 }
 trap stop EXIT
-runuser -u postgres -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w \
-    -o "-p $port -k $pg_dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400" \
-    start >/dev/null
+# A port below the ephemeral range, so that no outgoing connection holds it; the next one when
+# another server has it.
+port=${TESSARO_TEST_PG_PORT:-15432}
+for attempt in 1 2 3 4 5; do
+    if runuser -u postgres -- "$pg_bin/pg_ctl" -D "$pg_dir/data" -l "$pg_dir/log" -w \
+        -o "-p $port -k $pg_dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=400" \
+        start >/dev/null; then
+        break
+    fi
+    if [ "$attempt" = 5 ]; then
+        cat "$pg_dir/log" >&2
+        exit 1
+    fi
+    port=$((port + 1))
+done
 
 export TESSARO_TEST_PG_HOST=127.0.0.1 TESSARO_TEST_PG_PORT=$port TESSARO_TEST_PG_USER=postgres
 "$@"

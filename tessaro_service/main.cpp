@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "localmode.h"
 #include "serviceconfig.h"
+#include "serviceschema.h"
 
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     const ServiceConfig config = loadServiceConfig();
+    serviceSchema();
 
     CommandLine commandLine;
     std::string errorOutput;

@@ -12,9 +12,10 @@ namespace tessaro {
 static constexpr size_t shownResultLength = 300;
 
 LocalConnection::LocalConnection(std::shared_ptr<WebSocketChannel> channel,
-                                 const boost::uuids::uuid &user)
+                                 const boost::uuids::uuid &user,
+                                 const models::DatabaseSettings &settings)
     : m_ws(std::make_shared<WS>(std::move(channel)))
-    , m_server(user, m_ws, true)
+    , m_server(user, nullptr, m_ws, true, settings)
 {
     console::printLine("upgrading");
 }

@@ -14,7 +14,8 @@ namespace tessaro {
 class LocalConnection final : public WebSocketHandler
 {
 public:
-    LocalConnection(std::shared_ptr<WebSocketChannel> channel, const boost::uuids::uuid &user);
+    LocalConnection(std::shared_ptr<WebSocketChannel> channel, const boost::uuids::uuid &user,
+                    const models::DatabaseSettings &settings);
 
     void onMessage(std::string text) override;
     void onClosed(const std::string &error) override;

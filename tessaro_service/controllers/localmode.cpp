@@ -80,16 +80,16 @@ bool isFromLocalClient(const HttpRequest &request, unsigned short port)
     return host == "127.0.0.1" + suffix || host == "localhost" + suffix || host == "[::1]" + suffix;
 }
 
-void serveTessaroLocal(const HttpRequest &, HttpResponse &response)
+void serveTessaroLocal(const models::DatabaseSettings &settings, HttpResponse &response)
 {
-    response.webSocketAccept = [](std::shared_ptr<WebSocketChannel> channel) {
+    response.webSocketAccept = [settings](std::shared_ptr<WebSocketChannel> channel) {
         boost::uuids::uuid user = boost::uuids::nil_uuid();
         try {
             user = boost::uuids::random_generator()();
         } catch (const std::exception &) {
         }
         connected.store(true);
-        return std::make_shared<LocalConnection>(std::move(channel), user);
+        return std::make_shared<LocalConnection>(std::move(channel), user, settings);
     };
     // A stray request that is no WebSocket handshake is answered and the service goes on.
     response.webSocketFailed = [](const std::string &error) { console::printLine(error); };
@@ -104,7 +104,7 @@ void notImplemented(const HttpRequest &, HttpResponse &response)
 
 } // namespace
 
-int runLocalMode(const ServiceConfig &)
+int runLocalMode(const ServiceConfig &config)
 {
     HttpServerOptions options;
     options.address = "127.0.0.1";
@@ -119,7 +119,10 @@ int runLocalMode(const ServiceConfig &)
     startPortAnnouncer(port);
 
     Router router;
-    router.addRoute("", "/", serveTessaroLocal);
+    const models::DatabaseSettings settings = config.databaseSettings();
+    router.addRoute("", "/", [settings](const HttpRequest &, HttpResponse &response) {
+        serveTessaroLocal(settings, response);
+    });
     router.addRoute("POST", "/v1/projects/json", notImplemented);
     router.addRoute("GET", "/v1/projects/json", notImplemented);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "databasesettings.h"
+
 #include <string>
 
 namespace tessaro {
@@ -30,6 +32,10 @@ struct ServiceConfig {
     std::string sessionDbSslMode;
 
     bool usesPostgres() const { return dbDriver == "postgres"; }
+    models::DatabaseSettings databaseSettings() const
+    {
+        return {dbDriver, dbUser, dbPassword, dbHost, dbPort, dbSslMode};
+    }
 };
 
 // Loads ".env" from the working directory (the real environment wins) and reads the settings,

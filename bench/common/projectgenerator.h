@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tessaro::bench {
+
+// The size of a generated project. Every count is exact; the contents are pseudo-random but
+// fixed by `seed`, so two runs give identical files.
+struct ProjectSize
+{
+    int sources = 2000;
+    int codings = 100000;
+    int memos = 10000;
+    int motifs = 1000;
+    int questions = 1;
+    int answerLength = 2000; // characters of each answer text
+    int metadataKeys = 5;    // each with 4 values; every source gets one value of each key
+    int groups = 10;
+    int chatMessages = 50;
+    std::uint32_t seed = 1;
+};
+
+// Writes a complete SQLite project file at `path` (replacing any file there): the tables and
+// views of a freshly opened project, filled with consistent rows (every coding and memo lies
+// inside its answer text, motifs form a three-level tree, ids run from 1). Throws
+// std::runtime_error on failure.
+void generateProject(const std::string &path, const ProjectSize &size = ProjectSize());
+
+} // namespace tessaro::bench

@@ -1,0 +1,582 @@
+#include "executor.h"
+
+#include "arguments.h"
+#include "resolvedvalue.h"
+
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tessaro::graphql {
+
+namespace {
+
+struct FieldGroup
+{
+    std::string_view responseName;
+    std::vector<const Selection *> fields;  // the first one decides definition and arguments
+};
+
+using FieldGroups = std::vector<FieldGroup>;
+
+enum class Outcome : uint8_t { Value, Null, Failed };
+
+struct PathEntry
+{
+    std::string_view name;
+    int64_t index;
+    bool isIndex;
+};
+
+void appendInteger(std::string &out, int64_t value)
+{
+    char buffer[24];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void appendDouble(std::string &out, double value)
+{
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+std::string printedValue(const Value &value)
+{
+    std::string out;
+    printValue(out, value);
+    return out;
+}
+
+// Variable values: checks a given value against the variable's type and copies it, turning
+// strings into enum values where an enum is expected.
+bool coerceInput(const Value &in, const Type *type, Value &out)
+{
+    if (type->isNonNull()) {
+        if (in.kind == Value::Kind::Null)
+            return false;
+        return coerceInput(in, type->ofType, out);
+    }
+    if (in.kind == Value::Kind::Null) {
+        out = Value();
+        out.location = in.location;
+        return true;
+    }
+    switch (type->kind) {
+    case TypeKind::List:
+        out = Value();
+        out.kind = Value::Kind::List;
+        if (in.kind == Value::Kind::List) {
+            out.list.resize(in.list.size());
+            for (size_t i = 0; i < in.list.size(); ++i) {
+                if (!coerceInput(in.list[i], type->ofType, out.list[i]))
+                    return false;
+            }
+        } else {
+            out.list.resize(1);
+            return coerceInput(in, type->ofType, out.list[0]);
+        }
+        return true;
+    case TypeKind::InputObject:
+        if (in.kind != Value::Kind::Object)
+            return false;
+        out = Value();
+        out.kind = Value::Kind::Object;
+        for (const ObjectField &field : in.fields) {
+            const InputValueDefinition *definition = type->inputField(field.name);
+            if (!definition)
+                return false;
+            out.fields.push_back({field.name, field.location, Value()});
+            if (!coerceInput(field.value, definition->type, out.fields.back().value))
+                return false;
+        }
+        for (const InputValueDefinition &definition : type->inputFields) {
+            if (definition.type->isNonNull() && !definition.defaultValue
+                && !in.field(definition.name))
+                return false;
+        }
+        return true;
+    case TypeKind::Enum:
+        if ((in.kind != Value::Kind::String && in.kind != Value::Kind::Enum)
+            || !type->enumValue(in.text))
+            return false;
+        out = in;
+        out.kind = Value::Kind::Enum;
+        return true;
+    case TypeKind::Scalar:
+        out = in;
+        switch (type->scalar) {
+        case ScalarKind::Int:
+            if (in.kind == Value::Kind::Float && std::floor(in.number) == in.number
+                && in.number >= INT32_MIN && in.number <= INT32_MAX) {
+                out.kind = Value::Kind::Int;
+                out.integer = int64_t(in.number);
+                return true;
+            }
+            return in.kind == Value::Kind::Int && !in.intOverflow && in.integer >= INT32_MIN
+                   && in.integer <= INT32_MAX;
+        case ScalarKind::Float:
+            return in.kind == Value::Kind::Int || in.kind == Value::Kind::Float;
+        case ScalarKind::String:
+            return in.kind == Value::Kind::String;
+        case ScalarKind::Boolean:
+            return in.kind == Value::Kind::Boolean;
+        case ScalarKind::Id:
+            return in.kind == Value::Kind::String || in.kind == Value::Kind::Int;
+        case ScalarKind::Custom:
+            return !type->inputCheck || type->inputCheck(in);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+class ExecutorImpl
+{
+public:
+    ExecutorImpl(const ExecutionRequest &request, std::string &out)
+        : m_request(request), m_schema(*request.schema), m_out(out)
+    {}
+
+    void run();
+
+private:
+    bool coerceVariables(const OperationDefinition &operation);
+    bool isIncluded(const std::vector<Directive> &directives) const;
+    struct Collector
+    {
+        FieldGroups &groups;
+        std::unordered_map<std::string_view, size_t> index;
+        std::unordered_set<std::string_view> visitedFragments;
+    };
+    void collectFields(const SelectionSet &set, Collector &collector) const;
+    void collectSubfields(const std::vector<const Selection *> &fields, FieldGroups &groups) const;
+
+    Outcome executeFields(const FieldGroups &groups, const Type *type, const void *source);
+    Outcome complete(const Type *type, const FieldGroup &group, const ResolvedValue &value,
+                     const FieldGroups *subfields);
+    Outcome completeInner(const Type *type, const FieldGroup &group, const ResolvedValue &value,
+                          const FieldGroups *subfields);
+    Outcome serializeLeaf(const Type *type, const FieldGroup &group, const ResolvedValue &value);
+
+    void addError(std::string message, const Selection *at)
+    {
+        GraphqlError error;
+        error.message = std::move(message);
+        if (at)
+            error.locations.push_back(at->location);
+        error.hasPath = true;
+        error.path.reserve(m_path.size());
+        for (const PathEntry &entry : m_path) {
+            if (entry.isIndex)
+                error.path.emplace_back(entry.index);
+            else
+                error.path.emplace_back(std::string(entry.name));
+        }
+        m_errors.push_back(std::move(error));
+    }
+    void addRequestError(std::string message, std::vector<Location> locations = {})
+    {
+        m_errors.push_back({std::move(message), std::move(locations), {}, false});
+    }
+
+    const ExecutionRequest &m_request;
+    const Schema &m_schema;
+    std::string &m_out;
+    std::vector<GraphqlError> m_errors;
+    std::vector<PathEntry> m_path;
+    VariableValues m_variables;
+};
+
+void ExecutorImpl::run()
+{
+    m_out += "{\"data\":";
+    const Document &document = *m_request.document;
+    const OperationDefinition *operation = nullptr;
+    if (!document.isValidatedFor(m_schema)) {
+        addRequestError("The document has not been validated against this schema.");
+    } else if (m_request.operationName.empty()) {
+        if (document.operations.size() == 1)
+            operation = &document.operations.front();
+        else
+            addRequestError("Must provide operation name if query contains multiple operations.");
+    } else {
+        for (const OperationDefinition &candidate : document.operations) {
+            if (candidate.name == m_request.operationName)
+                operation = &candidate;
+        }
+        if (!operation)
+            addRequestError("Unknown operation named \"" + std::string(m_request.operationName)
+                            + "\".");
+    }
+    const Type *root = nullptr;
+    if (operation) {
+        root = operation->operation == OperationType::Mutation ? m_schema.mutationType()
+                                                               : m_schema.queryType();
+        if (operation->operation == OperationType::Subscription)
+            root = nullptr;
+    }
+    if (!operation || !root || !coerceVariables(*operation)) {
+        m_out += "null";
+    } else {
+        FieldGroups groups;
+        Collector collector{groups, {}, {}};
+        collectFields(operation->selectionSet, collector);
+        const size_t start = m_out.size();
+        if (executeFields(groups, root, m_request.rootValue) == Outcome::Failed) {
+            m_out.resize(start);
+            m_out += "null";
+        }
+    }
+    if (!m_errors.empty()) {
+        m_out += ",\"errors\":";
+        appendErrorsJson(m_out, m_errors);
+    }
+    m_out += '}';
+}
+
+bool ExecutorImpl::coerceVariables(const OperationDefinition &operation)
+{
+    bool ok = true;
+    for (const VariableDefinition &definition : operation.variables) {
+        const Type *type = definition.resolvedType;
+        const Value *given = m_request.variables && m_request.variables->kind == Value::Kind::Object
+                                 ? m_request.variables->field(definition.name)
+                                 : nullptr;
+        const std::string name = "Variable \"$" + std::string(definition.name) + "\"";
+        if (!given) {
+            if (definition.hasDefault) {
+                m_variables.values.emplace_back(definition.name, definition.defaultValue);
+            } else if (type->isNonNull()) {
+                addRequestError(name + " of required type \"" + type->toString()
+                                    + "\" was not provided.",
+                                {definition.location});
+                ok = false;
+            }
+            continue;
+        }
+        if (given->kind == Value::Kind::Null && type->isNonNull()) {
+            addRequestError(name + " of non-null type \"" + type->toString()
+                                + "\" must not be null.",
+                            {definition.location});
+            ok = false;
+            continue;
+        }
+        Value coerced;
+        if (!coerceInput(*given, type, coerced)) {
+            addRequestError(name + " got invalid value " + printedValue(*given)
+                                + "; Expected type \"" + type->toString() + "\".",
+                            {definition.location});
+            ok = false;
+            continue;
+        }
+        m_variables.values.emplace_back(definition.name, std::move(coerced));
+    }
+    return ok;
+}
+
+bool ExecutorImpl::isIncluded(const std::vector<Directive> &directives) const
+{
+    for (const Directive &directive : directives) {
+        const bool skip = directive.name == "skip";
+        if (!skip && directive.name != "include")
+            continue;
+        for (const Argument &argument : directive.arguments) {
+            if (argument.name != "if")
+                continue;
+            InputValue value(&argument.value, m_schema.booleanType(), &m_variables);
+            const bool condition = value.toBoolean().value_or(false);
+            if (skip == condition)
+                return false;
+        }
+    }
+    return true;
+}
+
+void ExecutorImpl::collectFields(const SelectionSet &set, Collector &collector) const
+{
+    for (const Selection &selection : set.selections) {
+        if (!selection.directives.empty() && !isIncluded(selection.directives))
+            continue;
+        switch (selection.kind) {
+        case Selection::Kind::Field: {
+            const std::string_view name = selection.responseName();
+            FieldGroups &groups = collector.groups;
+            size_t found = groups.size();
+            if (collector.index.empty()) {
+                for (size_t i = 0; i < groups.size(); ++i) {
+                    if (groups[i].responseName == name) {
+                        found = i;
+                        break;
+                    }
+                }
+            } else {
+                auto it = collector.index.find(name);
+                if (it != collector.index.end())
+                    found = it->second;
+            }
+            if (found < groups.size()) {
+                groups[found].fields.push_back(&selection);
+                break;
+            }
+            groups.push_back({name, {&selection}});
+            // Large selections switch from a scan to a hash index.
+            if (!collector.index.empty()) {
+                collector.index.emplace(name, groups.size() - 1);
+            } else if (groups.size() > 32) {
+                for (size_t i = 0; i < groups.size(); ++i)
+                    collector.index.emplace(groups[i].responseName, i);
+            }
+            break;
+        }
+        case Selection::Kind::InlineFragment:
+            collectFields(*selection.selectionSet, collector);
+            break;
+        case Selection::Kind::FragmentSpread:
+            if (!collector.visitedFragments.insert(selection.name).second)
+                break;
+            if (const FragmentDefinition *fragment = m_request.document->fragment(selection.name))
+                collectFields(fragment->selectionSet, collector);
+            break;
+        }
+    }
+}
+
+void ExecutorImpl::collectSubfields(const std::vector<const Selection *> &fields,
+                                    FieldGroups &groups) const
+{
+    Collector collector{groups, {}, {}};
+    for (const Selection *field : fields) {
+        if (field->selectionSet)
+            collectFields(*field->selectionSet, collector);
+    }
+}
+
+Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type, const void *source)
+{
+    m_out += '{';
+    bool first = true;
+    for (const FieldGroup &group : groups) {
+        const Selection &field = *group.fields.front();
+        if (!first)
+            m_out += ',';
+        first = false;
+        m_out += '"';
+        m_out += group.responseName;
+        m_out += "\":";
+        const FieldDefinition *definition = field.definition;
+        if (definition == m_schema.typenameField()) {
+            appendJsonString(m_out, type->name);
+            continue;
+        }
+        m_path.push_back({group.responseName, 0, false});
+        ResolvedValue value;
+        try {
+            Arguments arguments(&definition->arguments, &field.arguments, &m_variables);
+            value = definition->resolver(ResolverParams{source, arguments, m_request.context});
+        } catch (const std::exception &e) {
+            value = ResolvedValue::error(e.what());
+        } catch (...) {
+            value = ResolvedValue::error("Internal error while resolving the field.");
+        }
+        const Outcome outcome = complete(definition->type, group, value, nullptr);
+        m_path.pop_back();
+        if (outcome == Outcome::Failed)
+            return Outcome::Failed;
+    }
+    m_out += '}';
+    return Outcome::Value;
+}
+
+Outcome ExecutorImpl::complete(const Type *type, const FieldGroup &group,
+                               const ResolvedValue &value, const FieldGroups *subfields)
+{
+    if (type->isNonNull()) {
+        const Outcome outcome = completeInner(type->ofType, group, value, subfields);
+        if (outcome == Outcome::Null) {
+            const Selection &field = *group.fields.front();
+            addError("Cannot return null for non-nullable field " + field.parentType->name + "."
+                         + std::string(field.name) + ".",
+                     &field);
+            return Outcome::Failed;
+        }
+        return outcome;
+    }
+    const size_t start = m_out.size();
+    const Outcome outcome = completeInner(type, group, value, subfields);
+    if (outcome == Outcome::Failed) {
+        m_out.resize(start);
+        m_out += "null";
+        return Outcome::Null;
+    }
+    return outcome;
+}
+
+Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
+                                    const ResolvedValue &value, const FieldGroups *subfields)
+{
+    switch (value.kind()) {
+    case ResolvedValue::Kind::Error:
+        addError(std::string(value.text()), group.fields.front());
+        return Outcome::Failed;
+    case ResolvedValue::Kind::Null:
+        m_out += "null";
+        return Outcome::Null;
+    default:
+        break;
+    }
+    switch (type->kind) {
+    case TypeKind::List: {
+        if (value.kind() != ResolvedValue::Kind::List) {
+            addError("Expected a list for field \"" + std::string(group.fields.front()->name)
+                         + "\".",
+                     group.fields.front());
+            return Outcome::Failed;
+        }
+        // Every element shares one object type, so its fields are collected once.
+        FieldGroups elementFields;
+        const Type *named = type->namedType();
+        if (named->kind == TypeKind::Object && !subfields) {
+            collectSubfields(group.fields, elementFields);
+            subfields = &elementFields;
+        }
+        m_out += '[';
+        const auto &items = value.items();
+        m_path.push_back({std::string_view(), 0, true});
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i)
+                m_out += ',';
+            m_path.back().index = int64_t(i);
+            if (complete(type->ofType, group, items[i], subfields) == Outcome::Failed) {
+                m_path.pop_back();
+                return Outcome::Failed;
+            }
+        }
+        m_path.pop_back();
+        m_out += ']';
+        return Outcome::Value;
+    }
+    case TypeKind::Object: {
+        if (value.kind() != ResolvedValue::Kind::Object) {
+            addError("Expected an object of type \"" + type->name + "\".", group.fields.front());
+            return Outcome::Failed;
+        }
+        if (subfields)
+            return executeFields(*subfields, type, value.objectPointer());
+        FieldGroups groups;
+        collectSubfields(group.fields, groups);
+        return executeFields(groups, type, value.objectPointer());
+    }
+    case TypeKind::Scalar:
+    case TypeKind::Enum:
+        return serializeLeaf(type, group, value);
+    default:
+        addError("Unsupported output type.", group.fields.front());
+        return Outcome::Failed;
+    }
+}
+
+Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
+                                    const ResolvedValue &value)
+{
+    using Kind = ResolvedValue::Kind;
+    const Kind kind = value.kind();
+    auto fail = [&](const char *what) {
+        addError(type->name + " cannot represent " + what + ".", group.fields.front());
+        return Outcome::Failed;
+    };
+    if (type->kind == TypeKind::Enum) {
+        if (kind != Kind::String || !type->enumValue(value.text()))
+            return fail("the value");
+        appendJsonString(m_out, value.text());
+        return Outcome::Value;
+    }
+    switch (type->scalar) {
+    case ScalarKind::Int: {
+        int64_t number;
+        if (kind == Kind::Int) {
+            number = value.integer();
+        } else if (kind == Kind::Float && std::isfinite(value.number())
+                   && std::floor(value.number()) == value.number()
+                   && std::fabs(value.number()) < 9.2e18) {
+            number = int64_t(value.number());
+        } else if (kind == Kind::Boolean) {
+            number = value.boolean() ? 1 : 0;
+        } else {
+            return fail("a non-integer value");
+        }
+        // Values beyond 32 bits answer null without an error.
+        if (number < INT32_MIN || number > INT32_MAX) {
+            m_out += "null";
+            return Outcome::Null;
+        }
+        appendInteger(m_out, number);
+        return Outcome::Value;
+    }
+    case ScalarKind::Float:
+        if (kind == Kind::Int) {
+            appendInteger(m_out, value.integer());
+        } else if (kind == Kind::Float && std::isfinite(value.number())) {
+            appendDouble(m_out, value.number());
+        } else if (kind == Kind::Boolean) {
+            m_out += value.boolean() ? '1' : '0';
+        } else {
+            return fail("a non numeric value");
+        }
+        return Outcome::Value;
+    case ScalarKind::String:
+    case ScalarKind::Id:
+    case ScalarKind::Custom:
+        switch (kind) {
+        case Kind::String:
+            appendJsonString(m_out, value.text());
+            return Outcome::Value;
+        case Kind::Int:
+            if (type->scalar == ScalarKind::Custom) {
+                appendInteger(m_out, value.integer());
+                return Outcome::Value;
+            }
+            m_out += '"';
+            appendInteger(m_out, value.integer());
+            m_out += '"';
+            return Outcome::Value;
+        case Kind::Float:
+            if (type->scalar == ScalarKind::Id || !std::isfinite(value.number()))
+                return fail("the value");
+            m_out += '"';
+            appendDouble(m_out, value.number());
+            m_out += '"';
+            return Outcome::Value;
+        case Kind::Boolean:
+            if (type->scalar == ScalarKind::Id)
+                return fail("the value");
+            m_out += value.boolean() ? "\"true\"" : "\"false\"";
+            return Outcome::Value;
+        default:
+            return fail("the value");
+        }
+    case ScalarKind::Boolean:
+        if (kind == Kind::Boolean) {
+            m_out += value.boolean() ? "true" : "false";
+        } else if (kind == Kind::Int) {
+            m_out += value.integer() != 0 ? "true" : "false";
+        } else {
+            return fail("a non boolean value");
+        }
+        return Outcome::Value;
+    }
+    return fail("the value");
+}
+
+} // namespace
+
+void Executor::execute(const ExecutionRequest &request, std::string &response)
+{
+    ExecutorImpl executor(request, response);
+    executor.run();
+}
+
+} // namespace tessaro::graphql

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ast.h"
+#include "graphqlerror.h"
+#include "schema.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessaro::graphql {
+
+struct ExecutionRequest
+{
+    const Document *document = nullptr;  // validated for schema
+    const Schema *schema = nullptr;
+    void *context = nullptr;             // handed to every resolver
+    const void *rootValue = nullptr;     // the source of the root fields
+    const Value *variables = nullptr;    // an input object of variable values, or null
+    std::string_view operationName;      // may be empty when the document has one operation
+};
+
+// Runs one operation of a validated document and writes the whole response as JSON text:
+// {"data":...} with "errors" after it when there are any. Result maps keep the order of the
+// selection; mutation root fields run one after another in document order.
+class Executor
+{
+public:
+    static void execute(const ExecutionRequest &request, std::string &response);
+};
+
+} // namespace tessaro::graphql

@@ -1,0 +1,63 @@
+#include "request.h"
+
+#include "executor.h"
+#include "jsonvariables.h"
+#include "validator.h"
+
+namespace tessaro::graphql {
+
+namespace {
+
+std::string failedResponse(const std::vector<GraphqlError> &errors)
+{
+    std::string out = "{\"data\":null,\"errors\":";
+    appendErrorsJson(out, errors);
+    out += '}';
+    return out;
+}
+
+std::string run(const Schema &schema, std::string text, const Request &request)
+{
+    ParseResult parsed = Parser::parse(std::move(text), request.limits);
+    if (!parsed.document)
+        return failedResponse({*parsed.error});
+    std::vector<GraphqlError> errors = Validator::validate(*parsed.document, schema);
+    if (!errors.empty())
+        return failedResponse(errors);
+
+    std::deque<std::string> arena;
+    std::optional<Value> variables;
+    if (!request.variablesJson.empty()) {
+        std::string message;
+        variables = JsonVariables::parse(request.variablesJson, arena, &message);
+        if (!variables)
+            return failedResponse({{"Variables are invalid JSON: " + message, {}, {}, false}});
+    }
+    ExecutionRequest execution;
+    execution.document = parsed.document.get();
+    execution.schema = &schema;
+    execution.context = request.context;
+    execution.rootValue = request.rootValue;
+    execution.variables = variables ? &*variables : nullptr;
+    execution.operationName = request.operationName;
+    std::string response;
+    response.reserve(256 + parsed.document->source.size());
+    Executor::execute(execution, response);
+    return response;
+}
+
+} // namespace
+
+std::string executeRequest(const Schema &schema, const Request &request)
+{
+    return run(schema, request.text, request);
+}
+
+std::string executeRequest(const Schema &schema, std::string text, void *context)
+{
+    Request request;
+    request.context = context;
+    return run(schema, std::move(text), request);
+}
+
+} // namespace tessaro::graphql

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "parser.h"
+#include "schema.h"
+
+#include <string>
+#include <string_view>
+
+namespace tessaro::graphql {
+
+// One request from text to response: parse, validate, execute. Answers the JSON text of
+// {"data":...,"errors":[...]} ("errors" only when there are some; "data" null when the text
+// could not be parsed or validated), without a line end.
+struct Request
+{
+    std::string text;
+    void *context = nullptr;
+    const void *rootValue = nullptr;
+    std::string_view variablesJson;  // a JSON object, or empty
+    std::string_view operationName;
+    ParserLimits limits;
+};
+
+std::string executeRequest(const Schema &schema, const Request &request);
+
+// The common case: a request text with no variables and no operation name.
+std::string executeRequest(const Schema &schema, std::string text, void *context);
+
+} // namespace tessaro::graphql

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace tessaro::graphql {
+
+// What a resolver answers: null, a scalar, a list, an object (to be resolved through the fields
+// of the field's object type), or an error. Objects are type-erased pointers; a shared owner may
+// be attached to keep them alive while their fields are resolved. A string view must stay
+// valid until the field's value is written, which holds for members of the source object.
+class ResolvedValue
+{
+public:
+    enum class Kind : uint8_t { Null, Int, Float, String, Boolean, List, Object, Error };
+
+    ResolvedValue() = default;
+    ResolvedValue(std::nullptr_t) {}
+    template<typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    ResolvedValue(T value) : m_kind(Kind::Int), m_integer(static_cast<int64_t>(value))
+    {
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
+            if (value > static_cast<T>(INT64_MAX))
+                m_integer = INT64_MAX;  // out of Int range either way
+        }
+    }
+    ResolvedValue(double value) : m_kind(Kind::Float), m_number(value) {}
+    ResolvedValue(bool value) : m_kind(Kind::Boolean), m_boolean(value) {}
+    ResolvedValue(std::string value) : m_kind(Kind::String), m_owned(std::move(value))
+    {
+        m_text = m_owned;
+    }
+    ResolvedValue(const char *value) : ResolvedValue(std::string(value)) {}
+
+    ResolvedValue(const ResolvedValue &other) { *this = other; }
+    ResolvedValue(ResolvedValue &&other) noexcept { *this = std::move(other); }
+    ResolvedValue &operator=(const ResolvedValue &other)
+    {
+        if (this == &other)
+            return *this;
+        copyScalars(other);
+        m_owned = other.m_owned;
+        m_text = other.m_text.data() == other.m_owned.data() ? std::string_view(m_owned)
+                                                              : other.m_text;
+        m_items = other.m_items;
+        m_keep = other.m_keep;
+        return *this;
+    }
+    ResolvedValue &operator=(ResolvedValue &&other) noexcept
+    {
+        if (this == &other)
+            return *this;
+        copyScalars(other);
+        const bool ownsText = other.m_text.data() == other.m_owned.data();
+        m_owned = std::move(other.m_owned);
+        m_text = ownsText ? std::string_view(m_owned) : other.m_text;
+        m_items = std::move(other.m_items);
+        m_keep = std::move(other.m_keep);
+        return *this;
+    }
+
+    // A string that is not copied; see above for how long it must live.
+    static ResolvedValue stringView(std::string_view text)
+    {
+        ResolvedValue v;
+        v.m_kind = Kind::String;
+        v.m_text = text;
+        return v;
+    }
+    static ResolvedValue error(std::string message)
+    {
+        ResolvedValue v(std::move(message));
+        v.m_kind = Kind::Error;
+        return v;
+    }
+    static ResolvedValue object(const void *pointer)
+    {
+        ResolvedValue v;
+        if (pointer) {
+            v.m_kind = Kind::Object;
+            v.m_object = pointer;
+        }
+        return v;
+    }
+    template<typename T>
+    static ResolvedValue object(std::shared_ptr<T> pointer)
+    {
+        ResolvedValue v = object(static_cast<const void *>(pointer.get()));
+        if (pointer)
+            v.m_keep = std::move(pointer);
+        return v;
+    }
+    // An object inside storage that owner keeps alive.
+    static ResolvedValue object(const void *pointer, std::shared_ptr<const void> owner)
+    {
+        ResolvedValue v = object(pointer);
+        if (pointer)
+            v.m_keep = std::move(owner);
+        return v;
+    }
+    static ResolvedValue list(std::vector<ResolvedValue> items)
+    {
+        ResolvedValue v;
+        v.m_kind = Kind::List;
+        v.m_items = std::move(items);
+        return v;
+    }
+
+    Kind kind() const { return m_kind; }
+    bool isNull() const { return m_kind == Kind::Null; }
+    bool isError() const { return m_kind == Kind::Error; }
+    int64_t integer() const { return m_integer; }
+    double number() const { return m_number; }
+    bool boolean() const { return m_boolean; }
+    std::string_view text() const { return m_text; }  // String, or an error's message
+    const std::vector<ResolvedValue> &items() const { return m_items; }
+    const void *objectPointer() const { return m_object; }
+
+private:
+    void copyScalars(const ResolvedValue &other)
+    {
+        m_kind = other.m_kind;
+        m_boolean = other.m_boolean;
+        m_integer = other.m_integer;
+        m_number = other.m_number;
+        m_object = other.m_object;
+    }
+
+    Kind m_kind = Kind::Null;
+    bool m_boolean = false;
+    int64_t m_integer = 0;
+    double m_number = 0;
+    const void *m_object = nullptr;
+    std::string_view m_text;
+    std::string m_owned;
+    std::vector<ResolvedValue> m_items;
+    std::shared_ptr<const void> m_keep;
+};
+
+} // namespace tessaro::graphql

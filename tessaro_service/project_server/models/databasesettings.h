@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace tessaro::models {
+
+// What the service's configuration says about project databases. `driver` is the configured
+// database type: "postgres" selects PostgreSQL, anything else (empty included) SQLite files.
+// The other values are used for PostgreSQL only and are never printed.
+struct DatabaseSettings
+{
+    std::string driver = "sqlite";
+    std::string user;
+    std::string password;
+    std::string host;
+    std::string port;
+    std::string sslMode;
+
+    static bool isPostgres(const std::string &driver) { return driver == "postgres"; }
+};
+
+} // namespace tessaro::models

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "database.h"
+#include "databasesettings.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tessaro::models {
+
+// The project database of one connection. Opening brings the tables up to date, repairs known
+// damage and re-creates the views. Safe to use from several threads: Close can come from another
+// thread while a request runs; a statement that then runs fails with "sql: database is closed".
+class DBWrapper
+{
+public:
+    static constexpr const char *StatusClose = "close";
+    static constexpr const char *StatusOpen = "open";
+    static constexpr const char *StatusFailure = "failure";
+
+    // Empty name, nil UUID, status "close", the configured driver, empty access, no database.
+    explicit DBWrapper(DatabaseSettings settings);
+    ~DBWrapper();
+    DBWrapper(const DBWrapper &) = delete;
+    DBWrapper &operator=(const DBWrapper &) = delete;
+
+    // `name` is the SQLite file path; `uuid` the project's UUID, which names the PostgreSQL
+    // database. An open database is closed first.
+    Error Open(const std::string &name, const std::string &uuid);
+    Error Close();
+    // The open database, or null when none is open.
+    std::shared_ptr<Database> DB() const;
+
+    std::string Name() const;
+    boost::uuids::uuid UUID() const;
+    std::string Status() const;
+    std::string Driver() const;
+    std::string Access() const;
+    void setAccess(const std::string &access);
+
+private:
+    Error closeLocked();
+    void upgradeSchema(Database &db);
+    Error createViews(Database &db);
+    Error createView(Database &db, const std::string &name, const std::string &select);
+    std::string connectionString(const std::string &uuid) const;
+
+    const DatabaseSettings m_settings;
+    mutable std::mutex m_mutex;
+    std::string m_name;
+    boost::uuids::uuid m_uuid{};
+    std::string m_status = StatusClose;
+    std::string m_driver;
+    std::string m_access;
+    std::shared_ptr<Database> m_db;
+};
+
+std::shared_ptr<DBWrapper> NewDBWrapper(const DatabaseSettings &settings);
+
+} // namespace tessaro::models

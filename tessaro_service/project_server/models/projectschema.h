@@ -1,0 +1,49 @@
+#pragma once
+
+#include "database.h"
+#include "field.h"
+
+#include <string>
+#include <vector>
+
+namespace tessaro::models {
+
+// The tables, repairs and views of a project database, as SQL for either driver.
+class ProjectSchema
+{
+public:
+    struct Column
+    {
+        std::string name;
+        FieldKind kind;
+        bool primaryKey;
+    };
+    struct Table
+    {
+        std::string name;
+        std::vector<Column> columns; // stored columns in creation order
+    };
+    struct View
+    {
+        std::string name;
+        std::string select;
+    };
+
+    // The fourteen tables in the order in which they are brought up to date.
+    static const std::vector<Table> &tables();
+
+    static std::string columnType(const Column &column, DatabaseDriver driver);
+    static std::string createTableSql(const Table &table, DatabaseDriver driver);
+    static std::string addColumnSql(const Table &table, const Column &column,
+                                    DatabaseDriver driver);
+    // A query whose rows are (table name, column name) for every column of every table.
+    static std::string existingColumnsSql(DatabaseDriver driver);
+
+    // The four repairs, in the order in which they run; the same text serves both drivers.
+    static const std::vector<std::string> &repairStatements();
+
+    // The six views in the order in which they are created; the same text serves both drivers.
+    static const std::vector<View> &views();
+};
+
+} // namespace tessaro::models
