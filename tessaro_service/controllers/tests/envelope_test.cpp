@@ -74,6 +74,20 @@ TEST_F(EnvelopeTest, UnreadableEnvelopesAreAnsweredAndTheConnectionStaysUsable)
     EXPECT_EQ(json::parse(*binaryReply).at("msg_id"), json::value("i_6"));
 }
 
+TEST_F(EnvelopeTest, ExecutedRequestsAnswerWithStatus200)
+{
+    json::value reply = exchange(R"({"msg_id":"i_1","auth":"","json_data":"{ __typename }"})");
+    EXPECT_EQ(reply, json::parse(R"({"msg_id":"i_1","status":200,"json_data":{"data":{"__typename":"Query"}}})"));
+
+    // A syntax error is a result too: data null and one error with its place.
+    reply = exchange(R"({"msg_id":"i_2","json_data":"{ motifMaxId(next: "})");
+    EXPECT_EQ(reply.at("status"), 200);
+    EXPECT_TRUE(reply.at("json_data").at("data").is_null());
+    ASSERT_EQ(reply.at("json_data").at("errors").as_array().size(), 1u);
+    EXPECT_EQ(reply.at("json_data").at("errors").at(0).at("locations"),
+              json::parse(R"([{"line":1,"column":20}])"));
+}
+
 TEST_F(EnvelopeTest, RepliesLeaveInRequestOrder)
 {
     for (int i = 1; i <= 20; ++i)
