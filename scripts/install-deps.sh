@@ -16,7 +16,7 @@ packages=(
     libpoco-dev libgumbo-dev libxml2-dev libxml2-utils
     # Service libraries
     libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
-    libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev libcpp-jwt-dev nlohmann-json3-dev
+    libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev
     # Tests and tools
     libgtest-dev postgresql xvfb xauth x11-apps imagemagick poppler-utils
     # Data and fonts
