@@ -163,6 +163,18 @@ std::optional<Timestamp> Timestamp::parse(const std::string &text)
     return fromUnix(local - offset, nanos, offset);
 }
 
+std::optional<Timestamp> Timestamp::parseRfc3339(const std::string &text)
+{
+    if (text.size() < 20 || text[10] != 'T' || text.find(' ') != std::string::npos)
+        return std::nullopt;
+    const bool zulu = text.back() == 'Z';
+    const std::size_t zone = text.size() - 6;
+    const bool offset = !zulu && (text[zone] == '+' || text[zone] == '-') && text[zone + 3] == ':';
+    if (!zulu && !offset)
+        return std::nullopt;
+    return parse(text);
+}
+
 std::string Timestamp::format(char separator, bool zuluForZero) const
 {
     const std::int64_t local = m_seconds + m_offset;

@@ -182,6 +182,16 @@ TEST(OpeningPostgres, MissingDatabaseFailsAndIsNotCreated)
     EXPECT_TRUE(db->query("select 1 from pg_database where datname = ?", {missing}).empty());
 }
 
+TEST(OpeningPostgres, EmptyUuidOpensNoDatabase)
+{
+    TestProject project(Backend::Postgres);
+    TESSARO_REQUIRE_PROJECT(project);
+    auto wrapper = NewDBWrapper(project.settings());
+    EXPECT_TRUE(wrapper->Open(project.path(), ""));
+    EXPECT_EQ(wrapper->Status(), "failure");
+    EXPECT_FALSE(wrapper->DB());
+}
+
 TEST(OpeningPostgres, UuidTextNamesTheDatabaseInCanonicalForm)
 {
     TestProject project(Backend::Postgres);
