@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace tessaro::models;
 using namespace tessaro::models::testing;
 
@@ -92,6 +95,35 @@ TEST_P(Handle, ClosedHandleRefusesStatements)
     EXPECT_FALSE(wrapper->Close());
     EXPECT_THROW(db->exec("select 1"), DatabaseError);
     EXPECT_THROW(db->begin(), DatabaseError);
+}
+
+TEST_P(Handle, CloseFromAnotherThreadEndsRunningWork)
+{
+    TestProject project(GetParam());
+    TESSARO_REQUIRE_PROJECT(project);
+    auto wrapper = project.open();
+    auto db = wrapper->DB();
+    std::atomic<int> done{0};
+    std::string lastError;
+    std::thread worker([&] {
+        try {
+            for (;;) {
+                Transaction transaction(*db);
+                db->exec("insert into tbl_preference (key, value) values (?, ?)", {"k", "v"});
+                db->query("select count(*) from v_highlight");
+                transaction.commit();
+                ++done;
+            }
+        } catch (const DatabaseError &e) {
+            lastError = e.what();
+        }
+    });
+    while (done < 3)
+        std::this_thread::yield();
+    EXPECT_FALSE(wrapper->Close());
+    worker.join();
+    EXPECT_EQ(lastError, "sql: database is closed");
+    EXPECT_EQ(wrapper->Status(), "close");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Handle, ::testing::Values(Backend::Sqlite, Backend::Postgres),
