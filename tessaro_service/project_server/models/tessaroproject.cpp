@@ -80,8 +80,8 @@ bool readInteger(const boost::json::value &value, std::int64_t &target)
         target = value.get_int64();
         return true;
     }
-    if (value.is_uint64()
-        && value.get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (value.is_uint64() && value.get_uint64() <= largest) {
         target = static_cast<std::int64_t>(value.get_uint64());
         return true;
     }
@@ -204,8 +204,9 @@ void persistList(Database &db, const std::vector<R> &list)
     // The keys already stored, read once: most tables have no index on their key, so asking
     // the database for each record would read the table once per record.
     std::unordered_set<std::string> keys;
-    const SqlResult stored = db.query(std::string("select ") + Store::quoted(Store::keyField().column)
-                                      + " from " + R::TableName());
+    const SqlResult stored = db.query(std::string("select ")
+                                      + Store::quoted(Store::keyField().column) + " from "
+                                      + R::TableName());
     for (std::size_t row = 0; row < stored.rowCount(); ++row) {
         if (!stored.value(row, 0).isNull())
             keys.insert(stored.value(row, 0).toText());

@@ -55,9 +55,9 @@ TEST(ProjectJsonGet, AnswersAndEmptyProjects)
     EXPECT_EQ(ConvertProjectToJSON(project.folder() + "/missing/p.tpj").toJsonText(),
               refused("Unable to open database"));
 
-    const std::string expected = std::string("{\"message\":\"Project json generated successfully.\","
-                                             "\"project_json\":")
-                                 + EmptyDocument + ",\"status\":true}\n";
+    const std::string expected =
+        std::string("{\"message\":\"Project json generated successfully.\",\"project_json\":")
+        + EmptyDocument + ",\"status\":true}\n";
     EXPECT_EQ(ConvertProjectToJSON(project.path()).toJsonText(), expected);
     EXPECT_TRUE(std::filesystem::exists(project.path()));
     EXPECT_EQ(ConvertProjectToJSON(std::string()).toJsonText(), expected);
@@ -120,8 +120,10 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
         {R"({"name": null, "project_json": {}})", "Missing name of new project."},
         {R"({"name": 5, "project_json": {}})", "Missing name of new project."},
         {R"({"name": )" + name + "}", "Missing project_json of new project."},
-        {R"({"name": )" + name + R"(, "project_json": null})", "Missing project_json of new project."},
-        {R"({"name": )" + name + R"(, "project_json": []})", "Format of project_json does not fit."},
+        {R"({"name": )" + name + R"(, "project_json": null})",
+         "Missing project_json of new project."},
+        {R"({"name": )" + name + R"(, "project_json": []})",
+         "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"motifs": {}}})",
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"motifs": [{"id": "1"}]}})",
@@ -192,8 +194,9 @@ TEST(ProjectJsonPost, RoundTripKeepsIdsAndValues)
                     R"("start":0,"length":0,"timestamp":"0001-01-01T00:00:00Z"},)"
                     R"({"id":12,"author":"","content":"note","questionId":0,"sourceId":0,)"
                     R"("start":0,"length":0,"timestamp":"0001-01-01T00:00:00Z"}])");
-    expect("question_answers", R"([{"id":6,"answer":"<p>x</p>","author":"","questionId":1,)"
-                               R"("sourceId":2,"timestamp":"0001-01-01T00:00:00Z","question":""}])");
+    expect("question_answers",
+           R"([{"id":6,"answer":"<p>x</p>","author":"","questionId":1,"sourceId":2,)"
+           R"("timestamp":"0001-01-01T00:00:00Z","question":""}])");
     expect("motifs", R"([{"id":3,"author":"","color":"#00ff00","description":null,)"
                      R"("parentMotifId":-1,"title":"Joy","x":1,"y":-2,)"
                      R"("timestamp":"0001-01-01T00:00:00Z","highlights":null}])");
