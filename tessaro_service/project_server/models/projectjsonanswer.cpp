@@ -62,24 +62,32 @@ ProjectJsonAnswer ConvertProjectToJSON(const std::optional<std::string> &name)
 
 ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body)
 {
-    boost::system::error_code ec;
-    const boost::json::value parsed = boost::json::parse(body, ec);
-    static const boost::json::object noKeys;
-    const boost::json::object &fields = !ec && parsed.is_object() ? parsed.get_object() : noKeys;
+    std::string name;
+    std::optional<TessaroProject> project;
+    {
+        // The parsed body lives only until the document has been read from it.
+        boost::json::monotonic_resource memory;
+        boost::system::error_code ec;
+        const boost::json::value parsed = boost::json::parse(body, ec, &memory);
+        static const boost::json::object noKeys;
+        const boost::json::object &fields =
+            !ec && parsed.is_object() ? parsed.get_object() : noKeys;
 
-    const auto *name = fields.if_contains("name");
-    // A name that is not text names no file either.
-    if (!name || !name->is_string())
-        return failure("Missing name of new project.");
-    const auto *document = fields.if_contains("project_json");
-    if (!document || document->is_null())
-        return failure("Missing project_json of new project.");
-    const auto project = TessaroProject::fromJson(*document);
-    if (!project)
-        return failure("Format of project_json does not fit.");
+        const auto *nameValue = fields.if_contains("name");
+        // A name that is not text names no file either.
+        if (!nameValue || !nameValue->is_string())
+            return failure("Missing name of new project.");
+        name = std::string(nameValue->get_string());
+        const auto *document = fields.if_contains("project_json");
+        if (!document || document->is_null())
+            return failure("Missing project_json of new project.");
+        project = TessaroProject::fromJson(*document);
+        if (!project)
+            return failure("Format of project_json does not fit.");
+    }
 
     DBWrapper wrapper(fileSettings());
-    if (wrapper.Open(std::string(name->get_string()), ""))
+    if (wrapper.Open(name, ""))
         return failure("Unable to open database");
     const auto db = wrapper.DB();
     const Error error = db ? project->Persist(*db) : Error("sql: database is closed");

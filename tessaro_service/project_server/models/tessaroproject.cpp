@@ -251,7 +251,15 @@ void TessaroProject::Load(Database &db)
         const std::string source =
             std::string(key) == "highlights" ? "v_highlight" : R::TableName();
         try {
-            list = readRecords<R>(db.query("select * from " + source));
+            // Rows go straight into records; no copy of the whole result is kept.
+            std::optional<RecordReader<R>> reader;
+            db.queryEach("select * from " + source, {},
+                         [&](const std::vector<std::string> &columns,
+                             const std::vector<SqlValue> &row) {
+                             if (!reader)
+                                 reader.emplace(columns);
+                             list.push_back(reader->read(row));
+                         });
         } catch (const DatabaseError &) {
             list.clear();
         }
