@@ -86,6 +86,26 @@ TEST_P(Handle, TransactionsCommitOrRollBack)
     EXPECT_EQ(db.exec("update tbl_preference set value = ? where key = ?", {"4", "b"}), 1);
 }
 
+TEST_P(Handle, RowCallbackCannotReenterTheHandle)
+{
+    TestProject project(GetParam());
+    TESSARO_REQUIRE_PROJECT(project);
+    auto wrapper = project.open();
+    Database &db = *wrapper->DB();
+    db.exec("insert into tbl_preference (key, value) values ('a', '1'), ('b', '2')");
+    int rows = 0;
+    db.queryEach("select key from tbl_preference", {},
+                 [&](const std::vector<std::string> &columns, const std::vector<SqlValue> &row) {
+                     EXPECT_EQ(columns, std::vector<std::string>{"key"});
+                     EXPECT_FALSE(row[0].isNull());
+                     EXPECT_THROW(db.query("select key from tbl_preference"), DatabaseError);
+                     EXPECT_THROW(db.close(), DatabaseError);
+                     ++rows;
+                 });
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(db.query("select count(*) from tbl_preference").value(0, 0).toInt(), 2);
+}
+
 TEST_P(Handle, ClosedHandleRefusesStatements)
 {
     TestProject project(GetParam());
