@@ -2,9 +2,8 @@
 
 #include "dbwrapper.h"
 #include "jsontext_p.h"
+#include "projectjsonreader.h"
 #include "tessaroproject.h"
-
-#include <boost/json.hpp>
 
 #include <iostream>
 
@@ -62,29 +61,16 @@ ProjectJsonAnswer ConvertProjectToJSON(const std::optional<std::string> &name)
 
 ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body)
 {
-    std::string name;
-    std::optional<TessaroProject> project;
-    {
-        // The parsed body lives only until the document has been read from it.
-        boost::json::monotonic_resource memory;
-        boost::system::error_code ec;
-        const boost::json::value parsed = boost::json::parse(body, ec, &memory);
-        static const boost::json::object noKeys;
-        const boost::json::object &fields =
-            !ec && parsed.is_object() ? parsed.get_object() : noKeys;
-
-        const auto *nameValue = fields.if_contains("name");
-        // A name that is not text names no file either.
-        if (!nameValue || !nameValue->is_string())
-            return failure("Missing name of new project.");
-        name = std::string(nameValue->get_string());
-        const auto *document = fields.if_contains("project_json");
-        if (!document || document->is_null())
-            return failure("Missing project_json of new project.");
-        project = TessaroProject::fromJson(*document);
-        if (!project)
-            return failure("Format of project_json does not fit.");
-    }
+    ProjectJsonReader::Body request = ProjectJsonReader::readBody(body);
+    // A name that is not text names no file either.
+    if (!request.nameGiven || !request.name)
+        return failure("Missing name of new project.");
+    if (!request.documentGiven)
+        return failure("Missing project_json of new project.");
+    if (!request.document)
+        return failure("Format of project_json does not fit.");
+    const std::string &name = *request.name;
+    const TessaroProject *project = &*request.document;
 
     DBWrapper wrapper(fileSettings());
     if (wrapper.Open(name, ""))

@@ -2,13 +2,11 @@
 
 #include "databaseerror.h"
 #include "jsontext_p.h"
+#include "projectjsonreader.h"
 #include "recordmapping.h"
 #include "recordstore.h"
 #include "transaction.h"
 
-#include <boost/json.hpp>
-
-#include <cctype>
 #include <limits>
 #include <type_traits>
 #include <unordered_set>
@@ -59,132 +57,6 @@ void appendRecord(std::string &out, const R &record)
             field.member);
     }
     out += '}';
-}
-
-// ---- Reading ------------------------------------------------------------------------------
-
-bool sameKey(std::string_view a, const char *b)
-{
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return i == a.size() && !b[i];
-}
-
-bool readInteger(const boost::json::value &value, std::int64_t &target)
-{
-    if (value.is_int64()) {
-        target = value.get_int64();
-        return true;
-    }
-    constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (value.is_uint64() && value.get_uint64() <= largest) {
-        target = static_cast<std::int64_t>(value.get_uint64());
-        return true;
-    }
-    return false;
-}
-
-template<class R>
-bool readRecord(const boost::json::value &value, R &record);
-
-template<class R>
-bool readField(const boost::json::value &value, R &record, const Field<R> &field)
-{
-    return std::visit(
-        [&value, &record](auto member) -> bool {
-            auto &target = record.*member;
-            using Member = std::decay_t<decltype(target)>;
-            if (value.is_null()) {
-                target = Member();
-                return true;
-            }
-            if constexpr (std::is_same_v<Member, std::int64_t>) {
-                return readInteger(value, target);
-            } else if constexpr (std::is_same_v<Member, int>) {
-                std::int64_t wide = 0;
-                if (!readInteger(value, wide) || wide < std::numeric_limits<int>::min()
-                    || wide > std::numeric_limits<int>::max())
-                    return false;
-                target = static_cast<int>(wide);
-                return true;
-            } else if constexpr (std::is_same_v<Member, std::string>
-                                 || std::is_same_v<Member, std::optional<std::string>>) {
-                if (!value.is_string())
-                    return false;
-                target = std::string(value.get_string());
-                return true;
-            } else if constexpr (std::is_same_v<Member, std::optional<bool>>) {
-                if (!value.is_bool())
-                    return false;
-                target = value.get_bool();
-                return true;
-            } else if constexpr (std::is_same_v<Member, Timestamp>) {
-                if (!value.is_string())
-                    return false;
-                const auto parsed = Timestamp::parseRfc3339(std::string(value.get_string()));
-                if (!parsed)
-                    return false;
-                target = *parsed;
-                return true;
-            } else {
-                // The codings of a motif: read for their form, then dropped.
-                if (!value.is_array())
-                    return false;
-                for (const auto &element : value.get_array()) {
-                    Highlight ignored;
-                    if (!readRecord(element, ignored))
-                        return false;
-                }
-                return true;
-            }
-        },
-        field.member);
-}
-
-template<class R>
-bool readRecord(const boost::json::value &value, R &record)
-{
-    record = R();
-    if (value.is_null())
-        return true;
-    if (!value.is_object())
-        return false;
-    for (const auto &entry : value.get_object()) {
-        for (const auto &field : R::fields()) {
-            if (!sameKey(entry.key(), field.jsonKey))
-                continue;
-            if (!readField(entry.value(), record, field))
-                return false;
-            break;
-        }
-    }
-    // Fields that are not stored are read for their form and dropped.
-    for (const auto &field : R::fields()) {
-        if (!field.stored)
-            setFieldValue(record, field, SqlValue());
-    }
-    return true;
-}
-
-template<class R>
-bool readList(const boost::json::value &value, std::vector<R> &list)
-{
-    list.clear();
-    if (value.is_null())
-        return true;
-    if (!value.is_array())
-        return false;
-    list.resize(value.get_array().size());
-    std::size_t i = 0;
-    for (const auto &element : value.get_array()) {
-        if (!readRecord(element, list[i++]))
-            return false;
-    }
-    return true;
 }
 
 // ---- Storing ------------------------------------------------------------------------------
@@ -311,21 +183,9 @@ void TessaroProject::appendJson(std::string &out) const
     out += '}';
 }
 
-std::optional<TessaroProject> TessaroProject::fromJson(const boost::json::value &value)
+std::optional<TessaroProject> TessaroProject::fromJson(std::string_view text)
 {
-    if (!value.is_object())
-        return std::nullopt;
-    TessaroProject project;
-    bool readable = true;
-    for (const auto &entry : value.get_object()) {
-        project.forEachList([&](const char *key, auto &list) {
-            if (readable && sameKey(entry.key(), key) && !readList(entry.value(), list))
-                readable = false;
-        });
-        if (!readable)
-            return std::nullopt;
-    }
-    return project;
+    return ProjectJsonReader::readDocument(text);
 }
 
 } // namespace tessaro::models

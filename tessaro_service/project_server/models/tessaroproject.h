@@ -16,10 +16,9 @@
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
 
-#include <boost/json/fwd.hpp>
-
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessaro::models {
@@ -85,10 +84,9 @@ public:
     std::string toJson() const;
     void appendJson(std::string &out) const;
 
-    // Reads a document: keys match without regard to letter case, unknown keys are ignored,
-    // missing lists and null are empty, missing fields and null take the zero value. A value of
-    // the wrong kind anywhere makes the document unreadable (nullopt).
-    static std::optional<TessaroProject> fromJson(const boost::json::value &value);
+    // Reads a document from JSON text (see ProjectJsonReader for the rules); nullopt when the
+    // text is not a readable document.
+    static std::optional<TessaroProject> fromJson(std::string_view text);
 };
 
 } // namespace tessaro::models

@@ -115,6 +115,9 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
     };
     const Case cases[] = {
         {"not json", "Missing name of new project."},
+        {R"({"name": )" + name + R"(, "project_json": {}} trailing)",
+         "Missing name of new project."},
+        {R"({"Name": )" + name + R"(, "project_json": {}})", "Missing name of new project."},
         {"[1, 2]", "Missing name of new project."},
         {R"({"project_json": {}})", "Missing name of new project."},
         {R"({"name": null, "project_json": {}})", "Missing name of new project."},
@@ -143,6 +146,18 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
          "Format of project_json does not fit."},
         {R"({"name": )" + name
              + R"(, "project_json": {"questions": [{"questionOrder": 4294967296}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name + R"(, "project_json": {"sources": [17]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"sources": [{"id": 18446744073709551616}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name + R"(, "project_json": {"sources": [{"title": ["a"]}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name + R"(, "project_json": {"motifs": [{"highlights": {}}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name + R"(, "project_json": {"memos": [], "project_json": 1}, )"
+             R"("project_json": "text"})",
          "Format of project_json does not fit."},
     };
     for (const Case &c : cases) {
@@ -241,4 +256,38 @@ TEST(ProjectJsonPost, FailureStoresNothing)
     auto wrapper = project.open();
     EXPECT_EQ(wrapper->DB()->query("select count(*) from tbl_source").value(0, 0).toInt(), 0);
     EXPECT_EQ(wrapper->DB()->query("select count(*) from tbl_motif").value(0, 0).toInt(), 0);
+}
+
+TEST(ProjectJsonPost, ReadsDocumentVariants)
+{
+    TestProject project(Backend::Sqlite);
+    TESSARO_REQUIRE_PROJECT(project);
+    const std::string name = boost::json::serialize(boost::json::value(project.path()));
+    // The last "project_json" counts; unknown keys hold any value; null lists are empty; a null
+    // record is the zero record; the name may come last; a repeated field keeps its last value.
+    const std::string body = R"({"project_json": [1], "project_json": {
+        "extra": {"deep": [1, {"x": null}]},
+        "motifs": null,
+        "sources": [{"id": 4, "unknown": [{"a": 1}], "title": "first", "TITLE": "second"}, null],
+        "memos": [{"id": 1, "content": "x"}], "memos": [{"id": 2}],
+        "chat_messages": [{"id": 7, "message": "m", "timestamp": "2020-03-01T14:05:09Z"}]},
+        "name": )" + name + "}";
+    EXPECT_EQ(ConvertProjectFromJSON(body).toJsonText(),
+              ok("Project json persisted successfully."));
+    const auto back = documentOf(ConvertProjectToJSON(project.path()));
+    EXPECT_EQ(boost::json::serialize(back.at("sources")),
+              R"([{"id":4,"author":"","icon":"","title":"second",)"
+              R"("timestamp":"0001-01-01T00:00:00Z"},{"id":0,"author":"","icon":"",)"
+              R"("title":null,"timestamp":"0001-01-01T00:00:00Z"}])");
+    EXPECT_EQ(back.at("memos").as_array().size(), 1u);
+    EXPECT_EQ(back.at("memos").as_array()[0].at("id").as_int64(), 2);
+    EXPECT_EQ(boost::json::serialize(back.at("chat_messages")),
+              R"([{"id":7,"author":"","message":"m","timestamp":"2020-03-01T14:05:09Z"}])");
+
+    EXPECT_FALSE(TessaroProject::fromJson("[]"));
+    EXPECT_FALSE(TessaroProject::fromJson("{\"groups\": [{\"description\": 1}]}"));
+    const auto document = TessaroProject::fromJson(R"({"Groups": [{"ID": 3}]})");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->groups.size(), 1u);
+    EXPECT_EQ(document->groups[0].ID, 3);
 }
