@@ -291,3 +291,50 @@ TEST(ProjectJsonPost, ReadsDocumentVariants)
     ASSERT_EQ(document->groups.size(), 1u);
     EXPECT_EQ(document->groups[0].ID, 3);
 }
+
+namespace {
+
+class ProjectDocument : public ::testing::TestWithParam<Backend>
+{
+};
+
+} // namespace
+
+TEST_P(ProjectDocument, PersistThenLoadGivesTheSameDocument)
+{
+    TestProject project(GetParam());
+    TESSARO_REQUIRE_PROJECT(project);
+    const auto document = TessaroProject::fromJson(R"({
+        "highlights": [{"id": 1, "author": "ann", "questionId": 1, "motifId": 2, "sourceId": 3,
+                        "start": 0, "length": 5, "timestamp": "2020-03-01T14:05:09.123456Z"}],
+        "group_motifs": [{"id": 1, "groupId": 1, "motifId": 2}],
+        "groups": [{"id": 1, "description": "G"}],
+        "memos": [{"id": 1, "content": null, "sourceId": 3}],
+        "preferences": [{"key": "___single_question", "value": "1"}],
+        "question_answers": [{"id": 1, "answer": "x\u00e9\n", "questionId": 1, "sourceId": 3}],
+        "questions": [{"id": 1, "question": "Q", "questionOrder": 1}],
+        "motif_shortcut_keys": [{"shortcutKey": "F1", "motifId": 2}],
+        "motifs": [{"id": 2, "color": "#ff00ff", "parentMotifId": -1, "title": null}],
+        "sources": [{"id": 3, "title": "S"}],
+        "source_metadatas": [{"id": 1, "keyId": 1, "sourceId": 3, "valueId": 1}],
+        "source_metadata_keys": [{"id": 1, "key": "k", "multipleChoice": true,
+                                  "sortValuesAlphabetically": false}],
+        "source_metadata_values": [{"id": 1, "keyId": 1, "value": "v"}],
+        "chat_messages": [{"id": 5, "message": "hello"}]})");
+    ASSERT_TRUE(document);
+    auto wrapper = project.open();
+    ASSERT_FALSE(document->Persist(*wrapper->DB()));
+    TessaroProject loaded;
+    loaded.Load(*wrapper->DB());
+    TessaroProject expected = *document;
+    expected.highlights[0].Color = "#ff00ff";
+    EXPECT_EQ(loaded.toJson(), expected.toJson());
+
+    // Stored again: rows are overwritten, not added.
+    ASSERT_FALSE(document->Persist(*wrapper->DB()));
+    loaded.Load(*wrapper->DB());
+    EXPECT_EQ(loaded.toJson(), expected.toJson());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ProjectDocument,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgres), backendName);
