@@ -165,7 +165,8 @@ void generateProject(const std::string &path, const ProjectSize &size)
     int link = 0;
     for (int s = 1; s <= size.sources; ++s) {
         for (int k = 1; k <= size.metadataKeys; ++k) {
-            const int valueId = (k - 1) * valuesPerKey + 1 + static_cast<int>(random() % valuesPerKey);
+            const int valueId =
+                (k - 1) * valuesPerKey + 1 + static_cast<int>(random() % valuesPerKey);
             store(*db, SourceMetadata{++link, author(s), k, s, valueId, stamp});
         }
     }

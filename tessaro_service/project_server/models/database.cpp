@@ -86,6 +86,7 @@ struct Database::Private
     DatabaseDriver driver = DatabaseDriver::Sqlite;
     mutable std::recursive_mutex mutex;
     bool inTransaction = false;
+    int readingRows = 0; // > 0 while queryEach hands rows to its callback
 
     // SQLite
     sqlite3 *sqlite = nullptr;
@@ -103,6 +104,10 @@ struct Database::Private
     {
         if (!isOpen())
             throw DatabaseError(ClosedMessage);
+        // A statement run from inside queryEach's callback would reset or finalise the one
+        // whose rows are being read.
+        if (readingRows > 0)
+            throw DatabaseError("the database handle is busy reading rows");
     }
 
     // ---- SQLite ------------------------------------------------------------------------
@@ -230,7 +235,7 @@ struct Database::Private
         const auto found = pgStatements.find(sql);
         if (found != pgStatements.end())
             return found->second;
-        if (pgStatements.size() >= MaxCachedStatements) {
+        if (pgStatements.size() >= MaxCachedStatements && !pgTransaction) {
             for (const auto &entry : pgStatements)
                 pg->unprepare(entry.second);
             pgStatements.clear();
@@ -402,12 +407,19 @@ void Database::queryEach(const std::string &sql, const std::vector<SqlValue> &pa
         const pqxx::result r = d->runPg(sql, params);
         for (pqxx::row::size_type c = 0; c < r.columns(); ++c)
             columns.emplace_back(r.column_name(c));
-        for (const auto &row : r) {
-            values.clear();
-            for (const auto &field : row)
-                values.push_back(pgValue(field));
-            onRow(columns, values);
+        ++d->readingRows;
+        try {
+            for (const auto &row : r) {
+                values.clear();
+                for (const auto &field : row)
+                    values.push_back(pgValue(field));
+                onRow(columns, values);
+            }
+        } catch (...) {
+            --d->readingRows;
+            throw;
         }
+        --d->readingRows;
         return;
     }
     d->runSqlite(
@@ -421,7 +433,14 @@ void Database::queryEach(const std::string &sql, const std::vector<SqlValue> &pa
             values.clear();
             for (int c = 0; c < static_cast<int>(columns.size()); ++c)
                 values.push_back(Private::sqliteColumn(statement, c));
-            onRow(columns, values);
+            ++d->readingRows;
+            try {
+                onRow(columns, values);
+            } catch (...) {
+                --d->readingRows;
+                throw;
+            }
+            --d->readingRows;
         });
 }
 
@@ -439,6 +458,8 @@ bool Database::isOpen() const
 void Database::close()
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    if (d->readingRows > 0)
+        throw DatabaseError("the database handle is busy reading rows");
     if (d->sqlite) {
         d->clearSqliteStatements();
         if (sqlite3_close(d->sqlite) != SQLITE_OK)

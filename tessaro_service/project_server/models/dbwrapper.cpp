@@ -65,6 +65,10 @@ Error DBWrapper::Open(const std::string &name, const std::string &uuid)
 
     std::shared_ptr<Database> db;
     try {
+        // Without a name the PostgreSQL library would pick a default database that belongs to
+        // no project.
+        if (postgres && uuid.empty())
+            throw DatabaseError("no project database named");
         db = postgres ? Database::openPostgres(connectionString(uuid))
                       : Database::openSqlite(name);
     } catch (const DatabaseError &e) {

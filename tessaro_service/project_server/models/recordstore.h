@@ -87,7 +87,10 @@ public:
     {
         return !db.query(existsSql(), {keyValue(record)}).empty();
     }
-    static void insert(Database &db, const R &record) { db.exec(insertSql(), insertValues(record)); }
+    static void insert(Database &db, const R &record)
+    {
+        db.exec(insertSql(), insertValues(record));
+    }
     // Overwrites every stored column of the rows with the record's key; returns the rows changed.
     static std::int64_t update(Database &db, const R &record)
     {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <ctime>
 
 namespace tessaro::models {
@@ -163,6 +163,18 @@ std::optional<Timestamp> Timestamp::parse(const std::string &text)
     return fromUnix(local - offset, nanos, offset);
 }
 
+std::optional<Timestamp> Timestamp::parseRfc3339(const std::string &text)
+{
+    if (text.size() < 20 || text[10] != 'T' || text.find(' ') != std::string::npos)
+        return std::nullopt;
+    const bool zulu = text.back() == 'Z';
+    const std::size_t zone = text.size() - 6;
+    const bool offset = !zulu && (text[zone] == '+' || text[zone] == '-') && text[zone + 3] == ':';
+    if (!zulu && !offset)
+        return std::nullopt;
+    return parse(text);
+}
+
 std::string Timestamp::format(char separator, bool zuluForZero) const
 {
     const std::int64_t local = m_seconds + m_offset;
@@ -171,30 +183,51 @@ std::string Timestamp::format(char separator, bool zuluForZero) const
     std::int64_t year = 0;
     unsigned month = 0, day = 0;
     civilFromDays(days, year, month, day);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u%c%02d:%02d:%02d",
-                  static_cast<long long>(year), month, day, separator,
-                  static_cast<int>(secondsOfDay / 3600), static_cast<int>(secondsOfDay / 60 % 60),
-                  static_cast<int>(secondsOfDay % 60));
-    std::string out(buffer);
+
+    // Written by hand: this runs for every time stamp of a whole-project document.
+    char buffer[48];
+    char *p = buffer;
+    const auto digits = [&p](std::int64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        p += width;
+    };
+    if (year < 0 || year > 9999) {
+        const std::string wide = std::to_string(year);
+        std::copy(wide.begin(), wide.end(), p);
+        p += wide.size();
+    } else {
+        digits(year, 4);
+    }
+    *p++ = '-';
+    digits(month, 2);
+    *p++ = '-';
+    digits(day, 2);
+    *p++ = separator;
+    digits(secondsOfDay / 3600, 2);
+    *p++ = ':';
+    digits(secondsOfDay / 60 % 60, 2);
+    *p++ = ':';
+    digits(secondsOfDay % 60, 2);
     if (m_nanoseconds != 0) {
-        char fraction[16];
-        std::snprintf(fraction, sizeof fraction, "%09d", m_nanoseconds);
-        std::string digits(fraction);
-        while (!digits.empty() && digits.back() == '0')
-            digits.pop_back();
-        out += '.';
-        out += digits;
+        *p++ = '.';
+        char *fraction = p;
+        digits(m_nanoseconds, 9);
+        while (p > fraction && p[-1] == '0')
+            --p;
     }
     if (zuluForZero && m_offset == 0) {
-        out += 'Z';
+        *p++ = 'Z';
     } else {
         const int magnitude = m_offset < 0 ? -m_offset : m_offset;
-        std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", m_offset < 0 ? '-' : '+',
-                      magnitude / 3600, magnitude / 60 % 60);
-        out += buffer;
+        *p++ = m_offset < 0 ? '-' : '+';
+        digits(magnitude / 3600, 2);
+        *p++ = ':';
+        digits(magnitude / 60 % 60, 2);
     }
-    return out;
+    return std::string(buffer, p);
 }
 
 std::string Timestamp::toSqlText() const

@@ -24,6 +24,10 @@ public:
     // A missing offset is taken as UTC.
     static std::optional<Timestamp> parse(const std::string &text);
 
+    // Strict RFC 3339 as JSON documents carry it: "T" between date and time, an optional
+    // fraction, and "Z" or a +hh:mm / -hh:mm offset.
+    static std::optional<Timestamp> parseRfc3339(const std::string &text);
+
     std::int64_t unixSeconds() const { return m_seconds; }
     std::int32_t nanoseconds() const { return m_nanoseconds; }
     std::int32_t offsetSeconds() const { return m_offset; }

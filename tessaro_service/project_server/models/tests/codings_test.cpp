@@ -25,7 +25,8 @@ TEST_P(Codings, CreateReadUpdateDelete)
     TESSARO_REQUIRE_PROJECT(project);
     auto wrapper = project.open();
     Database &db = *wrapper->DB();
-    db.exec("insert into tbl_motif (\"motifId\", color, \"parentMotifId\") values (4, '#00ff00', -1)");
+    db.exec("insert into tbl_motif (\"motifId\", color, \"parentMotifId\") "
+            "values (4, '#00ff00', -1)");
 
     Highlight coding;
     coding.ID = 12;

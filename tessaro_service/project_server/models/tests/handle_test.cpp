@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace tessaro::models;
 using namespace tessaro::models::testing;
 
@@ -83,6 +86,26 @@ TEST_P(Handle, TransactionsCommitOrRollBack)
     EXPECT_EQ(db.exec("update tbl_preference set value = ? where key = ?", {"4", "b"}), 1);
 }
 
+TEST_P(Handle, RowCallbackCannotReenterTheHandle)
+{
+    TestProject project(GetParam());
+    TESSARO_REQUIRE_PROJECT(project);
+    auto wrapper = project.open();
+    Database &db = *wrapper->DB();
+    db.exec("insert into tbl_preference (key, value) values ('a', '1'), ('b', '2')");
+    int rows = 0;
+    db.queryEach("select key from tbl_preference", {},
+                 [&](const std::vector<std::string> &columns, const std::vector<SqlValue> &row) {
+                     EXPECT_EQ(columns, std::vector<std::string>{"key"});
+                     EXPECT_FALSE(row[0].isNull());
+                     EXPECT_THROW(db.query("select key from tbl_preference"), DatabaseError);
+                     EXPECT_THROW(db.close(), DatabaseError);
+                     ++rows;
+                 });
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(db.query("select count(*) from tbl_preference").value(0, 0).toInt(), 2);
+}
+
 TEST_P(Handle, ClosedHandleRefusesStatements)
 {
     TestProject project(GetParam());
@@ -92,6 +115,35 @@ TEST_P(Handle, ClosedHandleRefusesStatements)
     EXPECT_FALSE(wrapper->Close());
     EXPECT_THROW(db->exec("select 1"), DatabaseError);
     EXPECT_THROW(db->begin(), DatabaseError);
+}
+
+TEST_P(Handle, CloseFromAnotherThreadEndsRunningWork)
+{
+    TestProject project(GetParam());
+    TESSARO_REQUIRE_PROJECT(project);
+    auto wrapper = project.open();
+    auto db = wrapper->DB();
+    std::atomic<int> done{0};
+    std::string lastError;
+    std::thread worker([&] {
+        try {
+            for (;;) {
+                Transaction transaction(*db);
+                db->exec("insert into tbl_preference (key, value) values (?, ?)", {"k", "v"});
+                db->query("select count(*) from v_highlight");
+                transaction.commit();
+                ++done;
+            }
+        } catch (const DatabaseError &e) {
+            lastError = e.what();
+        }
+    });
+    while (done < 3)
+        std::this_thread::yield();
+    EXPECT_FALSE(wrapper->Close());
+    worker.join();
+    EXPECT_EQ(lastError, "sql: database is closed");
+    EXPECT_EQ(wrapper->Status(), "close");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Handle, ::testing::Values(Backend::Sqlite, Backend::Postgres),

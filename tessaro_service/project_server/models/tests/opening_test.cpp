@@ -182,6 +182,31 @@ TEST(OpeningPostgres, MissingDatabaseFailsAndIsNotCreated)
     EXPECT_TRUE(db->query("select 1 from pg_database where datname = ?", {missing}).empty());
 }
 
+TEST(OpeningPostgres, SettingsCannotAddConnectionParameters)
+{
+    TestProject project(Backend::Postgres);
+    TESSARO_REQUIRE_PROJECT(project);
+    DatabaseSettings settings = project.settings();
+    // Unquoted, this would log in as the real user to another database.
+    settings.user += "' dbname='postgres";
+    settings.password = "s3cret\\' sslmode='disable";
+    auto wrapper = NewDBWrapper(settings);
+    const Error error = wrapper->Open("", project.uuid());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->find("s3cret"), std::string::npos) << *error;
+    EXPECT_EQ(wrapper->Status(), "failure");
+}
+
+TEST(OpeningPostgres, EmptyUuidOpensNoDatabase)
+{
+    TestProject project(Backend::Postgres);
+    TESSARO_REQUIRE_PROJECT(project);
+    auto wrapper = NewDBWrapper(project.settings());
+    EXPECT_TRUE(wrapper->Open(project.path(), ""));
+    EXPECT_EQ(wrapper->Status(), "failure");
+    EXPECT_FALSE(wrapper->DB());
+}
+
 TEST(OpeningPostgres, UuidTextNamesTheDatabaseInCanonicalForm)
 {
     TestProject project(Backend::Postgres);
