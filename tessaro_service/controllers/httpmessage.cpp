@@ -28,7 +28,7 @@ bool HttpRequest::hasHeader(std::string_view name) const
                        [name](const auto &entry) { return equalsIgnoringCase(entry.first, name); });
 }
 
-std::string HttpRequest::queryValue(std::string_view name) const
+std::optional<std::string> HttpRequest::queryValue(std::string_view name) const
 {
     std::string_view rest = query;
     while (!rest.empty()) {
@@ -41,7 +41,7 @@ std::string HttpRequest::queryValue(std::string_view name) const
             return equals == std::string_view::npos ? std::string()
                                                     : percentDecoded(pair.substr(equals + 1));
     }
-    return {};
+    return std::nullopt;
 }
 
 void HttpResponse::setHeader(std::string name, std::string value)

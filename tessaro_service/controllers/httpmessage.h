@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,8 +26,8 @@ struct HttpRequest {
     // The first header of that name (any letter case), empty when absent.
     std::string header(std::string_view name) const;
     bool hasHeader(std::string_view name) const;
-    // The first value of a query parameter, percent-decoded; empty when absent.
-    std::string queryValue(std::string_view name) const;
+    // The first value of a query parameter, percent-decoded; nothing when absent.
+    std::optional<std::string> queryValue(std::string_view name) const;
 };
 
 // Accepts an upgraded connection: called once the WebSocket handshake has succeeded.

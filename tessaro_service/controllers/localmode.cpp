@@ -3,6 +3,8 @@
 #include "console.h"
 #include "httpserver.h"
 #include "localconnection.h"
+#include "openprojects.h"
+#include "projectjsonanswer.h"
 #include "router.h"
 
 #include <boost/uuid/random_generator.hpp>
@@ -95,11 +97,25 @@ void serveTessaroLocal(const models::DatabaseSettings &settings, HttpResponse &r
     response.webSocketFailed = [](const std::string &error) { console::printLine(error); };
 }
 
-void notImplemented(const HttpRequest &, HttpResponse &response)
+void answerJson(HttpResponse &response, const models::ProjectJsonAnswer &answer)
 {
-    response.status = 501;
-    response.setHeader("Content-Type", "text/plain; charset=utf-8");
-    response.body = "501 not implemented\n";
+    response.setHeader("Content-Type", "application/json");
+    response.body = answer.toJsonText();
+}
+
+void convertProjectToJSON(const HttpRequest &request, HttpResponse &response)
+{
+    answerJson(response, models::ConvertProjectToJSON(request.queryValue("name")));
+}
+
+// Connections that have the file open go on handing out ids above the rows just stored.
+void convertProjectFromJSON(const HttpRequest &request, HttpResponse &response)
+{
+    answerJson(response, models::ConvertProjectFromJSON(
+                             request.body, [](const std::string &path, models::Database &db) {
+                                 if (auto project = findOpenProject(projectKeyForFile(path)))
+                                     project->raiseCounters(db);
+                             }));
 }
 
 } // namespace
@@ -123,8 +139,8 @@ int runLocalMode(const ServiceConfig &config)
     router.addRoute("", "/", [settings](const HttpRequest &, HttpResponse &response) {
         serveTessaroLocal(settings, response);
     });
-    router.addRoute("POST", "/v1/projects/json", notImplemented);
-    router.addRoute("GET", "/v1/projects/json", notImplemented);
+    router.addRoute("POST", "/v1/projects/json", convertProjectFromJSON);
+    router.addRoute("GET", "/v1/projects/json", convertProjectToJSON);
 
     const std::string error = server.run([&router, port](const HttpRequest &request) {
         if (!isFromLocalClient(request, port)) {

@@ -121,3 +121,45 @@ TEST_F(ProjectTest, RequestsOutsideTheSchemaAreValidationErrors)
 
 } // namespace
 } // namespace tessaro::testing
+
+namespace tessaro::testing {
+namespace {
+
+TEST_F(ProjectTest, WholeProjectDocumentTravelsOverHttp)
+{
+    const unsigned short port = m_service->port();
+    const std::string file = m_dir.file("doc.tpj");
+
+    HttpResult result = httpRequest(port, "GET", "/v1/projects/json?name=" + file);
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.header("Content-Type"), "application/json");
+    json::value answer = json::parse(result.body);
+    EXPECT_EQ(answer.at("status"), true);
+    EXPECT_EQ(answer.at("project_json").at("motifs"), json::array());
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // A connection that has the file open hands out ids above the rows a document stores.
+    run("mutation { dbOpen(name: \"" + file + "\", uuid: \"\") { status } }");
+    EXPECT_EQ(run("{ motifMaxId(next: false) }").at("data").at("motifMaxId"), 0);
+
+    json::object document = answer.at("project_json").as_object();
+    document["motifs"] = json::parse(
+        R"([{"id":41,"author":"a","color":"#ff0000","description":null,"parentMotifId":-1,)"
+        R"("title":"t","x":1,"y":2,"timestamp":"2020-01-01T00:00:00Z","highlights":null}])");
+    json::object body{{"name", file}, {"project_json", document}};
+    result = httpRequest(port, "POST", "/v1/projects/json", json::serialize(body));
+    EXPECT_EQ(json::parse(result.body),
+              json::parse(R"({"message":"Project json persisted successfully.","status":true})"));
+    EXPECT_EQ(run("{ motifMaxId(next: true) }").at("data").at("motifMaxId"), 42);
+
+    result = httpRequest(port, "GET", "/v1/projects/json?name=" + file);
+    EXPECT_EQ(json::parse(result.body).at("project_json").at("motifs").at(0).at("id"), 41);
+
+    result = httpRequest(port, "GET", "/v1/projects/json");
+    EXPECT_EQ(json::parse(result.body).at("status"), false);
+    result = httpRequest(port, "POST", "/v1/projects/json", "not json");
+    EXPECT_EQ(json::parse(result.body).at("status"), false);
+}
+
+} // namespace
+} // namespace tessaro::testing

@@ -1,10 +1,8 @@
 #include "userenv.h"
 
 #include "console.h"
-#include "projectlocks.h"
 #include "uuidtext.h"
 
-#include <filesystem>
 
 namespace tessaro {
 
@@ -23,7 +21,6 @@ UserEnv::~UserEnv() = default;
 std::optional<std::string> UserEnv::connect(const std::string &name, const std::string &uuid)
 {
     std::string databaseName = name;
-    std::string projectKey;
     const bool postgres = models::DatabaseSettings::isPostgres(m_settings.driver);
 
     if (!m_local) {
@@ -33,11 +30,10 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
             console::printLine(error);
             return error;
         }
-        projectKey = models::uuidText(*parsed);
         // A cloud server never takes a client's text as a path: SQLite projects are named by
         // their UUID in the working directory.
         if (!postgres)
-            databaseName = projectKey + ".tpj";
+            databaseName = models::uuidText(*parsed) + ".tpj";
         // The right on a cloud project comes from the privilege endpoint through the party
         // manager; without one nobody has any.
         if (!m_partyManager)
@@ -49,22 +45,17 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
     if (auto error = m_dbw->Open(databaseName, uuid))
         return error;
 
-    if (postgres) {
-        if (projectKey.empty())
-            projectKey = models::uuidText(m_dbw->UUID());
-        projectKey = "postgres:" + projectKey;
-    } else {
-        std::error_code ec;
-        const auto path = std::filesystem::weakly_canonical(databaseName, ec);
-        projectKey = "sqlite:" + (ec ? databaseName : path.string());
-    }
+    const std::string projectKey = postgres ? projectKeyForUuid(models::uuidText(m_dbw->UUID()))
+                                            : projectKeyForFile(databaseName);
 
     const auto db = m_dbw->DB();
     auto counters = db ? NewIDManager(*db) : nullptr;
     {
         std::lock_guard lock(m_mutex);
         m_idManager = std::move(counters);
-        m_projectLock = projectLockFor(projectKey);
+        m_openProject = openProject(projectKey);
+        if (m_idManager)
+            m_openProject->addCounters(m_idManager);
     }
     m_dbw->setAccess(m_user.accessRight());
     return std::nullopt;
@@ -76,7 +67,7 @@ std::optional<std::string> UserEnv::disconnect(const WSMessage *)
     {
         std::lock_guard lock(m_mutex);
         m_idManager.reset();
-        m_projectLock.reset();
+        m_openProject.reset();
     }
     m_user.setAccessRight({});
     m_dbw->setAccess({});
@@ -108,7 +99,9 @@ void UserEnv::setIdManager(std::shared_ptr<IDManager> manager)
 std::shared_ptr<std::mutex> UserEnv::projectLock() const
 {
     std::lock_guard lock(m_mutex);
-    return m_projectLock;
+    if (!m_openProject)
+        return nullptr;
+    return std::shared_ptr<std::mutex>(m_openProject, &m_openProject->writeLock());
 }
 
 } // namespace tessaro

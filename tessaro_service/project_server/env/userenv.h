@@ -4,6 +4,7 @@
 #include "databasesettings.h"
 #include "dbwrapper.h"
 #include "idmanager.h"
+#include "openprojects.h"
 
 #include <memory>
 #include <mutex>
@@ -58,7 +59,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::shared_ptr<IDManager> m_idManager;
-    std::shared_ptr<std::mutex> m_projectLock;
+    std::shared_ptr<OpenProject> m_openProject;
 };
 
 } // namespace tessaro

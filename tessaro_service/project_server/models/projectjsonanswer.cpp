@@ -59,7 +59,7 @@ ProjectJsonAnswer ConvertProjectToJSON(const std::optional<std::string> &name)
     return answer;
 }
 
-ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body)
+ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body, const PersistedHook &afterPersist)
 {
     ProjectJsonReader::Body request = ProjectJsonReader::readBody(body);
     // A name that is not text names no file either.
@@ -77,6 +77,8 @@ ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body)
         return failure("Unable to open database");
     const auto db = wrapper.DB();
     const Error error = db ? project->Persist(*db) : Error("sql: database is closed");
+    if (!error && afterPersist)
+        afterPersist(name, *db);
     wrapper.Close();
     if (error) {
         std::cout << *error << std::endl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,12 @@ struct ProjectJsonAnswer
 ProjectJsonAnswer ConvertProjectToJSON(const std::optional<std::string> &name);
 
 // POST "/v1/projects/json": `body` is the request body, a JSON object with "name" (the project
-// file's path) and "project_json" (the document). Stores the document into the file.
-ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body);
+// file's path) and "project_json" (the document). Stores the document into the file;
+// `afterPersist`, when given, is called with the file's path and its database once the document
+// is stored, before the file is closed.
+class Database;
+using PersistedHook = std::function<void(const std::string &path, Database &db)>;
+ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body,
+                                         const PersistedHook &afterPersist = {});
 
 } // namespace tessaro::models
