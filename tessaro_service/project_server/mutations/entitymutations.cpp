@@ -34,11 +34,18 @@ const EntityMutation metadataValueEntity{"source metadata value",
 const EntityMutation sourceEntity{"source", IDCounter::SourceID, true, false};
 const EntityMutation chatEntity{"chat message", IDCounter::ChatMessageID, true, false};
 
-const std::string &chatInsertWithoutIdSql()
+// The insert of a chat message sent with id 0, answering the id the table assigned. PostgreSQL's
+// sequence does not see the ids that were inserted explicitly, so there the new id is also kept
+// above the largest one stored (SQLite's automatic key does that by itself).
+const std::string &chatInsertWithoutIdSql(bool postgres)
 {
-    static const std::string sql = "insert into tbl_chat (\"author\", \"message\", \"timestamp\") "
-                                   "values (?, ?, ?) returning \"id\"";
-    return sql;
+    static const std::string sqlite = "insert into tbl_chat (\"author\", \"message\", \"timestamp\") "
+                                      "values (?, ?, ?) returning \"id\"";
+    static const std::string postgresSql =
+        "insert into tbl_chat (\"id\", \"author\", \"message\", \"timestamp\") values ("
+        "greatest(nextval(pg_get_serial_sequence('tbl_chat', 'id')), "
+        "(select coalesce(max(\"id\"), 0) + 1 from tbl_chat)), ?, ?, ?) returning \"id\"";
+    return postgres ? postgresSql : sqlite;
 }
 
 // A chat message is only ever inserted. Id 0 leaves the id to the table's automatic key; any
@@ -53,7 +60,7 @@ ResolvedValue createChatMessage(UserEnv &userEnv, models::ChatMessage message)
     try {
         ProjectLockGuard lock(userEnv);
         if (message.ID == 0) {
-            const auto result = db->query(chatInsertWithoutIdSql(),
+            const auto result = db->query(chatInsertWithoutIdSql(db->isPostgres()),
                                           {message.Author, message.Message, message.Timestamp});
             if (result.empty())
                 return ResolvedValue::error(chatEntity.saveError());

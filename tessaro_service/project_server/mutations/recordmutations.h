@@ -47,6 +47,12 @@ inline models::Timestamp storedNow()
 
 // A record whose stored fields are taken from the arguments of the same name; fields without an
 // argument keep their zero value, and time stamps are never taken from a request.
+// GCC follows the visitor into member kinds that R does not have and warns about them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template<class R>
 R recordFromArguments(const graphql::Arguments &arguments)
 {
@@ -77,6 +83,9 @@ R recordFromArguments(const graphql::Arguments &arguments)
     }
     return record;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template<class R>
 void setTimestamps(R &record, const models::Timestamp &time)
