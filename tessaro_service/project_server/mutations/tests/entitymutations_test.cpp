@@ -308,9 +308,12 @@ TEST_P(EntityMutationsTest, TextsRoundTripByteForByte)
 TEST_P(EntityMutationsTest, FailedWritesAnswerNullWithAnError)
 {
     TESSARO_REQUIRE_FIXTURE();
+    const auto dropTable = [this](const std::string &table) {
+        db().exec("drop table " + table + (db().isPostgres() ? " cascade" : ""));
+    };
     data("mutation { motifCreateOrUpdate(id: 5, author: \"a\", color: \"c\", description: \"\", "
          "parentMotifId: -1, title: \"t\", x: 0, y: 0) { id } }");
-    db().exec("drop table tbl_motif");
+    dropTable("tbl_motif");
     EXPECT_EQ(error("mutation { motifCreateOrUpdate(id: 0, author: \"a\", color: \"c\", "
                     "description: \"\", parentMotifId: -1, title: \"t\", x: 0, y: 0) { id } }"),
               "Unable to save motif.");
@@ -319,11 +322,11 @@ TEST_P(EntityMutationsTest, FailedWritesAnswerNullWithAnError)
     // The single-entity read answers the empty record.
     EXPECT_EQ(data("{ motifQueryById(id: 5) { id } }").at("motifQueryById").at("id"), 0);
 
-    db().exec("drop table tbl_chat");
+    dropTable("tbl_chat");
     EXPECT_EQ(error("mutation { chatMessageCreateOrUpdate(id: 0, author: \"a\", message: \"m\") "
                     "{ id } }"),
               "Unable to save chat message.");
-    db().exec("drop table tbl_preference");
+    dropTable("tbl_preference");
     EXPECT_EQ(error("mutation { preferenceRemove(key: \"k\") { key } }"),
               "Unable to remove preference.");
 }
