@@ -39,8 +39,9 @@ const EntityMutation chatEntity{"chat message", IDCounter::ChatMessageID, true, 
 // above the largest one stored (SQLite's automatic key does that by itself).
 const std::string &chatInsertWithoutIdSql(bool postgres)
 {
-    static const std::string sqlite = "insert into tbl_chat (\"author\", \"message\", \"timestamp\") "
-                                      "values (?, ?, ?) returning \"id\"";
+    static const std::string sqlite =
+        "insert into tbl_chat (\"author\", \"message\", \"timestamp\") values (?, ?, ?) "
+        "returning \"id\"";
     static const std::string postgresSql =
         "insert into tbl_chat (\"id\", \"author\", \"message\", \"timestamp\") values ("
         "greatest(nextval(pg_get_serial_sequence('tbl_chat', 'id')), "

@@ -107,11 +107,14 @@ protected:
         const std::string field = std::string(kind.entity) + "CreateOrUpdate";
         return data("mutation { " + field + "(" + text + ") " + selection(kind) + " }").at(field);
     }
+    // The remove field, given the entity's other fields as well: only the key counts.
     json::value remove(const EntityKind &kind, const std::string &key)
     {
+        json::object others = json::parse(kind.values).as_object();
+        others.erase(kind.keyArgument);
         const std::string field = std::string(kind.entity) + "Remove";
-        return data("mutation { " + field + "(" + kind.keyArgument + ": " + key + ") "
-                    + selection(kind) + " }")
+        return data("mutation { " + field + "(" + kind.keyArgument + ": " + key + ", "
+                    + graphqlArguments(others) + ") " + selection(kind) + " }")
             .at(field);
     }
     json::value byKey(const EntityKind &kind, const std::string &key)
@@ -208,7 +211,8 @@ TEST_P(EntityMutationsTest, EveryKindSavesUpdatesAndRemoves)
         const json::value stored = byKey(kind, key);
 
         // Remove answers the row removed; keyed kinds answer the empty record.
-        EXPECT_EQ(remove(kind, key), byId ? asAnswer(kind, stored) : shown(kind, kind.emptyRecord, 0, zeroTime));
+        const json::value emptyAnswer = shown(kind, kind.emptyRecord, 0, zeroTime);
+        EXPECT_EQ(remove(kind, key), byId ? asAnswer(kind, stored) : emptyAnswer);
         EXPECT_EQ(byKey(kind, key), empty);
         EXPECT_EQ(list(kind), json::array());
         EXPECT_EQ(remove(kind, key), shown(kind, kind.emptyRecord, 0, zeroTime));
