@@ -11,12 +11,15 @@
 
 namespace tessaro::models {
 
-// The value of one stored field, ready to bind; absent optional fields give NULL.
-// GCC follows the visitor into member kinds that R does not have and warns about them.
+// GCC follows the visitors below into member kinds that R does not have and warns about them,
+// also where they are inlined into their callers.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Warray-bounds"
 #endif
+
+// The value of one stored field, ready to bind; absent optional fields give NULL.
 template<class R>
 SqlValue fieldValue(const R &record, const Field<R> &field)
 {
@@ -30,9 +33,6 @@ SqlValue fieldValue(const R &record, const Field<R> &field)
         },
         field.member);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 // Sets one field from a column value; NULL gives the zero value (absent for optional fields).
 template<class R>
@@ -118,5 +118,9 @@ std::vector<R> readRecords(const SqlResult &result)
         records.push_back(reader.read(result, row));
     return records;
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 } // namespace tessaro::models
