@@ -1,6 +1,7 @@
 // The coding statistics and the motif queries, run in process against a real project on both
 // database kinds.
 
+#include "highlightcriterion.h"
 #include "queryproject.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,10 @@ TEST_P(Statistics, MotifListWithCriteria)
          "1:[1,2] 2:[3] 3:[]"},
         {"(fieldName: \"motifDate\", operator: \">\", value: \"2019-03-01\", keyId: 1)",
          "1:[] 2:[3,4] 3:[]"},
+        {"(fieldName: \"sourceId\", operator: \">\", value: \"1.5\")", "1:[2] 2:[4] 3:[]"},
+        // A number column against a text that is no number: nothing is equal, everything differs.
+        {"(fieldName: \"sourceId\", operator: \"=\", value: \"abc\")", "1:[] 2:[] 3:[]"},
+        {"(fieldName: \"sourceId\", operator: \"!=\", value: \"abc\")", "1:[1,2] 2:[3,4] 3:[]"},
         // Ordering operators need a number; unknown columns and operators select nothing.
         {"(fieldName: \"value\", operator: \">\", value: \"thirty\", keyId: 1)",
          "1:[] 2:[] 3:[]"},
@@ -351,6 +356,14 @@ TEST_P(Statistics, ClosedConnectionReadsNothing)
     for (const auto &field : result.at("data").as_object())
         EXPECT_TRUE(field.value().is_null()) << field.key();
     EXPECT_EQ(result.at("data").as_object().size(), 15u);
+}
+
+TEST(HighlightCriterion, NumbersAreDecimalsWithOptionalSignAndPoint)
+{
+    for (const char *number : {"30", "+3", "-0.5", "3.", ".5", "007"})
+        EXPECT_TRUE(tessaro::HighlightCriterion::isNumber(number)) << number;
+    for (const char *text : {"", ".", "+", "-.", "1e5", " 3", "3 ", "1.2.3", "0x10", "thirty"})
+        EXPECT_FALSE(tessaro::HighlightCriterion::isNumber(text)) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Statistics,
