@@ -117,8 +117,8 @@ int main()
             // The first round of each side only warms the caches.
             for (int round = 0; round <= rounds; ++round) {
                 auto start = Clock::now();
-                const std::string answer =
-                    tessaro::graphql::executeRequest(tessaro::serviceSchema(), measure.request, &env);
+                const std::string answer = tessaro::graphql::executeRequest(
+                    tessaro::serviceSchema(), measure.request, &env);
                 const double ourTime = millisecondsSince(start);
                 if (answer.find("\"errors\"") != std::string::npos) {
                     std::cerr << measure.label << ": " << answer.substr(0, 300) << '\n';

@@ -87,10 +87,11 @@ bool HighlightCriterion::isNumber(const std::string &text)
     return whole > 0 || fraction > 0;
 }
 
-std::optional<SqlCondition> HighlightCriterion::condition(models::DatabaseDriver driver) const
+std::optional<HighlightCriterion::Condition>
+HighlightCriterion::condition(models::DatabaseDriver driver) const
 {
     if (isEmpty())
-        return SqlCondition{};
+        return Condition{};
 
     const Column *column = nullptr;
     for (const Column &candidate : Columns) {
@@ -108,7 +109,7 @@ std::optional<SqlCondition> HighlightCriterion::condition(models::DatabaseDriver
     const bool postgres = driver == models::DatabaseDriver::Postgres;
     const std::string name = quoted(column->name);
     const std::string compare = " " + std::string(comparison->sql) + " ";
-    SqlCondition result;
+    Condition result;
 
     if (column->kind == ColumnKind::Day) {
         // A calendar day: from its first minute to its last second. PostgreSQL compares time

@@ -11,7 +11,7 @@ namespace {
 
 // Every coding with its motif's colour, once, in id order; `condition` narrows them to the
 // codings that have at least one row in the criteria view satisfying it.
-std::string codingsSql(const SqlCondition &condition)
+std::string codingsSql(const HighlightCriterion::Condition &condition)
 {
     if (condition.sql.empty())
         return "select * from v_highlight order by \"highlightId\"";
@@ -23,7 +23,7 @@ std::string codingsSql(const SqlCondition &condition)
 
 // Hands every coding that the statement reads to the motif it belongs to; codings of motifs
 // that are not in the list are left out.
-void distributeCodings(models::Database &db, const SqlCondition &condition,
+void distributeCodings(models::Database &db, const HighlightCriterion::Condition &condition,
                        std::vector<models::Motif> &motifs)
 {
     std::unordered_map<std::int64_t, std::vector<models::Highlight> *> byMotif;

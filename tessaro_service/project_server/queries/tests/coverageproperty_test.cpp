@@ -1,6 +1,6 @@
 // Coverage figures and coded lengths checked against a direct count on random codings.
 
-#include "queryproject.h"
+#include "statstestproject.h"
 #include "transaction.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ class CoverageProperty : public ::testing::TestWithParam<Backend>
 
 TEST_P(CoverageProperty, AgreesWithADirectCount)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     for (std::int64_t motif = 1; motif <= 4; ++motif)
         project.motif(motif);
 
@@ -118,39 +118,38 @@ TEST_P(CoverageProperty, AgreesWithADirectCount)
         std::map<std::string, Figures> gotByAuthor;
         std::int64_t previous = INT64_MAX;
         for (const json::value &row : data.at("a").as_array()) {
-            const std::int64_t len = row.at("len").to_number<std::int64_t>();
+            const std::int64_t len = integerAt(row, "len");
             EXPECT_LE(len, previous);
             previous = len;
-            EXPECT_EQ(row.at("totalLen").to_number<std::int64_t>(), total);
+            EXPECT_EQ(integerAt(row, "totalLen"), total);
             EXPECT_EQ(row.at("motifId"), 0);
-            gotByAuthor[std::string(row.at("author").as_string())] = {
-                len, row.at("count").to_number<std::int64_t>()};
+            const std::string author(row.at("author").as_string());
+            gotByAuthor[author] = {len, integerAt(row, "count")};
         }
         EXPECT_EQ(gotByAuthor, byAuthor);
 
         std::map<std::int64_t, Figures> gotByMotif;
         for (const json::value &row : data.at("m").as_array())
-            gotByMotif[row.at("motifId").to_number<std::int64_t>()] = {
-                row.at("len").to_number<std::int64_t>(), row.at("count").to_number<std::int64_t>()};
+            gotByMotif[integerAt(row, "motifId")] = {integerAt(row, "len"),
+                                                     integerAt(row, "count")};
         EXPECT_EQ(gotByMotif, byMotif);
 
         std::map<std::pair<std::int64_t, std::string>, Figures> gotByBoth;
         std::pair<std::int64_t, std::int64_t> last = {INT64_MIN, INT64_MAX};
         for (const json::value &row : data.at("b").as_array()) {
-            const std::int64_t motif = row.at("motifId").to_number<std::int64_t>();
-            const std::int64_t len = row.at("len").to_number<std::int64_t>();
+            const std::int64_t motif = integerAt(row, "motifId");
+            const std::int64_t len = integerAt(row, "len");
             EXPECT_TRUE(motif > last.first || (motif == last.first && len <= last.second));
             last = {motif, len};
-            EXPECT_EQ(row.at("totalLen").to_number<std::int64_t>(), motifLen[motif]);
+            EXPECT_EQ(integerAt(row, "totalLen"), motifLen[motif]);
             gotByBoth[{motif, std::string(row.at("author").as_string())}] = {
-                len, row.at("count").to_number<std::int64_t>()};
+                len, integerAt(row, "count")};
         }
         EXPECT_EQ(gotByBoth, byBoth);
 
         std::map<std::int64_t, std::int64_t> gotCodedLength;
         for (const json::value &row : data.at("c").as_array())
-            gotCodedLength[row.at("id").to_number<std::int64_t>()] =
-                row.at("coded_length").to_number<std::int64_t>();
+            gotCodedLength[integerAt(row, "id")] = integerAt(row, "coded_length");
         EXPECT_EQ(gotCodedLength, codedLength);
         if (::testing::Test::HasFailure())
             break;

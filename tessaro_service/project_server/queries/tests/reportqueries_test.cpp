@@ -1,7 +1,7 @@
 // Coded lengths, answers with their questions and the metadata report and overviews, run in
 // process against a real project on both database kinds.
 
-#include "queryproject.h"
+#include "statstestproject.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ std::map<std::int64_t, std::int64_t> codedLengths(const json::value &list)
 {
     std::map<std::int64_t, std::int64_t> lengths;
     for (const json::value &row : list.as_array())
-        lengths[row.at("id").to_number<std::int64_t>()] =
-            row.at("coded_length").to_number<std::int64_t>();
+        lengths[integerAt(row, "id")] = integerAt(row, "coded_length");
     return lengths;
 }
 
@@ -32,8 +31,8 @@ std::map<std::int64_t, std::int64_t> codedLengths(const json::value &list)
 
 TEST_P(Reports, CodedLengthCountsCoveredCharacters)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     struct Range
     {
         std::int64_t question, start, length;
@@ -91,8 +90,8 @@ TEST_P(Reports, CodedLengthCountsCoveredCharacters)
 
 TEST_P(Reports, AnswersWithTheirQuestions)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.question(1, "Second asked", 2);
     project.question(2, "First asked", 1);
     project.question(3, "Third asked", 3);
@@ -109,7 +108,7 @@ TEST_P(Reports, AnswersWithTheirQuestions)
                          + " { id answer question sourceId questionId } }")
                 .at("questionAnswerWithQuestionQueryList");
         for (const json::value &row : list.as_array())
-            rows.emplace_back(row.at("id").to_number<std::int64_t>(),
+            rows.emplace_back(integerAt(row, "id"),
                               std::string(row.at("answer").as_string()),
                               std::string(row.at("question").as_string()));
         return rows;
@@ -129,8 +128,8 @@ TEST_P(Reports, AnswersWithTheirQuestions)
 
 TEST_P(Reports, MetadataOfOneSourceForTheReport)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.metadataKey(1, "age");
     project.metadataKey(2, "city");
     project.metadataValue(1, 1, "40");
@@ -148,10 +147,11 @@ TEST_P(Reports, MetadataOfOneSourceForTheReport)
             .at("sourceMetadataListForReport");
     std::vector<std::string> rows;
     for (const json::value &row : list.as_array())
-        rows.push_back(std::to_string(row.at("id").to_number<std::int64_t>()) + " "
+        rows.push_back(std::to_string(integerAt(row, "id")) + " "
                        + std::string(row.at("key").as_string()) + "="
                        + std::string(row.at("value").as_string()));
-    EXPECT_EQ(rows, (std::vector<std::string>{"12 age=40", "11 city=Bern", "10 city=Zug", "13 ="}));
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{"12 age=40", "11 city=Bern", "10 city=Zug", "13 ="}));
     EXPECT_EQ(list.at(0), json::parse(R"({"id":12,"keyId":1,"valueId":1,"sourceId":1,"key":"age",
         "value":"40","author":"ann","valueOccurrences":0})"));
 
@@ -162,8 +162,8 @@ TEST_P(Reports, MetadataOfOneSourceForTheReport)
 
 TEST_P(Reports, OverviewOfTheValuesOfOneKey)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     // Four sources each carry one value of key 1, three of them V; W is carried by none.
     project.metadataKey(1, "group");
     project.metadataKey(2, "unused");
@@ -218,18 +218,18 @@ TEST_P(Reports, OverviewOfTheValuesOfOneKey)
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts;
     for (const json::value &row : perMotif.as_array()) {
         counts[std::string(row.at("value").as_string())] = {
-            row.at("valueOccurrences").to_number<std::int64_t>(),
-            row.at("sourcesOccurrences").to_number<std::int64_t>()};
+            integerAt(row, "valueOccurrences"), integerAt(row, "sourcesOccurrences")};
         EXPECT_EQ(row.at("keyOccurrences"), 0);
     }
     EXPECT_EQ(counts, (std::map<std::string, std::pair<std::int64_t, std::int64_t>>{
                           {"V", {3, 5}}, {"U", {2, 5}}}));
 
-    EXPECT_TRUE(
-        project.data("{ sourceMetadataOverviewForKeyAndMotifsId(keyId: 1, motifIds: []) { value } }")
-            .at("sourceMetadataOverviewForKeyAndMotifsId")
-            .as_array()
-            .empty());
+    EXPECT_TRUE(project
+                    .data("{ sourceMetadataOverviewForKeyAndMotifsId(keyId: 1, motifIds: []) "
+                          "{ value } }")
+                    .at("sourceMetadataOverviewForKeyAndMotifsId")
+                    .as_array()
+                    .empty());
     EXPECT_TRUE(project.data("{ sourceMetadataOverviewForKeyAndMotifsId(keyId: 1) { value } }")
                     .at("sourceMetadataOverviewForKeyAndMotifsId")
                     .is_null());

@@ -2,7 +2,7 @@
 // database kinds.
 
 #include "highlightcriterion.h"
-#include "queryproject.h"
+#include "statstestproject.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,16 @@ class Statistics : public ::testing::TestWithParam<Backend>
 };
 
 // (motifId, author, len, count, totalLen) of each row, in answer order.
-using CoverageRow = std::tuple<std::int64_t, std::string, std::int64_t, std::int64_t, std::int64_t>;
+using CoverageRow =
+    std::tuple<std::int64_t, std::string, std::int64_t, std::int64_t, std::int64_t>;
 
 std::vector<CoverageRow> coverage(const json::value &list)
 {
     std::vector<CoverageRow> rows;
     for (const json::value &row : list.as_array())
-        rows.emplace_back(row.at("motifId").to_number<std::int64_t>(),
-                          std::string(row.at("author").as_string()),
-                          row.at("len").to_number<std::int64_t>(),
-                          row.at("count").to_number<std::int64_t>(),
-                          row.at("totalLen").to_number<std::int64_t>());
+        rows.emplace_back(integerAt(row, "motifId"), std::string(row.at("author").as_string()),
+                          integerAt(row, "len"), integerAt(row, "count"),
+                          integerAt(row, "totalLen"));
     return rows;
 }
 
@@ -45,8 +44,8 @@ const char CoverageRequest[] =
 
 TEST_P(Statistics, CoverageOfAnEmptyProject)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.motif(1);
     project.motif(2);
     const json::value data = project.data(CoverageRequest);
@@ -59,8 +58,8 @@ TEST_P(Statistics, CoverageOfAnEmptyProject)
 
 TEST_P(Statistics, CoverageByAuthorAndByMotif)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.motif(7);
     project.motif(8);
     project.motif(9); // no codings
@@ -102,8 +101,8 @@ TEST_P(Statistics, CoverageByAuthorAndByMotif)
 
 TEST_P(Statistics, QuoteCountsIncludeChildrenAndGrandchildren)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     // 1 > 2 > 3 with 1, 2 and 3 codings; 10 has children 11 (no children, 1 coding) and 12
     // (4 codings) whose children 13, 14, 15 have 1 coding each, so the hierarchy repeats 12.
     project.motif(1);
@@ -134,8 +133,7 @@ TEST_P(Statistics, QuoteCountsIncludeChildrenAndGrandchildren)
         project.data("{ quoteCountsInMotifsQueryList { key value subvalue } }");
     std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> counts;
     for (const json::value &row : data.at("quoteCountsInMotifsQueryList").as_array())
-        counts[row.at("key").to_number<std::int64_t>()] = {
-            row.at("value").to_number<std::int64_t>(), row.at("subvalue").to_number<std::int64_t>()};
+        counts[integerAt(row, "key")] = {integerAt(row, "value"), integerAt(row, "subvalue")};
     const std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> expected = {
         {1, {1, 6}},   {2, {2, 5}},   {3, {3, 3}},   {10, {0, 8}}, {11, {1, 1}},
         {12, {4, 7}},  {13, {1, 1}},  {14, {1, 1}},  {15, {1, 1}}, {20, {0, 0}}};
@@ -144,8 +142,8 @@ TEST_P(Statistics, QuoteCountsIncludeChildrenAndGrandchildren)
 
 TEST_P(Statistics, OverviewPerSourceCountsEachCodingOnce)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.motif(1);
     project.motif(2);
     project.source(1, "Interview");
@@ -169,8 +167,7 @@ TEST_P(Statistics, OverviewPerSourceCountsEachCodingOnce)
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> rows;
     for (const json::value &row : data.at("highlightsOverviewPerSourceForMotif").as_array())
         rows[std::string(row.at("sourceTitle").as_string())] = {
-            row.at("motifHighlights").to_number<std::int64_t>(),
-            row.at("sourceHighlights").to_number<std::int64_t>()};
+            integerAt(row, "motifHighlights"), integerAt(row, "sourceHighlights")};
     const std::map<std::string, std::pair<std::int64_t, std::int64_t>> expected = {
         {"Interview", {2, 5}}, {"", {1, 1}}};
     EXPECT_EQ(rows, expected);
@@ -182,8 +179,8 @@ TEST_P(Statistics, OverviewPerSourceCountsEachCodingOnce)
 
 TEST_P(Statistics, MotifChildrenAndOverlaps)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     // 1 has children 2 and 3; 3 has child 4.
     project.motif(1);
     project.motif(2, 1);
@@ -221,8 +218,8 @@ std::string codingsPerMotif(const json::value &motifs)
 {
     std::string text;
     for (const json::value &motif : motifs.as_array()) {
-        text += (text.empty() ? "" : " ") + std::to_string(motif.at("id").to_number<std::int64_t>())
-                + ":" + json::serialize(json::value_from(integers(motif.at("highlights"), "id")));
+        text += (text.empty() ? "" : " ") + std::to_string(integerAt(motif, "id")) + ":"
+                + json::serialize(json::value_from(integers(motif.at("highlights"), "id")));
     }
     return text;
 }
@@ -231,8 +228,8 @@ std::string codingsPerMotif(const json::value &motifs)
 
 TEST_P(Statistics, MotifListWithCriteria)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.motif(1, -1, "ann", "2019-01-01T10:00:00Z");
     project.motif(2, -1, "bob", "2019-06-01T10:00:00Z");
     project.motif(3);
@@ -337,13 +334,14 @@ TEST_P(Statistics, MotifListWithCriteria)
 
 TEST_P(Statistics, ClosedConnectionReadsNothing)
 {
-    QueryProject project(GetParam());
-    TESSARO_REQUIRE_QUERY_PROJECT(project);
+    StatsTestProject project(GetParam());
+    TESSARO_REQUIRE_STATS_PROJECT(project);
     project.motif(1);
     project.coding(1, 1, 1, 1, 0, 5);
     project.env().disconnect();
     const json::value result = project.run(
-        "{ maxHighlightsCount highlightsCoverageByAuthor { len } highlightsCoverageByMotif { len } "
+        "{ maxHighlightsCount highlightsCoverageByAuthor { len } "
+        "highlightsCoverageByMotif { len } "
         "highlightsCoverageByMotifAndAuthor { len } "
         "highlightsOverviewPerSourceForMotif(id: 1) { sourceTitle } "
         "quoteCountsInMotifsQueryList { key } motifHasChildren(parentMotifId: 1) "

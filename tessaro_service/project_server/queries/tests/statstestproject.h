@@ -16,11 +16,11 @@ using models::testing::Backend;
 
 // A project opened by a local connection's environment, as "dbOpen" leaves it, with helpers
 // that write rows straight into its tables and run requests against the service's schema.
-class QueryProject
+class StatsTestProject
 {
 public:
-    explicit QueryProject(Backend backend);
-    ~QueryProject();
+    explicit StatsTestProject(Backend backend);
+    ~StatsTestProject();
 
     // False when the backend is not available (failure or skip already recorded).
     bool ready() const { return m_ready; }
@@ -54,13 +54,15 @@ private:
     bool m_ready = false;
 };
 
+// The integer member of a JSON object.
+std::int64_t integerAt(const boost::json::value &object, const char *member);
 // Sorted integers of one member of each object of a JSON list.
 std::vector<std::int64_t> integers(const boost::json::value &list, const char *member);
 
 } // namespace tessaro::testing
 
-#define TESSARO_REQUIRE_QUERY_PROJECT(project)                                                     \
-    do {                                                                                           \
-        if (!(project).ready())                                                                    \
-            return;                                                                                \
+#define TESSARO_REQUIRE_STATS_PROJECT(project)                                                    \
+    do {                                                                                          \
+        if (!(project).ready())                                                                   \
+            return;                                                                               \
     } while (false)

@@ -1,4 +1,4 @@
-#include "queryproject.h"
+#include "statstestproject.h"
 
 #include "request.h"
 #include "serviceschema.h"
@@ -21,7 +21,7 @@ models::SqlValue stamp(const std::string &text)
 
 } // namespace
 
-QueryProject::QueryProject(Backend backend)
+StatsTestProject::StatsTestProject(Backend backend)
     : m_project(std::make_unique<models::testing::TestProject>(backend))
 {
     if (!m_project->ready())
@@ -33,25 +33,25 @@ QueryProject::QueryProject(Backend backend)
     m_ready = !error && m_env->db();
 }
 
-QueryProject::~QueryProject()
+StatsTestProject::~StatsTestProject()
 {
     if (m_env)
         m_env->disconnect();
 }
 
-json::value QueryProject::run(const std::string &request)
+json::value StatsTestProject::run(const std::string &request)
 {
     return json::parse(graphql::executeRequest(serviceSchema(), request, m_env.get()));
 }
 
-json::value QueryProject::data(const std::string &request)
+json::value StatsTestProject::data(const std::string &request)
 {
     const json::value result = run(request);
     EXPECT_FALSE(result.as_object().contains("errors")) << json::serialize(result);
     return result.at("data");
 }
 
-void QueryProject::motif(std::int64_t id, std::int64_t parent, const std::string &author,
+void StatsTestProject::motif(std::int64_t id, std::int64_t parent, const std::string &author,
                          const std::string &timestamp)
 {
     db().exec("insert into tbl_motif (\"motifId\", author, color, \"parentMotifId\", title, x, y, "
@@ -60,7 +60,7 @@ void QueryProject::motif(std::int64_t id, std::int64_t parent, const std::string
                "Motif " + std::to_string(id), stamp(timestamp)});
 }
 
-void QueryProject::coding(std::int64_t id, std::int64_t motif, std::int64_t source,
+void StatsTestProject::coding(std::int64_t id, std::int64_t motif, std::int64_t source,
                           std::int64_t question, std::int64_t start, std::int64_t length,
                           const std::optional<std::string> &author, const std::string &timestamp)
 {
@@ -69,20 +69,21 @@ void QueryProject::coding(std::int64_t id, std::int64_t motif, std::int64_t sour
               {id, author, question, motif, source, start, length, stamp(timestamp)});
 }
 
-void QueryProject::source(std::int64_t id, const std::string &title)
+void StatsTestProject::source(std::int64_t id, const std::string &title)
 {
-    db().exec("insert into tbl_source (\"sourceId\", author, icon, title) values (?, 'ann', '', ?)",
+    db().exec("insert into tbl_source (\"sourceId\", author, icon, title) "
+              "values (?, 'ann', '', ?)",
               {id, title});
 }
 
-void QueryProject::question(std::int64_t id, const std::string &text, int order)
+void StatsTestProject::question(std::int64_t id, const std::string &text, int order)
 {
     db().exec("insert into tbl_question (\"questionId\", question, \"questionOrder\") "
               "values (?, ?, ?)",
               {id, text, order});
 }
 
-void QueryProject::answer(std::int64_t id, std::int64_t source, std::int64_t question,
+void StatsTestProject::answer(std::int64_t id, std::int64_t source, std::int64_t question,
                           const std::string &text)
 {
     db().exec("insert into tbl_question_answer (\"answerId\", answer, author, \"questionId\", "
@@ -90,30 +91,35 @@ void QueryProject::answer(std::int64_t id, std::int64_t source, std::int64_t que
               {id, text, question, source});
 }
 
-void QueryProject::group(std::int64_t link, std::int64_t group, std::int64_t motif)
+void StatsTestProject::group(std::int64_t link, std::int64_t group, std::int64_t motif)
 {
     db().exec("insert into tbl_level_motif (id, level, \"motifId\") values (?, ?, ?)",
               {link, group, motif});
 }
 
-void QueryProject::metadataKey(std::int64_t id, const std::string &key)
+void StatsTestProject::metadataKey(std::int64_t id, const std::string &key)
 {
     db().exec("insert into tbl_source_metadata_key (\"keyId\", key) values (?, ?)", {id, key});
 }
 
-void QueryProject::metadataValue(std::int64_t id, std::int64_t key, const std::string &value)
+void StatsTestProject::metadataValue(std::int64_t id, std::int64_t key, const std::string &value)
 {
     db().exec("insert into tbl_source_metadata_value (\"valueId\", \"keyId\", value) "
               "values (?, ?, ?)",
               {id, key, value});
 }
 
-void QueryProject::metadata(std::int64_t id, std::int64_t source, std::int64_t key,
+void StatsTestProject::metadata(std::int64_t id, std::int64_t source, std::int64_t key,
                             std::int64_t value)
 {
     db().exec("insert into tbl_source_metadata (\"metadataId\", author, \"keyId\", \"sourceId\", "
               "\"valueId\") values (?, 'ann', ?, ?, ?)",
               {id, key, source, value});
+}
+
+std::int64_t integerAt(const json::value &object, const char *member)
+{
+    return object.at(member).to_number<std::int64_t>();
 }
 
 std::vector<std::int64_t> integers(const json::value &list, const char *member)
