@@ -118,7 +118,7 @@ HighlightCriterion::condition(models::DatabaseDriver driver) const
         const std::string last = value + " 23:59:59";
         const std::string bound = postgres ? "cast(? as timestamp with time zone)" : "?";
         if (op == "=") {
-            result.sql = name + " > " + bound + " and " + name + " < " + bound;
+            result.sql = "(" + name + " > " + bound + " and " + name + " < " + bound + ")";
             result.params = {first, last};
         } else if (op == "!=") {
             result.sql = "(" + name + " > " + bound + " or " + name + " < " + bound + ")";
