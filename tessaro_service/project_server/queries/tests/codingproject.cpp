@@ -1,6 +1,7 @@
 #include "codingproject.h"
 
 #include "database.h"
+#include "idmanager.h"
 #include "request.h"
 #include "serviceschema.h"
 
@@ -48,6 +49,11 @@ boost::json::value CodingProject::field(const std::string &request, const std::s
 std::int64_t CodingProject::count(const std::string &table)
 {
     return db().query("select count(*) from " + table).value(0, 0).toInt();
+}
+
+void CodingProject::rereadCounters()
+{
+    m_env->idManager()->reset(db());
 }
 
 void CodingProject::addMotif(std::int64_t id, const std::string &color, const std::string &author)

@@ -27,6 +27,8 @@ public:
     models::Database &db() { return *m_env->db(); }
     UserEnv &userEnv() { return *m_env; }
     std::int64_t count(const std::string &table);
+    // Reads the id counters from the tables again, after rows were stored directly.
+    void rereadCounters();
     // A motif row (top level) with the given colour.
     void addMotif(std::int64_t id, const std::string &color, const std::string &author = "ann");
     // A coding row stored directly.
