@@ -103,7 +103,8 @@ std::string batchScript(const std::vector<NewCoding> &codings)
 
 std::string windowRequest()
 {
-    return "{ highlightQueryListWithOffset(questionId: 1, sourceId: " + std::to_string(windowSource)
+    return "{ highlightQueryListWithOffset(questionId: 1, sourceId: "
+           + std::to_string(windowSource)
            + ", sourceOffset: " + std::to_string(windowOffset) + ", sourceLength: "
            + std::to_string(windowLength)
            + ") { id author questionId motifId sourceId start length timestamp color } }";
@@ -132,8 +133,9 @@ void crowdOneText(const fs::path &file)
     std::uniform_int_distribution<int> motif(1, 1000), start(0, 1900), length(1, 100);
     models::Transaction transaction(*db);
     for (std::int64_t i = present; i < windowCodings; ++i) {
-        db->exec("insert into tbl_highlight (\"highlightId\", author, \"questionId\", \"motifId\", "
-                 "\"sourceId\", start, length, timestamp) values (?, 'bench', 1, ?, ?, ?, ?, ?)",
+        db->exec("insert into tbl_highlight (\"highlightId\", author, \"questionId\", "
+                 "\"motifId\", \"sourceId\", start, length, timestamp) "
+                 "values (?, 'bench', 1, ?, ?, ?, ?, ?)",
                  {200000 + i, motif(random), windowSource, start(random), length(random),
                   models::Timestamp::now()});
     }

@@ -42,7 +42,8 @@ public:
                                 + " from " + R::TableName() + " where " + key
                                 + " between ? and ?";
         db.queryEach(sql, {low->ID, high->ID},
-                     [this](const std::vector<std::string> &, const std::vector<models::SqlValue> &row) {
+                     [this](const std::vector<std::string> &,
+                            const std::vector<models::SqlValue> &row) {
                          m_existing[row[1].toInt()].push_back(row[0].toInt());
                      });
     }

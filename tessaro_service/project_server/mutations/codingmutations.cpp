@@ -88,8 +88,8 @@ boost::json::object itemMap(const graphql::InputValue &item,
 
 Highlight highlightFromItem(const graphql::InputValue &item)
 {
-    return models::HighlightFromMap(itemMap(
-        item, {"id", "questionId", "motifId", "sourceId", "start", "length", "author", "timestamp"}));
+    return models::HighlightFromMap(itemMap(item, {"id", "questionId", "motifId", "sourceId",
+                                                   "start", "length", "author", "timestamp"}));
 }
 
 Memo memoFromItem(const graphql::InputValue &item)
@@ -114,7 +114,8 @@ struct BatchItems
 };
 
 template<class R>
-BatchItems<R> readItems(const graphql::InputValue &list, R (*fromItem)(const graphql::InputValue &))
+BatchItems<R> readItems(const graphql::InputValue &list,
+                        R (*fromItem)(const graphql::InputValue &))
 {
     BatchItems<R> items;
     const std::size_t count = list.size();
@@ -122,7 +123,8 @@ BatchItems<R> readItems(const graphql::InputValue &list, R (*fromItem)(const gra
     for (std::size_t i = 0; i < count; ++i) {
         const graphql::InputValue item = list[i];
         if (item.isNull()) {
-            items.error = "Item " + std::to_string(i + 1) + " of the batch is null; nothing was stored.";
+            items.error = "Item " + std::to_string(i + 1)
+                          + " of the batch is null; nothing was stored.";
             return items;
         }
         items.records.push_back(fromItem(item));

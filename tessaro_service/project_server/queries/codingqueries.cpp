@@ -289,7 +289,8 @@ ResolvedValue memoQueryList(const ResolverParams &params)
     for (const char *argument : {"author", "questionId", "sourceId", "start", "length"})
         addFilter(params, argument, where, values);
     return records(readList<Memo>(
-        *access.db, "select * from tbl_memo where 1 = 1" + where + " order by \"memoId\"", values));
+        *access.db, "select * from tbl_memo where 1 = 1" + where + " order by \"memoId\"",
+        values));
 }
 
 ResolvedValue memoQueryListWithOffset(const ResolverParams &params)

@@ -37,7 +37,8 @@ TEST(CodingBatchKill, AKilledBatchLeavesAllOrNothing)
         std::string request = "mutation { highlightBatchCreateOrUpdate(highlights: [";
         for (int i = 0; i < items; ++i) {
             request += "{author: \"ann\", questionId: 1, motifId: 1, sourceId: "
-                       + std::to_string(i % 50) + ", start: " + std::to_string(i) + ", length: 5},";
+                       + std::to_string(i % 50) + ", start: " + std::to_string(i)
+                       + ", length: 5},";
         }
         request += "]) { sourceIds } }";
         client.sendText(json::serialize(json::object{{"msg_id", "i_2"}, {"json_data", request}}));

@@ -183,7 +183,8 @@ TEST_P(CodingMutations, BatchSaveListsSourcesAndQuestionsAndStoresEveryItem)
 
 TEST_P(CodingMutations, BatchMemosKeepTheirTextWhenAnItemHasNone)
 {
-    project->db().exec("insert into tbl_memo (\"memoId\", author, content) values (3, 'ann', 'kept')");
+    project->db().exec(
+        "insert into tbl_memo (\"memoId\", author, content) values (3, 'ann', 'kept')");
     project->rereadCounters();
     project->field("mutation { memoBatchCreateOrUpdate(memos: ["
                    "{id: 3, author: \"bob\", sourceId: 1, questionId: 1, start: 5, length: 2},"

@@ -178,8 +178,8 @@ TEST_P(CodingQueries, CodingsOfAMotifSet)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.motifIds);
         const auto list = project->field(
-            std::string("{ highlightQueryListBySourceQuestionAndMotifs(sourceId: 3, questionId: 2, "
-                        "motifIds: ")
+            std::string("{ highlightQueryListBySourceQuestionAndMotifs(sourceId: 3, "
+                        "questionId: 2, motifIds: ")
                 + json::serialize(json::value(c.motifIds)) + ") { id color } }",
             "highlightQueryListBySourceQuestionAndMotifs");
         EXPECT_EQ(ids(list), c.expected);
@@ -209,7 +209,8 @@ TEST_P(CodingQueries, OverlapCountsPairsThatShareACharacter)
             .as_int64();
     };
     EXPECT_EQ(overlap(1, 2), 0); // touching ranges
-    project->db().exec("update tbl_highlight set start = 9, length = 11 where \"highlightId\" = 2");
+    project->db().exec(
+        "update tbl_highlight set start = 9, length = 11 where \"highlightId\" = 2");
     EXPECT_EQ(overlap(1, 2), 1);
     EXPECT_EQ(overlap(2, 1), 1);
 
@@ -314,7 +315,8 @@ TEST_P(CodingQueries, CountersAndTextArgumentsThatLookLikeSql)
 
     project->addMotif(4, "#00ff00");
     project->addCoding(1, 4, 3, 2, 0, 5);
-    project->db().exec("insert into tbl_memo (\"memoId\", author, content) values (1, 'ann', 'x')");
+    project->db().exec(
+        "insert into tbl_memo (\"memoId\", author, content) values (1, 'ann', 'x')");
     for (const char *text : {"' or '1'='1", "ann' --", "\"; drop table tbl_highlight; --",
                              "x'); delete from tbl_memo; --"}) {
         SCOPED_TRACE(text);
