@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 #include <type_traits>
+#include <unordered_set>
 
 namespace tessaro::resolvers::mutation {
 
@@ -98,12 +99,6 @@ Memo memoFromItem(const graphql::InputValue &item)
                                               "author", "content", "timestamp"}));
 }
 
-void appendOnce(std::vector<std::int64_t> &ids, std::int64_t id)
-{
-    if (std::find(ids.begin(), ids.end(), id) == ids.end())
-        ids.push_back(id);
-}
-
 // The items of a batch turned into records, with the source and question ids to reload.
 template<class R>
 struct BatchItems
@@ -120,6 +115,13 @@ BatchItems<R> readItems(const graphql::InputValue &list,
     BatchItems<R> items;
     const std::size_t count = list.size();
     items.records.reserve(count);
+    // Each id once, in the order of its first item.
+    std::unordered_set<std::int64_t> sources, questions;
+    const auto appendOnce = [](std::vector<std::int64_t> &ids,
+                               std::unordered_set<std::int64_t> &seen, std::int64_t id) {
+        if (seen.insert(id).second)
+            ids.push_back(id);
+    };
     for (std::size_t i = 0; i < count; ++i) {
         const graphql::InputValue item = list[i];
         if (item.isNull()) {
@@ -128,8 +130,8 @@ BatchItems<R> readItems(const graphql::InputValue &list,
             return items;
         }
         items.records.push_back(fromItem(item));
-        appendOnce(items.reload.SourceIDs, items.records.back().SourceID);
-        appendOnce(items.reload.QuestionIDs, items.records.back().QuestionID);
+        appendOnce(items.reload.SourceIDs, sources, items.records.back().SourceID);
+        appendOnce(items.reload.QuestionIDs, questions, items.records.back().QuestionID);
     }
     return items;
 }
