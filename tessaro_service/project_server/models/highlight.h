@@ -49,8 +49,8 @@ struct Highlight
     // inserts a row when there is none; the time stamp is the current time. The receiver is
     // not changed.
     Error CreateOrUpdate(Database &db) const;
-    // Fills the receiver from the first coding with that id that has a motif, colour included;
-    // "record not found" when there is none.
+    // Fills the receiver from the first coding with that id, with the colour of its motif (empty
+    // when the motif does not exist); "record not found" when there is no such coding.
     Error Read(std::int64_t id, Database &db);
     // Deletes every row with the receiver's ID; an ID of 0 or below is refused.
     Error Delete(Database &db) const;

@@ -75,7 +75,7 @@ TEST_P(Codings, CreateReadUpdateDelete)
     EXPECT_EQ(gone.Author, "unchanged");
 }
 
-TEST_P(Codings, CodingWithoutMotifRowIsNotFound)
+TEST_P(Codings, CodingWithoutMotifRowIsReadWithoutColour)
 {
     TestProject project(GetParam());
     TESSARO_REQUIRE_PROJECT(project);
@@ -84,9 +84,14 @@ TEST_P(Codings, CodingWithoutMotifRowIsNotFound)
     Highlight coding;
     coding.ID = 5;
     coding.MotifID = 8;
+    coding.Author = "ann";
     ASSERT_FALSE(coding.CreateOrUpdate(db));
     Highlight read;
-    EXPECT_EQ(read.Read(5, db), Error("record not found"));
+    ASSERT_FALSE(read.Read(5, db));
+    EXPECT_EQ(read.ID, 5);
+    EXPECT_EQ(read.MotifID, 8);
+    EXPECT_EQ(read.Author, "ann");
+    EXPECT_EQ(read.Color, "");
 }
 
 TEST_P(Codings, MemoWithoutContentIsStoredAsNull)
