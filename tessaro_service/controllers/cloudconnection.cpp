@@ -6,7 +6,15 @@
 
 #include <boost/uuid/uuid_io.hpp>
 
+#include <malloc.h>
+
 namespace tessaro {
+
+namespace {
+
+std::atomic<int> liveConnections{0};
+
+} // namespace
 
 std::shared_ptr<CloudConnection>
 CloudConnection::start(std::shared_ptr<CloudShared> shared,
@@ -17,6 +25,7 @@ CloudConnection::start(std::shared_ptr<CloudShared> shared,
 {
     auto connection = std::make_shared<CloudConnection>(std::move(shared), std::move(channel),
                                                         user, session, std::move(userLog));
+    ++liveConnections;
     connection->log("upgrading");
     connection->m_channel->armDeadline(readDeadline);
     // The watcher: a take-over that came before this point is delivered at once.
@@ -108,6 +117,10 @@ void CloudConnection::onClosed(const std::string &error)
     m_shared->store->RemoveSession(m_session);
     m_shared->registry.unsubscribe(m_session);
     m_userLog.reset();
+    // The buffers of many connections stay with the allocator once they are gone; when the
+    // last connection has ended, they go back to the system.
+    if (--liveConnections == 0)
+        malloc_trim(0);
 }
 
 void CloudConnection::onSignalEnded(sessions::TakeoverSignal::Outcome outcome)

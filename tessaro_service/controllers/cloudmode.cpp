@@ -6,7 +6,9 @@
 #include "httpserver.h"
 #include "router.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace tessaro {
 
@@ -39,6 +41,8 @@ int runCloudMode(const ServiceConfig &config)
     HttpServerOptions options;
     options.address = "0.0.0.0";
     options.tls = true;
+    // TLS work runs on the network threads: give it one per processor.
+    options.ioThreads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     options.certificateFile = environmentValue("cert");
     options.privateKeyFile = environmentValue("key");
     std::string port = environmentValue("PORT");
