@@ -91,7 +91,8 @@ class CloudServer
 public:
     enum class Store { Postgres, Memory };
 
-    explicit CloudServer(Store store, const std::string &database = {})
+    explicit CloudServer(Store store, const std::string &database = {},
+                         const std::map<std::string, std::string> &settings = {})
     {
         if (const std::string error = makeSelfSignedCertificate(m_dir.path()); !error.empty())
             throw std::runtime_error(error);
@@ -104,6 +105,8 @@ public:
             {"key", m_dir.file("key.pem")},
             {"PORT", std::to_string(m_port)},
         };
+        for (const auto &[name, value] : settings)
+            environment[name] = value;
         if (store == Store::Postgres) {
             std::ofstream(m_dir.file(".env"))
                 << "token_private_key=" << tokenKey << "\n"
@@ -214,9 +217,10 @@ protected:
             admin("DROP DATABASE IF EXISTS " + m_database + " WITH (FORCE)");
     }
 
-    CloudServer &startServer(CloudServer::Store store = CloudServer::Store::Postgres)
+    CloudServer &startServer(CloudServer::Store store = CloudServer::Store::Postgres,
+                             const std::map<std::string, std::string> &settings = {})
     {
-        m_server = std::make_unique<CloudServer>(store, m_database);
+        m_server = std::make_unique<CloudServer>(store, m_database, settings);
         return *m_server;
     }
 
@@ -476,6 +480,23 @@ TEST_F(CloudServiceTest, NewConnectionTakesOverTheUsersOlderOne)
     }
 }
 
+TEST_F(CloudServiceTest, UserLogThatCannotBeOpenedEndsOnlyThatConnection)
+{
+    CloudServer &server = startServer(CloudServer::Store::Postgres,
+                                      {{"logdir", "/nonexistent-folder/"}});
+    const std::string user = randomUuid();
+    WsClient client;
+    ASSERT_EQ(server.connect(client, user), "");
+    EXPECT_FALSE(client.receive(5s).has_value());
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_TRUE(contains(readFile(server.logFile()),
+                         "error opening file: open /nonexistent-folder/" + user + "-"));
+    // The service goes on.
+    EXPECT_FALSE(server.process().waitForExit(100ms).has_value());
+    EXPECT_FALSE(server.ticketFor(user).empty());
+    EXPECT_TRUE(sessionRows(user).empty());
+}
+
 TEST_F(CloudServiceTest, CredentialsAreNeverLogged)
 {
     CloudServer &server = startServer();
@@ -484,7 +505,8 @@ TEST_F(CloudServiceTest, CredentialsAreNeverLogged)
     const std::string ticket = server.ticketFor(user);
     ASSERT_FALSE(ticket.empty());
     WsClient client;
-    ASSERT_EQ(client.connectTls(server.port(), "/v1/tessaro?x=1&ticket=" + ticket), "");
+    // The parameter's name may come percent-encoded; the dump knows it all the same.
+    ASSERT_EQ(client.connectTls(server.port(), "/v1/tessaro?x=1&tick%65t=" + ticket), "");
     EXPECT_EQ(status(exchange(client, "i_1", token)), 200);
     EXPECT_EQ(status(exchange(client, "i_2", signedAccessToken(user, "another key"))), 401);
     // A refused header is not logged either.
@@ -495,7 +517,7 @@ TEST_F(CloudServiceTest, CredentialsAreNeverLogged)
 
     const std::string processLog = readFile(server.logFile());
     EXPECT_TRUE(contains(processLog, "GET /v1/tessaro/ticket HTTP/1.1"));
-    EXPECT_TRUE(contains(processLog, "GET /v1/tessaro?x=1&ticket= HTTP/1.1"));
+    EXPECT_TRUE(contains(processLog, "GET /v1/tessaro?x=1&tick%65t= HTTP/1.1"));
     EXPECT_TRUE(contains(processLog, "User " + user));
     EXPECT_FALSE(containsIgnoringCase(processLog, "Authorization"));
     std::string output;

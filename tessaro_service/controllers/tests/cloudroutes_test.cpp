@@ -70,5 +70,19 @@ TEST(CloudRoutesTest, TicketsExpireSixtySecondsAfterTheyAreGranted)
     EXPECT_FALSE(upgrade(old).webSocketAccept);
 }
 
+TEST(CloudRoutesTest, EmptyKeyRefusesEveryToken)
+{
+    TemporaryDirectory dir;
+    CloudService service("", dir.path() + "/",
+                         std::make_unique<sessions::MemorySessionStore>([](const std::string &) {}));
+    Router router;
+    service.addRoutes(router);
+    // Anyone could sign with an empty key.
+    const HttpResponse response = router.dispatch(request(
+        "/v1/tessaro/ticket", {{"Authorization", "Bearer " + signedAccessToken(randomUuid(), "")}}));
+    EXPECT_EQ(response.status, 401u);
+    EXPECT_EQ(response.body, "{\"message\":\"Malformed authentication token\",\"status\":false}\n");
+}
+
 } // namespace
 } // namespace tessaro::testing
