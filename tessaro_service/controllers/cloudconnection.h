@@ -37,8 +37,7 @@ struct CloudShared {
 // user are checked, and its text is executed on the connection's own GraphQL server. Only pings
 // keep the connection alive: without one for 20 seconds it is dropped. A newer connection of the
 // same user takes this one over: it is sent the close code 4000 and its project is closed.
-class CloudConnection final : public WebSocketHandler,
-                              public std::enable_shared_from_this<CloudConnection>
+class CloudConnection final : public WebSocketHandler
 {
 public:
     static constexpr std::chrono::seconds readDeadline{20};
