@@ -43,13 +43,14 @@ struct RunResult {
     long lost = 0;
 };
 
-long residentKilobytes(pid_t pid)
+// "VmRSS" (everything resident, code pages included) or "RssAnon" (heap and stacks), in kB.
+long residentKilobytes(pid_t pid, const std::string &field = "VmRSS")
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
     }
     return -1;
 }
@@ -177,6 +178,7 @@ int main()
         return 1;
     }
     const long startMemory = residentKilobytes(cloud.pid());
+    const long startHeap = residentKilobytes(cloud.pid(), "RssAnon");
     std::vector<RunResult> cloudRounds;
     std::vector<RunResult> localRounds;
     for (int round = 0; round < rounds; ++round) {
@@ -185,13 +187,16 @@ int main()
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long endMemory = residentKilobytes(cloud.pid());
+    const long endHeap = residentKilobytes(cloud.pid(), "RssAnon");
     const RunResult ours = median(cloudRounds);
     const RunResult theirs = median(localRounds);
 
     std::fprintf(stderr,
-                 "cloud: %ld failed, %ld lost; memory %ld kB at start, %ld kB after the run\n"
+                 "cloud: %ld failed, %ld lost; resident %ld kB at start, %ld kB after the run "
+                 "(anonymous %ld kB, %ld kB)\n"
                  "local: %ld failed, %ld lost\n",
-                 ours.failed, ours.lost, startMemory, endMemory, theirs.failed, theirs.lost);
+                 ours.failed, ours.lost, startMemory, endMemory, startHeap, endHeap, theirs.failed,
+                 theirs.lost);
     std::printf("cloud loop: ours %.0f req/s, local %.0f req/s, ratio %.2f\n",
                 ours.requestsPerSecond, theirs.requestsPerSecond,
                 ours.requestsPerSecond / theirs.requestsPerSecond);
