@@ -6,9 +6,7 @@
 #include "httpserver.h"
 #include "router.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <thread>
 
 namespace tessaro {
 
@@ -41,8 +39,6 @@ int runCloudMode(const ServiceConfig &config)
     HttpServerOptions options;
     options.address = "0.0.0.0";
     options.tls = true;
-    // TLS work runs on the network threads: give it one per processor.
-    options.ioThreads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
     options.certificateFile = environmentValue("cert");
     options.privateKeyFile = environmentValue("key");
     std::string port = environmentValue("PORT");
