@@ -33,6 +33,13 @@ void refuse(HttpResponse &response, const char *message)
     respond(response, {{"message", jsonString(message)}, {"status", jsonBool(false)}});
 }
 
+void internalError(HttpResponse &response)
+{
+    response.status = 500;
+    response.setHeader("Content-Type", "text/plain; charset=utf-8");
+    response.body = "500 internal server error\n";
+}
+
 } // namespace
 
 CloudService::CloudService(std::string tokenKey, std::string logdir,
@@ -103,7 +110,15 @@ void CloudService::GrantTicket(HttpResponse &response,
         refuse(response, "Invalid uuid");
         return;
     }
-    const std::string ticket = m_tickets->grant(*user);
+    std::string ticket;
+    try {
+        ticket = m_tickets->grant(*user);
+    } catch (const std::exception &failure) {
+        // The system's random source failed; no weaker one takes its place.
+        console::printLine(failure.what());
+        internalError(response);
+        return;
+    }
     console::printLine("granting ticket");
     respond(response, {{"message", jsonString("One time ticket granted.")},
                        {"status", jsonBool(true)},
@@ -147,15 +162,25 @@ void CloudService::ServeTessaro(const HttpRequest &request, HttpResponse &respon
         response.webSocketAccept = [](std::shared_ptr<WebSocketChannel>) {
             return std::shared_ptr<WebSocketHandler>();
         };
-        response.webSocketFailed = [](const std::string &failure) {
+        response.webSocketFailed = [tickets = m_tickets, ticket = *ticket,
+                                    taken = *taken](const std::string &failure) {
             console::printLine(failure);
+            tickets->giveBack(ticket, taken);
         };
         return;
     }
 
     // Registered before it is stored: a newer connection that finds the row always finds the
     // signal too, and a take-over that comes before the upgrade is kept for the connection.
-    boost::uuids::uuid session = boost::uuids::random_generator()();
+    boost::uuids::uuid session;
+    try {
+        session = boost::uuids::random_generator()();
+    } catch (const std::exception &failure) {
+        console::printLine(failure.what());
+        m_tickets->giveBack(*ticket, *taken);
+        internalError(response);
+        return;
+    }
     auto signal = m_shared->registry.subscribe(session);
     m_shared->store->AddSession(session, user);
 
