@@ -1,9 +1,9 @@
 #include "cloudmode.h"
 
+#include "cloudservice.h"
 #include "console.h"
 #include "dotenv.h"
 #include "httpserver.h"
-#include "requestdump.h"
 #include "router.h"
 
 #include <cstdio>
@@ -11,12 +11,6 @@
 namespace tessaro {
 
 namespace {
-
-bool httpLogger(const HttpRequest &request, HttpResponse &)
-{
-    processlog::write(dumpRequest(request));
-    return true;
-}
 
 void notImplemented(const HttpRequest &, HttpResponse &response)
 {
@@ -27,7 +21,7 @@ void notImplemented(const HttpRequest &, HttpResponse &response)
 
 } // namespace
 
-int runCloudMode(const ServiceConfig &)
+int runCloudMode(const ServiceConfig &config)
 {
     const std::string logFile = environmentValue("logfile");
     if (const std::string error = processlog::openFile(logFile); !error.empty()) {
@@ -36,10 +30,11 @@ int runCloudMode(const ServiceConfig &)
         return 1;
     }
 
+    CloudService service(config.tokenKey, environmentValue("logdir"),
+                         CloudService::makeSessionStore(config));
+    service.shared()->databaseSettings = config.databaseSettings();
     Router router;
-    router.use(httpLogger);
-    router.addRoute("GET", "/v1/tessaro/ticket", notImplemented);
-    router.addRoute("", "/v1/tessaro", notImplemented);
+    service.addRoutes(router);
     router.addRoute("POST", "/v1/partyhook", notImplemented);
 
     HttpServerOptions options;
