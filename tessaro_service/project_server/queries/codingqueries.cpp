@@ -108,8 +108,11 @@ ResolvedValue windowList(const ResolverParams &params, const char *from)
     const auto length = params.arguments.integer("sourceLength");
     if (!question || !source || !offset || !length)
         return nullptr;
-    return records(readList<R>(*access.db, windowSql<R>(*access.db, from),
-                               {*offset, *offset, *length, *source, *question, *offset, *length}));
+    // Built from plain integers: GCC misreads a list of SqlValue temporaries here.
+    std::vector<SqlValue> values;
+    for (const std::int64_t value : {*offset, *offset, *length, *source, *question, *offset, *length})
+        values.emplace_back(value);
+    return records(readList<R>(*access.db, windowSql<R>(*access.db, from), values));
 }
 
 // "3, 5,7" -> {3, 5, 7}; nothing when the text is empty or is not such a list.
