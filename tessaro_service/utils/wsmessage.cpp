@@ -22,11 +22,73 @@ static std::string typeError(std::string_view field, std::string_view expected)
     return "cannot decode \"" + std::string(field) + "\": expected " + std::string(expected);
 }
 
+// The length of the valid UTF-8 sequence at the start of text, 0 when it is not one.
+static size_t utf8SequenceLength(std::string_view text)
+{
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// The frame with every byte that is not part of valid UTF-8 read as U+FFFD.
+static std::string withReplacementCharacters(std::string_view frame)
+{
+    std::string text;
+    text.reserve(frame.size() + 16);
+    while (!frame.empty()) {
+        const size_t length = utf8SequenceLength(frame);
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            frame.remove_prefix(1);
+        } else {
+            text.append(frame.substr(0, length));
+            frame.remove_prefix(length);
+        }
+    }
+    return text;
+}
+
+static bool isValidUtf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const size_t length = utf8SequenceLength(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 DecodedMessage decodeMessage(std::string_view frame)
 {
     DecodedMessage decoded;
     json::error_code ec;
-    json::value root = json::parse(frame, ec);
+    json::value root = isValidUtf8(frame) ? json::parse(frame, ec)
+                                          : json::parse(withReplacementCharacters(frame), ec);
     if (ec) {
         decoded.error = "invalid JSON: " + ec.message();
         return decoded;

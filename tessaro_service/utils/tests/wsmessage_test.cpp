@@ -49,6 +49,17 @@ TEST(WSMessageTest, RequestTextIsUnescaped)
     EXPECT_EQ(decoded.message.auth, "t");
 }
 
+TEST(WSMessageTest, InvalidUtf8ReadsAsReplacementCharacters)
+{
+    // A lone continuation byte, a truncated sequence and an encoded surrogate.
+    const DecodedMessage decoded =
+        decodeMessage("{\"msg_id\":\"i_1\",\"json_data\":\"a\x80" "b\xE2\x82" "c\xED\xA0\x80\"}");
+    ASSERT_TRUE(decoded.ok()) << decoded.error;
+    EXPECT_EQ(*decoded.requestText,
+              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(*decodeMessage("{\"json_data\":\"\xF0\x9F\x98\x80\"}").requestText, "\xF0\x9F\x98\x80");
+}
+
 TEST(WSMessageTest, EncodesInFixedOrderWithOneLineEnd)
 {
     WSMessage message;
