@@ -1,33 +1,19 @@
 #include "cloudmode.h"
 
+#include "cloudservice.h"
 #include "console.h"
 #include "dotenv.h"
+#include "getaccessright.h"
 #include "httpserver.h"
-#include "requestdump.h"
+#include "partyhook.h"
+#include "partymanager.h"
 #include "router.h"
 
 #include <cstdio>
 
 namespace tessaro {
 
-namespace {
-
-bool httpLogger(const HttpRequest &request, HttpResponse &)
-{
-    processlog::write(dumpRequest(request));
-    return true;
-}
-
-void notImplemented(const HttpRequest &, HttpResponse &response)
-{
-    response.status = 501;
-    response.setHeader("Content-Type", "text/plain; charset=utf-8");
-    response.body = "501 not implemented\n";
-}
-
-} // namespace
-
-int runCloudMode(const ServiceConfig &)
+int runCloudMode(const ServiceConfig &config)
 {
     const std::string logFile = environmentValue("logfile");
     if (const std::string error = processlog::openFile(logFile); !error.empty()) {
@@ -36,11 +22,23 @@ int runCloudMode(const ServiceConfig &)
         return 1;
     }
 
+    CloudService service(config.tokenKey, environmentValue("logdir"),
+                         CloudService::makeSessionStore(config));
+    auto parties = std::make_shared<PartyManager>(
+        [endpoint = config.privilegeEndpoint](const boost::uuids::uuid &user,
+                                              const boost::uuids::uuid &project) {
+            return GetAccessRight(endpoint, user, project);
+        });
+    service.useParties(parties, config.databaseSettings());
+
     Router router;
-    router.use(httpLogger);
-    router.addRoute("GET", "/v1/tessaro/ticket", notImplemented);
-    router.addRoute("", "/v1/tessaro", notImplemented);
-    router.addRoute("POST", "/v1/partyhook", notImplemented);
+    service.addRoutes(router);
+    // Outside the token check: the project-manager service authenticates with its own secret.
+    router.addRoute("POST", "/v1/partyhook",
+                    [parties, secret = config.partyhookSecret](const HttpRequest &request,
+                                                               HttpResponse &response) {
+                        PartyHook(*parties, secret, request, response);
+                    });
 
     HttpServerOptions options;
     options.address = "0.0.0.0";

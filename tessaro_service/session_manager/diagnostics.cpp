@@ -1,12 +1,13 @@
 #include "diagnostics.h"
 
-#include <iostream>
+#include "console.h"
 
 namespace tessaro::sessions {
 
 void printLine(const std::string &line)
 {
-    std::cout << (line + "\n") << std::flush;
+    // The service's one writer of standard output, so that lines of different threads never mix.
+    console::printLine(line);
 }
 
 } // namespace tessaro::sessions

@@ -25,6 +25,10 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 HttpResult httpRequest(unsigned short port, const std::string &method, const std::string &target,
                        const std::string &body = {}, const Headers &headers = {});
 
+// The same over TLS. The server's certificate is not verified: tests make their own.
+HttpResult httpsRequest(unsigned short port, const std::string &method, const std::string &target,
+                        const std::string &body = {}, const Headers &headers = {});
+
 // A WebSocket client for tests, with timeouts on every wait.
 class WsClient
 {
@@ -35,6 +39,10 @@ public:
     // Connects to ws://127.0.0.1:<port><target>. Returns the error text, empty on success.
     std::string connect(unsigned short port, const std::string &target = "/",
                         const Headers &headers = {});
+    // Connects to wss://127.0.0.1:<port><target> without verifying the certificate.
+    std::string connectTls(unsigned short port, const std::string &target,
+                           const Headers &headers = {});
+    void ping();
     void sendText(const std::string &text);
     void sendBinary(const std::string &data);
     // The next text frame; nothing when none came in time or the connection ended.
@@ -46,12 +54,15 @@ public:
     // Drops the connection without a close frame.
     void drop();
     bool isOpen() const;
-    // The close code the server sent, once the connection has ended.
+    // The close code and reason the server sent, once the connection has ended.
     int closeCode() const;
+    std::string closeReason() const;
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    struct Connection;
+    template <class Stream>
+    struct StreamConnection;
+    std::unique_ptr<Connection> d;
 };
 
 } // namespace tessaro::testing
