@@ -7,6 +7,7 @@
 #include "partyhook.h"
 #include "partymanager.h"
 #include "support/privilegeendpoint.h"
+#include "support/serviceprocess.h"
 #include "testproject.h"
 #include "uuidtext.h"
 #include "websocketchannel.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -470,6 +472,36 @@ TEST_F(PartyTest, OnlyAnAnswerForTheSameUserAndProjectGivesARight)
         "https://pm/${user_uuid}/p/${project_uuid}?u=${user_uuid}", user, project);
     EXPECT_EQ(url, "https://pm/" + models::uuidText(user) + "/p/" + models::uuidText(project)
                        + "?u=" + models::uuidText(user));
+}
+
+TEST_F(PartyTest, AnHttpsEndpointMustShowATrustedCertificateForItsName)
+{
+    TemporaryDirectory dir;
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout '" + dir.file("key.pem")
+        + "' -out '" + dir.file("cert.pem") + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    PrivilegeEndpoint secure(dir.file("cert.pem"), dir.file("key.pem"));
+    const auto user = boost::uuids::random_generator()();
+    const auto project = boost::uuids::random_generator()();
+    secure.setRight(models::uuidText(user), models::uuidText(project), "owner");
+
+    // Not signed by a trusted authority: no right, and the endpoint never sees the question.
+    EXPECT_EQ(GetAccessRight(secure.urlTemplate("https", "localhost"), user, project), "");
+    EXPECT_EQ(secure.requestCount(), 0);
+
+    // Trusted, but asked for under another name.
+    const char *previous = std::getenv("SSL_CERT_FILE");
+    const std::string saved = previous ? previous : "";
+    setenv("SSL_CERT_FILE", dir.file("cert.pem").c_str(), 1);
+    EXPECT_EQ(GetAccessRight(secure.urlTemplate("https", "127.0.0.1"), user, project), "");
+    EXPECT_EQ(GetAccessRight(secure.urlTemplate("https", "localhost"), user, project), "owner");
+    EXPECT_EQ(secure.requestCount(), 1);
+    if (previous)
+        setenv("SSL_CERT_FILE", saved.c_str(), 1);
+    else
+        unsetenv("SSL_CERT_FILE");
 }
 
 TEST_F(PartyTest, OpeningWithoutARightIsRefused)

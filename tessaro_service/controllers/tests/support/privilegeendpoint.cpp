@@ -9,11 +9,15 @@
 
 namespace tessaro::testing {
 
-PrivilegeEndpoint::PrivilegeEndpoint()
+PrivilegeEndpoint::PrivilegeEndpoint(const std::string &certificateFile,
+                                     const std::string &privateKeyFile)
 {
     HttpServerOptions options;
     options.address = "127.0.0.1";
     options.port = 0;
+    options.tls = !certificateFile.empty();
+    options.certificateFile = certificateFile;
+    options.privateKeyFile = privateKeyFile;
     m_server = std::make_unique<HttpServer>(options);
     const std::string error = m_server->listen();
     if (!error.empty())
@@ -79,7 +83,12 @@ unsigned short PrivilegeEndpoint::port() const
 
 std::string PrivilegeEndpoint::urlTemplate() const
 {
-    return "http://127.0.0.1:" + std::to_string(port())
+    return urlTemplate("http", "127.0.0.1");
+}
+
+std::string PrivilegeEndpoint::urlTemplate(const std::string &scheme, const std::string &host) const
+{
+    return scheme + "://" + host + ":" + std::to_string(port())
            + "/privilege?project=${project_uuid}&user=${user_uuid}";
 }
 

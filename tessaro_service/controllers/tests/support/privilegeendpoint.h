@@ -29,11 +29,15 @@ public:
         Slow,            // a proper answer after the delay
     };
 
-    PrivilegeEndpoint();
+    // Plain HTTP, or HTTPS with the certificate and key files (PEM) when given.
+    explicit PrivilegeEndpoint(const std::string &certificateFile = {},
+                               const std::string &privateKeyFile = {});
     ~PrivilegeEndpoint();
 
     // "http://127.0.0.1:<port>/privilege?project=${project_uuid}&user=${user_uuid}"
     std::string urlTemplate() const;
+    // The same on "https://<host>:<port>".
+    std::string urlTemplate(const std::string &scheme, const std::string &host) const;
     unsigned short port() const;
 
     // Rights are keyed by the lower-case texts; an unknown pair is answered with an empty right.
