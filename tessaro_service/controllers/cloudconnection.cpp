@@ -102,10 +102,8 @@ void CloudConnection::onMessage(std::string text)
     // without a party it goes to this connection alone, like every other reply.
     PartyManager *parties = m_shared->partyManager.get();
     if (parties && PartyManager::shouldForward(*decoded.requestText, hasErrors, projectOpen)) {
-        if (parties->SendResponse(m_user, answer)) {
-            log("RESPONSE " + answer.msgId + " 200 " + answer.jsonData);
+        if (parties->SendResponse(m_user, answer))
             return;
-        }
     }
     const std::string error = m_ws->writeJSON(answer);
     if (!error.empty())

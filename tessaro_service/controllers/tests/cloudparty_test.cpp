@@ -252,6 +252,16 @@ TEST_F(CloudPartyTest, APartyThroughTheCloudServer)
     EXPECT_EQ(a->next(), count(1));
     EXPECT_TRUE(a->quiet());
 
+    // What the party sent a is in a's log: pushes and b's forwarded reply alike.
+    std::string logOfA;
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
+        if (entry.path().filename().string().rfind(a->user(), 0) == 0)
+            logOfA = readFile(entry.path());
+    }
+    EXPECT_NE(logOfA.find("RESPONSE i_0 200 {\"connection_count\":2}"), std::string::npos);
+    EXPECT_NE(logOfA.find("RESPONSE i_2 200 {\"data\":{\"__typename\":\"Mutation\"}}"),
+              std::string::npos);
+
     // The hook's calls are in the request dump, its secret nowhere.
     const std::string dump = readFile(m_dir.file("service.log"));
     EXPECT_NE(dump.find("POST /v1/partyhook"), std::string::npos);

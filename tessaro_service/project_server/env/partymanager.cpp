@@ -201,8 +201,10 @@ void PartyManager::sendToMembers(const PartyProject &party, const WSMessage &mes
 {
     // Encoded once for all members; each member's connection only queues the shared text.
     const auto text = std::make_shared<const std::string>(encodeMessage(message));
+    const std::string logEntry = "RESPONSE " + message.msgId + " " + std::to_string(message.status)
+                                 + " " + (message.jsonData.empty() ? "null" : message.jsonData);
     for (const auto &[user, env] : party.userConns) {
-        const std::string error = env->user().writeEncoded(text);
+        const std::string error = env->user().writeEncoded(text, logEntry);
         if (!error.empty())
             console::printLine(error);
     }
