@@ -30,12 +30,13 @@ struct CloudShared {
     }
 
     const std::string tokenKey;
+    // Where the projects of cloud connections live; set before the first connection.
+    models::DatabaseSettings databaseSettings;
     std::unique_ptr<sessions::SessionStore> store;
     sessions::SessionRegistry registry;
-    // The parties of this process and the project databases; set before serving. Without a
-    // party manager no cloud project can be opened.
+    // The parties of this process; set before the first connection. Without a party manager no
+    // cloud project can be opened.
     std::shared_ptr<PartyManager> partyManager;
-    models::DatabaseSettings databaseSettings;
 };
 
 // The loop of one cloud WebSocket connection. Each message is read as an envelope, its token and

@@ -24,13 +24,13 @@ int runCloudMode(const ServiceConfig &config)
 
     CloudService service(config.tokenKey, environmentValue("logdir"),
                          CloudService::makeSessionStore(config));
+    service.shared()->databaseSettings = config.databaseSettings();
     auto parties = std::make_shared<PartyManager>(
         [endpoint = config.privilegeEndpoint](const boost::uuids::uuid &user,
                                               const boost::uuids::uuid &project) {
             return GetAccessRight(endpoint, user, project);
         });
-    service.useParties(parties, config.databaseSettings());
-
+    service.shared()->partyManager = parties;
     Router router;
     service.addRoutes(router);
     // Outside the token check: the project-manager service authenticates with its own secret.

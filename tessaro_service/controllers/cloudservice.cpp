@@ -65,13 +65,6 @@ std::unique_ptr<sessions::SessionStore> CloudService::makeSessionStore(const Ser
     return std::make_unique<sessions::PostgresSessionStore>(settings, printDiagnostic);
 }
 
-void CloudService::useParties(std::shared_ptr<PartyManager> manager,
-                              const models::DatabaseSettings &databaseSettings)
-{
-    m_shared->partyManager = std::move(manager);
-    m_shared->databaseSettings = databaseSettings;
-}
-
 void CloudService::addRoutes(Router &router)
 {
     router.use(httpLogger);

@@ -44,10 +44,6 @@ public:
     void GrantTicket(HttpResponse &response, const std::optional<boost::uuids::uuid> &user);
     void ServeTessaro(const HttpRequest &request, HttpResponse &response);
 
-    // Cloud connections open projects from these databases and join the manager's parties.
-    void useParties(std::shared_ptr<PartyManager> manager,
-                    const models::DatabaseSettings &databaseSettings);
-
     const std::shared_ptr<CloudShared> &shared() const { return m_shared; }
 
 private:
