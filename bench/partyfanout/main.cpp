@@ -105,6 +105,11 @@ void open(Client &opener, std::vector<Client *> party, const std::string &projec
     }
 }
 
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
 double percentile(std::vector<double> values, double share)
 {
     std::sort(values.begin(), values.end());
@@ -160,7 +165,7 @@ int main()
         lone->send(mutation);
         lone->next();
         if (i >= warmUp)
-            loneTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            loneTimes.push_back(milliseconds(Clock::now() - start));
         if (i % pingEvery == 0)
             lone->ws.ping();
     }
@@ -169,7 +174,8 @@ int main()
     // reply arrived. The next mutation goes out once all have read the last one.
     const int total = warmUp + mutations;
     std::vector<Clock::time_point> sent(total);
-    std::vector<std::vector<Clock::time_point>> arrived(members, std::vector<Clock::time_point>(total));
+    std::vector<std::vector<Clock::time_point>> arrived(members,
+                                                        std::vector<Clock::time_point>(total));
     std::atomic<int> readAll{0};
     std::vector<std::thread> readers;
     for (int m = 1; m < members; ++m) {
@@ -202,14 +208,14 @@ int main()
         Clock::time_point last = arrived[0][i];
         for (int m = 1; m < members; ++m)
             last = std::max(last, arrived[m][i]);
-        fanOut.push_back(std::chrono::duration<double, std::milli>(last - sent[i]).count());
+        fanOut.push_back(milliseconds(last - sent[i]));
     }
 
     const double p50 = percentile(fanOut, 0.50);
     const double p95 = percentile(fanOut, 0.95);
     const double loneP50 = percentile(loneTimes, 0.50);
-    std::printf("party fan-out: p50 %.3f ms, p95 %.3f ms, lone p50 %.3f ms, ratio %.2f\n", p50, p95,
-                loneP50, p50 / loneP50);
+    std::printf("party fan-out: p50 %.3f ms, p95 %.3f ms, lone p50 %.3f ms, ratio %.2f\n", p50,
+                p95, loneP50, p50 / loneP50);
     for (auto &client : party)
         client->ws.close();
     lone->ws.close();

@@ -37,7 +37,8 @@ std::optional<Url> parseUrl(const std::string &text, std::string &error)
 {
     Url url;
     const auto schemeEnd = text.find("://");
-    std::string scheme = schemeEnd == std::string::npos ? std::string() : text.substr(0, schemeEnd);
+    std::string scheme =
+        schemeEnd == std::string::npos ? std::string() : text.substr(0, schemeEnd);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (scheme != "http" && scheme != "https") {
@@ -96,8 +97,9 @@ void exchange(Stream &stream, http::request<http::empty_body> &request, beast::f
                       [&stream, &buffer, &parser, done](beast::error_code ec, std::size_t) {
                           if (ec)
                               return done(ec);
-                          http::async_read(stream, buffer, parser,
-                                           [done](beast::error_code ec, std::size_t) { done(ec); });
+                          http::async_read(
+                              stream, buffer, parser,
+                              [done](beast::error_code ec, std::size_t) { done(ec); });
                       });
 }
 

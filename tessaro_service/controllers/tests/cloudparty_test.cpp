@@ -143,13 +143,11 @@ protected:
     {
         auto client = std::make_unique<Client>(randomUuid());
         m_endpoint.setRight(client->user(), m_project->uuid(), right);
-        const HttpResult ticket =
-            httpsRequest(m_port, "GET", "/v1/tessaro/ticket", {},
-                         {{"Authorization", "Bearer " + signedAccessToken(client->user(), tokenKey)}});
-        const json::value answer = json::parse(ticket.body);
-        EXPECT_EQ(client->ws().connectTls(
-                      m_port, "/v1/tessaro?ticket=" + std::string(answer.at("ticket").as_string())),
-                  "");
+        const std::string token = signedAccessToken(client->user(), tokenKey);
+        const HttpResult ticket = httpsRequest(m_port, "GET", "/v1/tessaro/ticket", {},
+                                               {{"Authorization", "Bearer " + token}});
+        const std::string granted(json::parse(ticket.body).at("ticket").as_string());
+        EXPECT_EQ(client->ws().connectTls(m_port, "/v1/tessaro?ticket=" + granted), "");
         return client;
     }
 

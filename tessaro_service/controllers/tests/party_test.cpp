@@ -81,7 +81,8 @@ std::string count(int members)
     return "{\"connection_count\":" + std::to_string(members) + "}";
 }
 
-const std::string revoked = std::string("403 {\"errors\":[{\"message\":\"") + revokedMessage + "\"}]}";
+const std::string revoked =
+    std::string("403 {\"errors\":[{\"message\":\"") + revokedMessage + "\"}]}";
 
 // One connection of a user, driven as the cloud connection loop drives it.
 class Member
@@ -201,7 +202,8 @@ TEST_F(PartyTest, MembersLearnTheCountAndShareSuccessfulMutations)
 
     const json::value opened = a->open(project);
     EXPECT_EQ(opened.at("data").at("dbOpen"),
-              json::parse(R"({"uuid":")" + project.uuid() + R"(","status":"open","access":"owner"})"));
+              json::parse(R"({"uuid":")" + project.uuid()
+                          + R"(","status":"open","access":"owner"})"));
     // The push comes before the reply to the opening, which goes to the party just joined.
     EXPECT_EQ(a->frames(), (std::vector<std::string>{count(1), "i_1"}));
 
@@ -312,7 +314,8 @@ TEST_F(PartyTest, TheHookChangesOneMembersRight)
 
     const json::value refused = b->request(motifCreate);
     ASSERT_EQ(refused.at("errors").as_array().size(), 1u);
-    EXPECT_EQ(refused.at("errors").at(0).at("message"), "You are not allowed to change this project.");
+    EXPECT_EQ(refused.at("errors").at(0).at("message"),
+              "You are not allowed to change this project.");
     EXPECT_EQ(b->request("{ motifMaxId(next: false) }").at("data").at("motifMaxId"), 0);
     EXPECT_EQ(a->frames().size(), 0u);
     EXPECT_EQ(b->frames(), (std::vector<std::string>{"i_2", "i_3"}));
@@ -353,7 +356,8 @@ TEST_F(PartyTest, RevokingAllLeavesTheOwnersAlone)
         EXPECT_EQ(m->env().idManager(), nullptr);
         EXPECT_EQ(m->env().user().accessRight(), "");
         EXPECT_FALSE(m->server().isConnectedToDB());
-        EXPECT_TRUE(m->request("{ motifMaxId(next: false) }").at("data").at("motifMaxId").is_null());
+        const json::value read = m->request("{ motifMaxId(next: false) }");
+        EXPECT_TRUE(read.at("data").at("motifMaxId").is_null());
         m->request(typenameMutation);
         EXPECT_EQ(m->frames().size(), 2u);
     }
@@ -517,11 +521,13 @@ TEST_F(PartyTest, OpeningWithoutARightIsRefused)
     for (Member *m : {b.get(), c.get()}) {
         const json::value reply = m->open(project);
         EXPECT_TRUE(reply.at("data").at("dbOpen").is_null());
-        EXPECT_EQ(reply.at("errors").at(0).at("message"), "user does not have access to the project");
+        EXPECT_EQ(reply.at("errors").at(0).at("message"),
+                  "user does not have access to the project");
         EXPECT_FALSE(m->server().isConnectedToDB());
         EXPECT_EQ(m->frames().size(), 1u);
     }
-    const json::value reply = b->request("mutation { dbOpen(name: \"p\", uuid: \"not-a-uuid\") { uuid } }");
+    const json::value reply =
+        b->request("mutation { dbOpen(name: \"p\", uuid: \"not-a-uuid\") { uuid } }");
     EXPECT_EQ(reply.at("errors").at(0).at("message"), "invalid UUID format: not-a-uuid");
     EXPECT_EQ(a->frames().size(), 0u);
     EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 1u);

@@ -79,8 +79,10 @@ void PartyManager::Join(UserEnv &env)
     }
     PartyProject &party = *slot;
     party.userConns[user] = &env;
+    if (!party.idmanager && !fresh && env.db())
+        fresh = NewIDManager(*env.db());
     if (!party.idmanager)
-        party.idmanager = fresh ? std::move(fresh) : (env.db() ? NewIDManager(*env.db()) : nullptr);
+        party.idmanager = std::move(fresh);
     env.adoptCounters(party.idmanager);
 
     sendToMembers(party, connectionCountPush(party.userConns.size()));

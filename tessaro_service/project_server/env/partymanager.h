@@ -25,8 +25,8 @@ class PartyManager
 {
 public:
     // Asks the privilege endpoint for a user's right on a project; empty when there is none.
-    using AccessRightSource =
-        std::function<std::string(const boost::uuids::uuid &user, const boost::uuids::uuid &project)>;
+    using AccessRightSource = std::function<std::string(const boost::uuids::uuid &user,
+                                                        const boost::uuids::uuid &project)>;
 
     explicit PartyManager(AccessRightSource accessRight = {});
 
