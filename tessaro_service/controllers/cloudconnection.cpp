@@ -52,7 +52,7 @@ CloudConnection::CloudConnection(std::shared_ptr<CloudShared> shared,
                                     if (auto file = log.lock())
                                         file->write(entry);
                                 }))
-    , m_server(user, nullptr, m_ws, false, m_shared->databaseSettings)
+    , m_server(user, m_shared->partyManager.get(), m_ws, false, m_shared->databaseSettings)
 {
 }
 
@@ -86,14 +86,28 @@ void CloudConnection::onMessage(std::string text)
         return;
     }
 
-    std::string result;
+    WSMessage answer;
+    answer.msgId = message.msgId;
+    answer.status = 200;
+    bool hasErrors = false;
+    bool projectOpen = false;
     {
         std::lock_guard lock(m_executing);
         if (m_takenOver.load())
             return;
-        result = m_server.executeQuery(*decoded.requestText);
+        answer.jsonData = m_server.executeQuery(*decoded.requestText, &hasErrors);
+        projectOpen = m_server.isConnectedToDB();
     }
-    reply(message.msgId, 200, std::move(result));
+    // The reply to a successful mutation on an open project goes to the whole party, unchanged;
+    // without a party it goes to this connection alone, like every other reply.
+    PartyManager *parties = m_shared->partyManager.get();
+    if (parties && PartyManager::shouldForward(*decoded.requestText, hasErrors, projectOpen)) {
+        if (parties->SendResponse(m_user, answer))
+            return;
+    }
+    const std::string error = m_ws->writeJSON(answer);
+    if (!error.empty())
+        log(error);
 }
 
 void CloudConnection::onPing()
@@ -130,8 +144,9 @@ void CloudConnection::onSignalEnded(sessions::TakeoverSignal::Outcome outcome)
         return;
     m_takenOver.store(true);
     m_ws->closeWithCode(takeoverCloseCode, "Closing due to opening a new connection.");
+    // Waits for a request that is running to finish; the project is closed without a last word.
     std::lock_guard lock(m_executing);
-    m_server.close(WSMessage{});
+    m_server.close();
 }
 
 void CloudConnection::log(const std::string &entry) const

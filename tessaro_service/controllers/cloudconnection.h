@@ -2,6 +2,7 @@
 
 #include "graphqlserver.h"
 #include "logfile.h"
+#include "partymanager.h"
 #include "sessionregistry.h"
 #include "sessionstore.h"
 #include "takeoversignal.h"
@@ -33,6 +34,9 @@ struct CloudShared {
     models::DatabaseSettings databaseSettings;
     std::unique_ptr<sessions::SessionStore> store;
     sessions::SessionRegistry registry;
+    // The parties of this process; set before the first connection. Without a party manager no
+    // cloud project can be opened.
+    std::shared_ptr<PartyManager> partyManager;
 };
 
 // The loop of one cloud WebSocket connection. Each message is read as an envelope, its token and

@@ -3,23 +3,15 @@
 #include "cloudservice.h"
 #include "console.h"
 #include "dotenv.h"
+#include "getaccessright.h"
 #include "httpserver.h"
+#include "partyhook.h"
+#include "partymanager.h"
 #include "router.h"
 
 #include <cstdio>
 
 namespace tessaro {
-
-namespace {
-
-void notImplemented(const HttpRequest &, HttpResponse &response)
-{
-    response.status = 501;
-    response.setHeader("Content-Type", "text/plain; charset=utf-8");
-    response.body = "501 not implemented\n";
-}
-
-} // namespace
 
 int runCloudMode(const ServiceConfig &config)
 {
@@ -33,9 +25,20 @@ int runCloudMode(const ServiceConfig &config)
     CloudService service(config.tokenKey, environmentValue("logdir"),
                          CloudService::makeSessionStore(config));
     service.shared()->databaseSettings = config.databaseSettings();
+    auto parties = std::make_shared<PartyManager>(
+        [endpoint = config.privilegeEndpoint](const boost::uuids::uuid &user,
+                                              const boost::uuids::uuid &project) {
+            return GetAccessRight(endpoint, user, project);
+        });
+    service.shared()->partyManager = parties;
     Router router;
     service.addRoutes(router);
-    router.addRoute("POST", "/v1/partyhook", notImplemented);
+    // Outside the token check: the project-manager service authenticates with its own secret.
+    router.addRoute("POST", "/v1/partyhook",
+                    [parties, secret = config.partyhookSecret](const HttpRequest &request,
+                                                               HttpResponse &response) {
+                        PartyHook(*parties, secret, request, response);
+                    });
 
     HttpServerOptions options;
     options.address = "0.0.0.0";

@@ -32,6 +32,11 @@ void GraphqlServer::close(const WSMessage &lastMessage)
     m_env.disconnect(&lastMessage);
 }
 
+void GraphqlServer::close()
+{
+    m_env.disconnect();
+}
+
 bool GraphqlServer::isConnectedToDB() const
 {
     return m_env.db() != nullptr;

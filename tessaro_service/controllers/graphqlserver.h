@@ -25,6 +25,8 @@ public:
     std::string executeQuery(const std::string &text, bool *hasErrors = nullptr);
     // Closes the connection's project; the envelope is the last word to its party.
     void close(const WSMessage &lastMessage);
+    // Closes the connection's project without a last word (a take-over).
+    void close();
     bool isConnectedToDB() const;
 
     UserEnv &env() { return m_env; }

@@ -41,4 +41,12 @@ std::string ConnectedUser::writeJSON(const WSMessage &message) const
     return m_conn->writeJSON(message);
 }
 
+std::string ConnectedUser::writeEncoded(std::shared_ptr<const std::string> text,
+                                        const std::string &logEntry) const
+{
+    if (!m_conn)
+        return "connection is nil, user does not seem to be connected";
+    return m_conn->writeEncoded(std::move(text), logEntry);
+}
+
 } // namespace tessaro

@@ -31,6 +31,9 @@ public:
 
     // Sends one envelope through the connection.
     std::string writeJSON(const WSMessage &message) const;
+    // Sends one already encoded envelope (a reply or push shared by a party).
+    std::string writeEncoded(std::shared_ptr<const std::string> text,
+                             const std::string &logEntry = {}) const;
     const std::shared_ptr<WS> &conn() const { return m_conn; }
 
 private:

@@ -19,6 +19,11 @@ void OpenProject::addCounters(const std::shared_ptr<IDManager> &counters)
     m_counters.erase(std::remove_if(m_counters.begin(), m_counters.end(),
                                     [](const auto &entry) { return entry.expired(); }),
                      m_counters.end());
+    // The members of a party share one set: it is registered once.
+    for (const auto &entry : m_counters) {
+        if (entry.lock() == counters)
+            return;
+    }
     m_counters.push_back(counters);
 }
 

@@ -31,6 +31,7 @@ ServiceConfig loadServiceConfig()
     }
 
     config.privilegeEndpoint = environmentValue("project_privilege_endpoint");
+    config.partyhookSecret = environmentValue("partyhook_secret");
 
     if (config.dotEnvLoaded) {
         config.hasSessionStore = true;

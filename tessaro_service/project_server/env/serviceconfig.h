@@ -21,6 +21,9 @@ struct ServiceConfig {
 
     // URL template of the privilege endpoint ("${project_uuid}", "${user_uuid}").
     std::string privilegeEndpoint;
+    // The shared secret with which the project-manager service calls the party hook
+    // ("Authorization: Bearer <secret>"). Empty: every call is refused. Never printed.
+    std::string partyhookSecret;
 
     // Session store; only set up when ".env" loaded.
     bool hasSessionStore = false;

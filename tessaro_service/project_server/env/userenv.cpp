@@ -1,6 +1,7 @@
 #include "userenv.h"
 
 #include "console.h"
+#include "partymanager.h"
 #include "uuidtext.h"
 
 
@@ -16,7 +17,12 @@ UserEnv::UserEnv(const boost::uuids::uuid &user, std::shared_ptr<WS> conn,
 {
 }
 
-UserEnv::~UserEnv() = default;
+UserEnv::~UserEnv()
+{
+    // A party never keeps an environment that is gone.
+    if (isCloud())
+        m_partyManager->Disconnect(m_user.user(), nullptr, this);
+}
 
 std::optional<std::string> UserEnv::connect(const std::string &name, const std::string &uuid)
 {
@@ -38,6 +44,15 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
         // manager; without one nobody has any.
         if (!m_partyManager)
             return std::string("user does not have access to the project");
+        const std::string right = m_partyManager->GetAccessRight(m_user.user(), *parsed);
+        if (right != "owner" && right != "write" && right != "read")
+            return std::string("user does not have access to the project");
+        // A connection is in one party at a time: it leaves the party of the project it has open
+        // (whose members learn the new count) before it opens the next one.
+        m_partyManager->Disconnect(m_user.user(), nullptr, this);
+        m_user.setAccessRight(right);
+        std::lock_guard lock(m_mutex);
+        m_projectUuid = *parsed;
     } else {
         m_user.setAccessRight("owner");
     }
@@ -48,9 +63,17 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
     const std::string projectKey = postgres ? projectKeyForUuid(models::uuidText(m_dbw->UUID()))
                                             : projectKeyForFile(databaseName);
 
-    const auto db = m_dbw->DB();
-    auto counters = db ? NewIDManager(*db) : nullptr;
-    {
+    if (isCloud()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_idManager.reset();
+            m_openProject = openProject(projectKey);
+        }
+        // The party hands out the counters that all of its members share.
+        m_partyManager->Join(*this);
+    } else {
+        const auto db = m_dbw->DB();
+        auto counters = db ? NewIDManager(*db) : nullptr;
         std::lock_guard lock(m_mutex);
         m_idManager = std::move(counters);
         m_openProject = openProject(projectKey);
@@ -61,7 +84,7 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
     return std::nullopt;
 }
 
-std::optional<std::string> UserEnv::disconnect(const WSMessage *)
+std::optional<std::string> UserEnv::disconnect(const WSMessage *lastMessage)
 {
     const auto error = m_dbw->Close();
     {
@@ -76,7 +99,35 @@ std::optional<std::string> UserEnv::disconnect(const WSMessage *)
         console::printLine(*error);
         return error;
     }
+    if (isCloud())
+        m_partyManager->Disconnect(m_user.user(), lastMessage, this);
     return std::nullopt;
+}
+
+void UserEnv::closeForParty()
+{
+    m_dbw->Close();
+    {
+        std::lock_guard lock(m_mutex);
+        m_idManager.reset();
+        m_openProject.reset();
+    }
+    m_user.setAccessRight({});
+    m_dbw->setAccess({});
+}
+
+void UserEnv::adoptCounters(std::shared_ptr<IDManager> counters)
+{
+    std::lock_guard lock(m_mutex);
+    m_idManager = std::move(counters);
+    if (m_openProject && m_idManager)
+        m_openProject->addCounters(m_idManager);
+}
+
+boost::uuids::uuid UserEnv::projectUuid() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_projectUuid;
 }
 
 std::shared_ptr<models::Database> UserEnv::db() const

@@ -38,9 +38,18 @@ public:
     // The id counters of the open project, null when none is open.
     std::shared_ptr<IDManager> idManager() const;
     void setIdManager(std::shared_ptr<IDManager> manager);
+    // Takes the counters of the project's party and lets rows stored from outside move them.
+    void adoptCounters(std::shared_ptr<IDManager> counters);
+    // The party let this connection go (a revoke, or the switch to another project): the project
+    // is closed and the right and counters are dropped, as a "dbClose" would. Called under the
+    // party manager's lock; the error of the close is of no use to anybody there.
+    void closeForParty();
     // Serialises the look-up and write of one key against the other connections of the same
     // project. Null when no project is open.
     std::shared_ptr<std::mutex> projectLock() const;
+
+    // The cloud project that the last "dbOpen" named (SQLite files have no UUID of their own).
+    boost::uuids::uuid projectUuid() const;
 
     models::DBWrapper &dbw() { return *m_dbw; }
     ConnectedUser &user() { return m_user; }
@@ -60,6 +69,7 @@ private:
     mutable std::mutex m_mutex;
     std::shared_ptr<IDManager> m_idManager;
     std::shared_ptr<OpenProject> m_openProject;
+    boost::uuids::uuid m_projectUuid{};
 };
 
 } // namespace tessaro

@@ -22,8 +22,10 @@ std::string WS::writeJSON(const WSMessage &message)
     return {};
 }
 
-std::string WS::writeEncoded(std::shared_ptr<const std::string> text)
+std::string WS::writeEncoded(std::shared_ptr<const std::string> text, const std::string &logEntry)
 {
+    if (m_logger && !logEntry.empty())
+        m_logger(logEntry);
     if (!m_connection)
         return nilConnectionError;
     m_connection->send(std::move(text));

@@ -20,8 +20,10 @@ public:
 
     // Sends one envelope as one text frame. Returns the error text, empty on success.
     std::string writeJSON(const WSMessage &message);
-    // Sends text that is already one encoded envelope (a reply shared by a party).
-    std::string writeEncoded(std::shared_ptr<const std::string> text);
+    // Sends text that is already one encoded envelope (a reply shared by a party); the log entry,
+    // when given, goes to this connection's log.
+    std::string writeEncoded(std::shared_ptr<const std::string> text,
+                             const std::string &logEntry = {});
     // Drops the connection without a close frame.
     void close();
     void closeWithCode(unsigned short code, const std::string &reason);

@@ -1,0 +1,272 @@
+// Parties through the cloud server as the application and the project-manager service meet it:
+// HTTPS, tickets, tokens, the party hook, a stand-in privilege endpoint, and PostgreSQL project
+// databases named by UUIDs on the test run's server.
+#include "support/cloudsetup.h"
+#include "support/privilegeendpoint.h"
+#include "support/serviceprocess.h"
+#include "support/testclient.h"
+#include "testproject.h"
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace tessaro::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace json = boost::json;
+using models::testing::Backend;
+using models::testing::TestProject;
+
+const std::string tokenKey = "party-test-key-0123456789";
+const std::string hookSecret = "party-hook-secret";
+
+std::string env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+// One user's connection to the cloud server.
+class Client
+{
+public:
+    explicit Client(std::string user) : m_user(std::move(user)) {}
+
+    const std::string &user() const { return m_user; }
+    WsClient &ws() { return m_ws; }
+
+    void send(const std::string &text)
+    {
+        json::object message;
+        message["msg_id"] = "i_" + std::to_string(++m_counter);
+        message["auth"] = signedAccessToken(m_user, tokenKey);
+        message["json_data"] = text;
+        m_ws.sendText(json::serialize(message));
+    }
+
+    // The next frame in short form: a push as its json_data ("403 " before a revoke), a reply as
+    // its msg_id; "none" when nothing came in time.
+    std::string next(std::chrono::milliseconds timeout = 10s)
+    {
+        const auto frame = m_ws.receive(timeout);
+        if (!frame)
+            return "none";
+        m_last = json::parse(*frame);
+        const std::string msgId(m_last.at("msg_id").as_string());
+        if (msgId != "i_0")
+            return msgId;
+        const std::string data = json::serialize(m_last.at("json_data"));
+        return m_last.at("status") == 403 ? "403 " + data : data;
+    }
+    const json::value &last() const { return m_last; }
+
+    // True when no frame is waiting: the reply to a query of our own comes first. (A timed-out
+    // read would end the test client's connection.)
+    bool quiet()
+    {
+        send("{ __typename }");
+        return next() == "i_" + std::to_string(m_counter);
+    }
+
+private:
+    std::string m_user;
+    WsClient m_ws;
+    int m_counter = 0;
+    json::value m_last;
+};
+
+std::string count(int members)
+{
+    return "{\"connection_count\":" + std::to_string(members) + "}";
+}
+
+class CloudPartyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_sessions = std::make_unique<TestProject>(Backend::Postgres);
+        m_project = std::make_unique<TestProject>(Backend::Postgres);
+        TESSARO_REQUIRE_PROJECT(*m_sessions);
+        TESSARO_REQUIRE_PROJECT(*m_project);
+
+        ASSERT_EQ(makeSelfSignedCertificate(m_dir.path()), "");
+        std::filesystem::create_directory(m_dir.file("logs"));
+        m_port = freeTcpPort();
+        std::ofstream(m_dir.file(".env"))
+            << "token_private_key=" << tokenKey << "\n"
+            << "db_type=postgres\n"
+            << "db_host=" << env("TESSARO_TEST_PG_HOST") << "\n"
+            << "db_port=" << env("TESSARO_TEST_PG_PORT") << "\n"
+            << "db_user=" << env("TESSARO_TEST_PG_USER") << "\n"
+            << "db_pass=\n"
+            << "db_sslmode=disable\n"
+            << "session_db_host=" << env("TESSARO_TEST_PG_HOST") << "\n"
+            << "session_db_port=" << env("TESSARO_TEST_PG_PORT") << "\n"
+            << "session_db_user=" << env("TESSARO_TEST_PG_USER") << "\n"
+            << "session_db_pass=\n"
+            << "session_db_name=" << m_sessions->uuid() << "\n"
+            << "session_db_sslmode=disable\n"
+            << "partyhook_secret=" << hookSecret << "\n";
+        m_service = std::make_unique<ServiceProcess>(
+            std::vector<std::string>{}, m_dir.path(),
+            std::map<std::string, std::string>{
+                {"logfile", m_dir.file("service.log")},
+                {"logdir", m_dir.file("logs") + "/"},
+                {"cert", m_dir.file("cert.pem")},
+                {"key", m_dir.file("key.pem")},
+                {"PORT", std::to_string(m_port)},
+                {"project_privilege_endpoint", m_endpoint.urlTemplate()},
+            });
+        ASSERT_TRUE(waitUntilListening(m_port, 15s));
+        m_ready = true;
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && m_service) {
+            for (const auto &line : m_service->lines())
+                std::cout << "service: " << line << "\n";
+            for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs")))
+                std::cout << entry.path() << "\n" << readFile(entry.path()) << "\n";
+        }
+        m_service.reset();
+    }
+
+    std::unique_ptr<Client> connect(const std::string &right)
+    {
+        auto client = std::make_unique<Client>(randomUuid());
+        m_endpoint.setRight(client->user(), m_project->uuid(), right);
+        const std::string token = signedAccessToken(client->user(), tokenKey);
+        const HttpResult ticket = httpsRequest(m_port, "GET", "/v1/tessaro/ticket", {},
+                                               {{"Authorization", "Bearer " + token}});
+        const std::string granted(json::parse(ticket.body).at("ticket").as_string());
+        EXPECT_EQ(client->ws().connectTls(m_port, "/v1/tessaro?ticket=" + granted), "");
+        return client;
+    }
+
+    void open(Client &client)
+    {
+        client.send("mutation { dbOpen(name: \"p\", uuid: \"" + m_project->uuid()
+                    + "\") { status access } }");
+    }
+
+    unsigned hook(const std::string &body, const std::string &secret = hookSecret)
+    {
+        Headers headers{{"Content-Type", "application/json"}};
+        if (!secret.empty())
+            headers.emplace_back("Authorization", "Bearer " + secret);
+        const HttpResult result = httpsRequest(m_port, "POST", "/v1/partyhook", body, headers);
+        EXPECT_EQ(result.body, "");
+        return result.status;
+    }
+
+    std::string privilege(const Client &client, const std::string &right, bool revoke, bool all)
+    {
+        json::object record{{"user", client.user()}, {"project", m_project->uuid()},
+                            {"privilege", right}, {"revoke", revoke}, {"all", all}};
+        return json::serialize(record);
+    }
+
+    std::unique_ptr<TestProject> m_sessions;
+    std::unique_ptr<TestProject> m_project;
+    PrivilegeEndpoint m_endpoint;
+    TemporaryDirectory m_dir;
+    unsigned short m_port = 0;
+    std::unique_ptr<ServiceProcess> m_service;
+    bool m_ready = false;
+};
+
+TEST_F(CloudPartyTest, APartyThroughTheCloudServer)
+{
+    ASSERT_TRUE(m_ready);
+    auto a = connect("owner");
+    auto b = connect("write");
+
+    open(*a);
+    EXPECT_EQ(a->next(), count(1));
+    EXPECT_EQ(a->next(), "i_1");
+    EXPECT_EQ(a->last().at("json_data"),
+              json::parse(R"({"data":{"dbOpen":{"status":"open","access":"owner"}}})"));
+
+    open(*b);
+    EXPECT_EQ(a->next(), count(2));
+    EXPECT_EQ(a->next(), "i_1");
+    EXPECT_EQ(b->next(), count(2));
+    EXPECT_EQ(b->next(), "i_1");
+
+    // b's successful mutation reaches both; its query and a text with a blank before
+    // "mutation" only b.
+    b->send("mutation { __typename }");
+    EXPECT_EQ(b->next(), "i_2");
+    EXPECT_EQ(a->next(), "i_2");
+    b->send("{ motifMaxId(next: true) }");
+    EXPECT_EQ(b->next(), "i_3");
+    EXPECT_EQ(b->last().at("json_data"), json::parse(R"({"data":{"motifMaxId":1}})"));
+    b->send(" mutation { __typename }");
+    EXPECT_EQ(b->next(), "i_4");
+    // Both draw from one set of counters.
+    a->send("{ motifMaxId(next: true) }");
+    EXPECT_EQ(a->next(), "i_2");
+    EXPECT_EQ(a->last().at("json_data"), json::parse(R"({"data":{"motifMaxId":2}})"));
+    EXPECT_TRUE(a->quiet());
+
+    // The hook: refused without the secret or with a bad UUID, then b becomes a reader.
+    EXPECT_EQ(hook(privilege(*b, "read", false, false), ""), 401u);
+    EXPECT_EQ(hook(privilege(*b, "read", false, false), "wrong"), 401u);
+    EXPECT_EQ(hook(R"({"user":"x","project":"y","privilege":"read"})"), 400u);
+    EXPECT_EQ(hook(privilege(*b, "read", false, false)), 200u);
+    EXPECT_EQ(b->next(), "{\"access_privilege\":\"read\"}");
+    b->send("mutation { motifCreateOrUpdate(id: 0, author: \"a\", color: \"#fff\", "
+            "description: \"\", parentMotifId: -1, title: \"t\", x: 0, y: 0) { id } }");
+    EXPECT_EQ(b->next(), "i_5");
+    EXPECT_EQ(b->last().at("json_data").at("errors").at(0).at("message"),
+              "You are not allowed to change this project.");
+    EXPECT_TRUE(a->quiet());
+
+    // Revoking every non-owner: b leaves with the 403, a stays alone.
+    EXPECT_EQ(hook(privilege(*b, "", true, true)), 200u);
+    EXPECT_EQ(a->next(), count(1));
+    EXPECT_EQ(b->next(), count(1));
+    EXPECT_EQ(b->next(), "403 {\"errors\":[{\"message\":\"Your access to the project has been "
+                         "revoked by the project owner.\"}]}");
+    // b's connection stays open without a project.
+    b->send("{ motifMaxId(next: false) }");
+    EXPECT_EQ(b->next(), "i_6");
+    EXPECT_EQ(b->last().at("json_data"), json::parse(R"({"data":{"motifMaxId":null}})"));
+
+    // A member whose connection breaks leaves the party.
+    auto c = connect("write");
+    open(*c);
+    EXPECT_EQ(a->next(), count(2));
+    EXPECT_EQ(a->next(), "i_1");
+    c->ws().drop();
+    EXPECT_EQ(a->next(), count(1));
+    EXPECT_TRUE(a->quiet());
+
+    // What the party sent a is in a's log: pushes and b's forwarded reply alike.
+    std::string logOfA;
+    for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
+        if (entry.path().filename().string().rfind(a->user(), 0) == 0)
+            logOfA = readFile(entry.path());
+    }
+    EXPECT_NE(logOfA.find("RESPONSE i_0 200 {\"connection_count\":2}"), std::string::npos);
+    EXPECT_NE(logOfA.find("RESPONSE i_2 200 {\"data\":{\"__typename\":\"Mutation\"}}"),
+              std::string::npos);
+
+    // The hook's calls are in the request dump, its secret nowhere.
+    const std::string dump = readFile(m_dir.file("service.log"));
+    EXPECT_NE(dump.find("POST /v1/partyhook"), std::string::npos);
+    EXPECT_EQ(dump.find(hookSecret), std::string::npos);
+    for (const auto &line : m_service->lines())
+        EXPECT_EQ(line.find(hookSecret), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace tessaro::testing
