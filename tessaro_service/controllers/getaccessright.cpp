@@ -23,8 +23,8 @@ std::string privilegeUrl(const std::string &urlTemplate, const boost::uuids::uui
                          const boost::uuids::uuid &project)
 {
     std::string url = urlTemplate;
-    replaceAll(url, "${project_uuid}", models::uuidText(project));
-    replaceAll(url, "${user_uuid}", models::uuidText(user));
+    replaceAll(url, "${project_uuid}", uuidText(project));
+    replaceAll(url, "${user_uuid}", uuidText(user));
     return url;
 }
 
@@ -39,7 +39,7 @@ std::string GetAccessRight(const std::string &urlTemplate, const boost::uuids::u
     }
     // The status is not consulted: the echoed user and project decide.
     const Privilege answer = Privilege::fromEndpointReply(response.body);
-    if (answer.user != models::uuidText(user) || answer.project != models::uuidText(project)) {
+    if (answer.user != uuidText(user) || answer.project != uuidText(project)) {
         console::printLine("User or project mismatch in request and response. " + answer.user);
         return {};
     }

@@ -1,5 +1,7 @@
 #include "httpmessage.h"
 
+#include "hexdigits.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -36,10 +38,14 @@ std::optional<std::string> HttpRequest::queryValue(std::string_view name) const
         const std::string_view pair = rest.substr(0, amp);
         rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
         const auto equals = pair.find('=');
-        const std::string key = percentDecoded(pair.substr(0, equals));
-        if (key == name)
-            return equals == std::string_view::npos ? std::string()
-                                                    : percentDecoded(pair.substr(equals + 1));
+        // A pair whose escapes are malformed is passed over.
+        const auto key = percentDecoded(pair.substr(0, equals));
+        if (!key || *key != name)
+            continue;
+        auto value = percentDecoded(equals == std::string_view::npos ? std::string_view()
+                                                                     : pair.substr(equals + 1));
+        if (value)
+            return value;
     }
     return std::nullopt;
 }
@@ -53,34 +59,6 @@ void HttpResponse::setHeader(std::string name, std::string value)
         }
     }
     headers.emplace_back(std::move(name), std::move(value));
-}
-
-static int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text)
-{
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            decoded += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 } // namespace tessaro

@@ -47,6 +47,4 @@ struct HttpResponse {
     void setHeader(std::string name, std::string value);
 };
 
-std::string percentDecoded(std::string_view text);
-
 } // namespace tessaro

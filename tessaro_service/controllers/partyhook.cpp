@@ -47,13 +47,13 @@ void PartyHook(PartyManager &manager, const std::string &secret, const HttpReque
     const Privilege record = Privilege::fromJson(request.body);
     console::printLine(record.toJson());
 
-    const auto project = models::parseUuid(record.project);
+    const auto project = parseUuid(record.project);
     if (!project) {
         console::printLine("invalid UUID format: " + record.project);
         response.status = 400;
         return;
     }
-    const auto user = models::parseUuid(record.user);
+    const auto user = parseUuid(record.user);
     if (!user) {
         console::printLine("invalid UUID format: " + record.user);
         response.status = 400;

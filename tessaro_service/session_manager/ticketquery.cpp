@@ -1,44 +1,12 @@
 #include "ticketquery.h"
 
+#include "hexdigits.h"
+
 #include <cctype>
 
 namespace tessaro::sessions {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<std::string> decode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%') {
-            if (i + 2 >= text.size())
-                return std::nullopt;
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 std::string_view queryOf(std::string_view target)
 {
@@ -60,9 +28,9 @@ void forEachPair(std::string_view query, Visit &&visit)
         if (pair.empty() || pair.find(';') != std::string_view::npos)
             continue;
         const auto equals = pair.find('=');
-        const auto key = decode(pair.substr(0, equals));
+        const auto key = percentDecoded(pair.substr(0, equals));
         const auto value =
-            decode(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
+            percentDecoded(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
         if (key && value)
             visit(*key, *value, pair);
     }
@@ -99,7 +67,7 @@ std::string withoutTicketValue(std::string_view target)
             out += '&';
         first = false;
         const auto equals = pair.find('=');
-        const auto key = decode(pair.substr(0, equals));
+        const auto key = percentDecoded(pair.substr(0, equals));
         // A pair that would not be read as one is kept out as a whole: it might hide a ticket.
         if (!key || pair.find(';') != std::string_view::npos)
             out += "[removed]";

@@ -1,21 +1,12 @@
 #include "accesclaims.h"
 
+#include "uuidtext.h"
+
 #include <limits>
 
 namespace tessaro::token {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool readText(const boost::json::object &payload, const char *name, std::string &out,
               std::string &error)
@@ -53,36 +44,6 @@ bool readSeconds(const boost::json::object &payload, const char *name,
 }
 
 } // namespace
-
-std::optional<boost::uuids::uuid> parseUuid(std::string_view text)
-{
-    constexpr std::string_view urnPrefix = "urn:uuid:";
-    if (text.size() == 45 && text.substr(0, urnPrefix.size()) == urnPrefix)
-        text.remove_prefix(urnPrefix.size());
-    else if (text.size() == 38 && text.front() == '{' && text.back() == '}')
-        text = text.substr(1, 36);
-
-    const bool dashed = text.size() == 36;
-    if (!dashed && text.size() != 32)
-        return std::nullopt;
-
-    boost::uuids::uuid result{};
-    std::size_t pos = 0;
-    for (std::size_t byte = 0; byte < 16; ++byte) {
-        if (dashed && (pos == 8 || pos == 13 || pos == 18 || pos == 23)) {
-            if (text[pos] != '-')
-                return std::nullopt;
-            ++pos;
-        }
-        const int high = hexValue(text[pos]);
-        const int low = hexValue(text[pos + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        result.data[byte] = static_cast<std::uint8_t>(high * 16 + low);
-        pos += 2;
-    }
-    return result;
-}
 
 std::optional<AccesClaims> AccesClaims::fromJson(const boost::json::object &payload,
                                                  std::string &error)

@@ -35,6 +35,6 @@ struct AccesClaims
 
 // Parses a UUID in its canonical text form (36 characters, any case), optionally wrapped in
 // braces or prefixed with "urn:uuid:", or as 32 hex digits.
-std::optional<boost::uuids::uuid> parseUuid(std::string_view text);
+
 
 } // namespace tessaro::token

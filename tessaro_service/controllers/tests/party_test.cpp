@@ -123,7 +123,7 @@ public:
     std::vector<std::string> frames() { return summary(m_channel->take()); }
     std::vector<std::string> rawFrames() { return m_channel->take(); }
     const boost::uuids::uuid &user() const { return m_user; }
-    std::string userText() const { return models::uuidText(m_user); }
+    std::string userText() const { return uuidText(m_user); }
     UserEnv &env() { return m_server.env(); }
     GraphqlServer &server() { return m_server; }
 
@@ -210,7 +210,7 @@ TEST_F(PartyTest, MembersLearnTheCountAndShareSuccessfulMutations)
     b->open(project);
     EXPECT_EQ(a->frames(), (std::vector<std::string>{count(2), "i_1"}));
     EXPECT_EQ(b->frames(), (std::vector<std::string>{count(2), "i_1"}));
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 2u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 2u);
 
     // A successful mutation reaches both, byte for byte the same.
     b->request(typenameMutation);
@@ -290,7 +290,7 @@ TEST_F(PartyTest, LeavingTellsTheRestAndTheLastLeaverEndsTheCounters)
     a->request("{ motifMaxId(next: true) }");
     a->request("mutation { dbClose { status } }");
     EXPECT_EQ(a->frames(), (std::vector<std::string>{"i_2", "i_3", count(0), "i_4"}));
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 0u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 0u);
 
     b->open(project);
     EXPECT_EQ(b->frames(), (std::vector<std::string>{count(1), "i_3"}));
@@ -349,7 +349,7 @@ TEST_F(PartyTest, RevokingAllLeavesTheOwnersAlone)
         std::swap(first, second);
     EXPECT_EQ(first, (std::vector<std::string>{count(2), revoked}));
     EXPECT_EQ(second, (std::vector<std::string>{count(2), count(1), revoked}));
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 1u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 1u);
 
     // A revoked member has lost its project, right and counters at once.
     for (Member *m : {b.get(), c.get()}) {
@@ -389,7 +389,7 @@ TEST_F(PartyTest, RevokingOneUserOnlyActsOnThatUsersParty)
     EXPECT_EQ(hook(privilege(*b, q, "", true, false)), 200u);
     EXPECT_EQ(b->frames(), (std::vector<std::string>{count(0), revoked}));
     EXPECT_FALSE(b->server().isConnectedToDB());
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(q.uuid())), 0u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(q.uuid())), 0u);
     EXPECT_EQ(a->frames().size(), 0u);
 }
 
@@ -429,7 +429,7 @@ TEST_F(PartyTest, TheHookRefusesCallsWithoutTheSecretAndBadUuids)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(hook(c.body, c.authorization, c.configured), c.status);
-        EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 2u);
+        EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 2u);
         EXPECT_EQ(b->frames().size(), 0u);
     }
     // "all" is ignored on a change of right.
@@ -442,7 +442,7 @@ TEST_F(PartyTest, OnlyAnAnswerForTheSameUserAndProjectGivesARight)
 {
     const auto user = boost::uuids::random_generator()();
     const auto project = boost::uuids::random_generator()();
-    m_endpoint.setRight(models::uuidText(user), models::uuidText(project), "write");
+    m_endpoint.setRight(uuidText(user), uuidText(project), "write");
 
     using Answer = PrivilegeEndpoint::Answer;
     struct Case {
@@ -474,8 +474,8 @@ TEST_F(PartyTest, OnlyAnAnswerForTheSameUserAndProjectGivesARight)
 
     const std::string url = privilegeUrl(
         "https://pm/${user_uuid}/p/${project_uuid}?u=${user_uuid}", user, project);
-    EXPECT_EQ(url, "https://pm/" + models::uuidText(user) + "/p/" + models::uuidText(project)
-                       + "?u=" + models::uuidText(user));
+    EXPECT_EQ(url, "https://pm/" + uuidText(user) + "/p/" + uuidText(project)
+                       + "?u=" + uuidText(user));
 }
 
 TEST_F(PartyTest, AnHttpsEndpointMustShowATrustedCertificateForItsName)
@@ -489,7 +489,7 @@ TEST_F(PartyTest, AnHttpsEndpointMustShowATrustedCertificateForItsName)
     PrivilegeEndpoint secure(dir.file("cert.pem"), dir.file("key.pem"));
     const auto user = boost::uuids::random_generator()();
     const auto project = boost::uuids::random_generator()();
-    secure.setRight(models::uuidText(user), models::uuidText(project), "owner");
+    secure.setRight(uuidText(user), uuidText(project), "owner");
 
     // Not signed by a trusted authority: no right, and the endpoint never sees the question.
     EXPECT_EQ(GetAccessRight(secure.urlTemplate("https", "localhost"), user, project), "");
@@ -530,7 +530,7 @@ TEST_F(PartyTest, OpeningWithoutARightIsRefused)
         b->request("mutation { dbOpen(name: \"p\", uuid: \"not-a-uuid\") { uuid } }");
     EXPECT_EQ(reply.at("errors").at(0).at("message"), "invalid UUID format: not-a-uuid");
     EXPECT_EQ(a->frames().size(), 0u);
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 1u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 1u);
 }
 
 TEST_F(PartyTest, AnotherProjectOnTheSameConnectionLeavesTheEarlierParty)
@@ -550,8 +550,8 @@ TEST_F(PartyTest, AnotherProjectOnTheSameConnectionLeavesTheEarlierParty)
     b->open(q);
     EXPECT_EQ(a->frames(), std::vector<std::string>{count(1)});
     EXPECT_EQ(b->frames(), (std::vector<std::string>{count(1), count(1), "i_2"}));
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(p.uuid())), 1u);
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(q.uuid())), 1u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(p.uuid())), 1u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(q.uuid())), 1u);
     EXPECT_EQ(b->env().user().accessRight(), "owner");
 
     // b's mutations now reach q's party only.
@@ -572,7 +572,7 @@ TEST_F(PartyTest, AnOlderConnectionOfTheUserLeavesTheNewerOnesMembershipAlone)
     newer->open(project);
     const auto counters = newer->env().idManager();
     EXPECT_EQ(counters, other->env().idManager());
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 2u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 2u);
     other->frames();
     newer->frames();
 
@@ -589,7 +589,7 @@ TEST_F(PartyTest, AnOlderConnectionOfTheUserLeavesTheNewerOnesMembershipAlone)
     // An environment that goes away without closing leaves its party too.
     newer.reset();
     EXPECT_EQ(other->frames(), std::vector<std::string>{count(1)});
-    EXPECT_EQ(m_manager.memberCount(*models::parseUuid(project.uuid())), 1u);
+    EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 1u);
 }
 
 TEST_F(PartyTest, AFailedReadLeavesWithTheLastMessage)

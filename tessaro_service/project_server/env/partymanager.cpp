@@ -86,7 +86,7 @@ void PartyManager::Join(UserEnv &env)
     env.adoptCounters(party.idmanager);
 
     sendToMembers(party, connectionCountPush(party.userConns.size()));
-    console::printLine("Joined: " + models::uuidText(user));
+    console::printLine("Joined: " + uuidText(user));
 }
 
 void PartyManager::Disconnect(const boost::uuids::uuid &user, const WSMessage *message,
@@ -170,12 +170,12 @@ void PartyManager::ChangePrivilege(const boost::uuids::uuid &user,
     std::lock_guard lock(m_mux);
     const auto found = m_partiesByProject.find(project);
     if (found == m_partiesByProject.end()) {
-        console::printLine(models::uuidText(project) + " not present");
+        console::printLine(uuidText(project) + " not present");
         return;
     }
     const auto member = found->second->userConns.find(user);
     if (member == found->second->userConns.end()) {
-        console::printLine(models::uuidText(user) + " not present");
+        console::printLine(uuidText(user) + " not present");
         return;
     }
     member->second->user().setAccessRight(right);

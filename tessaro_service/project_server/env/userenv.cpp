@@ -30,7 +30,7 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
     const bool postgres = models::DatabaseSettings::isPostgres(m_settings.driver);
 
     if (!m_local) {
-        const auto parsed = models::parseUuid(uuid);
+        const auto parsed = parseUuid(uuid);
         if (!parsed) {
             const std::string error = "invalid UUID format: " + uuid;
             console::printLine(error);
@@ -39,7 +39,7 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
         // A cloud server never takes a client's text as a path: SQLite projects are named by
         // their UUID in the working directory.
         if (!postgres)
-            databaseName = models::uuidText(*parsed) + ".tpj";
+            databaseName = uuidText(*parsed) + ".tpj";
         // The right on a cloud project comes from the privilege endpoint through the party
         // manager; without one nobody has any.
         if (!m_partyManager)
@@ -60,7 +60,7 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
     if (auto error = m_dbw->Open(databaseName, uuid))
         return error;
 
-    const std::string projectKey = postgres ? projectKeyForUuid(models::uuidText(m_dbw->UUID()))
+    const std::string projectKey = postgres ? projectKeyForUuid(uuidText(m_dbw->UUID()))
                                             : projectKeyForFile(databaseName);
 
     if (isCloud()) {

@@ -1,4 +1,5 @@
 #include "accesclaims.h"
+#include "uuidtext.h"
 #include "accesstoken.h"
 #include "testtokens.h"
 
@@ -160,7 +161,7 @@ TEST(AccessToken, ParsesUuidForms)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        const auto parsed = parseUuid(c.text);
+        const auto parsed = tessaro::parseUuid(c.text);
         ASSERT_EQ(parsed.has_value(), c.ok);
         if (c.ok) {
             EXPECT_EQ(boost::uuids::to_string(*parsed), userText);

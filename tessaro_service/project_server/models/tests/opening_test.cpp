@@ -51,7 +51,7 @@ TEST_P(Opening, NewProjectHasAllTablesAndViews)
     EXPECT_EQ(wrapper->Status(), "open");
     EXPECT_EQ(wrapper->Name(), project.path());
     const bool pg = GetParam() == Backend::Postgres;
-    EXPECT_EQ(uuidText(wrapper->UUID()),
+    EXPECT_EQ(tessaro::uuidText(wrapper->UUID()),
               pg ? project.uuid() : "00000000-0000-0000-0000-000000000000");
 
     Database &db = *wrapper->DB();
@@ -216,7 +216,7 @@ TEST(OpeningPostgres, UuidTextNamesTheDatabaseInCanonicalForm)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     auto wrapper = NewDBWrapper(project.settings());
     ASSERT_FALSE(wrapper->Open("", "{" + upper + "}"));
-    EXPECT_EQ(uuidText(wrapper->UUID()), project.uuid());
+    EXPECT_EQ(tessaro::uuidText(wrapper->UUID()), project.uuid());
 }
 
 TEST(OpeningSqlite, UnusableFileFailsAndStaysUnchanged)
