@@ -28,8 +28,19 @@ struct Builder
     {
         root.addField(std::string(entity) + "MaxId", integer(), std::move(maxId), maxIdText)
             .argument("next", required(schema.booleanType()));
-        root.addField(std::string(entity) + "QueryById", object, std::move(byId), byIdText)
-            .argument("id", integer());
+        return lookUpFields(entity, object, "id", integer(), std::move(byId), std::move(list),
+                            byIdText, listText);
+    }
+
+    // The look-up field (by the key argument) and the list field of an entity; answers the list
+    // field.
+    graphql::Type::FieldBuilder lookUpFields(const char *entity, const graphql::Type *object,
+                                             const char *keyName, const graphql::Type *keyType,
+                                             graphql::Resolver byKey, graphql::Resolver list,
+                                             const char *byKeyText, const char *listText)
+    {
+        root.addField(std::string(entity) + "QueryById", object, std::move(byKey), byKeyText)
+            .argument(keyName, keyType);
         return root.addField(std::string(entity) + "QueryList", listOf(object), std::move(list),
                              listText);
     }
@@ -130,11 +141,9 @@ void initMemoQueries(Builder &b)
 
 void initPreferenceQueries(Builder &b)
 {
-    b.root.addField("preferenceQueryById", b.types.preference, query::preferenceQueryById,
-                    "Get preference by id")
-        .argument("key", b.text());
-    b.root.addField("preferenceQueryList", b.listOf(b.types.preference),
-                    query::preferenceQueryList, "Get a list of all preferences");
+    b.lookUpFields("preference", b.types.preference, "key", b.text(), query::preferenceQueryById,
+                   query::preferenceQueryList, "Get preference by id",
+                   "Get a list of all preferences");
 }
 
 void initQuestionAnswerQueries(Builder &b)
@@ -195,11 +204,9 @@ void initMotifQueries(Builder &b)
 
 void initMotifShortcutKeyQueries(Builder &b)
 {
-    b.root.addField("motifShortcutKeyQueryById", b.types.motifShortcutKey,
-                    query::motifShortcutKeyQueryById, "Get motifShortcutKey by id")
-        .argument("shortcutKey", b.text());
-    b.root.addField("motifShortcutKeyQueryList", b.listOf(b.types.motifShortcutKey),
-                    query::motifShortcutKeyQueryList, "Get a list of all motifShortcutKeys");
+    b.lookUpFields("motifShortcutKey", b.types.motifShortcutKey, "shortcutKey", b.text(),
+                   query::motifShortcutKeyQueryById, query::motifShortcutKeyQueryList,
+                   "Get motifShortcutKey by id", "Get a list of all motifShortcutKeys");
 }
 
 void initSourceMetadataKeyQueries(Builder &b)
