@@ -3,32 +3,26 @@
 #include "fieldextractor.h"
 #include "jsonfieldreader_p.h"
 #include "setfield_p.h"
+#include "textrange_p.h"
 
 #include <QSharedData>
 
-#include <algorithm>
-
-class HighlightPrivate : public QSharedData
+class HighlightPrivate : public QSharedData, public TextRange
 {
 public:
     bool fromJson(const QJsonObject &json, const char *queryId);
-    void moveToWindow(int offset, int windowLength);
 
     int highlightId = -1;
     int motifId = -1;
     int sourceId = -1;
     int questionId = -1;
     QColor color;
-    int start = -1;
-    int length = -1;
-    int end = -1;
     QString author;
     QDateTime timestamp;
     int column = 0;
     int y1 = 0;
     int y2 = 0;
     bool overlapping = false;
-    bool dataValid = false;
     bool dirty = false;
 };
 
@@ -85,21 +79,6 @@ bool HighlightPrivate::fromJson(const QJsonObject &json, const char *queryId)
     end = start + length;
     dataValid = reader.allRead();
     return dataValid;
-}
-
-void HighlightPrivate::moveToWindow(int offset, int windowLength)
-{
-    start -= offset;
-    if (start < 0) {
-        length += start;
-        start = 0;
-    }
-    end = start + length;
-    if (windowLength >= 0 && end > windowLength) {
-        end = windowLength;
-        length = end - start;
-    }
-    dataValid = length > 0;
 }
 
 Highlight::Highlight()
@@ -161,9 +140,7 @@ Highlight::~Highlight() = default;
 
 bool Highlight::operator<(const Highlight &other) const
 {
-    if (d->start != other.d->start)
-        return d->start < other.d->start;
-    return d->end > other.d->end;
+    return d->precedes(*other.d);
 }
 
 QString Highlight::getTypeIdentifier()
@@ -282,20 +259,13 @@ void Highlight::setColor(const QColor &color)
 
 void Highlight::setStart(int start)
 {
-    if (d->start == start)
-        return;
-    d->start = start;
-    d->end = d->start + d->length;
+    d->setStart(start);
 }
 
 void Highlight::setLength(int length)
 {
-    if (d->length == length)
-        return;
-    d->length = length;
-    d->end = d->start + d->length;
-    d->dataValid = length > 0;
-    m_valid = length > 0;
+    if (d->setLength(length))
+        m_valid = length > 0;
 }
 
 void Highlight::setAuthor(const QString &author)
@@ -340,40 +310,33 @@ void Highlight::markDirty(bool dirty)
 
 bool Highlight::isOverlapping(const Highlight &other) const
 {
-    if (d == other.d)
-        return true;
-    return d->start < other.d->end && other.d->start < d->end;
+    return d == other.d || d->overlaps(*other.d);
 }
 
 bool Highlight::isOverlapping(int from, int to) const
 {
-    return d->start < to && d->end > from;
+    return d->overlaps(from, to);
 }
 
 bool Highlight::isAfterRange(int, int to) const
 {
-    return d->start >= to;
+    return d->isAfterRange(to);
 }
 
 bool Highlight::isBeforeRange(int from, int) const
 {
-    return d->end <= from;
+    return d->isBeforeRange(from);
 }
 
 bool Highlight::extendRangeIfOverlapping(Range &range) const
 {
-    if (!(d->start < range.second && d->end > range.first))
-        return false;
-    range.first = std::min(range.first, d->start);
-    range.second = std::max(range.second, d->end);
-    return true;
+    return d->extendIfOverlapping(range);
 }
 
 bool Highlight::extendRangeIfOverlapping(Range &range, const Highlight &other) const
 {
     if (!isOverlapping(other))
         return false;
-    range.first = std::min({range.first, d->start, other.d->start});
-    range.second = std::max({range.second, d->end, other.d->end});
+    d->extendToBoth(range, *other.d);
     return true;
 }

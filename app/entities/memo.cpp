@@ -3,29 +3,23 @@
 #include "fieldextractor.h"
 #include "jsonfieldreader_p.h"
 #include "setfield_p.h"
+#include "textrange_p.h"
 
 #include <QSharedData>
 
-#include <algorithm>
-
-class MemoPrivate : public QSharedData
+class MemoPrivate : public QSharedData, public TextRange
 {
 public:
     bool fromJson(const QJsonObject &json, const char *queryId);
-    void moveToWindow(int offset, int windowLength);
 
     int memoId = -1;
     int sourceId = -1;
     int questionId = -1;
     QString content = QLatin1String("");
-    int start = -1;
-    int length = -1;
-    int end = -1;
     QString author;
     QDateTime timestamp;
     int y1 = 0;
     int y2 = 0;
-    bool dataValid = false;
     bool dirty = false;
 };
 
@@ -77,21 +71,6 @@ bool MemoPrivate::fromJson(const QJsonObject &json, const char *queryId)
     end = start + length;
     dataValid = reader.allRead();
     return dataValid;
-}
-
-void MemoPrivate::moveToWindow(int offset, int windowLength)
-{
-    start -= offset;
-    if (start < 0) {
-        length += start;
-        start = 0;
-    }
-    end = start + length;
-    if (windowLength >= 0 && end > windowLength) {
-        end = windowLength;
-        length = end - start;
-    }
-    dataValid = length > 0;
 }
 
 Memo::Memo()
@@ -149,9 +128,7 @@ Memo::~Memo() = default;
 
 bool Memo::operator<(const Memo &other) const
 {
-    if (d->start != other.d->start)
-        return d->start < other.d->start;
-    return d->end > other.d->end;
+    return d->precedes(*other.d);
 }
 
 QString Memo::getTypeIdentifier()
@@ -256,20 +233,13 @@ void Memo::setContent(const QString &content)
 
 void Memo::setStart(int start)
 {
-    if (d->start == start)
-        return;
-    d->start = start;
-    d->end = d->start + d->length;
+    d->setStart(start);
 }
 
 void Memo::setLength(int length)
 {
-    if (d->length == length)
-        return;
-    d->length = length;
-    d->end = d->start + d->length;
-    d->dataValid = length > 0;
-    m_valid = length > 0;
+    if (d->setLength(length))
+        m_valid = length > 0;
 }
 
 void Memo::setAuthor(const QString &author)
@@ -304,30 +274,23 @@ void Memo::markDirty(bool dirty)
 
 bool Memo::isAfterRange(int, int to) const
 {
-    return d->start >= to;
+    return d->isAfterRange(to);
 }
 
 bool Memo::isBeforeRange(int from, int) const
 {
-    return d->end <= from;
+    return d->isBeforeRange(from);
 }
 
 bool Memo::extendRangeIfOverlapping(Range &range) const
 {
-    if (!(d->start < range.second && d->end > range.first))
-        return false;
-    range.first = std::min(range.first, d->start);
-    range.second = std::max(range.second, d->end);
-    return true;
+    return d->extendIfOverlapping(range);
 }
 
 bool Memo::extendRangeIfOverlapping(Range &range, const Memo &other) const
 {
-    const bool overlapping =
-        d == other.d || (d->start < other.d->end && other.d->start < d->end);
-    if (!overlapping)
+    if (d != other.d && !d->overlaps(*other.d))
         return false;
-    range.first = std::min({range.first, d->start, other.d->start});
-    range.second = std::max({range.second, d->end, other.d->end});
+    d->extendToBoth(range, *other.d);
     return true;
 }

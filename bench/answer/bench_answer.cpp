@@ -1,6 +1,7 @@
 // Derives the plain text of a 1 MB HTML answer and cuts 1,000 excerpts from it, and compares
 // that with the time the HTML parser alone takes for the same markup.
 
+#include "benchsupport.h"
 #include "questionanswer.h"
 
 #include <QCoreApplication>
@@ -60,13 +61,9 @@ QString makeHtml(int size)
     return html + QLatin1String("</body></html>");
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
+
+using tessaro::bench::median;
 
 int main(int argc, char *argv[])
 {

@@ -1,13 +1,13 @@
 // Encrypts and decrypts 1 MB of prose-like text and compares the encryption time with the
 // time of the compression step alone.
 
+#include "benchsupport.h"
 #include "simplecrypt.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -38,13 +38,9 @@ QString makeText(int size)
     return text;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
+
+using tessaro::bench::median;
 
 int main()
 {

@@ -8,6 +8,7 @@
 // Prints: coding batch: ours X ms, sqlite3 Y ms, ratio R
 //         coding window: ours X ms, sqlite3 Y ms, ratio R
 
+#include "benchsupport.h"
 #include "projectgenerator.h"
 
 #include "models/database.h"
@@ -18,25 +19,18 @@
 
 #include <boost/uuid/uuid.hpp>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
-#include <fcntl.h>
 #include <optional>
-#include <unistd.h>
+#include <random>
 #include <vector>
 
 using namespace tessaro;
+using namespace tessaro::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int batchSize = 10000;
 constexpr int windowCodings = 5000;
@@ -44,17 +38,6 @@ constexpr std::int64_t firstNewId = 100001; // the generated project's codings r
 constexpr std::int64_t windowSource = 1;
 constexpr int windowOffset = 500;
 constexpr int windowLength = 1000;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct NewCoding
 {
@@ -147,43 +130,21 @@ void crowdOneText(const fs::path &file)
 // counters on standard output is kept out of the benchmark's output.
 std::optional<std::string> connectQuietly(UserEnv &userEnv, const fs::path &file)
 {
-    std::cout.flush();
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    auto error = userEnv.connect(file.string(), "");
-    std::cout.flush();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(null);
-    close(saved);
+    std::optional<std::string> error;
+    quietly([&] { error = userEnv.connect(file.string(), ""); });
     return error;
-}
-
-bool runSqlite3(const fs::path &file, const fs::path &script)
-{
-    const std::string command =
-        "sqlite3 -bail '" + file.string() + "' < '" + script.string() + "' > /dev/null";
-    return std::system(command.c_str()) == 0;
 }
 
 } // namespace
 
 int main()
 {
-    char folderTemplate[] = "/tmp/tessaro-bench-codingbatch-XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
-        std::cerr << "cannot make a temporary folder\n";
-        return 1;
-    }
-    const fs::path folder = folderTemplate;
-    const fs::path base = folder / "base.tpj";
-    const fs::path batchSql = folder / "batch.sql";
-    const fs::path windowSql = folder / "window.sql";
-    int status = 0;
-    try {
-        bench::generateProject(base.string());
+    return runInScratchFolder("codingbatch", [](const fs::path &folder) {
+        const fs::path base = folder / "base.tpj";
+        const fs::path batchSql = folder / "batch.sql";
+        const fs::path windowSql = folder / "window.sql";
+        int status = 0;
+        generateProject(base.string());
         const auto codings = newCodings();
         const std::string request = batchRequest(codings);
         std::ofstream(batchSql) << batchScript(codings);
@@ -194,9 +155,7 @@ int main()
         for (int round = 0; round < rounds && status == 0; ++round) {
             const fs::path mine = folder / "ours.tpj";
             const fs::path other = folder / "sqlite3.tpj";
-            fs::copy_file(base, mine, fs::copy_options::overwrite_existing);
-            fs::copy_file(base, other, fs::copy_options::overwrite_existing);
-            sync();
+            copyProjectAndSync(base, {mine, other});
 
             UserEnv userEnv(boost::uuids::uuid{}, nullptr, nullptr, true,
                             models::DatabaseSettings{});
@@ -223,10 +182,8 @@ int main()
             }
             theirs.push_back(millisecondsSince(start));
         }
-        if (status == 0) {
-            const double x = median(ours), y = median(theirs);
-            std::printf("coding batch: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", x, y, x / y);
-        }
+        if (status == 0)
+            printSqlite3Comparison("coding batch", ours, theirs);
 
         crowdOneText(base);
         ours.clear();
@@ -253,15 +210,8 @@ int main()
             theirs.push_back(millisecondsSince(start));
         }
         userEnv.disconnect();
-        if (status == 0) {
-            const double x = median(ours), y = median(theirs);
-            std::printf("coding window: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", x, y, x / y);
-        }
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
-        status = 1;
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return status;
+        if (status == 0)
+            printSqlite3Comparison("coding window", ours, theirs);
+        return status;
+    });
 }

@@ -10,6 +10,7 @@
 #include "models/motif.h"
 #include "models/motifshortcutkey.h"
 #include "models/preference.h"
+#include "models/projectschema.h"
 #include "models/question.h"
 #include "models/questionanswer.h"
 #include "models/recordstore.h"
@@ -125,6 +126,11 @@ void generateProject(const std::string &path, const ProjectSize &size)
     std::uniform_int_distribution<int> anyQuestion(1, std::max(1, size.questions));
     std::uniform_int_distribution<int> anyMotif(1, std::max(1, size.motifs));
     std::uniform_int_distribution<int> anyLength(1, std::max(1, size.answerLength / 10));
+    // A start at which `length` characters still fit into an answer text.
+    const auto anyStart = [&](std::int64_t length) {
+        return static_cast<std::int64_t>(random()
+                                         % static_cast<unsigned>(size.answerLength - length + 1));
+    };
     for (int h = 1; h <= size.codings; ++h) {
         Highlight coding;
         coding.ID = h;
@@ -133,9 +139,7 @@ void generateProject(const std::string &path, const ProjectSize &size)
         coding.MotifID = anyMotif(random);
         coding.SourceID = anySource(random);
         coding.Length = anyLength(random);
-        coding.Start = static_cast<std::int64_t>(random()
-                                                 % static_cast<unsigned>(size.answerLength
-                                                                         - coding.Length + 1));
+        coding.Start = anyStart(coding.Length);
         coding.Timestamp = stamp;
         store(*db, coding);
     }
@@ -147,9 +151,7 @@ void generateProject(const std::string &path, const ProjectSize &size)
         memo.QuestionID = anyQuestion(random);
         memo.SourceID = anySource(random);
         memo.Length = anyLength(random);
-        memo.Start = static_cast<std::int64_t>(random()
-                                               % static_cast<unsigned>(size.answerLength
-                                                                       - memo.Length + 1));
+        memo.Start = anyStart(memo.Length);
         memo.Timestamp = stamp;
         store(*db, memo);
     }
@@ -184,6 +186,18 @@ void generateProject(const std::string &path, const ProjectSize &size)
         store(*db, ChatMessage{c, author(c), "Message " + std::to_string(c), stamp});
     transaction.commit();
     db->close();
+}
+
+std::string openProjectScript()
+{
+    std::string sql = ProjectSchema::existingColumnsSql(DatabaseDriver::Sqlite) + ";\n";
+    for (const auto &statement : ProjectSchema::repairStatements())
+        sql += statement + ";\n";
+    for (const auto &view : ProjectSchema::views()) {
+        sql += "begin;\ndrop view if exists " + view.name + ";\ncreate view " + view.name
+               + " as " + view.select + ";\ncommit;\n";
+    }
+    return sql;
 }
 
 } // namespace tessaro::bench

@@ -27,4 +27,8 @@ struct ProjectSize
 // std::runtime_error on failure.
 void generateProject(const std::string &path, const ProjectSize &size = ProjectSize());
 
+// The statements that opening a SQLite project runs (the column check, the repairs and the
+// views, each view in its own transaction) as a script for the sqlite3 program.
+std::string openProjectScript();
+
 } // namespace tessaro::bench

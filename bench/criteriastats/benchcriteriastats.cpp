@@ -5,41 +5,25 @@
 // Prints: criteria motif list: ours X ms, sqlite3 Y ms, ratio R
 //         coverage: ours X ms, sqlite3 Y ms, ratio R
 
+#include "benchsupport.h"
 #include "projectgenerator.h"
 
 #include "request.h"
 #include "serviceschema.h"
 #include "userenv.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
+using namespace tessaro::bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Measure
 {
@@ -55,22 +39,15 @@ const char CodingFields[] =
 
 int main()
 {
-    char folderTemplate[] = "/tmp/tessaro-bench-criteriastats-XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
-        std::cerr << "cannot make a temporary folder\n";
-        return 1;
-    }
-    const fs::path folder = folderTemplate;
-    const fs::path mine = folder / "ours.tpj";
-    const fs::path other = folder / "sqlite3.tpj";
-    int status = 0;
-    try {
-        tessaro::bench::ProjectSize size;
+    return runInScratchFolder("criteriastats", [](const fs::path &folder) {
+        const fs::path mine = folder / "ours.tpj";
+        const fs::path other = folder / "sqlite3.tpj";
+        int status = 0;
+        ProjectSize size;
         size.motifs = 500;
         size.codings = 100000;
-        tessaro::bench::generateProject(mine.string(), size);
-        fs::copy_file(mine, other, fs::copy_options::overwrite_existing);
-        sync();
+        generateProject(mine.string(), size);
+        copyProjectAndSync(mine, {other});
 
         std::vector<Measure> measures = {
             {"criteria motif list",
@@ -93,17 +70,8 @@ int main()
 
         tessaro::UserEnv env(boost::uuids::uuid{}, nullptr, nullptr, true,
                              tessaro::models::DatabaseSettings{});
-        // Opening reports the project's id counters on standard output; this program prints
-        // only its figures there.
-        std::fflush(stdout);
-        const int savedOut = dup(STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, STDOUT_FILENO);
-        const auto error = env.connect(mine.string(), "");
-        std::fflush(stdout);
-        dup2(savedOut, STDOUT_FILENO);
-        close(devNull);
-        close(savedOut);
+        std::optional<std::string> error;
+        quietly([&] { error = env.connect(mine.string(), ""); });
         if (error)
             throw std::runtime_error("open failed: " + *error);
 
@@ -111,8 +79,6 @@ int main()
         for (Measure &measure : measures) {
             const fs::path script = folder / "statements.sql";
             std::ofstream(script) << measure.sql;
-            const std::string command =
-                "sqlite3 -bail '" + other.string() + "' < '" + script.string() + "' > /dev/null";
             std::vector<double> ours, theirs;
             // The first round of each side only warms the caches.
             for (int round = 0; round <= rounds; ++round) {
@@ -127,9 +93,9 @@ int main()
                 }
 
                 start = Clock::now();
-                const int rc = std::system(command.c_str());
+                const bool ran = runSqlite3(other, script);
                 const double theirTime = millisecondsSince(start);
-                if (rc != 0) {
+                if (!ran) {
                     std::cerr << "sqlite3 failed\n";
                     status = 1;
                     break;
@@ -141,16 +107,9 @@ int main()
             }
             if (status != 0)
                 break;
-            const double x = median(ours), y = median(theirs);
-            std::printf("%s: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", measure.label, x, y,
-                        x / y);
+            printSqlite3Comparison(measure.label, ours, theirs);
         }
         env.disconnect();
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
-        status = 1;
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return status;
+        return status;
+    });
 }

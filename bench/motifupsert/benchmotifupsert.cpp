@@ -6,6 +6,7 @@
 // The files live in /dev/shm when it exists: on a disk every commit waits for the device, which
 // would take minutes for both sides and hide the cost of the service's own work.
 
+#include "benchsupport.h"
 #include "projectgenerator.h"
 
 #include "models/timestamp.h"
@@ -15,37 +16,19 @@
 
 #include <boost/uuid/nil_generator.hpp>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+using namespace tessaro::bench;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int requestCount = 10000;
 constexpr int motifCount = 1000;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The motif of request i: ids 1 to 1000 exist, 1001 to 1500 are inserted by their first request
 // and updated by the later ones.
@@ -87,21 +70,6 @@ std::string upsert(const MotifValues &m, const std::string &timestamp)
              "\"timestamp\" = excluded.\"timestamp\";\n";
 }
 
-// Runs `action` with standard output sent to /dev/null (opening a project prints its counters).
-template<class Action>
-void quietly(Action action)
-{
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-    action();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-}
-
 // The service's side: one connection, the project opened, then every request on its own.
 double runOurs(const fs::path &file, const std::vector<std::string> &requests)
 {
@@ -128,12 +96,10 @@ double runOurs(const fs::path &file, const std::vector<std::string> &requests)
     return elapsed;
 }
 
-double runSqlite3(const fs::path &file, const fs::path &script)
+double timeSqlite3(const fs::path &file, const fs::path &script)
 {
-    const std::string command =
-        "sqlite3 -bail '" + file.string() + "' < '" + script.string() + "' > /dev/null";
     const auto start = Clock::now();
-    if (std::system(command.c_str()) != 0)
+    if (!runSqlite3(file, script))
         throw std::runtime_error("sqlite3 failed");
     return millisecondsSince(start);
 }
@@ -143,21 +109,14 @@ double runSqlite3(const fs::path &file, const fs::path &script)
 int main()
 {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string folderTemplate = (base / "tessaro-bench-motifupsert-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) {
-        std::cerr << "cannot make a temporary folder\n";
-        return 1;
-    }
-    const fs::path folder = folderTemplate;
-    int status = 0;
-    try {
-        tessaro::bench::ProjectSize size;
+    return runInScratchFolder("motifupsert", [](const fs::path &folder) {
+        ProjectSize size;
         size.motifs = motifCount;
         size.sources = 100;
         size.codings = 5000;
         size.memos = 500;
         const fs::path project = folder / "base.tpj";
-        tessaro::bench::generateProject(project.string(), size);
+        generateProject(project.string(), size);
 
         std::vector<std::string> requests;
         std::string script;
@@ -175,8 +134,7 @@ int main()
         for (int round = 0; round < rounds; ++round) {
             const fs::path mine = folder / "ours.tpj";
             const fs::path other = folder / "sqlite3.tpj";
-            fs::copy_file(project, mine, fs::copy_options::overwrite_existing);
-            fs::copy_file(project, other, fs::copy_options::overwrite_existing);
+            copyProject(project, {mine, other});
             // Opening a project repairs it and makes its views: do that to the other copy too,
             // untimed, so that both sides start from the same file.
             {
@@ -184,15 +142,9 @@ int main()
                 (void)ignored;
             }
             ours.push_back(runOurs(mine, requests));
-            theirs.push_back(runSqlite3(other, scriptPath));
+            theirs.push_back(timeSqlite3(other, scriptPath));
         }
-        const double x = median(ours), y = median(theirs);
-        std::printf("motif upsert: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", x, y, x / y);
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
-        status = 1;
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return status;
+        printSqlite3Comparison("motif upsert", ours, theirs);
+        return 0;
+    }, base);
 }

@@ -5,50 +5,30 @@
 //   project json get: ours X ms, sqlite3 Y ms, ratio R
 //   project json post: ours X ms, peak memory Y MB, document Z MB
 
+#include "benchsupport.h"
 #include "projectgenerator.h"
 
 #include "models/projectjsonanswer.h"
-#include "models/projectschema.h"
 
 #include <boost/json.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
+#include <stdexcept>
 #include <vector>
 
 using namespace tessaro::models;
+using namespace tessaro::bench;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::string script()
 {
-    std::string sql = ProjectSchema::existingColumnsSql(DatabaseDriver::Sqlite) + ";\n";
-    for (const auto &statement : ProjectSchema::repairStatements())
-        sql += statement + ";\n";
-    for (const auto &view : ProjectSchema::views()) {
-        sql += "begin;\ndrop view if exists " + view.name + ";\ncreate view " + view.name
-               + " as " + view.select + ";\ncommit;\n";
-    }
+    std::string sql = openProjectScript();
     sql += "select * from v_highlight;\n";
     for (const char *table : {"tbl_level_motif", "tbl_level", "tbl_memo", "tbl_preference",
                               "tbl_question_answer", "tbl_question", "tbl_motif_shortcut_key",
@@ -79,28 +59,20 @@ void resetPeak()
 
 int main()
 {
-    char folderTemplate[] = "/tmp/tessaro-bench-projectjson-XXXXXX";
-    if (!mkdtemp(folderTemplate)) {
-        std::cerr << "cannot make a temporary folder\n";
-        return 1;
-    }
-    const fs::path folder = folderTemplate;
-    const fs::path base = folder / "base.tpj";
-    const fs::path scriptPath = folder / "get.sql";
-    int status = 0;
-    try {
-        tessaro::bench::generateProject(base.string());
+    return runInScratchFolder("projectjson", [](const fs::path &folder) {
+        const fs::path base = folder / "base.tpj";
+        const fs::path scriptPath = folder / "get.sql";
+        generateProject(base.string());
         std::ofstream(scriptPath) << script();
 
         const int rounds = 5;
+        int status = 0;
         std::vector<double> ours, theirs;
         std::string document;
         for (int round = 0; round < rounds && status == 0; ++round) {
             const fs::path mine = folder / "ours.tpj";
             const fs::path other = folder / "sqlite3.tpj";
-            fs::copy_file(base, mine, fs::copy_options::overwrite_existing);
-            fs::copy_file(base, other, fs::copy_options::overwrite_existing);
-            sync();
+            copyProjectAndSync(base, {mine, other});
 
             auto start = Clock::now();
             ProjectJsonAnswer answer = ConvertProjectToJSON(mine.string());
@@ -112,11 +84,8 @@ int main()
             }
             document = std::move(*answer.projectJson);
 
-            const std::string command = "sqlite3 -bail -json '" + other.string() + "' < '"
-                                        + scriptPath.string() + "' > '"
-                                        + (folder / "sqlite3.json").string() + "'";
             start = Clock::now();
-            if (std::system(command.c_str()) != 0) {
+            if (!runSqlite3(other, scriptPath, "-json", folder / "sqlite3.json")) {
                 std::cerr << "sqlite3 failed\n";
                 status = 1;
             }
@@ -124,8 +93,7 @@ int main()
         }
         if (status != 0)
             throw std::runtime_error("benchmark aborted");
-        const double x = median(ours), y = median(theirs);
-        std::printf("project json get: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", x, y, x / y);
+        printSqlite3Comparison("project json get", ours, theirs);
 
         std::string body = "{\"name\":" + boost::json::serialize(boost::json::value(
                                               (folder / "posted.tpj").string()))
@@ -144,11 +112,6 @@ int main()
         }
         std::printf("project json post: ours %.1f ms, peak memory %.1f MB, document %.1f MB\n",
                     postMilliseconds, static_cast<double>(peak) / 1024.0, documentMegabytes);
-    } catch (const std::exception &e) {
-        std::cerr << e.what() << '\n';
-        status = 1;
-    }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    return status;
+        return 0;
+    });
 }

@@ -164,6 +164,42 @@ void storeMemo(models::Database &db, const Memo &memo)
     writer.store(memo, memo.Content ? nullptr : "content");
 }
 
+// The common part of the single-record writes: a refused write and a missing database are
+// answered here; otherwise `write` gets the project.
+template<class Write>
+ResolvedValue withProject(const ResolverParams &params, Write &&write)
+{
+    UserEnv &userEnv = env(params);
+    if (const auto refusal = userEnv.user().canMutate())
+        return ResolvedValue::error(*refusal);
+    const Project project(userEnv);
+    if (!project.db)
+        return noDatabaseError();
+    return write(project);
+}
+
+// The common part of the single-record removals: a refused write is answered with its refusal,
+// a missing id with null, an id that is not positive with the empty record and a missing
+// database with its error; otherwise `remove` runs under the project's lock with the id.
+template<class R, class Remove>
+ResolvedValue removeOne(const ResolverParams &params, Remove &&remove)
+{
+    UserEnv &userEnv = env(params);
+    if (const auto refusal = userEnv.user().canMutate())
+        return ResolvedValue::error(*refusal);
+    const auto id = params.arguments.integer("id");
+    if (!id)
+        return nullptr;
+    if (*id <= 0)
+        return record(R());
+    const Project project(userEnv);
+    if (!project.db)
+        return noDatabaseError();
+
+    const auto guard = project.guard();
+    return remove(*project.db, *id);
+}
+
 // Runs `work` in one transaction under the project's lock; on a database failure everything is
 // rolled back, the failure's text goes to standard output and `failure` is answered.
 template<class Work>
@@ -181,10 +217,11 @@ ResolvedValue inTransaction(const Project &project, const char *failure, Work &&
     return nullptr;
 }
 
-template<class R>
-ResolvedValue batchCreateOrUpdate(const ResolverParams &params, const char *argument,
-                                  R (*fromItem)(const graphql::InputValue &), IDCounter counter,
-                                  const char *failure)
+// The common part of the batch fields: refused writes, a missing list (null) and a missing
+// database are answered here; otherwise `work` gets the project and the batch's items.
+template<class R, class Work>
+ResolvedValue withBatch(const ResolverParams &params, const char *argument,
+                        R (*fromItem)(const graphql::InputValue &), Work &&work)
 {
     UserEnv &userEnv = env(params);
     if (const auto refusal = userEnv.user().canMutate())
@@ -199,124 +236,109 @@ ResolvedValue batchCreateOrUpdate(const ResolverParams &params, const char *argu
     BatchItems<R> items = readItems(list, fromItem);
     if (items.error)
         return ResolvedValue::error(*items.error);
-    assignIds(items.records, *project.counters, counter);
-    const models::Timestamp now = models::Timestamp::now();
-    for (R &record : items.records)
-        record.Timestamp = now;
+    return work(project, items);
+}
 
-    const ResolvedValue failed = inTransaction(project, failure, [&](models::Database &db) {
-        BatchWriter<R> writer(db, items.records);
-        for (const R &record : items.records) {
-            if constexpr (std::is_same_v<R, Memo>)
-                writer.store(record, record.Content ? nullptr : "content");
-            else
-                writer.store(record);
-        }
+template<class R>
+ResolvedValue batchCreateOrUpdate(const ResolverParams &params, const char *argument,
+                                  R (*fromItem)(const graphql::InputValue &), IDCounter counter,
+                                  const char *failure)
+{
+    return withBatch(params, argument, fromItem, [&](const Project &project,
+                                                     BatchItems<R> &items) {
+        assignIds(items.records, *project.counters, counter);
+        const models::Timestamp now = models::Timestamp::now();
+        for (R &record : items.records)
+            record.Timestamp = now;
+
+        const ResolvedValue failed = inTransaction(project, failure, [&](models::Database &db) {
+            BatchWriter<R> writer(db, items.records);
+            for (const R &record : items.records) {
+                if constexpr (std::is_same_v<R, Memo>)
+                    writer.store(record, record.Content ? nullptr : "content");
+                else
+                    writer.store(record);
+            }
+        });
+        if (failed.isError())
+            return failed;
+        raiseCounter(items.records, *project.counters, counter);
+        return record(std::move(items.reload));
     });
-    if (failed.isError())
-        return failed;
-    raiseCounter(items.records, *project.counters, counter);
-    return record(std::move(items.reload));
 }
 
 template<class R>
 ResolvedValue batchRemove(const ResolverParams &params, const char *argument,
                           R (*fromItem)(const graphql::InputValue &), const char *failure)
 {
-    UserEnv &userEnv = env(params);
-    if (const auto refusal = userEnv.user().canMutate())
-        return ResolvedValue::error(*refusal);
-    const graphql::InputValue list = params.arguments.value(argument);
-    if (list.isNull())
-        return nullptr;
-    const Project project(userEnv);
-    if (!project.db)
-        return noDatabaseError();
-
-    BatchItems<R> items = readItems(list, fromItem);
-    if (items.error)
-        return ResolvedValue::error(*items.error);
-    std::vector<std::int64_t> ids;
-    ids.reserve(items.records.size());
-    for (const R &record : items.records) {
-        if (record.ID > 0)
-            ids.push_back(record.ID);
-        else if constexpr (std::is_same_v<R, Highlight>)
-            console::printLine("highlight deletion failed: ID must be positive");
-    }
-    const ResolvedValue failed = inTransaction(
-        project, failure, [&](models::Database &db) { deleteByIds<R>(db, ids); });
-    if (failed.isError())
-        return failed;
-    return record(std::move(items.reload));
+    return withBatch(params, argument, fromItem, [&](const Project &project,
+                                                     BatchItems<R> &items) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(items.records.size());
+        for (const R &record : items.records) {
+            if (record.ID > 0)
+                ids.push_back(record.ID);
+            else if constexpr (std::is_same_v<R, Highlight>)
+                console::printLine("highlight deletion failed: ID must be positive");
+        }
+        const ResolvedValue failed = inTransaction(
+            project, failure, [&](models::Database &db) { deleteByIds<R>(db, ids); });
+        if (failed.isError())
+            return failed;
+        return record(std::move(items.reload));
+    });
 }
 
 } // namespace
 
 ResolvedValue highlightCreateOrUpdate(const ResolverParams &params)
 {
-    UserEnv &userEnv = env(params);
-    if (const auto refusal = userEnv.user().canMutate())
-        return ResolvedValue::error(*refusal);
-    const Project project(userEnv);
-    if (!project.db)
-        return noDatabaseError();
+    return withProject(params, [&params](const Project &project) {
+        Highlight coding;
+        coding.ID = intArgument(params, "id");
+        coding.Author = textArgument(params, "author");
+        coding.QuestionID = intArgument(params, "questionId");
+        coding.MotifID = intArgument(params, "motifId");
+        coding.SourceID = intArgument(params, "sourceId");
+        coding.Start = intArgument(params, "start");
+        coding.Length = intArgument(params, "length");
+        if (coding.ID == 0)
+            coding.ID = project.counters->get(IDCounter::HighlightID, true);
 
-    Highlight coding;
-    coding.ID = intArgument(params, "id");
-    coding.Author = textArgument(params, "author");
-    coding.QuestionID = intArgument(params, "questionId");
-    coding.MotifID = intArgument(params, "motifId");
-    coding.SourceID = intArgument(params, "sourceId");
-    coding.Start = intArgument(params, "start");
-    coding.Length = intArgument(params, "length");
-    if (coding.ID == 0)
-        coding.ID = project.counters->get(IDCounter::HighlightID, true);
-
-    Highlight stored;
-    {
-        const auto guard = project.guard();
-        if (const models::Error error = coding.CreateOrUpdate(*project.db)) {
-            console::printLine(*error);
-            return ResolvedValue::error("Unable to save highlight.");
+        Highlight stored;
+        {
+            const auto guard = project.guard();
+            if (const models::Error error = coding.CreateOrUpdate(*project.db)) {
+                console::printLine(*error);
+                return ResolvedValue::error("Unable to save highlight.");
+            }
+            if (coding.ID > 0)
+                project.counters->raise(IDCounter::HighlightID, coding.ID);
+            // Read back with its motif's colour; a coding whose motif is missing is answered with
+            // an empty colour.
+            if (const models::Error error = stored.Read(coding.ID, *project.db)) {
+                console::printLine(*error);
+                return record(Highlight());
+            }
         }
-        if (coding.ID > 0)
-            project.counters->raise(IDCounter::HighlightID, coding.ID);
-        // Read back with its motif's colour; a coding whose motif is missing is answered with
-        // an empty colour.
-        if (const models::Error error = stored.Read(coding.ID, *project.db)) {
-            console::printLine(*error);
-            return record(Highlight());
-        }
-    }
-    return record(std::move(stored));
+        return record(std::move(stored));
+    });
 }
 
 ResolvedValue highlightRemove(const ResolverParams &params)
 {
-    UserEnv &userEnv = env(params);
-    if (const auto refusal = userEnv.user().canMutate())
-        return ResolvedValue::error(*refusal);
-    const auto id = params.arguments.integer("id");
-    if (!id)
-        return nullptr;
-    if (*id <= 0)
-        return record(Highlight());
-    const Project project(userEnv);
-    if (!project.db)
-        return noDatabaseError();
-
-    const auto guard = project.guard();
-    Highlight removed;
-    if (const models::Error error = removed.Read(*id, *project.db)) {
-        console::printLine(*error);
-        return record(Highlight());
-    }
-    if (const models::Error error = removed.Delete(*project.db)) {
-        console::printLine(*error);
-        return ResolvedValue::error("Unable to remove highlight.");
-    }
-    return record(std::move(removed));
+    return removeOne<Highlight>(params, [](models::Database &db, std::int64_t id) {
+        Highlight removed;
+        if (const models::Error error = removed.Read(id, db)) {
+            console::printLine(*error);
+            return record(Highlight());
+        }
+        if (const models::Error error = removed.Delete(db)) {
+            console::printLine(*error);
+            return ResolvedValue::error("Unable to remove highlight.");
+        }
+        return record(std::move(removed));
+    });
 }
 
 ResolvedValue highlightBatchCreateOrUpdate(const ResolverParams &params)
@@ -333,67 +355,52 @@ ResolvedValue highlightBatchRemove(const ResolverParams &params)
 
 ResolvedValue memoCreateOrUpdate(const ResolverParams &params)
 {
-    UserEnv &userEnv = env(params);
-    if (const auto refusal = userEnv.user().canMutate())
-        return ResolvedValue::error(*refusal);
-    const Project project(userEnv);
-    if (!project.db)
-        return noDatabaseError();
+    return withProject(params, [&params](const Project &project) {
+        Memo memo;
+        memo.ID = intArgument(params, "id");
+        memo.Author = textArgument(params, "author");
+        if (const auto content = params.arguments.string("content"))
+            memo.Content = std::string(*content);
+        memo.QuestionID = intArgument(params, "questionId");
+        memo.SourceID = intArgument(params, "sourceId");
+        memo.Start = intArgument(params, "start");
+        memo.Length = intArgument(params, "length");
+        if (memo.ID == 0)
+            memo.ID = project.counters->get(IDCounter::MemoID, true);
+        memo.Timestamp = models::Timestamp::now();
 
-    Memo memo;
-    memo.ID = intArgument(params, "id");
-    memo.Author = textArgument(params, "author");
-    if (const auto content = params.arguments.string("content"))
-        memo.Content = std::string(*content);
-    memo.QuestionID = intArgument(params, "questionId");
-    memo.SourceID = intArgument(params, "sourceId");
-    memo.Start = intArgument(params, "start");
-    memo.Length = intArgument(params, "length");
-    if (memo.ID == 0)
-        memo.ID = project.counters->get(IDCounter::MemoID, true);
-    memo.Timestamp = models::Timestamp::now();
-
-    const ResolvedValue failed = inTransaction(
-        project, "Unable to save memo.", [&memo](models::Database &db) { storeMemo(db, memo); });
-    if (failed.isError())
-        return failed;
-    if (memo.ID > 0)
-        project.counters->raise(IDCounter::MemoID, memo.ID);
-    return record(std::move(memo));
+        const ResolvedValue failed =
+            inTransaction(project, "Unable to save memo.",
+                          [&memo](models::Database &db) { storeMemo(db, memo); });
+        if (failed.isError())
+            return failed;
+        if (memo.ID > 0)
+            project.counters->raise(IDCounter::MemoID, memo.ID);
+        return record(std::move(memo));
+    });
 }
 
 ResolvedValue memoRemove(const ResolverParams &params)
 {
-    UserEnv &userEnv = env(params);
-    if (const auto refusal = userEnv.user().canMutate())
-        return ResolvedValue::error(*refusal);
-    const auto id = params.arguments.integer("id");
-    if (!id)
-        return nullptr;
-    if (*id <= 0)
-        return record(Memo());
-    const Project project(userEnv);
-    if (!project.db)
-        return noDatabaseError();
-
-    const auto guard = project.guard();
-    std::vector<Memo> found;
-    try {
-        found = models::readRecords<Memo>(
-            project.db->query("select * from tbl_memo where \"memoId\" = ? limit 1", {*id}));
-    } catch (const models::DatabaseError &e) {
-        console::printLine(e.what());
-        return record(Memo());
-    }
-    if (found.empty())
-        return record(Memo());
-    try {
-        project.db->exec("delete from tbl_memo where \"memoId\" = ?", {*id});
-    } catch (const models::DatabaseError &e) {
-        console::printLine(e.what());
-        return ResolvedValue::error("Unable to remove memo.");
-    }
-    return record(std::move(found.front()));
+    return removeOne<Memo>(params, [](models::Database &db, std::int64_t id) {
+        std::vector<Memo> found;
+        try {
+            found = models::readRecords<Memo>(
+                db.query("select * from tbl_memo where \"memoId\" = ? limit 1", {id}));
+        } catch (const models::DatabaseError &e) {
+            console::printLine(e.what());
+            return record(Memo());
+        }
+        if (found.empty())
+            return record(Memo());
+        try {
+            db.exec("delete from tbl_memo where \"memoId\" = ?", {id});
+        } catch (const models::DatabaseError &e) {
+            console::printLine(e.what());
+            return ResolvedValue::error("Unable to remove memo.");
+        }
+        return record(std::move(found.front()));
+    });
 }
 
 ResolvedValue memoBatchCreateOrUpdate(const ResolverParams &params)

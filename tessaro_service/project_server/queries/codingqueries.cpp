@@ -68,6 +68,41 @@ void addFilter(const ResolverParams &params, const char *argument, std::string &
     where += std::string(" and \"") + argument + "\" = ?";
 }
 
+// The list field of codings or memos: the rows of `from` that match every equality filter given
+// among `arguments`, ordered by `idColumn`.
+template<class R>
+ResolvedValue filteredList(const ResolverParams &params, const char *from,
+                           std::initializer_list<const char *> arguments, const char *idColumn)
+{
+    ReadAccess access = readAccess(params);
+    if (access.answer)
+        return *access.answer;
+    std::string where;
+    std::vector<SqlValue> values;
+    for (const char *argument : arguments)
+        addFilter(params, argument, where, values);
+    return records(readList<R>(*access.db,
+                               std::string("select * from ") + from + " where 1 = 1" + where
+                                   + " order by \"" + idColumn + "\"",
+                               values));
+}
+
+// The look-up field of codings or memos: null without an id, the empty record for id 0 (which
+// never names a row), otherwise what `read` finds for the id.
+template<class R, class Read>
+ResolvedValue recordById(const ResolverParams &params, Read &&read)
+{
+    ReadAccess access = readAccess(params);
+    if (access.answer)
+        return *access.answer;
+    const auto id = params.arguments.integer("id");
+    if (!id)
+        return nullptr;
+    if (*id == 0)
+        return record(R());
+    return record(read(*access.db, *id));
+}
+
 // The rows of one answer text that touch the window [offset, offset + length), clipped to it and
 // moved so that the window starts at 0, ordered by their new start and end. The record's columns
 // are listed one by one, with the clipped start and length in place of the stored ones.
@@ -149,31 +184,18 @@ ResolvedValue highlightMaxId(const ResolverParams &params)
 
 ResolvedValue highlightQueryById(const ResolverParams &params)
 {
-    ReadAccess access = readAccess(params);
-    if (access.answer)
-        return *access.answer;
-    const auto id = params.arguments.integer("id");
-    if (!id)
-        return nullptr;
-    Highlight coding;
-    // Id 0 never names a coding; a coding whose motif is missing is answered without colour.
-    if (*id == 0 || coding.Read(*id, *access.db))
-        return record(Highlight());
-    return record(std::move(coding));
+    return recordById<Highlight>(params, [](models::Database &db, std::int64_t id) {
+        // A coding whose motif is missing is answered without colour.
+        Highlight coding;
+        return coding.Read(id, db) ? Highlight() : coding;
+    });
 }
 
 ResolvedValue highlightQueryList(const ResolverParams &params)
 {
-    ReadAccess access = readAccess(params);
-    if (access.answer)
-        return *access.answer;
-    std::string where;
-    std::vector<SqlValue> values;
-    for (const char *argument : {"author", "questionId", "motifId", "sourceId", "start", "length"})
-        addFilter(params, argument, where, values);
-    return records(readList<Highlight>(
-        *access.db, "select * from v_highlight where 1 = 1" + where + " order by \"highlightId\"",
-        values));
+    return filteredList<Highlight>(
+        params, "v_highlight", {"author", "questionId", "motifId", "sourceId", "start", "length"},
+        "highlightId");
 }
 
 ResolvedValue highlightQueryListWithOffset(const ResolverParams &params)
@@ -269,31 +291,17 @@ ResolvedValue memoMaxId(const ResolverParams &params)
 
 ResolvedValue memoQueryById(const ResolverParams &params)
 {
-    ReadAccess access = readAccess(params);
-    if (access.answer)
-        return *access.answer;
-    const auto id = params.arguments.integer("id");
-    if (!id)
-        return nullptr;
-    if (*id == 0)
-        return record(Memo());
-    auto found = readList<Memo>(*access.db, "select * from tbl_memo where \"memoId\" = ? limit 1",
-                                {*id});
-    return record(found.empty() ? Memo() : std::move(found.front()));
+    return recordById<Memo>(params, [](models::Database &db, std::int64_t id) {
+        auto found =
+            readList<Memo>(db, "select * from tbl_memo where \"memoId\" = ? limit 1", {id});
+        return found.empty() ? Memo() : std::move(found.front());
+    });
 }
 
 ResolvedValue memoQueryList(const ResolverParams &params)
 {
-    ReadAccess access = readAccess(params);
-    if (access.answer)
-        return *access.answer;
-    std::string where;
-    std::vector<SqlValue> values;
-    for (const char *argument : {"author", "questionId", "sourceId", "start", "length"})
-        addFilter(params, argument, where, values);
-    return records(readList<Memo>(
-        *access.db, "select * from tbl_memo where 1 = 1" + where + " order by \"memoId\"",
-        values));
+    return filteredList<Memo>(params, "tbl_memo",
+                              {"author", "questionId", "sourceId", "start", "length"}, "memoId");
 }
 
 ResolvedValue memoQueryListWithOffset(const ResolverParams &params)

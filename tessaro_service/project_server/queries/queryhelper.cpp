@@ -19,16 +19,41 @@ struct Builder
     const graphql::Type *required(const graphql::Type *type) { return schema.nonNull(type); }
     const graphql::Type *listOf(const graphql::Type *type) { return schema.list(type); }
 
-    // The counter, look-up and list fields every entity with an integer id has.
-    void entityFields(const char *entity, const graphql::Type *object, graphql::Resolver maxId,
-                      graphql::Resolver byId, graphql::Resolver list, const char *maxIdText,
-                      const char *byIdText, const char *listText)
+    // The counter, look-up and list fields every entity with an integer id has; answers the
+    // list field so that its filter arguments can follow.
+    graphql::Type::FieldBuilder entityFields(const char *entity, const graphql::Type *object,
+                                             graphql::Resolver maxId, graphql::Resolver byId,
+                                             graphql::Resolver list, const char *maxIdText,
+                                             const char *byIdText, const char *listText)
     {
         root.addField(std::string(entity) + "MaxId", integer(), std::move(maxId), maxIdText)
             .argument("next", required(schema.booleanType()));
-        root.addField(std::string(entity) + "QueryById", object, std::move(byId), byIdText)
-            .argument("id", integer());
-        root.addField(std::string(entity) + "QueryList", listOf(object), std::move(list), listText);
+        return lookUpFields(entity, object, "id", integer(), std::move(byId), std::move(list),
+                            byIdText, listText);
+    }
+
+    // The look-up field (by the key argument) and the list field of an entity; answers the list
+    // field.
+    graphql::Type::FieldBuilder lookUpFields(const char *entity, const graphql::Type *object,
+                                             const char *keyName, const graphql::Type *keyType,
+                                             graphql::Resolver byKey, graphql::Resolver list,
+                                             const char *byKeyText, const char *listText)
+    {
+        root.addField(std::string(entity) + "QueryById", object, std::move(byKey), byKeyText)
+            .argument(keyName, keyType);
+        return root.addField(std::string(entity) + "QueryList", listOf(object), std::move(list),
+                             listText);
+    }
+
+    // A list of the codings or memos of one answer text inside a window of it.
+    void windowField(const char *name, const graphql::Type *list, graphql::Resolver resolver,
+                     const char *text)
+    {
+        root.addField(name, list, std::move(resolver), text)
+            .argument("questionId", required(integer()))
+            .argument("sourceId", required(integer()))
+            .argument("sourceOffset", required(integer()))
+            .argument("sourceLength", required(integer()));
     }
 };
 
@@ -51,23 +76,18 @@ void initHighlightQueries(Builder &b)
 {
     const auto *highlights = b.listOf(b.types.highlight);
     const auto *coverage = b.listOf(b.types.highlightCoverage);
-    b.root.addField("highlightMaxId", b.integer(), query::highlightMaxId, "Get max or next highlightID")
-        .argument("next", b.required(b.schema.booleanType()));
-    b.root.addField("highlightQueryById", b.types.highlight, query::highlightQueryById, "Get highlight by id")
-        .argument("id", b.integer());
-    b.root.addField("highlightQueryList", highlights, query::highlightQueryList, "Get a list of all highlights")
+    b.entityFields("highlight", b.types.highlight, query::highlightMaxId,
+                   query::highlightQueryById, query::highlightQueryList,
+                   "Get max or next highlightID", "Get highlight by id",
+                   "Get a list of all highlights")
         .argument("author", b.text())
         .argument("questionId", b.integer())
         .argument("motifId", b.integer())
         .argument("sourceId", b.integer())
         .argument("start", b.integer())
         .argument("length", b.integer());
-    b.root.addField("highlightQueryListWithOffset", highlights, query::highlightQueryListWithOffset,
-                    "Get a list of all highlights with offset")
-        .argument("questionId", b.required(b.integer()))
-        .argument("sourceId", b.required(b.integer()))
-        .argument("sourceOffset", b.required(b.integer()))
-        .argument("sourceLength", b.required(b.integer()));
+    b.windowField("highlightQueryListWithOffset", highlights, query::highlightQueryListWithOffset,
+                  "Get a list of all highlights with offset");
     b.root.addField("highlightQueryListBySourceQuestionAndMotifs", highlights,
                     query::highlightQueryListBySourceQuestionAndMotifs, "Get highlight by criteria")
         .argument("sourceId", b.required(b.integer()))
@@ -107,51 +127,37 @@ void initKeyValueQueries(Builder &b)
 
 void initMemoQueries(Builder &b)
 {
-    const auto *memos = b.listOf(b.types.memo);
-    b.root.addField("memoMaxId", b.integer(), query::memoMaxId, "Get max or next memoID")
-        .argument("next", b.required(b.schema.booleanType()));
-    b.root.addField("memoQueryById", b.types.memo, query::memoQueryById, "Get memo by id")
-        .argument("id", b.integer());
-    b.root.addField("memoQueryList", memos, query::memoQueryList, "Get a list of all memos")
+    b.entityFields("memo", b.types.memo, query::memoMaxId, query::memoQueryById,
+                   query::memoQueryList, "Get max or next memoID", "Get memo by id",
+                   "Get a list of all memos")
         .argument("author", b.text())
         .argument("questionId", b.integer())
         .argument("sourceId", b.integer())
         .argument("start", b.integer())
         .argument("length", b.integer());
-    b.root.addField("memoQueryListWithOffset", memos, query::memoQueryListWithOffset,
-                    "Get a list of all memos with offset")
-        .argument("questionId", b.required(b.integer()))
-        .argument("sourceId", b.required(b.integer()))
-        .argument("sourceOffset", b.required(b.integer()))
-        .argument("sourceLength", b.required(b.integer()));
+    b.windowField("memoQueryListWithOffset", b.listOf(b.types.memo),
+                  query::memoQueryListWithOffset, "Get a list of all memos with offset");
 }
 
 void initPreferenceQueries(Builder &b)
 {
-    b.root.addField("preferenceQueryById", b.types.preference, query::preferenceQueryById,
-                    "Get preference by id")
-        .argument("key", b.text());
-    b.root.addField("preferenceQueryList", b.listOf(b.types.preference),
-                    query::preferenceQueryList, "Get a list of all preferences");
+    b.lookUpFields("preference", b.types.preference, "key", b.text(), query::preferenceQueryById,
+                   query::preferenceQueryList, "Get preference by id",
+                   "Get a list of all preferences");
 }
 
 void initQuestionAnswerQueries(Builder &b)
 {
-    const auto *answers = b.listOf(b.types.questionAnswer);
-    b.root.addField("questionAnswerMaxId", b.integer(), query::questionAnswerMaxId,
-                    "Get max or next questionAnswerID")
-        .argument("next", b.required(b.schema.booleanType()));
-    b.root.addField("questionAnswerQueryById", b.types.questionAnswer,
-                    query::questionAnswerQueryById, "Get questionAnswer by id")
-        .argument("id", b.integer());
-    b.root.addField("questionAnswerQueryList", answers, query::questionAnswerQueryList,
-                    "Get a list of all questionAnswers")
+    b.entityFields("questionAnswer", b.types.questionAnswer, query::questionAnswerMaxId,
+                   query::questionAnswerQueryById, query::questionAnswerQueryList,
+                   "Get max or next questionAnswerID", "Get questionAnswer by id",
+                   "Get a list of all questionAnswers")
         .argument("id", b.integer())
         .argument("sourceId", b.integer())
         .argument("questionId", b.integer())
         .argument("answer", b.text())
         .argument("author", b.text());
-    b.root.addField("questionAnswerWithQuestionQueryList", answers,
+    b.root.addField("questionAnswerWithQuestionQueryList", b.listOf(b.types.questionAnswer),
                     query::questionAnswerWithQuestionQueryList,
                     "Get a list of questionAnswers with question")
         .argument("sourceId", b.integer())
@@ -169,11 +175,9 @@ void initQuestionQueries(Builder &b)
 void initMotifQueries(Builder &b)
 {
     const auto *motifs = b.listOf(b.types.motif);
-    b.root.addField("motifMaxId", b.integer(), query::motifMaxId, "Get max or next motifID")
-        .argument("next", b.required(b.schema.booleanType()));
-    b.root.addField("motifQueryById", b.types.motif, query::motifQueryById, "Get motif by id")
-        .argument("id", b.integer());
-    b.root.addField("motifQueryList", motifs, query::motifQueryList, "Get a list of all motifs")
+    b.entityFields("motif", b.types.motif, query::motifMaxId, query::motifQueryById,
+                   query::motifQueryList, "Get max or next motifID", "Get motif by id",
+                   "Get a list of all motifs")
         .argument("author", b.text())
         .argument("color", b.text())
         .argument("description", b.text())
@@ -200,11 +204,9 @@ void initMotifQueries(Builder &b)
 
 void initMotifShortcutKeyQueries(Builder &b)
 {
-    b.root.addField("motifShortcutKeyQueryById", b.types.motifShortcutKey,
-                    query::motifShortcutKeyQueryById, "Get motifShortcutKey by id")
-        .argument("shortcutKey", b.text());
-    b.root.addField("motifShortcutKeyQueryList", b.listOf(b.types.motifShortcutKey),
-                    query::motifShortcutKeyQueryList, "Get a list of all motifShortcutKeys");
+    b.lookUpFields("motifShortcutKey", b.types.motifShortcutKey, "shortcutKey", b.text(),
+                   query::motifShortcutKeyQueryById, query::motifShortcutKeyQueryList,
+                   "Get motifShortcutKey by id", "Get a list of all motifShortcutKeys");
 }
 
 void initSourceMetadataKeyQueries(Builder &b)
@@ -238,14 +240,10 @@ void initSourceMetadataQueries(Builder &b)
 
 void initSourceMetadataValueQueries(Builder &b)
 {
-    b.root.addField("sourceMetadataValueMaxId", b.integer(), query::sourceMetadataValueMaxId,
-                    "Get max or next sourceMetadataValueID")
-        .argument("next", b.required(b.schema.booleanType()));
-    b.root.addField("sourceMetadataValueQueryById", b.types.sourceMetadataValue,
-                    query::sourceMetadataValueQueryById, "Get sourceMetadataValue by id")
-        .argument("id", b.integer());
-    b.root.addField("sourceMetadataValueQueryList", b.listOf(b.types.sourceMetadataValue),
-                    query::sourceMetadataValueQueryList, "Get a list of all sourceMetadataValues")
+    b.entityFields("sourceMetadataValue", b.types.sourceMetadataValue,
+                   query::sourceMetadataValueMaxId, query::sourceMetadataValueQueryById,
+                   query::sourceMetadataValueQueryList, "Get max or next sourceMetadataValueID",
+                   "Get sourceMetadataValue by id", "Get a list of all sourceMetadataValues")
         .argument("id", b.integer())
         .argument("keyId", b.integer())
         .argument("value", b.text());

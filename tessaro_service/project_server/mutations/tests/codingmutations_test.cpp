@@ -1,4 +1,4 @@
-#include "codingproject.h"
+#include "serviceproject.h"
 
 #include "database.h"
 #include "recordmapping.h"
@@ -35,7 +35,7 @@ class CodingMutations : public ::testing::TestWithParam<Backend>
 protected:
     void SetUp() override
     {
-        project = std::make_unique<CodingProject>(GetParam());
+        project = std::make_unique<ServiceProject>(GetParam());
         if (!project->ready())
             GTEST_SKIP();
     }
@@ -56,7 +56,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<CodingProject> project;
+    std::unique_ptr<ServiceProject> project;
 };
 
 TEST_P(CodingMutations, SaveAnswersTheStoredCodingWithItsMotifColour)

@@ -1,4 +1,4 @@
-#include "codingproject.h"
+#include "serviceproject.h"
 
 #include "database.h"
 
@@ -40,12 +40,12 @@ class CodingQueries : public ::testing::TestWithParam<Backend>
 protected:
     void SetUp() override
     {
-        project = std::make_unique<CodingProject>(GetParam());
+        project = std::make_unique<ServiceProject>(GetParam());
         if (!project->ready())
             GTEST_SKIP();
     }
 
-    std::unique_ptr<CodingProject> project;
+    std::unique_ptr<ServiceProject> project;
 };
 
 TEST_P(CodingQueries, WindowClipsAndRebasesToTheRange)

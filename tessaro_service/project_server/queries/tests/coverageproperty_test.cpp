@@ -1,6 +1,6 @@
 // Coverage figures and coded lengths checked against a direct count on random codings.
 
-#include "statstestproject.h"
+#include "serviceproject.h"
 #include "transaction.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ class CoverageProperty : public ::testing::TestWithParam<Backend>
 
 TEST_P(CoverageProperty, AgreesWithADirectCount)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     for (std::int64_t motif = 1; motif <= 4; ++motif)
         project.motif(motif);
 

@@ -1,7 +1,7 @@
 // Coded lengths, answers with their questions and the metadata report and overviews, run in
 // process against a real project on both database kinds.
 
-#include "statstestproject.h"
+#include "serviceproject.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ std::map<std::int64_t, std::int64_t> codedLengths(const json::value &list)
 
 TEST_P(Reports, CodedLengthCountsCoveredCharacters)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     struct Range
     {
         std::int64_t question, start, length;
@@ -90,8 +90,8 @@ TEST_P(Reports, CodedLengthCountsCoveredCharacters)
 
 TEST_P(Reports, AnswersWithTheirQuestions)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.question(1, "Second asked", 2);
     project.question(2, "First asked", 1);
     project.question(3, "Third asked", 3);
@@ -128,8 +128,8 @@ TEST_P(Reports, AnswersWithTheirQuestions)
 
 TEST_P(Reports, MetadataOfOneSourceForTheReport)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.metadataKey(1, "age");
     project.metadataKey(2, "city");
     project.metadataValue(1, 1, "40");
@@ -162,8 +162,8 @@ TEST_P(Reports, MetadataOfOneSourceForTheReport)
 
 TEST_P(Reports, OverviewOfTheValuesOfOneKey)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     // Four sources each carry one value of key 1, three of them V; W is carried by none.
     project.metadataKey(1, "group");
     project.metadataKey(2, "unused");

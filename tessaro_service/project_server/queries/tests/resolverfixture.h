@@ -1,7 +1,6 @@
 #pragma once
 
-#include "testproject.h"
-#include "userenv.h"
+#include "serviceproject.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -11,40 +10,35 @@
 
 namespace tessaro::testing {
 
-using models::testing::Backend;
-
-// One connection of the local service, run in-process: a UserEnv with a freshly opened empty
-// project on one backend, and the service schema to execute requests against.
+// A test suite over both backends whose every test gets a freshly opened empty project (opened
+// by a "dbOpen" request, as a client opens it).
 class ResolverFixture : public ::testing::TestWithParam<Backend>
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The whole result of one request ("data" and, when there are any, "errors").
-    boost::json::value run(const std::string &request, const std::string &variables = {});
-    // The "data" of a request that must succeed without errors.
-    boost::json::value data(const std::string &request, const std::string &variables = {});
-    // The one error message of a request that must fail with exactly one error.
-    std::string error(const std::string &request);
+    boost::json::value run(const std::string &request, const std::string &variables = {})
+    {
+        return m_project->run(request, variables);
+    }
+    boost::json::value data(const std::string &request, const std::string &variables = {})
+    {
+        return m_project->data(request, variables);
+    }
+    std::string error(const std::string &request) { return m_project->error(request); }
 
-    UserEnv &userEnv() { return *m_env; }
-    models::Database &db() { return *m_env->db(); }
+    UserEnv &userEnv() { return m_project->userEnv(); }
+    models::Database &db() { return m_project->db(); }
 
-    std::unique_ptr<models::testing::TestProject> m_project;
-    std::unique_ptr<UserEnv> m_env;
+    std::unique_ptr<ServiceProject> m_project;
 };
-
-// A GraphQL string literal for any text.
-std::string quoted(const std::string &text);
-// GraphQL arguments ("a: 1, b: \"x\"") from the members of a JSON object.
-std::string graphqlArguments(const boost::json::object &values);
 
 } // namespace tessaro::testing
 
 // Stops the test when its backend is not available (failure or skip already recorded).
 #define TESSARO_REQUIRE_FIXTURE()                                                                  \
     do {                                                                                           \
-        if (!m_env)                                                                                \
+        if (!m_project || !m_project->ready())                                                     \
             return;                                                                                \
     } while (false)

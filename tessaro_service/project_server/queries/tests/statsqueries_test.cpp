@@ -2,7 +2,7 @@
 // database kinds.
 
 #include "highlightcriterion.h"
-#include "statstestproject.h"
+#include "serviceproject.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ const char CoverageRequest[] =
 
 TEST_P(Statistics, CoverageOfAnEmptyProject)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.motif(1);
     project.motif(2);
     const json::value data = project.data(CoverageRequest);
@@ -58,8 +58,8 @@ TEST_P(Statistics, CoverageOfAnEmptyProject)
 
 TEST_P(Statistics, CoverageByAuthorAndByMotif)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.motif(7);
     project.motif(8);
     project.motif(9); // no codings
@@ -101,8 +101,8 @@ TEST_P(Statistics, CoverageByAuthorAndByMotif)
 
 TEST_P(Statistics, QuoteCountsIncludeChildrenAndGrandchildren)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     // 1 > 2 > 3 with 1, 2 and 3 codings; 10 has children 11 (no children, 1 coding) and 12
     // (4 codings) whose children 13, 14, 15 have 1 coding each, so the hierarchy repeats 12.
     project.motif(1);
@@ -142,8 +142,8 @@ TEST_P(Statistics, QuoteCountsIncludeChildrenAndGrandchildren)
 
 TEST_P(Statistics, OverviewPerSourceCountsEachCodingOnce)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.motif(1);
     project.motif(2);
     project.source(1, "Interview");
@@ -179,8 +179,8 @@ TEST_P(Statistics, OverviewPerSourceCountsEachCodingOnce)
 
 TEST_P(Statistics, MotifChildrenAndOverlaps)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     // 1 has children 2 and 3; 3 has child 4.
     project.motif(1);
     project.motif(2, 1);
@@ -228,8 +228,8 @@ std::string codingsPerMotif(const json::value &motifs)
 
 TEST_P(Statistics, MotifListWithCriteria)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.motif(1, -1, "ann", "2019-01-01T10:00:00Z");
     project.motif(2, -1, "bob", "2019-06-01T10:00:00Z");
     project.motif(3);
@@ -334,11 +334,11 @@ TEST_P(Statistics, MotifListWithCriteria)
 
 TEST_P(Statistics, ClosedConnectionReadsNothing)
 {
-    StatsTestProject project(GetParam());
-    TESSARO_REQUIRE_STATS_PROJECT(project);
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
     project.motif(1);
     project.coding(1, 1, 1, 1, 0, 5);
-    project.env().disconnect();
+    project.userEnv().disconnect();
     const json::value result = project.run(
         "{ maxHighlightsCount highlightsCoverageByAuthor { len } "
         "highlightsCoverageByMotif { len } "
