@@ -218,10 +218,12 @@ Token Lexer::next()
             return token;
         }
         fail("Unexpected \".\".", m_pos);
-    case '"':
-        if (m_source.compare(m_pos, 3, "\"\"\"") == 0)
-            return readBlockString(m_pos);
-        return readString(m_pos);
+    case '"': {
+        Token text = m_source.compare(m_pos, 3, "\"\"\"") == 0 ? readBlockString(m_pos)
+                                                                 : readString(m_pos);
+        text.location = token.location;
+        return text;
+    }
     default:
         break;
     }

@@ -142,9 +142,10 @@ private:
     }
 
     void checkDefinitions();
-    void checkFragmentDefinitions();
+    void checkBodies();
+    void checkOperation(const OperationDefinition &operation, DefinitionFacts &facts);
+    void checkFragment(const FragmentDefinition &fragment);
     void checkFragmentCycles();
-    void checkOperations();
     void checkVariables(const OperationDefinition &operation, const DefinitionFacts &facts);
     const Type *resolveTypeNode(const TypeNode &node);
     void collectReachable(const DefinitionFacts &facts, std::set<std::string_view> &reached);
@@ -178,9 +179,7 @@ void ValidatorImpl::run()
 {
     try {
         checkDefinitions();
-        checkFragmentDefinitions();
-        checkFragmentCycles();
-        checkOperations();
+        checkBodies();
         if (m_errors.empty()) {
             for (const OperationDefinition &operation : m_document.operations)
                 checkMerging({&operation.selectionSet}, std::string());
@@ -228,26 +227,22 @@ void ValidatorImpl::checkDefinitions()
 
 // §5.5.1.2 Fragment Spread Type Existence, §5.5.1.3 Fragments On Composite Types; the body of
 // each fragment is checked once against its type condition.
-void ValidatorImpl::checkFragmentDefinitions()
+void ValidatorImpl::checkFragment(const FragmentDefinition &fragment)
 {
-    for (const FragmentDefinition &fragment : m_document.fragments) {
-        DefinitionFacts &facts = m_fragmentFacts[fragment.name];
-        if (m_fragments[fragment.name] != &fragment)
-            continue;  // a duplicate, already reported
-        m_facts = &facts;
-        checkDirectives(fragment.directives, "FRAGMENT_DEFINITION");
-        const Type *type = m_schema.type(fragment.typeCondition);
-        if (!type) {
-            report("Unknown type " + quoted(fragment.typeCondition) + ".",
-                   {fragment.typeConditionLocation});
-            continue;
-        }
-        if (!type->isComposite()) {
-            report("Fragment " + quoted(fragment.name) + " cannot condition on non composite type "
-                       + quoted(type->name) + ".",
-                   {fragment.typeConditionLocation});
-            continue;
-        }
+    DefinitionFacts &facts = m_fragmentFacts[fragment.name];
+    if (m_fragments[fragment.name] != &fragment)
+        return;  // a duplicate, already reported
+    m_facts = &facts;
+    checkDirectives(fragment.directives, "FRAGMENT_DEFINITION");
+    const Type *type = m_schema.type(fragment.typeCondition);
+    if (!type) {
+        report("Unknown type " + quoted(fragment.typeCondition) + ".",
+               {fragment.typeConditionLocation});
+    } else if (!type->isComposite()) {
+        report("Fragment " + quoted(fragment.name) + " cannot condition on non composite type "
+                   + quoted(type->name) + ".",
+               {fragment.typeConditionLocation});
+    } else {
         checkSelectionSet(fragment.selectionSet, type);
     }
     m_facts = nullptr;
@@ -302,39 +297,52 @@ void ValidatorImpl::collectReachable(const DefinitionFacts &facts, std::set<std:
     }
 }
 
-void ValidatorImpl::checkOperations()
+void ValidatorImpl::checkOperation(const OperationDefinition &operation, DefinitionFacts &facts)
 {
+    m_facts = &facts;
+    const Type *root = nullptr;
+    const char *where = "QUERY";
+    switch (operation.operation) {
+    case OperationType::Query:
+        root = m_schema.queryType();
+        break;
+    case OperationType::Mutation:
+        root = m_schema.mutationType();
+        where = "MUTATION";
+        if (!root)
+            report("Schema is not configured to execute mutation operation.", {operation.location});
+        break;
+    case OperationType::Subscription:
+        where = "SUBSCRIPTION";
+        report("Schema is not configured to execute subscription operation.",
+               {operation.location});
+        break;
+    }
+    checkDirectives(operation.directives, where);
+    for (const VariableDefinition &variable : operation.variables)
+        checkDirectives(variable.directives, "VARIABLE_DEFINITION");
+    if (root)
+        checkSelectionSet(operation.selectionSet, root);
+    m_facts = nullptr;
+}
+
+// Every definition is walked once, in document order; the rules that need the whole document
+// (variables reached through fragments, unused fragments) run afterwards.
+void ValidatorImpl::checkBodies()
+{
+    std::vector<DefinitionFacts> operationFacts(m_document.operations.size());
+    for (const Definition &definition : m_document.definitions) {
+        if (definition.kind == Definition::Kind::Operation)
+            checkOperation(m_document.operations[definition.index],
+                           operationFacts[definition.index]);
+        else if (definition.kind == Definition::Kind::Fragment)
+            checkFragment(m_document.fragments[definition.index]);
+    }
+    checkFragmentCycles();
     std::set<std::string_view> used;
-    for (const OperationDefinition &operation : m_document.operations) {
-        DefinitionFacts facts;
-        m_facts = &facts;
-        const Type *root = nullptr;
-        const char *where = "QUERY";
-        switch (operation.operation) {
-        case OperationType::Query:
-            root = m_schema.queryType();
-            break;
-        case OperationType::Mutation:
-            root = m_schema.mutationType();
-            where = "MUTATION";
-            if (!root)
-                report("Schema is not configured to execute mutation operation.",
-                       {operation.location});
-            break;
-        case OperationType::Subscription:
-            where = "SUBSCRIPTION";
-            report("Schema is not configured to execute subscription operation.",
-                   {operation.location});
-            break;
-        }
-        checkDirectives(operation.directives, where);
-        for (const VariableDefinition &variable : operation.variables)
-            checkDirectives(variable.directives, "VARIABLE_DEFINITION");
-        if (root)
-            checkSelectionSet(operation.selectionSet, root);
-        m_facts = nullptr;
-        checkVariables(operation, facts);
-        collectReachable(facts, used);
+    for (size_t i = 0; i < m_document.operations.size(); ++i) {
+        checkVariables(m_document.operations[i], operationFacts[i]);
+        collectReachable(operationFacts[i], used);
     }
     // §5.5.1.4 Fragments Must Be Used.
     for (const FragmentDefinition &fragment : m_document.fragments) {
