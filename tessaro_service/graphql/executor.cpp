@@ -16,6 +16,7 @@ struct FieldGroup
 {
     std::string_view responseName;
     std::vector<const Selection *> fields;  // the first one decides definition and arguments
+    std::string key;                        // "responseName": as written before the value
 };
 
 using FieldGroups = std::vector<FieldGroup>;
@@ -156,6 +157,19 @@ private:
     void collectSubfields(const std::vector<const Selection *> &fields, FieldGroups &groups) const;
 
     Outcome executeFields(const FieldGroups &groups, const Type *type, const void *source);
+    ResolvedValue resolve(const FieldDefinition &definition, const Selection &field,
+                          const void *source)
+    {
+        // A failure inside a resolver is an error of that field alone.
+        try {
+            Arguments arguments(&definition.arguments, &field.arguments, &m_variables);
+            return definition.resolver(ResolverParams{source, arguments, m_request.context});
+        } catch (const std::exception &e) {
+            return ResolvedValue::error(e.what());
+        } catch (...) {
+            return ResolvedValue::error("Internal error while resolving the field.");
+        }
+    }
     Outcome complete(const Type *type, const FieldGroup &group, const ResolvedValue &value,
                      const FieldGroups *subfields);
     Outcome completeInner(const Type *type, const FieldGroup &group, const ResolvedValue &value,
@@ -322,7 +336,7 @@ void ExecutorImpl::collectFields(const SelectionSet &set, Collector &collector) 
                 groups[found].fields.push_back(&selection);
                 break;
             }
-            groups.push_back({name, {&selection}});
+            groups.push_back({name, {&selection}, "\"" + std::string(name) + "\":"});
             // Large selections switch from a scan to a hash index.
             if (!collector.index.empty()) {
                 collector.index.emplace(name, groups.size() - 1);
@@ -364,24 +378,14 @@ Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type,
         if (!first)
             m_out += ',';
         first = false;
-        m_out += '"';
-        m_out += group.responseName;
-        m_out += "\":";
+        m_out += group.key;
         const FieldDefinition *definition = field.definition;
         if (definition == m_schema.typenameField()) {
             appendJsonString(m_out, type->name);
             continue;
         }
         m_path.push_back({group.responseName, 0, false});
-        ResolvedValue value;
-        try {
-            Arguments arguments(&definition->arguments, &field.arguments, &m_variables);
-            value = definition->resolver(ResolverParams{source, arguments, m_request.context});
-        } catch (const std::exception &e) {
-            value = ResolvedValue::error(e.what());
-        } catch (...) {
-            value = ResolvedValue::error("Internal error while resolving the field.");
-        }
+        const ResolvedValue value = resolve(*definition, field, source);
         const Outcome outcome = complete(definition->type, group, value, nullptr);
         m_path.pop_back();
         if (outcome == Outcome::Failed)

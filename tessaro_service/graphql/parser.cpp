@@ -175,7 +175,7 @@ Token Lexer::next()
         } else if (c == '#') {
             while (m_pos < size && m_source[m_pos] != '\n' && m_source[m_pos] != '\r')
                 ++m_pos;
-        } else if (m_source.compare(m_pos, 3, "\xEF\xBB\xBF") == 0) {
+        } else if (c == '\xEF' && m_source.compare(m_pos, 3, "\xEF\xBB\xBF") == 0) {
             m_pos += 3;
         } else {
             break;
@@ -842,6 +842,7 @@ Value ParserImpl::parseValue(bool constant)
     case Tok::BraceL: {
         DepthGuard guard(*this);
         value.kind = Value::Kind::Object;
+        value.fields.reserve(8);
         advance();
         while (!skip(Tok::BraceR)) {
             value.fields.emplace_back();
