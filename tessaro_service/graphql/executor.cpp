@@ -163,6 +163,14 @@ private:
         // A failure inside a resolver is an error of that field alone.
         try {
             Arguments arguments(&definition.arguments, &field.arguments, &m_variables);
+            // A nullable variable may stand for a non-null argument that has a default; given
+            // as null at run time, it fails the field.
+            for (const InputValueDefinition &argument : definition.arguments) {
+                if (argument.type->isNonNull() && arguments.value(argument.name).isNull())
+                    return ResolvedValue::error("Argument \"" + argument.name + "\" of non-null type \""
+                                                + argument.type->toString()
+                                                + "\" must not be null.");
+            }
             return definition.resolver(ResolverParams{source, arguments, m_request.context});
         } catch (const std::exception &e) {
             return ResolvedValue::error(e.what());

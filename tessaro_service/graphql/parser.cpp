@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace tessaro::graphql {
@@ -130,6 +131,31 @@ public:
         return Location{m_line, m_column};
     }
 
+    // A character as error messages show it: printable ASCII quoted, anything else as U+XXXX.
+    std::string describeCharacter(size_t offset) const
+    {
+        const unsigned char c = static_cast<unsigned char>(m_source[offset]);
+        if (c >= 0x20 && c < 0x7F)
+            return std::string("\"") + char(c) + "\"";
+        uint32_t cp = c;
+        int extra = 0;
+        if (c >= 0xF0 && c < 0xF8) {
+            cp = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            extra = c < 0xF0 ? 2 : 0;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        }
+        for (int i = 1; i <= extra && offset + i < m_source.size(); ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(m_source[offset + i]) & 0x3F);
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "U+%04X", cp);
+        return buffer;
+    }
+
     [[noreturn]] void fail(const std::string &message, size_t offset)
     {
         throw SyntaxError{"Syntax Error: " + message, locationAt(offset)};
@@ -242,9 +268,7 @@ Token Lexer::next()
         number.location = token.location;
         return number;
     }
-    if (static_cast<unsigned char>(c) < 0x20)
-        fail("Invalid character: U+" + std::to_string(int(c)) + ".", m_pos);
-    fail(std::string("Unexpected character: \"") + c + "\".", m_pos);
+    fail("Unexpected character: " + describeCharacter(m_pos) + ".", m_pos);
 }
 
 Token Lexer::readNumber(size_t start)

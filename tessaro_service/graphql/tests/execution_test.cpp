@@ -218,4 +218,39 @@ TEST(Execution, IntrospectionShowsEnumsDescriptionsDefaultsAndDeprecation)
               R"({"data":{"__type":null}})");
 }
 
+TEST(Execution, NullVariableForNonNullArgumentFailsTheField)
+{
+    const char *text = "query ($b: Boolean) { arguments { optionalNonNullBooleanArgField(optionalBooleanArg: $b) } }";
+    test::Context context;
+    Request request;
+    request.text = text;
+    request.context = &context;
+    request.variablesJson = "{}";
+    EXPECT_EQ(executeRequest(example().schema, request),
+              R"({"data":{"arguments":{"optionalNonNullBooleanArgField":false}}})");
+    request.variablesJson = R"({"b": null})";
+    EXPECT_EQ(executeRequest(example().schema, request),
+              R"({"data":{"arguments":null},"errors":[{"message":"Argument \"optionalBooleanArg\" of non-null type \"Boolean!\" must not be null.","locations":[{"line":1,"column":35}],"path":["arguments","optionalNonNullBooleanArgField"]}]})");
+}
+
+TEST(JsonText, StringsAreEscapedAndAlwaysValidUtf8)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", R"("plain")"},
+        {"quote \" backslash \\ slash /", R"("quote \" backslash \\ slash /")"},
+        {"\n\r\t\b\f\x01\x1f", R"("\n\r\t\b\f\u0001\u001f")"},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+        {"bad \xC3 end", "\"bad \xEF\xBF\xBD end\""},
+        {"overlong \xC0\xAF", "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        {"cut \xE2\x82", "\"cut \xEF\xBF\xBD\xEF\xBF\xBD\""},
+    };
+    for (const auto &[text, json] : cases) {
+        SCOPED_TRACE(text);
+        std::string out;
+        appendJsonString(out, text);
+        EXPECT_EQ(out, json);
+    }
+}
+
 } // namespace

@@ -185,8 +185,9 @@ TEST(Parser, SyntaxErrorsCarryLineAndColumn)
          "Syntax Error: Unexpected \"$\".", 1, 18},
         {"fragment named on", "fragment on on T { a }", "Syntax Error: Unexpected Name \"on\".", 1,
          10},
-        {"columns count characters", "{ \xC3\xA9 }", "Syntax Error: Unexpected character: \"\xC3\".",
-         1, 3},
+        {"columns count characters", "{ \xC3\xA9 \xC3\xA9 }",
+         "Syntax Error: Unexpected character: U+00E9.", 1, 3},
+        {"control character", "{ a \x01 }", "Syntax Error: Unexpected character: U+0001.", 1, 5},
         {"crlf line ends", "{\r\n\r\n  a(b: ) }", "Syntax Error: Unexpected \")\".", 3, 8},
     };
     for (const ErrorCase &c : cases) {

@@ -244,6 +244,43 @@ TEST(ValidationLimits, RepeatedFragmentsStayCheap)
     EXPECT_TRUE(Validator::validate(*parsed.document, example.schema).empty());
 }
 
+TEST(ValidationLimits, LongFragmentChainsAreRefused)
+{
+    test::ExampleSchema example;
+    std::string text = "{ dog { ...F0 } }";
+    for (int i = 0; i < 5000; ++i)
+        text += " fragment F" + std::to_string(i) + " on Dog { ...F" + std::to_string(i + 1) + " }";
+    text += " fragment F5000 on Dog { name }";
+    ParseResult parsed = Parser::parse(text);
+    const auto errors = Validator::validate(*parsed.document, example.schema);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "Fragment spreads are nested too deeply.");
+}
+
+TEST(ValidationLimits, WideDocumentsStayLinear)
+{
+    // Thousands of distinct fields, arguments and input fields in one place: quadratic checks
+    // would take minutes here.
+    test::ExampleSchema example;
+    std::string fields = "{ dog {";
+    std::string arguments = "{ dog { name(";
+    std::string object = "{ findDog(searchBy: {";
+    for (int i = 0; i < 60000; ++i) {
+        fields += " f" + std::to_string(i) + ": name";
+        arguments += " a" + std::to_string(i) + ": 1";
+        object += " i" + std::to_string(i) + ": 1";
+    }
+    fields += " } }";
+    arguments += ") } }";
+    object += " }) }";
+    ParseResult parsed = Parser::parse(fields);
+    EXPECT_TRUE(Validator::validate(*parsed.document, example.schema).empty());
+    parsed = Parser::parse(arguments);
+    EXPECT_EQ(Validator::validate(*parsed.document, example.schema).size(), 101u);
+    parsed = Parser::parse(object);
+    EXPECT_EQ(Validator::validate(*parsed.document, example.schema).size(), 101u);
+}
+
 TEST(ValidationSharing, OneSchemaServesManyThreads)
 {
     test::ExampleSchema example;
