@@ -10,12 +10,35 @@ import json
 import subprocess
 import sys
 
-from graphql import (build_client_schema, build_schema, get_introspection_query, graphql_sync,
-                     print_schema)
+from graphql import (GraphQLError, build_client_schema, build_schema, get_introspection_query,
+                     graphql_sync, parse, print_schema, validate)
+
+
+def compare_validation(program, schema, documents_path):
+    """Our validator and the reference's must agree on which documents are valid."""
+    with open(documents_path, encoding="utf-8") as f:
+        documents = [line for line in f.read().splitlines() if line.strip()]
+    run = subprocess.run([program, "--validate"], input="\n".join(documents).encode(),
+                         capture_output=True, check=True)
+    counts = [int(n) for n in run.stdout.split()]
+    failures = 0
+    for document, ours in zip(documents, counts):
+        try:
+            theirs = len(validate(schema, parse(document)))
+        except GraphQLError:
+            theirs = -1
+        # Subscriptions are refused by our validator: the engine runs none.
+        if document.lstrip().startswith("subscription"):
+            theirs = max(theirs, 1)
+        if (ours == 0) != (theirs == 0) or (ours < 0) != (theirs < 0):
+            print("validity differs (ours %d errors, reference %d): %s" % (ours, theirs, document))
+            failures += 1
+    print("validation agrees on", len(documents) - failures, "of", len(documents), "documents")
+    return failures == 0
 
 
 def main():
-    program, sdl_path = sys.argv[1], sys.argv[2]
+    program, sdl_path, documents_path = sys.argv[1], sys.argv[2], sys.argv[3]
     query = get_introspection_query(descriptions=True)
     run = subprocess.run([program], input=query.encode(), capture_output=True, check=True)
     response = json.loads(run.stdout)
@@ -59,7 +82,7 @@ def main():
         print(" reference:", json.dumps(expected["__schema"]["directives"]))
         return 1
     print("introspection conforms:", len(mine), "types")
-    return 0
+    return 0 if compare_validation(program, reference_schema, documents_path) else 1
 
 
 if __name__ == "__main__":
