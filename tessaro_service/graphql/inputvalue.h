@@ -84,6 +84,8 @@ public:
     }
     InputValue operator[](size_t index) const
     {
+        if (index >= size())
+            return InputValue();
         const Type *itemType = elementType();
         if (m_value->kind == Value::Kind::List)
             return InputValue(&m_value->list[index], itemType, m_variables);

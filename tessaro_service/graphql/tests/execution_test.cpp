@@ -233,6 +233,32 @@ TEST(Execution, NullVariableForNonNullArgumentFailsTheField)
               R"({"data":{"arguments":null},"errors":[{"message":"Argument \"optionalBooleanArg\" of non-null type \"Boolean!\" must not be null.","locations":[{"line":1,"column":35}],"path":["arguments","optionalNonNullBooleanArgField"]}]})");
 }
 
+TEST(InputValueViews, AbsentValuesListsOfOneAndDefaults)
+{
+    InputValue absent;
+    EXPECT_TRUE(absent.isAbsent());
+    EXPECT_EQ(absent.size(), 0u);
+    EXPECT_TRUE(absent[3].isAbsent());
+    EXPECT_TRUE(absent.field("name").isAbsent());
+
+    const Schema &schema = example().schema;
+    std::deque<std::string> arena;
+    auto one = Parser::parseConstValue("true", arena);
+    const Type *list = schema.type("Arguments")->field("booleanListArgField")->arguments[0].type;
+    InputValue single(&*one, list, nullptr);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].toBoolean(), true);
+
+    auto object = Parser::parseConstValue(R"({name: "Rex", owner: null})", arena);
+    InputValue by(&*object, schema.type("FindDogInput"), nullptr);
+    EXPECT_EQ(by.field("name").toString(), "Rex");
+    EXPECT_TRUE(by.field("owner").isNull());
+    EXPECT_FALSE(by.field("owner").isAbsent());
+    EXPECT_EQ(by.field("command").toString(), "SIT");
+    EXPECT_EQ(by.field("minVolume").toInteger(), 1);
+    EXPECT_TRUE(by.field("unknown").isAbsent());
+}
+
 TEST(JsonText, StringsAreEscapedAndAlwaysValidUtf8)
 {
     const std::pair<std::string, std::string> cases[] = {
