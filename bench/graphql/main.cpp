@@ -160,8 +160,8 @@ std::string batchText()
         text += "{id:" + std::to_string(i + 1) + ",motifId:" + std::to_string(1 + i % 50)
                 + ",sourceId:" + std::to_string(1 + i % 40) + ",questionId:"
                 + std::to_string(1 + i % 3) + ",start:" + std::to_string(i * 10)
-                + ",length:" + std::to_string(5 + i % 20) + ",author:\"author" + std::to_string(i % 7)
-                + "\",color:\"#a0b1c2\"}";
+                + ",length:" + std::to_string(5 + i % 20) + ",author:\"author"
+                + std::to_string(i % 7) + "\",color:\"#a0b1c2\"}";
     }
     text += "]) { sourceIds questionIds } }";
     return text;
@@ -248,7 +248,8 @@ int main()
         std::ofstream(work / "batch.graphql") << batch;
         const std::string script = (folder / "reference.js").string();
         // The reference must produce the same responses, or the comparison means nothing.
-        std::istringstream check(runCommand("node '" + script + "' '" + work.string() + "' --print"));
+        std::istringstream check(
+            runCommand("node '" + script + "' '" + work.string() + "' --print"));
         std::string listLength;
         std::string batchJson;
         std::getline(check, listLength);

@@ -167,7 +167,8 @@ private:
             // as null at run time, it fails the field.
             for (const InputValueDefinition &argument : definition.arguments) {
                 if (argument.type->isNonNull() && arguments.value(argument.name).isNull())
-                    return ResolvedValue::error("Argument \"" + argument.name + "\" of non-null type \""
+                    return ResolvedValue::error("Argument \"" + argument.name
+                                                + "\" of non-null type \""
                                                 + argument.type->toString()
                                                 + "\" must not be null.");
             }

@@ -581,7 +581,8 @@ private:
         if (token.kind == Tok::Name)
             return "Name \"" + std::string(token.value) + "\"";
         if (token.kind == Tok::Int || token.kind == Tok::Float)
-            return std::string(tokenDescription(token.kind)) + " \"" + std::string(token.value) + "\"";
+            return std::string(tokenDescription(token.kind)) + " \"" + std::string(token.value)
+                   + "\"";
         return tokenDescription(token.kind);
     }
     [[noreturn]] void unexpected()
@@ -941,7 +942,8 @@ ParseResult Parser::parse(std::string text, const ParserLimits &limits)
 {
     ParseResult result;
     if (text.size() > limits.maxSize) {
-        result.error = GraphqlError{"Syntax Error: Document is too large.", {Location{1, 1}}, {}, false};
+        result.error = GraphqlError{"Syntax Error: Document is too large.", {Location{1, 1}}, {},
+                                    false};
         return result;
     }
     auto document = std::make_unique<Document>();

@@ -21,7 +21,8 @@ public:
 
     ResolvedValue() = default;
     ResolvedValue(std::nullptr_t) {}
-    template<typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    template<typename T,
+             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
     ResolvedValue(T value) : m_kind(Kind::Int), m_integer(static_cast<int64_t>(value))
     {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {

@@ -19,7 +19,9 @@ class Arguments;
 class ResolvedValue;
 class Type;
 
-enum class TypeKind : uint8_t { Scalar, Object, Interface, Union, Enum, InputObject, List, NonNull };
+enum class TypeKind : uint8_t {
+    Scalar, Object, Interface, Union, Enum, InputObject, List, NonNull
+};
 
 enum class ScalarKind : uint8_t { Int, Float, String, Boolean, Id, Custom };
 

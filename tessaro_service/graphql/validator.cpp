@@ -12,6 +12,9 @@ namespace tessaro::graphql {
 
 namespace {
 
+// Fields of one selection grouped by response name, in order.
+using FieldGroups = std::vector<std::pair<std::string_view, std::vector<const Selection *>>>;
+
 struct TooManyErrors
 {};
 
@@ -85,7 +88,8 @@ bool sameArguments(const std::vector<Argument> &a, const std::vector<Argument> &
     if (a.size() != b.size())
         return false;
     for (const Argument &x : a) {
-        auto it = std::find_if(b.begin(), b.end(), [&](const Argument &y) { return y.name == x.name; });
+        auto it = std::find_if(b.begin(), b.end(),
+                               [&](const Argument &y) { return y.name == x.name; });
         if (it == b.end() || !sameValue(x.value, it->value))
             return false;
     }
@@ -186,7 +190,7 @@ private:
     // §5.3.2, for the cases an object-only schema can produce.
     void checkMerging(const std::vector<const SelectionSet *> &sets, const std::string &prefix);
     void collectFields(const SelectionSet &set,
-                       std::vector<std::pair<std::string_view, std::vector<const Selection *>>> &groups,
+                       FieldGroups &groups,
                        std::unordered_map<std::string_view, size_t> &index,
                        std::set<std::string_view> &visitedFragments);
 
@@ -222,7 +226,8 @@ void ValidatorImpl::checkDefinitions()
         if (other.keyword == "schema")
             report("The schema definition is not executable.", {other.location});
         else
-            report("The " + quoted(other.name) + " definition is not executable.", {other.location});
+            report("The " + quoted(other.name) + " definition is not executable.",
+                   {other.location});
     }
     std::unordered_map<std::string_view, const OperationDefinition *> names;
     size_t anonymous = 0;
@@ -309,7 +314,8 @@ void ValidatorImpl::checkFragmentCycles()
                     std::string via;
                     for (size_t i = cycle->second + 1; i < stack.size(); ++i)
                         via += (via.empty() ? " via " : ", ") + quoted(stack[i].name);
-                    report("Cannot spread fragment " + quoted(spread) + " within itself" + via + ".",
+                    report("Cannot spread fragment " + quoted(spread) + " within itself" + via
+                               + ".",
                            {m_fragments[spread]->location});
                     continue;
                 }
@@ -333,7 +339,8 @@ void ValidatorImpl::checkFragmentCycles()
         report("Fragment spreads are nested too deeply.", {});
 }
 
-void ValidatorImpl::collectReachable(const DefinitionFacts &facts, std::set<std::string_view> &reached)
+void ValidatorImpl::collectReachable(const DefinitionFacts &facts,
+                                     std::set<std::string_view> &reached)
 {
     std::vector<const DefinitionFacts *> work{&facts};
     while (!work.empty()) {
@@ -605,11 +612,13 @@ void ValidatorImpl::checkArguments(const std::vector<Argument> &given,
 {
     // §5.4.2 Argument Uniqueness.
     std::vector<bool> repeated(given.size(), false);
-    forEachDuplicate(given, [](const Argument &a) { return a.name; }, [&](size_t first, size_t again) {
-        repeated[again] = true;
-        report("There can be only one argument named " + quoted(given[again].name) + ".",
-               {given[first].location, given[again].location});
-    });
+    forEachDuplicate(given, [](const Argument &a) { return a.name; },
+                     [&](size_t first, size_t again) {
+                         repeated[again] = true;
+                         report("There can be only one argument named "
+                                    + quoted(given[again].name) + ".",
+                                {given[first].location, given[again].location});
+                     });
     for (size_t i = 0; i < given.size(); ++i) {
         const Argument &argument = given[i];
         if (repeated[i])
@@ -782,8 +791,9 @@ void ValidatorImpl::checkValue(const Value &value, const Type *type, bool locati
 
 void ValidatorImpl::collectFields(
     const SelectionSet &set,
-    std::vector<std::pair<std::string_view, std::vector<const Selection *>>> &groups,
-    std::unordered_map<std::string_view, size_t> &index, std::set<std::string_view> &visitedFragments)
+    FieldGroups &groups,
+    std::unordered_map<std::string_view, size_t> &index,
+    std::set<std::string_view> &visitedFragments)
 {
     for (const Selection &selection : set.selections) {
         if (m_mergeBudget == 0)
@@ -817,7 +827,7 @@ void ValidatorImpl::collectFields(
 void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
                                  const std::string &prefix)
 {
-    std::vector<std::pair<std::string_view, std::vector<const Selection *>>> groups;
+    FieldGroups groups;
     std::unordered_map<std::string_view, size_t> index;
     std::set<std::string_view> visitedFragments;
     for (const SelectionSet *set : sets)

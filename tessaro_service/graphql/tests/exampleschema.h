@@ -154,9 +154,11 @@ private:
                 return v ? ResolvedValue(*v) : ResolvedValue();
             }).argument("floatArg", s.floatType());
         arguments.addField("intArgField", integer, echoInt("intArg")).argument("intArg", integer);
-        arguments.addField("nonNullBooleanArgField", s.nonNull(boolean), [](const ResolverParams &p) {
-                return ResolvedValue(*p.arguments.boolean("nonNullBooleanArg"));
-            }).argument("nonNullBooleanArg", s.nonNull(boolean));
+        arguments.addField("nonNullBooleanArgField", s.nonNull(boolean),
+                           [](const ResolverParams &p) {
+                               return ResolvedValue(*p.arguments.boolean("nonNullBooleanArg"));
+                           })
+            .argument("nonNullBooleanArg", s.nonNull(boolean));
         arguments.addField("booleanListArgField", s.list(boolean), [](const ResolverParams &p) {
                 InputValue list = p.arguments.list("booleanListArg");
                 std::vector<ResolvedValue> items;
