@@ -23,25 +23,29 @@ using FieldGroups = std::vector<FieldGroup>;
 
 enum class Outcome : uint8_t { Value, Null, Failed };
 
+// A response name, or a list index when the name is null.
 struct PathEntry
 {
-    std::string_view name;
+    const char *name;
+    size_t nameLength;
     int64_t index;
-    bool isIndex;
 };
 
+// Numbers are formatted straight into the response.
 void appendInteger(std::string &out, int64_t value)
 {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    const size_t size = out.size();
+    out.resize(size + 24);
+    auto result = std::to_chars(out.data() + size, out.data() + out.size(), value);
+    out.resize(size_t(result.ptr - out.data()));
 }
 
 void appendDouble(std::string &out, double value)
 {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    const size_t size = out.size();
+    out.resize(size + 32);
+    auto result = std::to_chars(out.data() + size, out.data() + out.size(), value);
+    out.resize(size_t(result.ptr - out.data()));
 }
 
 std::string printedValue(const Value &value)
@@ -192,12 +196,13 @@ private:
         if (at)
             error.locations.push_back(at->location);
         error.hasPath = true;
-        error.path.reserve(m_path.size());
-        for (const PathEntry &entry : m_path) {
-            if (entry.isIndex)
+        error.path.reserve(m_pathDepth);
+        for (size_t i = 0; i < m_pathDepth; ++i) {
+            const PathEntry &entry = m_path[i];
+            if (!entry.name)
                 error.path.emplace_back(entry.index);
             else
-                error.path.emplace_back(std::string(entry.name));
+                error.path.emplace_back(std::string(entry.name, entry.nameLength));
         }
         m_errors.push_back(std::move(error));
     }
@@ -210,7 +215,20 @@ private:
     const Schema &m_schema;
     std::string &m_out;
     std::vector<GraphqlError> m_errors;
+    // The path of the field being resolved; entries are written in place (no temporaries) on
+    // this hot path.
+    void pushPath(const char *name, size_t length)
+    {
+        if (m_pathDepth == m_path.size())
+            m_path.resize(m_path.size() * 2 + 16);
+        PathEntry &entry = m_path[m_pathDepth++];
+        entry.name = name;
+        entry.nameLength = length;
+        entry.index = 0;
+    }
+
     std::vector<PathEntry> m_path;
+    size_t m_pathDepth = 0;
     VariableValues m_variables;
 };
 
@@ -393,10 +411,10 @@ Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type,
             appendJsonString(m_out, type->name);
             continue;
         }
-        m_path.push_back({group.responseName, 0, false});
+        pushPath(group.responseName.data(), group.responseName.size());
         const ResolvedValue value = resolve(*definition, field, source);
         const Outcome outcome = complete(definition->type, group, value, nullptr);
-        m_path.pop_back();
+        --m_pathDepth;
         if (outcome == Outcome::Failed)
             return Outcome::Failed;
     }
@@ -458,17 +476,23 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
         }
         m_out += '[';
         const auto &items = value.items();
-        m_path.push_back({std::string_view(), 0, true});
+        pushPath(nullptr, 0);
         for (size_t i = 0; i < items.size(); ++i) {
             if (i)
                 m_out += ',';
-            m_path.back().index = int64_t(i);
+            m_path[m_pathDepth - 1].index = int64_t(i);
+            const size_t before = m_out.size();
             if (complete(type->ofType, group, items[i], subfields) == Outcome::Failed) {
-                m_path.pop_back();
+                --m_pathDepth;
                 return Outcome::Failed;
             }
+            // Elements of one list are alike: the first one tells how much room the rest need.
+            if (i == 0 && items.size() > 16) {
+                const size_t each = m_out.size() - before + 1;
+                m_out.reserve(m_out.size() + each * (items.size() - 1) + each * items.size() / 8);
+            }
         }
-        m_path.pop_back();
+        --m_pathDepth;
         m_out += ']';
         return Outcome::Value;
     }

@@ -1,5 +1,8 @@
 #include "graphqlerror.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tessaro::graphql {
 
 namespace {
@@ -46,6 +49,24 @@ void appendJsonString(std::string &out, std::string_view text)
     size_t chunk = 0;
     size_t i = 0;
     while (i < text.size()) {
+        // Eight plain ASCII bytes at a time: none below 0x20, none a quote or a backslash,
+        // none with the high bit set.
+        while (i + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            constexpr uint64_t ones = 0x0101010101010101ULL;
+            constexpr uint64_t highs = 0x8080808080808080ULL;
+            const uint64_t quote = word ^ (ones * '"');
+            const uint64_t backslash = word ^ (ones * '\\');
+            const uint64_t special = ((word - ones * 0x20) | (quote - ones) | (backslash - ones)
+                                      | word)
+                                     & highs;
+            if (special)
+                break;
+            i += 8;
+        }
+        if (i >= text.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
             ++i;
