@@ -612,6 +612,11 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
 
 void Executor::execute(const ExecutionRequest &request, std::string &response)
 {
+    if (!request.document || !request.schema) {
+        response += "{\"data\":null,\"errors\":[{\"message\":\"No document to execute.\","
+                    "\"locations\":null}]}";
+        return;
+    }
     ExecutorImpl executor(request, response);
     executor.run();
 }

@@ -123,7 +123,16 @@ public:
             m_column = 1;
             m_columnLine = m_line;
         }
-        for (size_t i = m_columnOffset; i < offset; ++i) {
+        size_t i = m_columnOffset;
+        // Every byte but a UTF-8 continuation byte (10xxxxxx) starts a character; eight bytes
+        // are counted at a time.
+        for (; i + 8 <= offset; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, m_source.data() + i, 8);
+            const uint64_t continuation = word & ~(word << 1) & 0x8080808080808080ULL;
+            m_column += 8 - uint32_t(__builtin_popcountll(continuation));
+        }
+        for (; i < offset; ++i) {
             if ((static_cast<unsigned char>(m_source[i]) & 0xC0) != 0x80)
                 ++m_column;
         }

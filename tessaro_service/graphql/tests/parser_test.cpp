@@ -187,6 +187,10 @@ TEST(Parser, SyntaxErrorsCarryLineAndColumn)
          10},
         {"columns count characters", "{ \xC3\xA9 \xC3\xA9 }",
          "Syntax Error: Unexpected character: U+00E9.", 1, 3},
+        {"columns after long multibyte text",
+         "{ a(b: \"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC"
+         "\xF0\x9F\x98\x80\") ? }",
+         "Syntax Error: Unexpected character: \"?\".", 1, 22},
         {"control character", "{ a \x01 }", "Syntax Error: Unexpected character: U+0001.", 1, 5},
         {"crlf line ends", "{\r\n\r\n  a(b: ) }", "Syntax Error: Unexpected \")\".", 3, 8},
     };
