@@ -3,15 +3,20 @@
 Runs the reference's full introspection query through our engine, rebuilds a schema from the
 answer with build_client_schema, and requires it to print exactly like the same schema written
 in SDL and built by the reference. Also checks that the answer matches what the reference itself
-answers for the SDL schema, field by field.
+answers for the SDL schema, field by field, and that both validators agree on which documents
+of a list are valid.
 """
 
 import json
 import subprocess
 import sys
 
-from graphql import (GraphQLError, build_client_schema, build_schema, get_introspection_query,
-                     graphql_sync, parse, print_schema, validate)
+try:
+    from graphql import (GraphQLError, build_client_schema, build_schema,
+                         get_introspection_query, graphql_sync, parse, print_schema, validate)
+except ImportError:
+    print("graphql-core 3.2 is not installed for python3: conformance not checked")
+    sys.exit(77)
 
 
 def compare_validation(program, schema, documents_path):
