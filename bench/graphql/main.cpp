@@ -167,21 +167,28 @@ std::string batchText()
     return text;
 }
 
+// Mean time of one request in microseconds: the best of ten blocks of about 50 ms each, so
+// that other work on the machine disturbs the figure as little as possible.
 double measure(const Schema &schema, const std::string &text, std::string &response)
 {
     for (int i = 0; i < 30; ++i)
         response = executeRequest(schema, text, nullptr);
-    // Repeat until about half a second has passed; answer the mean per request.
     using Clock = std::chrono::steady_clock;
-    int rounds = 0;
-    const auto start = Clock::now();
-    auto now = start;
-    do {
-        response = executeRequest(schema, text, nullptr);
-        ++rounds;
-        now = Clock::now();
-    } while (now - start < std::chrono::milliseconds(500));
-    return std::chrono::duration<double, std::micro>(now - start).count() / rounds;
+    double best = 0;
+    for (int block = 0; block < 10; ++block) {
+        int rounds = 0;
+        const auto start = Clock::now();
+        auto now = start;
+        do {
+            response = executeRequest(schema, text, nullptr);
+            ++rounds;
+            now = Clock::now();
+        } while (now - start < std::chrono::milliseconds(50));
+        const double mean = std::chrono::duration<double, std::micro>(now - start).count() / rounds;
+        if (block == 0 || mean < best)
+            best = mean;
+    }
+    return best;
 }
 
 std::string runCommand(const std::string &command)

@@ -71,10 +71,20 @@ function measure(source) {
     return JSON.stringify(result);
   };
   for (let i = 0; i < 30; ++i) run();
-  const rounds = 200;
-  const start = process.hrtime.bigint();
-  for (let i = 0; i < rounds; ++i) run();
-  return Number(process.hrtime.bigint() - start) / 1000 / rounds;
+  // The best of ten blocks of about 300 ms, as on our side.
+  let best = Infinity;
+  for (let block = 0; block < 10; ++block) {
+    let rounds = 0;
+    const start = process.hrtime.bigint();
+    let elapsed = 0n;
+    do {
+      run();
+      ++rounds;
+      elapsed = process.hrtime.bigint() - start;
+    } while (elapsed < 300000000n);
+    best = Math.min(best, Number(elapsed) / 1000 / rounds);
+  }
+  return best;
 }
 
 const list = fs.readFileSync(path.join(folder, 'list.graphql'), 'utf8');
