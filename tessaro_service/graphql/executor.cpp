@@ -1,6 +1,7 @@
 #include "executor.h"
 
 #include "arguments.h"
+#include "jsonwriter.h"
 #include "resolvedvalue.h"
 
 #include <charconv>
@@ -32,20 +33,18 @@ struct PathEntry
 };
 
 // Numbers are formatted straight into the response.
-void appendInteger(std::string &out, int64_t value)
+void appendInteger(JsonWriter &out, int64_t value)
 {
-    const size_t size = out.size();
-    out.resize(size + 24);
-    auto result = std::to_chars(out.data() + size, out.data() + out.size(), value);
-    out.resize(size_t(result.ptr - out.data()));
+    char *room = out.room(24);
+    auto result = std::to_chars(room, room + 24, value);
+    out.advance(size_t(result.ptr - room));
 }
 
-void appendDouble(std::string &out, double value)
+void appendDouble(JsonWriter &out, double value)
 {
-    const size_t size = out.size();
-    out.resize(size + 32);
-    auto result = std::to_chars(out.data() + size, out.data() + out.size(), value);
-    out.resize(size_t(result.ptr - out.data()));
+    char *room = out.room(32);
+    auto result = std::to_chars(room, room + 32, value);
+    out.advance(size_t(result.ptr - room));
 }
 
 std::string printedValue(const Value &value)
@@ -143,7 +142,7 @@ class ExecutorImpl
 {
 public:
     ExecutorImpl(const ExecutionRequest &request, std::string &out)
-        : m_request(request), m_schema(*request.schema), m_out(out)
+        : m_request(request), m_schema(*request.schema), m_response(out), m_out(out)
     {}
 
     void run();
@@ -213,7 +212,8 @@ private:
 
     const ExecutionRequest &m_request;
     const Schema &m_schema;
-    std::string &m_out;
+    std::string &m_response;
+    JsonWriter m_out;
     std::vector<GraphqlError> m_errors;
     // The path of the field being resolved; entries are written in place (no temporaries) on
     // this hot path.
@@ -234,7 +234,7 @@ private:
 
 void ExecutorImpl::run()
 {
-    m_out += "{\"data\":";
+    m_out.literal("{\"data\":");
     const Document &document = *m_request.document;
     const OperationDefinition *operation = nullptr;
     if (!document.isValidatedFor(m_schema)) {
@@ -261,22 +261,23 @@ void ExecutorImpl::run()
             root = nullptr;
     }
     if (!operation || !root || !coerceVariables(*operation)) {
-        m_out += "null";
+        m_out.literal("null");
     } else {
         FieldGroups groups;
         Collector collector{groups, {}, {}};
         collectFields(operation->selectionSet, collector);
         const size_t start = m_out.size();
         if (executeFields(groups, root, m_request.rootValue) == Outcome::Failed) {
-            m_out.resize(start);
-            m_out += "null";
+            m_out.truncate(start);
+            m_out.literal("null");
         }
     }
+    m_out.finish();
     if (!m_errors.empty()) {
-        m_out += ",\"errors\":";
-        appendErrorsJson(m_out, m_errors);
+        m_response += ",\"errors\":";
+        appendErrorsJson(m_response, m_errors);
     }
-    m_out += '}';
+    m_response += '}';
 }
 
 bool ExecutorImpl::coerceVariables(const OperationDefinition &operation)
@@ -398,17 +399,17 @@ void ExecutorImpl::collectSubfields(const std::vector<const Selection *> &fields
 
 Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type, const void *source)
 {
-    m_out += '{';
+    m_out.push('{');
     bool first = true;
     for (const FieldGroup &group : groups) {
         const Selection &field = *group.fields.front();
         if (!first)
-            m_out += ',';
+            m_out.push(',');
         first = false;
-        m_out += group.key;
+        m_out.append(group.key);
         const FieldDefinition *definition = field.definition;
         if (definition == m_schema.typenameField()) {
-            appendJsonString(m_out, type->name);
+            m_out.string(type->name);
             continue;
         }
         pushPath(group.responseName.data(), group.responseName.size());
@@ -418,7 +419,7 @@ Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type,
         if (outcome == Outcome::Failed)
             return Outcome::Failed;
     }
-    m_out += '}';
+    m_out.push('}');
     return Outcome::Value;
 }
 
@@ -439,8 +440,8 @@ Outcome ExecutorImpl::complete(const Type *type, const FieldGroup &group,
     const size_t start = m_out.size();
     const Outcome outcome = completeInner(type, group, value, subfields);
     if (outcome == Outcome::Failed) {
-        m_out.resize(start);
-        m_out += "null";
+        m_out.truncate(start);
+        m_out.literal("null");
         return Outcome::Null;
     }
     return outcome;
@@ -454,7 +455,7 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
         addError(std::string(value.text()), group.fields.front());
         return Outcome::Failed;
     case ResolvedValue::Kind::Null:
-        m_out += "null";
+        m_out.literal("null");
         return Outcome::Null;
     default:
         break;
@@ -474,12 +475,12 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
             collectSubfields(group.fields, elementFields);
             subfields = &elementFields;
         }
-        m_out += '[';
+        m_out.push('[');
         const auto &items = value.items();
         pushPath(nullptr, 0);
         for (size_t i = 0; i < items.size(); ++i) {
             if (i)
-                m_out += ',';
+                m_out.push(',');
             m_path[m_pathDepth - 1].index = int64_t(i);
             const size_t before = m_out.size();
             if (complete(type->ofType, group, items[i], subfields) == Outcome::Failed) {
@@ -489,11 +490,11 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
             // Elements of one list are alike: the first one tells how much room the rest need.
             if (i == 0 && items.size() > 16) {
                 const size_t each = m_out.size() - before + 1;
-                m_out.reserve(m_out.size() + each * (items.size() - 1) + each * items.size() / 8);
+                m_out.reserve(each * (items.size() - 1) + each * items.size() / 8);
             }
         }
         --m_pathDepth;
-        m_out += ']';
+        m_out.push(']');
         return Outcome::Value;
     }
     case TypeKind::Object: {
@@ -528,7 +529,7 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
     if (type->kind == TypeKind::Enum) {
         if (kind != Kind::String || !type->enumValue(value.text()))
             return fail("the value");
-        appendJsonString(m_out, value.text());
+        m_out.string(value.text());
         return Outcome::Value;
     }
     switch (type->scalar) {
@@ -547,7 +548,7 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
         }
         // Values beyond 32 bits answer null without an error.
         if (number < INT32_MIN || number > INT32_MAX) {
-            m_out += "null";
+            m_out.literal("null");
             return Outcome::Null;
         }
         appendInteger(m_out, number);
@@ -559,7 +560,7 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
         } else if (kind == Kind::Float && std::isfinite(value.number())) {
             appendDouble(m_out, value.number());
         } else if (kind == Kind::Boolean) {
-            m_out += value.boolean() ? '1' : '0';
+            m_out.push(value.boolean() ? '1' : '0');
         } else {
             return fail("a non numeric value");
         }
@@ -569,37 +570,46 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
     case ScalarKind::Custom:
         switch (kind) {
         case Kind::String:
-            appendJsonString(m_out, value.text());
+            m_out.string(value.text());
             return Outcome::Value;
         case Kind::Int:
             if (type->scalar == ScalarKind::Custom) {
                 appendInteger(m_out, value.integer());
                 return Outcome::Value;
             }
-            m_out += '"';
+            m_out.push('"');
             appendInteger(m_out, value.integer());
-            m_out += '"';
+            m_out.push('"');
             return Outcome::Value;
         case Kind::Float:
             if (type->scalar == ScalarKind::Id || !std::isfinite(value.number()))
                 return fail("the value");
-            m_out += '"';
+            m_out.push('"');
             appendDouble(m_out, value.number());
-            m_out += '"';
+            m_out.push('"');
             return Outcome::Value;
         case Kind::Boolean:
             if (type->scalar == ScalarKind::Id)
                 return fail("the value");
-            m_out += value.boolean() ? "\"true\"" : "\"false\"";
+            if (value.boolean())
+                m_out.literal("\"true\"");
+            else
+                m_out.literal("\"false\"");
             return Outcome::Value;
         default:
             return fail("the value");
         }
     case ScalarKind::Boolean:
         if (kind == Kind::Boolean) {
-            m_out += value.boolean() ? "true" : "false";
+            if (value.boolean())
+                m_out.literal("true");
+            else
+                m_out.literal("false");
         } else if (kind == Kind::Int) {
-            m_out += value.integer() != 0 ? "true" : "false";
+            if (value.integer() != 0)
+                m_out.literal("true");
+            else
+                m_out.literal("false");
         } else {
             return fail("a non boolean value");
         }
