@@ -94,6 +94,10 @@ public:
 
     // Input objects.
     InputValue field(std::string_view name) const;
+
+    // The default of a definition as a value; absent when it has none.
+    static InputValue defaultOf(const InputValueDefinition &definition,
+                                const VariableValues *variables);
     bool hasField(std::string_view name) const { return !field(name).isAbsent(); }
 
 private:
