@@ -90,6 +90,28 @@ public:
         return v;
     }
 
+    // A list of records that the value takes over: each element is resolved through the
+    // fields of the list's object type, and the records live as long as the value.
+    template<typename T>
+    static ResolvedValue objectList(std::vector<T> records)
+    {
+        struct Holder
+        {
+            std::vector<T> records;
+            std::vector<ResolvedValue> items;
+        };
+        auto holder = std::make_shared<Holder>();
+        holder->records = std::move(records);
+        holder->items.reserve(holder->records.size());
+        for (const T &record : holder->records)
+            holder->items.push_back(object(static_cast<const void *>(&record)));
+        ResolvedValue v;
+        v.m_kind = Kind::List;
+        v.m_object = &holder->items;
+        v.m_keep = std::move(holder);
+        return v;
+    }
+
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
     bool isError() const { return m_kind == Kind::Error; }

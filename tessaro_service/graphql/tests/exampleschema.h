@@ -178,6 +178,10 @@ private:
         query.addField("dog", &dog, [this](const ResolverParams &) {
             return ResolvedValue::object(&rex);
         });
+        query.addField("dogs", s.nonNull(s.list(s.nonNull(&dog))), [](const ResolverParams &) {
+            return ResolvedValue::objectList(
+                std::vector<Dog>{{"Ace", "", 1, nullptr}, {"Bo", "B", 2, nullptr}});
+        });
         query.addField("loudDog", &dog, [this](const ResolverParams &) {
             return ResolvedValue::object(&fido);
         });

@@ -22,6 +22,10 @@ struct ExecutionCase
 };
 
 const ExecutionCase cases[] = {
+    {"list of records owned by the value",
+     R"GQL({ dogs { name nickname barkVolume } })GQL",
+     R"GQL()GQL",
+     R"GQL({"data":{"dogs":[{"name":"Ace","nickname":null,"barkVolume":1},{"name":"Bo","nickname":"B","barkVolume":2}]}})GQL"},
     {"aliases and nested objects",
      R"GQL({ a: dog { n: name owner { name } } b: dog { name } })GQL",
      R"GQL()GQL",
