@@ -19,6 +19,7 @@ struct TooManyErrors
 {};
 
 constexpr size_t kMaxSpreadDepth = 100;
+constexpr size_t kMergeBudget = 1000000;  // field visits while checking merges
 
 struct VariableUsage
 {
@@ -201,7 +202,7 @@ private:
     std::unordered_map<std::string_view, const FragmentDefinition *> m_fragments;
     std::unordered_map<std::string_view, DefinitionFacts> m_fragmentFacts;
     DefinitionFacts *m_facts = nullptr;  // of the definition being walked
-    size_t m_mergeBudget = 200000;
+    size_t m_mergeBudget = kMergeBudget;
     std::unordered_set<std::string> m_reported;
 };
 
@@ -213,6 +214,10 @@ void ValidatorImpl::run()
         if (m_errors.empty()) {
             for (const OperationDefinition &operation : m_document.operations)
                 checkMerging({&operation.selectionSet}, std::string());
+            // A document too large to check completely must not run: unchecked fields of one
+            // response name could stand for different fields.
+            if (m_mergeBudget == 0)
+                report("The document is too complex to validate.", {});
         }
     } catch (const TooManyErrors &) {
     }
@@ -835,6 +840,12 @@ void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
     for (const auto &[responseName, fields] : groups) {
         if (m_mergeBudget == 0)
             return;
+        if (fields.size() == 1) {
+            // A lone field's own selection stands by itself.
+            if (fields.front()->selectionSet)
+                checkMerging({fields.front()->selectionSet.get()}, std::string());
+            continue;
+        }
         const std::string here = prefix.empty()
                                      ? "Fields " + quoted(responseName) + " conflict because "
                                      : prefix + "subfields " + quoted(responseName)
@@ -867,9 +878,8 @@ void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
         }
         if (subSets.empty())
             continue;
-        // A lone field's own selection stands by itself; the selections of fields that merge
-        // must agree with each other.
-        checkMerging(subSets, fields.size() > 1 ? here : std::string());
+        // The selections of fields that merge must agree with each other.
+        checkMerging(subSets, here);
     }
 }
 

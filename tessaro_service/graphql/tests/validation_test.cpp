@@ -281,6 +281,24 @@ TEST(ValidationLimits, WideDocumentsStayLinear)
     EXPECT_EQ(Validator::validate(*parsed.document, example.schema).size(), 101u);
 }
 
+TEST(ValidationLimits, DocumentsTooComplexToCheckAreRefused)
+{
+    // One fragment of 2,000 fields spread under 600 aliases: over a million field visits.
+    test::ExampleSchema example;
+    std::string text = "{";
+    for (int i = 0; i < 600; ++i)
+        text += " d" + std::to_string(i) + ": dog { ...F }";
+    text += " } fragment F on Dog {";
+    for (int i = 0; i < 2000; ++i)
+        text += " n" + std::to_string(i) + ": name";
+    text += " }";
+    ParseResult parsed = Parser::parse(text);
+    const auto errors = Validator::validate(*parsed.document, example.schema);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "The document is too complex to validate.");
+    EXPECT_FALSE(parsed.document->isValidatedFor(example.schema));
+}
+
 TEST(ValidationSharing, OneSchemaServesManyThreads)
 {
     test::ExampleSchema example;
