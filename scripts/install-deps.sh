@@ -44,3 +44,11 @@ fi
 if ! command -v node >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs
 fi
+
+# graphql-js, the reference implementation that bench_graphql compares against (pinned by
+# bench/graphql/package-lock.json).
+bench_graphql_dir="$(cd "$(dirname "$0")/.." && pwd)/bench/graphql"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$bench_graphql_dir/node_modules/graphql" ]; then
+    (cd "$bench_graphql_dir" && npm ci --no-audit --no-fund --loglevel=error) \
+        || echo "graphql-js could not be installed; bench_graphql will run without the reference" >&2
+fi

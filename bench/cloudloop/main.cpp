@@ -1,27 +1,32 @@
-// Many users at once: 200 connections of 200 users, each sending 100 small requests one after
-// another, against the cloud server (HTTPS, tickets, per-message token check, per-user logs; the
-// session store in memory) and against the same load on local mode's loop.
+// Many users at once: 200 connections of 200 users, each opening a project and then sending 100
+// small queries on it one after another, against the cloud server (HTTPS, tickets, per-message
+// token check, per-user logs, a stand-in privilege endpoint, SQLite project files; the session
+// store in memory) and against the same load on local mode's loop.
 #include "support/cloudsetup.h"
+#include "support/privilegeendpoint.h"
 #include "support/serviceprocess.h"
 #include "support/testclient.h"
 
 #include <boost/json.hpp>
 
-#include <cstdlib>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace tessaro::testing;
 using Clock = std::chrono::steady_clock;
+namespace json = boost::json;
 
 namespace {
 
@@ -29,18 +34,90 @@ constexpr int connectionCount = 200;
 constexpr int requestsPerConnection = 100;
 // Each side runs this often; the median round counts.
 constexpr int rounds = 3;
+// The project every user opens holds this many motifs; each query reads them all.
+constexpr int motifCount = 10;
 const std::string tokenKey = "bench-cloudloop-key";
+const char *const query = "{ motifQueryList { id title } }";
+
+[[noreturn]] void fail(const std::string &text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::exit(1);
+}
 
 struct Client {
-    std::string user;
-    std::string token;
+    std::string token; // empty on the local service
+    std::string openText;
     WsClient ws;
+
+    void send(const std::string &id, const std::string &text)
+    {
+        json::object envelope;
+        envelope["msg_id"] = id;
+        if (!token.empty())
+            envelope["auth"] = token;
+        envelope["json_data"] = text;
+        ws.sendText(json::serialize(envelope));
+    }
 };
 
 struct RunResult {
     double requestsPerSecond = 0;
+    double openSeconds = 0;
     long failed = 0;
     long lost = 0;
+    // Frames of other members (count pushes, the replies to their opens) read before the load.
+    long partyFrames = 0;
+    // Frames that were no reply of the connection's own during the load.
+    long stray = 0;
+};
+
+// Lets waiting threads go all at once.
+class Gate
+{
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+// Counts arrivals; the waiter learns when all have come.
+class Arrivals
+{
+public:
+    void arrive()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_count;
+        }
+        m_changed.notify_all();
+    }
+    void waitFor(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_count = 0;
 };
 
 // "VmRSS" (everything resident, code pages included) or "RssAnon" (heap and stacks), in kB.
@@ -55,67 +132,189 @@ long residentKilobytes(pid_t pid, const std::string &field = "VmRSS")
     return -1;
 }
 
-// Every client sends its requests one after another, all clients at once.
+std::string openText(const std::string &name, const std::string &uuid)
+{
+    return "mutation { dbOpen(name: " + json::serialize(json::value(name)) + ", uuid: \"" + uuid
+           + "\") { status } }";
+}
+
+// The reply envelope with the given id; other frames are skipped and counted. Nothing when the
+// connection ended or went quiet.
+std::optional<json::value> replyTo(Client &client, const std::string &id, long &skipped)
+{
+    for (;;) {
+        const auto frame = client.ws.receive(std::chrono::seconds(15));
+        if (!frame)
+            return std::nullopt;
+        json::error_code ec;
+        json::value value = json::parse(*frame, ec);
+        if (!ec && value.is_object()) {
+            const json::value *msgId = value.as_object().if_contains("msg_id");
+            if (msgId != nullptr && *msgId == id.c_str())
+                return value;
+        }
+        ++skipped;
+    }
+}
+
+// True for a reply of status 200 whose data has no errors and passes the check.
+template <class Check>
+bool succeeded(const json::value &reply, Check check)
+{
+    if (reply.at("status") != 200)
+        return false;
+    const json::value *data = reply.as_object().if_contains("json_data");
+    if (data == nullptr || !data->is_object() || data->as_object().contains("errors"))
+        return false;
+    const json::value *result = data->as_object().if_contains("data");
+    return result != nullptr && result->is_object() && check(result->as_object());
+}
+
+bool opened(const json::object &data)
+{
+    const json::value *handle = data.if_contains("dbOpen");
+    return handle != nullptr && handle->is_object() && handle->at("status") == "open";
+}
+
+bool listed(const json::object &data)
+{
+    const json::value *motifs = data.if_contains("motifQueryList");
+    return motifs != nullptr && motifs->is_array() && motifs->as_array().size() == motifCount;
+}
+
+// Every client opens its project; once all have, each reads what its party sent it up to the
+// reply of a query of its own, and then all send their queries one after another at once. The
+// rate counts these queries only.
 RunResult run(std::vector<std::unique_ptr<Client>> &clients)
 {
     std::atomic<long> failed{0};
     std::atomic<long> lost{0};
-    std::atomic<bool> go{false};
+    std::atomic<long> partyFrames{0};
+    std::atomic<long> stray{0};
+    Arrivals opens;
+    Arrivals ready;
+    Gate openGate;
+    Gate syncGate;
+    Gate loadGate;
     std::vector<std::thread> threads;
-    for (auto &client : clients) {
-        threads.emplace_back([&, c = client.get()] {
-            while (!go.load())
-                std::this_thread::yield();
+    for (std::size_t n = 0; n < clients.size(); ++n) {
+        threads.emplace_back([&, n, c = clients[n].get()] {
+            // A client that could not open its project takes no part in the load.
+            bool usable = true;
+            openGate.wait();
+            long skipped = 0;
+            // Ids are unique across clients: the reply to a successful open goes to the whole
+            // party.
+            const std::string openId = "open_" + std::to_string(n);
+            c->send(openId, c->openText);
+            const auto openReply = replyTo(*c, openId, skipped);
+            if (!openReply || !succeeded(*openReply, opened)) {
+                ++failed;
+                usable = false;
+            }
+            c->ws.ping();
+            opens.arrive();
+            syncGate.wait();
+            if (usable) {
+                c->send("sync", "{ __typename }");
+                if (!replyTo(*c, "sync", skipped))
+                    usable = false;
+            }
+            partyFrames += skipped;
+            ready.arrive();
+            loadGate.wait();
+            if (!usable) {
+                lost += requestsPerConnection;
+                return;
+            }
+            long others = 0;
             for (int i = 1; i <= requestsPerConnection; ++i) {
                 const std::string id = "i_" + std::to_string(i);
-                boost::json::object envelope;
-                envelope["msg_id"] = id;
-                if (!c->token.empty())
-                    envelope["auth"] = c->token;
-                envelope["json_data"] = "{ __typename }";
-                c->ws.sendText(boost::json::serialize(envelope));
-                const auto reply = c->ws.receive(std::chrono::seconds(15));
+                c->send(id, query);
+                const auto reply = replyTo(*c, id, others);
                 if (!reply) {
                     lost += requestsPerConnection - i + 1;
-                    return;
+                    break;
                 }
-                boost::json::error_code ec;
-                const auto value = boost::json::parse(*reply, ec);
-                if (ec || !value.is_object() || value.as_object().if_contains("msg_id") == nullptr
-                    || value.at("msg_id") != id.c_str() || value.at("status") != 200)
+                if (!succeeded(*reply, listed))
                     ++failed;
             }
+            stray += others;
         });
     }
+    const auto openStart = Clock::now();
+    openGate.open();
+    opens.waitFor(connectionCount);
+    const double openSeconds = std::chrono::duration<double>(Clock::now() - openStart).count();
+    syncGate.open();
+    ready.waitFor(connectionCount);
     const auto start = Clock::now();
-    go.store(true);
+    loadGate.open();
     for (auto &thread : threads)
         thread.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double total = double(connectionCount) * requestsPerConnection;
-    return {total / seconds, failed.load(), lost.load()};
+    return {total / seconds, openSeconds, failed.load(), lost.load(), partyFrames.load(),
+            stray.load()};
 }
 
-// Connects every user with a new ticket, runs the load and closes the connections.
-RunResult cloudRound(unsigned short port)
+// Opens the project as its owner and adds the motifs; checks that a query lists them all.
+void seed(Client &client)
+{
+    long skipped = 0;
+    client.send("seed_open", client.openText);
+    auto reply = replyTo(client, "seed_open", skipped);
+    if (!reply || !succeeded(*reply, opened))
+        fail("cannot open the project to fill it: " + (reply ? json::serialize(*reply) : "no reply"));
+    for (int i = 1; i <= motifCount; ++i) {
+        const std::string id = "seed_" + std::to_string(i);
+        client.send(id, "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: "
+                        "\"#ff0000\", description: \"\", parentMotifId: -1, title: \"motif "
+                            + std::to_string(i) + "\", x: " + std::to_string(10 * i)
+                            + ", y: 20) { id } }");
+        reply = replyTo(client, id, skipped);
+        if (!reply || !succeeded(*reply, [](const json::object &) { return true; }))
+            fail("cannot add a motif: " + (reply ? json::serialize(*reply) : "no reply"));
+    }
+    client.send("seed_list", query);
+    reply = replyTo(client, "seed_list", skipped);
+    if (!reply || !succeeded(*reply, listed))
+        fail("the filled project does not list its motifs: "
+             + (reply ? json::serialize(*reply) : "no reply"));
+}
+
+struct CloudSide {
+    unsigned short port;
+    PrivilegeEndpoint &endpoint;
+    std::string project;
+};
+
+// A user with a right on the project, connected with a new ticket.
+std::unique_ptr<Client> cloudClient(const CloudSide &cloud, const std::string &right)
+{
+    auto client = std::make_unique<Client>();
+    const std::string user = randomUuid();
+    cloud.endpoint.setRight(user, cloud.project, right);
+    client->token = signedAccessToken(user, tokenKey);
+    client->openText = openText("bench", cloud.project);
+    const auto answer = json::parse(httpsRequest(cloud.port, "GET", "/v1/tessaro/ticket", {},
+                                                 {{"Authorization", "Bearer " + client->token}})
+                                        .body);
+    const std::string ticket(answer.at("ticket").as_string());
+    if (const std::string error =
+            client->ws.connectTls(cloud.port, "/v1/tessaro?ticket=" + ticket);
+        !error.empty())
+        fail("cannot connect to the cloud server: " + error);
+    return client;
+}
+
+// Connects every user with a new ticket (every other one an owner, the rest writers), runs the
+// load and closes the connections.
+RunResult cloudRound(const CloudSide &cloud)
 {
     std::vector<std::unique_ptr<Client>> clients;
-    for (int i = 0; i < connectionCount; ++i) {
-        auto client = std::make_unique<Client>();
-        client->user = randomUuid();
-        client->token = signedAccessToken(client->user, tokenKey);
-        const auto answer = boost::json::parse(
-            httpsRequest(port, "GET", "/v1/tessaro/ticket", {},
-                         {{"Authorization", "Bearer " + client->token}})
-                .body);
-        const std::string ticket(answer.at("ticket").as_string());
-        if (const std::string error = client->ws.connectTls(port, "/v1/tessaro?ticket=" + ticket);
-            !error.empty()) {
-            std::fprintf(stderr, "cannot connect to the cloud server: %s\n", error.c_str());
-            std::exit(1);
-        }
-        clients.push_back(std::move(client));
-    }
+    for (int i = 0; i < connectionCount; ++i)
+        clients.push_back(cloudClient(cloud, i % 2 == 0 ? "owner" : "write"));
     const RunResult result = run(clients);
     for (auto &client : clients)
         client->ws.close();
@@ -123,7 +322,7 @@ RunResult cloudRound(unsigned short port)
 }
 
 // The same load on a new local service (which ends with its first closed connection).
-RunResult localRound()
+RunResult localRound(const std::string &projectFile)
 {
     TemporaryDirectory dir;
     ServiceProcess local({"-local"}, dir.path());
@@ -131,27 +330,44 @@ RunResult localRound()
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < connectionCount; ++i) {
         auto client = std::make_unique<Client>();
-        if (const std::string error = client->ws.connect(port); !error.empty()) {
-            std::fprintf(stderr, "cannot connect to the local service: %s\n", error.c_str());
-            std::exit(1);
-        }
+        client->openText = openText(projectFile, "");
+        if (const std::string error = client->ws.connect(port); !error.empty())
+            fail("cannot connect to the local service: " + error);
         clients.push_back(std::move(client));
     }
     return run(clients);
 }
 
-// The round with the median rate; failures and losses of all rounds.
+// Fills the local project file through a local service of its own, which ends when the
+// connection closes.
+void seedLocal(const TemporaryDirectory &dir, const std::string &projectFile)
+{
+    ServiceProcess local({"-local"}, dir.path());
+    Client client;
+    client.openText = openText(projectFile, "");
+    if (const std::string error = client.ws.connect(local.port()); !error.empty())
+        fail("cannot connect to the local service: " + error);
+    seed(client);
+    client.ws.close();
+    if (!local.waitForExit(std::chrono::seconds(10)))
+        fail("the local service that filled the project does not end");
+}
+
+// The round with the median rate; failures, losses and frames of all rounds.
 RunResult median(std::vector<RunResult> rounds)
 {
     RunResult total;
     for (const RunResult &round : rounds) {
         total.failed += round.failed;
         total.lost += round.lost;
+        total.partyFrames += round.partyFrames;
+        total.stray += round.stray;
     }
     std::sort(rounds.begin(), rounds.end(), [](const RunResult &a, const RunResult &b) {
         return a.requestsPerSecond < b.requestsPerSecond;
     });
     total.requestsPerSecond = rounds[rounds.size() / 2].requestsPerSecond;
+    total.openSeconds = rounds[rounds.size() / 2].openSeconds;
     return total;
 }
 
@@ -159,11 +375,10 @@ RunResult median(std::vector<RunResult> rounds)
 
 int main()
 {
+    PrivilegeEndpoint endpoint;
     TemporaryDirectory dir;
-    if (const std::string error = makeSelfSignedCertificate(dir.path()); !error.empty()) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (const std::string error = makeSelfSignedCertificate(dir.path()); !error.empty())
+        fail(error);
     std::filesystem::create_directory(dir.file("logs"));
     const unsigned short port = freeTcpPort();
     ServiceProcess cloud({}, dir.path(),
@@ -172,18 +387,31 @@ int main()
                           {"logdir", dir.file("logs") + "/"},
                           {"cert", dir.file("cert.pem")},
                           {"key", dir.file("key.pem")},
-                          {"PORT", std::to_string(port)}});
-    if (!waitUntilListening(port, std::chrono::seconds(15))) {
-        std::fprintf(stderr, "the cloud server does not listen\n");
-        return 1;
+                          {"PORT", std::to_string(port)},
+                          {"project_privilege_endpoint", endpoint.urlTemplate()}});
+    if (!waitUntilListening(port, std::chrono::seconds(15)))
+        fail("the cloud server does not listen");
+
+    // One project for all users on each side, filled before the rounds.
+    const CloudSide cloudSide{port, endpoint, randomUuid()};
+    {
+        auto owner = cloudClient(cloudSide, "owner");
+        seed(*owner);
+        owner->ws.close();
     }
+    TemporaryDirectory localDir;
+    const std::string projectFile = localDir.file("bench.tpj");
+    seedLocal(localDir, projectFile);
+
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const long startMemory = residentKilobytes(cloud.pid());
     const long startHeap = residentKilobytes(cloud.pid(), "RssAnon");
+    const int endpointStart = endpoint.requestCount();
     std::vector<RunResult> cloudRounds;
     std::vector<RunResult> localRounds;
     for (int round = 0; round < rounds; ++round) {
-        cloudRounds.push_back(cloudRound(port));
-        localRounds.push_back(localRound());
+        cloudRounds.push_back(cloudRound(cloudSide));
+        localRounds.push_back(localRound(projectFile));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long endMemory = residentKilobytes(cloud.pid());
@@ -192,11 +420,21 @@ int main()
     const RunResult theirs = median(localRounds);
 
     std::fprintf(stderr,
-                 "cloud: %ld failed, %ld lost; resident %ld kB at start, %ld kB after the run "
+                 "load: each connection opens the project (dbOpen), then sends %d x "
+                 "\"%s\" on it; the rate counts these queries, not the opens\n"
+                 "cloud: all %d users in one party on one SQLite project of %d motifs, every "
+                 "other user an owner, the rest writers; %d privilege questions in %d rounds\n"
+                 "local: all connections open one project file of %d motifs\n",
+                 requestsPerConnection, query, connectionCount, motifCount,
+                 endpoint.requestCount() - endpointStart, rounds, motifCount);
+    std::fprintf(stderr,
+                 "cloud: %ld failed, %ld lost, %ld stray frames during the load (%ld party frames "
+                 "before it); opens took %.2f s; resident %ld kB at start, %ld kB after the run "
                  "(anonymous %ld kB, %ld kB)\n"
-                 "local: %ld failed, %ld lost\n",
-                 ours.failed, ours.lost, startMemory, endMemory, startHeap, endHeap, theirs.failed,
-                 theirs.lost);
+                 "local: %ld failed, %ld lost, %ld stray frames; opens took %.2f s\n",
+                 ours.failed, ours.lost, ours.stray, ours.partyFrames, ours.openSeconds,
+                 startMemory, endMemory, startHeap, endHeap, theirs.failed, theirs.lost,
+                 theirs.stray, theirs.openSeconds);
     std::printf("cloud loop: ours %.0f req/s, local %.0f req/s, ratio %.2f\n",
                 ours.requestsPerSecond, theirs.requestsPerSecond,
                 ours.requestsPerSecond / theirs.requestsPerSecond);

@@ -2,17 +2,6 @@
 
 namespace tessaro::graphql {
 
-namespace {
-
-InputValue defaultOf(const InputValueDefinition &definition, const VariableValues *variables)
-{
-    if (definition.defaultValue)
-        return InputValue(&*definition.defaultValue, definition.type, variables);
-    return InputValue();
-}
-
-} // namespace
-
 InputValue Arguments::value(std::string_view name) const
 {
     if (!m_definitions)
@@ -36,23 +25,7 @@ InputValue Arguments::value(std::string_view name) const
             break;
         }
     }
-    return defaultOf(*definition, m_variables);
-}
-
-InputValue InputValue::field(std::string_view name) const
-{
-    if (isNull() || !m_type)
-        return InputValue();
-    const Type *objectType = m_type->nullableType();
-    const InputValueDefinition *definition = objectType->inputField(name);
-    if (!definition)
-        return InputValue();
-    if (const Value *given = m_value->field(name)) {
-        InputValue value(given, definition->type, m_variables);
-        if (!value.isAbsent())
-            return value;
-    }
-    return defaultOf(*definition, m_variables);
+    return InputValue::defaultOf(*definition, m_variables);
 }
 
 } // namespace tessaro::graphql

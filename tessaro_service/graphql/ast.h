@@ -127,7 +127,8 @@ struct Document
     std::vector<FragmentDefinition> fragments;
     std::vector<OtherDefinition> others;
     std::deque<Type> variableTypes;     // list and non-null wrappers of variable types
-    std::unordered_map<std::string_view, const FragmentDefinition *> fragmentIndex;  // first of a name
+    // The first fragment of each name.
+    std::unordered_map<std::string_view, const FragmentDefinition *> fragmentIndex;
 
     // Set by the validator when the document passed every rule against this schema.
     const Schema *validatedFor = nullptr;

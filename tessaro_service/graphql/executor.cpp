@@ -1,6 +1,7 @@
 #include "executor.h"
 
 #include "arguments.h"
+#include "jsonwriter.h"
 #include "resolvedvalue.h"
 
 #include <charconv>
@@ -16,31 +17,34 @@ struct FieldGroup
 {
     std::string_view responseName;
     std::vector<const Selection *> fields;  // the first one decides definition and arguments
+    std::string key;                        // "responseName": as written before the value
 };
 
 using FieldGroups = std::vector<FieldGroup>;
 
 enum class Outcome : uint8_t { Value, Null, Failed };
 
+// A response name, or a list index when the name is null.
 struct PathEntry
 {
-    std::string_view name;
+    const char *name;
+    size_t nameLength;
     int64_t index;
-    bool isIndex;
 };
 
-void appendInteger(std::string &out, int64_t value)
+// Numbers are formatted straight into the response.
+void appendInteger(JsonWriter &out, int64_t value)
 {
-    char buffer[24];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    char *room = out.room(24);
+    auto result = std::to_chars(room, room + 24, value);
+    out.advance(size_t(result.ptr - room));
 }
 
-void appendDouble(std::string &out, double value)
+void appendDouble(JsonWriter &out, double value)
 {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    char *room = out.room(32);
+    auto result = std::to_chars(room, room + 32, value);
+    out.advance(size_t(result.ptr - room));
 }
 
 std::string printedValue(const Value &value)
@@ -138,7 +142,7 @@ class ExecutorImpl
 {
 public:
     ExecutorImpl(const ExecutionRequest &request, std::string &out)
-        : m_request(request), m_schema(*request.schema), m_out(out)
+        : m_request(request), m_schema(*request.schema), m_response(out), m_out(out)
     {}
 
     void run();
@@ -156,6 +160,28 @@ private:
     void collectSubfields(const std::vector<const Selection *> &fields, FieldGroups &groups) const;
 
     Outcome executeFields(const FieldGroups &groups, const Type *type, const void *source);
+    ResolvedValue resolve(const FieldDefinition &definition, const Selection &field,
+                          const void *source)
+    {
+        // A failure inside a resolver is an error of that field alone.
+        try {
+            Arguments arguments(&definition.arguments, &field.arguments, &m_variables);
+            // A nullable variable may stand for a non-null argument that has a default; given
+            // as null at run time, it fails the field.
+            for (const InputValueDefinition &argument : definition.arguments) {
+                if (argument.type->isNonNull() && arguments.value(argument.name).isNull())
+                    return ResolvedValue::error("Argument \"" + argument.name
+                                                + "\" of non-null type \""
+                                                + argument.type->toString()
+                                                + "\" must not be null.");
+            }
+            return definition.resolver(ResolverParams{source, arguments, m_request.context});
+        } catch (const std::exception &e) {
+            return ResolvedValue::error(e.what());
+        } catch (...) {
+            return ResolvedValue::error("Internal error while resolving the field.");
+        }
+    }
     Outcome complete(const Type *type, const FieldGroup &group, const ResolvedValue &value,
                      const FieldGroups *subfields);
     Outcome completeInner(const Type *type, const FieldGroup &group, const ResolvedValue &value,
@@ -169,12 +195,13 @@ private:
         if (at)
             error.locations.push_back(at->location);
         error.hasPath = true;
-        error.path.reserve(m_path.size());
-        for (const PathEntry &entry : m_path) {
-            if (entry.isIndex)
+        error.path.reserve(m_pathDepth);
+        for (size_t i = 0; i < m_pathDepth; ++i) {
+            const PathEntry &entry = m_path[i];
+            if (!entry.name)
                 error.path.emplace_back(entry.index);
             else
-                error.path.emplace_back(std::string(entry.name));
+                error.path.emplace_back(std::string(entry.name, entry.nameLength));
         }
         m_errors.push_back(std::move(error));
     }
@@ -185,15 +212,29 @@ private:
 
     const ExecutionRequest &m_request;
     const Schema &m_schema;
-    std::string &m_out;
+    std::string &m_response;
+    JsonWriter m_out;
     std::vector<GraphqlError> m_errors;
+    // The path of the field being resolved; entries are written in place (no temporaries) on
+    // this hot path.
+    void pushPath(const char *name, size_t length)
+    {
+        if (m_pathDepth == m_path.size())
+            m_path.resize(m_path.size() * 2 + 16);
+        PathEntry &entry = m_path[m_pathDepth++];
+        entry.name = name;
+        entry.nameLength = length;
+        entry.index = 0;
+    }
+
     std::vector<PathEntry> m_path;
+    size_t m_pathDepth = 0;
     VariableValues m_variables;
 };
 
 void ExecutorImpl::run()
 {
-    m_out += "{\"data\":";
+    m_out.literal("{\"data\":");
     const Document &document = *m_request.document;
     const OperationDefinition *operation = nullptr;
     if (!document.isValidatedFor(m_schema)) {
@@ -220,22 +261,23 @@ void ExecutorImpl::run()
             root = nullptr;
     }
     if (!operation || !root || !coerceVariables(*operation)) {
-        m_out += "null";
+        m_out.literal("null");
     } else {
         FieldGroups groups;
         Collector collector{groups, {}, {}};
         collectFields(operation->selectionSet, collector);
         const size_t start = m_out.size();
         if (executeFields(groups, root, m_request.rootValue) == Outcome::Failed) {
-            m_out.resize(start);
-            m_out += "null";
+            m_out.truncate(start);
+            m_out.literal("null");
         }
     }
+    m_out.finish();
     if (!m_errors.empty()) {
-        m_out += ",\"errors\":";
-        appendErrorsJson(m_out, m_errors);
+        m_response += ",\"errors\":";
+        appendErrorsJson(m_response, m_errors);
     }
-    m_out += '}';
+    m_response += '}';
 }
 
 bool ExecutorImpl::coerceVariables(const OperationDefinition &operation)
@@ -322,7 +364,7 @@ void ExecutorImpl::collectFields(const SelectionSet &set, Collector &collector) 
                 groups[found].fields.push_back(&selection);
                 break;
             }
-            groups.push_back({name, {&selection}});
+            groups.push_back({name, {&selection}, "\"" + std::string(name) + "\":"});
             // Large selections switch from a scan to a hash index.
             if (!collector.index.empty()) {
                 collector.index.emplace(name, groups.size() - 1);
@@ -357,37 +399,27 @@ void ExecutorImpl::collectSubfields(const std::vector<const Selection *> &fields
 
 Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type, const void *source)
 {
-    m_out += '{';
+    m_out.push('{');
     bool first = true;
     for (const FieldGroup &group : groups) {
         const Selection &field = *group.fields.front();
         if (!first)
-            m_out += ',';
+            m_out.push(',');
         first = false;
-        m_out += '"';
-        m_out += group.responseName;
-        m_out += "\":";
+        m_out.append(group.key);
         const FieldDefinition *definition = field.definition;
         if (definition == m_schema.typenameField()) {
-            appendJsonString(m_out, type->name);
+            m_out.string(type->name);
             continue;
         }
-        m_path.push_back({group.responseName, 0, false});
-        ResolvedValue value;
-        try {
-            Arguments arguments(&definition->arguments, &field.arguments, &m_variables);
-            value = definition->resolver(ResolverParams{source, arguments, m_request.context});
-        } catch (const std::exception &e) {
-            value = ResolvedValue::error(e.what());
-        } catch (...) {
-            value = ResolvedValue::error("Internal error while resolving the field.");
-        }
+        pushPath(group.responseName.data(), group.responseName.size());
+        const ResolvedValue value = resolve(*definition, field, source);
         const Outcome outcome = complete(definition->type, group, value, nullptr);
-        m_path.pop_back();
+        --m_pathDepth;
         if (outcome == Outcome::Failed)
             return Outcome::Failed;
     }
-    m_out += '}';
+    m_out.push('}');
     return Outcome::Value;
 }
 
@@ -408,8 +440,8 @@ Outcome ExecutorImpl::complete(const Type *type, const FieldGroup &group,
     const size_t start = m_out.size();
     const Outcome outcome = completeInner(type, group, value, subfields);
     if (outcome == Outcome::Failed) {
-        m_out.resize(start);
-        m_out += "null";
+        m_out.truncate(start);
+        m_out.literal("null");
         return Outcome::Null;
     }
     return outcome;
@@ -423,7 +455,7 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
         addError(std::string(value.text()), group.fields.front());
         return Outcome::Failed;
     case ResolvedValue::Kind::Null:
-        m_out += "null";
+        m_out.literal("null");
         return Outcome::Null;
     default:
         break;
@@ -443,20 +475,26 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
             collectSubfields(group.fields, elementFields);
             subfields = &elementFields;
         }
-        m_out += '[';
+        m_out.push('[');
         const auto &items = value.items();
-        m_path.push_back({std::string_view(), 0, true});
+        pushPath(nullptr, 0);
         for (size_t i = 0; i < items.size(); ++i) {
             if (i)
-                m_out += ',';
-            m_path.back().index = int64_t(i);
+                m_out.push(',');
+            m_path[m_pathDepth - 1].index = int64_t(i);
+            const size_t before = m_out.size();
             if (complete(type->ofType, group, items[i], subfields) == Outcome::Failed) {
-                m_path.pop_back();
+                --m_pathDepth;
                 return Outcome::Failed;
             }
+            // Elements of one list are alike: the first one tells how much room the rest need.
+            if (i == 0 && items.size() > 16) {
+                const size_t each = m_out.size() - before + 1;
+                m_out.reserve(each * (items.size() - 1) + each * items.size() / 8);
+            }
         }
-        m_path.pop_back();
-        m_out += ']';
+        --m_pathDepth;
+        m_out.push(']');
         return Outcome::Value;
     }
     case TypeKind::Object: {
@@ -491,7 +529,7 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
     if (type->kind == TypeKind::Enum) {
         if (kind != Kind::String || !type->enumValue(value.text()))
             return fail("the value");
-        appendJsonString(m_out, value.text());
+        m_out.string(value.text());
         return Outcome::Value;
     }
     switch (type->scalar) {
@@ -510,7 +548,7 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
         }
         // Values beyond 32 bits answer null without an error.
         if (number < INT32_MIN || number > INT32_MAX) {
-            m_out += "null";
+            m_out.literal("null");
             return Outcome::Null;
         }
         appendInteger(m_out, number);
@@ -522,7 +560,7 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
         } else if (kind == Kind::Float && std::isfinite(value.number())) {
             appendDouble(m_out, value.number());
         } else if (kind == Kind::Boolean) {
-            m_out += value.boolean() ? '1' : '0';
+            m_out.push(value.boolean() ? '1' : '0');
         } else {
             return fail("a non numeric value");
         }
@@ -532,37 +570,46 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
     case ScalarKind::Custom:
         switch (kind) {
         case Kind::String:
-            appendJsonString(m_out, value.text());
+            m_out.string(value.text());
             return Outcome::Value;
         case Kind::Int:
             if (type->scalar == ScalarKind::Custom) {
                 appendInteger(m_out, value.integer());
                 return Outcome::Value;
             }
-            m_out += '"';
+            m_out.push('"');
             appendInteger(m_out, value.integer());
-            m_out += '"';
+            m_out.push('"');
             return Outcome::Value;
         case Kind::Float:
             if (type->scalar == ScalarKind::Id || !std::isfinite(value.number()))
                 return fail("the value");
-            m_out += '"';
+            m_out.push('"');
             appendDouble(m_out, value.number());
-            m_out += '"';
+            m_out.push('"');
             return Outcome::Value;
         case Kind::Boolean:
             if (type->scalar == ScalarKind::Id)
                 return fail("the value");
-            m_out += value.boolean() ? "\"true\"" : "\"false\"";
+            if (value.boolean())
+                m_out.literal("\"true\"");
+            else
+                m_out.literal("\"false\"");
             return Outcome::Value;
         default:
             return fail("the value");
         }
     case ScalarKind::Boolean:
         if (kind == Kind::Boolean) {
-            m_out += value.boolean() ? "true" : "false";
+            if (value.boolean())
+                m_out.literal("true");
+            else
+                m_out.literal("false");
         } else if (kind == Kind::Int) {
-            m_out += value.integer() != 0 ? "true" : "false";
+            if (value.integer() != 0)
+                m_out.literal("true");
+            else
+                m_out.literal("false");
         } else {
             return fail("a non boolean value");
         }
@@ -575,6 +622,11 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
 
 void Executor::execute(const ExecutionRequest &request, std::string &response)
 {
+    if (!request.document || !request.schema) {
+        response += "{\"data\":null,\"errors\":[{\"message\":\"No document to execute.\","
+                    "\"locations\":null}]}";
+        return;
+    }
     ExecutorImpl executor(request, response);
     executor.run();
 }

@@ -1,34 +1,17 @@
 #include "graphqlerror.h"
 
+#include "jsonwriter.h"
+
+#include <cstdint>
+#include <cstring>
+
 namespace tessaro::graphql {
 
 void appendJsonString(std::string &out, std::string_view text)
 {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    size_t chunk = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(text.data() + chunk, i - chunk);
-        chunk = i + 1;
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    out.append(text.data() + chunk, text.size() - chunk);
-    out += '"';
+    JsonWriter writer(out);
+    writer.string(text);
+    writer.finish();
 }
 
 void appendErrorsJson(std::string &out, const std::vector<GraphqlError> &errors)

@@ -84,6 +84,8 @@ public:
     }
     InputValue operator[](size_t index) const
     {
+        if (index >= size())
+            return InputValue();
         const Type *itemType = elementType();
         if (m_value->kind == Value::Kind::List)
             return InputValue(&m_value->list[index], itemType, m_variables);
@@ -92,6 +94,10 @@ public:
 
     // Input objects.
     InputValue field(std::string_view name) const;
+
+    // The default of a definition as a value; absent when it has none.
+    static InputValue defaultOf(const InputValueDefinition &definition,
+                                const VariableValues *variables);
     bool hasField(std::string_view name) const { return !field(name).isAbsent(); }
 
 private:

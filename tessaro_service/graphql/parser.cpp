@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace tessaro::graphql {
@@ -122,12 +123,46 @@ public:
             m_column = 1;
             m_columnLine = m_line;
         }
-        for (size_t i = m_columnOffset; i < offset; ++i) {
+        size_t i = m_columnOffset;
+        // Every byte but a UTF-8 continuation byte (10xxxxxx) starts a character; eight bytes
+        // are counted at a time.
+        for (; i + 8 <= offset; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, m_source.data() + i, 8);
+            const uint64_t continuation = word & ~(word << 1) & 0x8080808080808080ULL;
+            m_column += 8 - uint32_t(__builtin_popcountll(continuation));
+        }
+        for (; i < offset; ++i) {
             if ((static_cast<unsigned char>(m_source[i]) & 0xC0) != 0x80)
                 ++m_column;
         }
         m_columnOffset = offset;
         return Location{m_line, m_column};
+    }
+
+    // A character as error messages show it: printable ASCII quoted, anything else as U+XXXX.
+    std::string describeCharacter(size_t offset) const
+    {
+        const unsigned char c = static_cast<unsigned char>(m_source[offset]);
+        if (c >= 0x20 && c < 0x7F)
+            return std::string("\"") + char(c) + "\"";
+        uint32_t cp = c;
+        int extra = 0;
+        if (c >= 0xF0 && c < 0xF8) {
+            cp = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            extra = c < 0xF0 ? 2 : 0;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        }
+        for (int i = 1; i <= extra && offset + i < m_source.size(); ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(m_source[offset + i]) & 0x3F);
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "U+%04X", cp);
+        return buffer;
     }
 
     [[noreturn]] void fail(const std::string &message, size_t offset)
@@ -175,7 +210,7 @@ Token Lexer::next()
         } else if (c == '#') {
             while (m_pos < size && m_source[m_pos] != '\n' && m_source[m_pos] != '\r')
                 ++m_pos;
-        } else if (m_source.compare(m_pos, 3, "\xEF\xBB\xBF") == 0) {
+        } else if (c == '\xEF' && m_source.compare(m_pos, 3, "\xEF\xBB\xBF") == 0) {
             m_pos += 3;
         } else {
             break;
@@ -218,10 +253,12 @@ Token Lexer::next()
             return token;
         }
         fail("Unexpected \".\".", m_pos);
-    case '"':
-        if (m_source.compare(m_pos, 3, "\"\"\"") == 0)
-            return readBlockString(m_pos);
-        return readString(m_pos);
+    case '"': {
+        Token text = m_source.compare(m_pos, 3, "\"\"\"") == 0 ? readBlockString(m_pos)
+                                                                 : readString(m_pos);
+        text.location = token.location;
+        return text;
+    }
     default:
         break;
     }
@@ -240,9 +277,7 @@ Token Lexer::next()
         number.location = token.location;
         return number;
     }
-    if (static_cast<unsigned char>(c) < 0x20)
-        fail("Invalid character: U+" + std::to_string(int(c)) + ".", m_pos);
-    fail(std::string("Unexpected character: \"") + c + "\".", m_pos);
+    fail("Unexpected character: " + describeCharacter(m_pos) + ".", m_pos);
 }
 
 Token Lexer::readNumber(size_t start)
@@ -555,7 +590,8 @@ private:
         if (token.kind == Tok::Name)
             return "Name \"" + std::string(token.value) + "\"";
         if (token.kind == Tok::Int || token.kind == Tok::Float)
-            return std::string(tokenDescription(token.kind)) + " \"" + std::string(token.value) + "\"";
+            return std::string(tokenDescription(token.kind)) + " \"" + std::string(token.value)
+                   + "\"";
         return tokenDescription(token.kind);
     }
     [[noreturn]] void unexpected()
@@ -840,6 +876,7 @@ Value ParserImpl::parseValue(bool constant)
     case Tok::BraceL: {
         DepthGuard guard(*this);
         value.kind = Value::Kind::Object;
+        value.fields.reserve(8);
         advance();
         while (!skip(Tok::BraceR)) {
             value.fields.emplace_back();
@@ -914,7 +951,8 @@ ParseResult Parser::parse(std::string text, const ParserLimits &limits)
 {
     ParseResult result;
     if (text.size() > limits.maxSize) {
-        result.error = GraphqlError{"Syntax Error: Document is too large.", {Location{1, 1}}, {}, false};
+        result.error = GraphqlError{"Syntax Error: Document is too large.", {Location{1, 1}}, {},
+                                    false};
         return result;
     }
     auto document = std::make_unique<Document>();

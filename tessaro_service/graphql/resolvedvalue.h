@@ -14,6 +14,7 @@ namespace tessaro::graphql {
 // of the field's object type), or an error. Objects are type-erased pointers; a shared owner may
 // be attached to keep them alive while their fields are resolved. A string view must stay
 // valid until the field's value is written, which holds for members of the source object.
+// Copies share owned texts and list items; the value itself stays small and cheap to pass.
 class ResolvedValue
 {
 public:
@@ -21,7 +22,8 @@ public:
 
     ResolvedValue() = default;
     ResolvedValue(std::nullptr_t) {}
-    template<typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    template<typename T,
+             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
     ResolvedValue(T value) : m_kind(Kind::Int), m_integer(static_cast<int64_t>(value))
     {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
@@ -31,38 +33,13 @@ public:
     }
     ResolvedValue(double value) : m_kind(Kind::Float), m_number(value) {}
     ResolvedValue(bool value) : m_kind(Kind::Boolean), m_boolean(value) {}
-    ResolvedValue(std::string value) : m_kind(Kind::String), m_owned(std::move(value))
+    ResolvedValue(std::string value) : m_kind(Kind::String)
     {
-        m_text = m_owned;
+        auto owned = std::make_shared<const std::string>(std::move(value));
+        m_text = *owned;
+        m_keep = std::move(owned);
     }
     ResolvedValue(const char *value) : ResolvedValue(std::string(value)) {}
-
-    ResolvedValue(const ResolvedValue &other) { *this = other; }
-    ResolvedValue(ResolvedValue &&other) noexcept { *this = std::move(other); }
-    ResolvedValue &operator=(const ResolvedValue &other)
-    {
-        if (this == &other)
-            return *this;
-        copyScalars(other);
-        m_owned = other.m_owned;
-        m_text = other.m_text.data() == other.m_owned.data() ? std::string_view(m_owned)
-                                                              : other.m_text;
-        m_items = other.m_items;
-        m_keep = other.m_keep;
-        return *this;
-    }
-    ResolvedValue &operator=(ResolvedValue &&other) noexcept
-    {
-        if (this == &other)
-            return *this;
-        copyScalars(other);
-        const bool ownsText = other.m_text.data() == other.m_owned.data();
-        m_owned = std::move(other.m_owned);
-        m_text = ownsText ? std::string_view(m_owned) : other.m_text;
-        m_items = std::move(other.m_items);
-        m_keep = std::move(other.m_keep);
-        return *this;
-    }
 
     // A string that is not copied; see above for how long it must live.
     static ResolvedValue stringView(std::string_view text)
@@ -107,7 +84,31 @@ public:
     {
         ResolvedValue v;
         v.m_kind = Kind::List;
-        v.m_items = std::move(items);
+        auto owned = std::make_shared<const std::vector<ResolvedValue>>(std::move(items));
+        v.m_object = owned.get();
+        v.m_keep = std::move(owned);
+        return v;
+    }
+
+    // A list of records that the value takes over: each element is resolved through the
+    // fields of the list's object type, and the records live as long as the value.
+    template<typename T>
+    static ResolvedValue objectList(std::vector<T> records)
+    {
+        struct Holder
+        {
+            std::vector<T> records;
+            std::vector<ResolvedValue> items;
+        };
+        auto holder = std::make_shared<Holder>();
+        holder->records = std::move(records);
+        holder->items.reserve(holder->records.size());
+        for (const T &record : holder->records)
+            holder->items.push_back(object(static_cast<const void *>(&record)));
+        ResolvedValue v;
+        v.m_kind = Kind::List;
+        v.m_object = &holder->items;
+        v.m_keep = std::move(holder);
         return v;
     }
 
@@ -118,28 +119,20 @@ public:
     double number() const { return m_number; }
     bool boolean() const { return m_boolean; }
     std::string_view text() const { return m_text; }  // String, or an error's message
-    const std::vector<ResolvedValue> &items() const { return m_items; }
+    const std::vector<ResolvedValue> &items() const
+    {
+        return *static_cast<const std::vector<ResolvedValue> *>(m_object);
+    }
     const void *objectPointer() const { return m_object; }
 
 private:
-    void copyScalars(const ResolvedValue &other)
-    {
-        m_kind = other.m_kind;
-        m_boolean = other.m_boolean;
-        m_integer = other.m_integer;
-        m_number = other.m_number;
-        m_object = other.m_object;
-    }
-
     Kind m_kind = Kind::Null;
     bool m_boolean = false;
     int64_t m_integer = 0;
     double m_number = 0;
-    const void *m_object = nullptr;
+    const void *m_object = nullptr;  // an object, or the items of a list
     std::string_view m_text;
-    std::string m_owned;
-    std::vector<ResolvedValue> m_items;
-    std::shared_ptr<const void> m_keep;
+    std::shared_ptr<const void> m_keep;  // owns an object, the items or an owned text
 };
 
 } // namespace tessaro::graphql

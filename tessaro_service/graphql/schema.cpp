@@ -37,7 +37,8 @@ Schema::Schema()
                    "Int can represent values between -(2^31) and 2^31 - 1.");
     m_float = scalar("Float", ScalarKind::Float,
                      "The `Float` scalar type represents signed double-precision fractional values "
-                     "as specified by [IEEE 754](https://en.wikipedia.org/wiki/IEEE_floating_point).");
+                     "as specified by "
+                     "[IEEE 754](https://en.wikipedia.org/wiki/IEEE_floating_point).");
     m_string = scalar("String", ScalarKind::String,
                       "The `String` scalar type represents textual data, represented as UTF-8 "
                       "character sequences. The String type is most often used by GraphQL to "

@@ -19,7 +19,9 @@ class Arguments;
 class ResolvedValue;
 class Type;
 
-enum class TypeKind : uint8_t { Scalar, Object, Interface, Union, Enum, InputObject, List, NonNull };
+enum class TypeKind : uint8_t {
+    Scalar, Object, Interface, Union, Enum, InputObject, List, NonNull
+};
 
 enum class ScalarKind : uint8_t { Int, Float, String, Boolean, Id, Custom };
 
@@ -169,13 +171,13 @@ public:
 
     // Builds the field index; called when the schema is finished.
     void buildIndex();
-    std::vector<std::string> m_buildErrors;
 
 private:
     friend class Schema;
     InputValueDefinition makeInputValue(std::string name, const Type *type,
                                         std::string description, std::string defaultLiteral);
     std::unordered_map<std::string_view, const FieldDefinition *> m_fieldIndex;
+    std::vector<std::string> m_buildErrors;  // bad default literals, reported by finish()
     class Schema *m_schema = nullptr;
 };
 

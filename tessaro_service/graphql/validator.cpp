@@ -1,7 +1,6 @@
 #include "validator.h"
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -13,8 +12,14 @@ namespace tessaro::graphql {
 
 namespace {
 
+// Fields of one selection grouped by response name, in order.
+using FieldGroups = std::vector<std::pair<std::string_view, std::vector<const Selection *>>>;
+
 struct TooManyErrors
 {};
+
+constexpr size_t kMaxSpreadDepth = 100;
+constexpr size_t kMergeBudget = 1000000;  // field visits while checking merges
 
 struct VariableUsage
 {
@@ -84,7 +89,8 @@ bool sameArguments(const std::vector<Argument> &a, const std::vector<Argument> &
     if (a.size() != b.size())
         return false;
     for (const Argument &x : a) {
-        auto it = std::find_if(b.begin(), b.end(), [&](const Argument &y) { return y.name == x.name; });
+        auto it = std::find_if(b.begin(), b.end(),
+                               [&](const Argument &y) { return y.name == x.name; });
         if (it == b.end() || !sameValue(x.value, it->value))
             return false;
     }
@@ -109,6 +115,30 @@ bool typesCompatible(const Type *varType, const Type *locationType)
     if (varType->isList())
         return false;
     return varType == locationType;
+}
+
+// Calls found(first, repeat) for every item whose name an earlier item already had; a scan for
+// short lists, a hash index for long ones.
+template<typename Items, typename NameOf, typename Found>
+void forEachDuplicate(const Items &items, NameOf nameOf, Found found)
+{
+    if (items.size() <= 16) {
+        for (size_t i = 1; i < items.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (nameOf(items[j]) == nameOf(items[i])) {
+                    found(j, i);
+                    break;
+                }
+            }
+        }
+        return;
+    }
+    std::unordered_map<std::string_view, size_t> first;
+    for (size_t i = 0; i < items.size(); ++i) {
+        auto [it, inserted] = first.emplace(nameOf(items[i]), i);
+        if (!inserted)
+            found(it->second, i);
+    }
 }
 
 class ValidatorImpl
@@ -142,9 +172,10 @@ private:
     }
 
     void checkDefinitions();
-    void checkFragmentDefinitions();
+    void checkBodies();
+    void checkOperation(const OperationDefinition &operation, DefinitionFacts &facts);
+    void checkFragment(const FragmentDefinition &fragment);
     void checkFragmentCycles();
-    void checkOperations();
     void checkVariables(const OperationDefinition &operation, const DefinitionFacts &facts);
     const Type *resolveTypeNode(const TypeNode &node);
     void collectReachable(const DefinitionFacts &facts, std::set<std::string_view> &reached);
@@ -160,7 +191,8 @@ private:
     // §5.3.2, for the cases an object-only schema can produce.
     void checkMerging(const std::vector<const SelectionSet *> &sets, const std::string &prefix);
     void collectFields(const SelectionSet &set,
-                       std::vector<std::pair<std::string_view, std::vector<const Selection *>>> &groups,
+                       FieldGroups &groups,
+                       std::unordered_map<std::string_view, size_t> &index,
                        std::set<std::string_view> &visitedFragments);
 
     Document &m_document;
@@ -170,7 +202,7 @@ private:
     std::unordered_map<std::string_view, const FragmentDefinition *> m_fragments;
     std::unordered_map<std::string_view, DefinitionFacts> m_fragmentFacts;
     DefinitionFacts *m_facts = nullptr;  // of the definition being walked
-    size_t m_mergeBudget = 200000;
+    size_t m_mergeBudget = kMergeBudget;
     std::unordered_set<std::string> m_reported;
 };
 
@@ -178,12 +210,14 @@ void ValidatorImpl::run()
 {
     try {
         checkDefinitions();
-        checkFragmentDefinitions();
-        checkFragmentCycles();
-        checkOperations();
+        checkBodies();
         if (m_errors.empty()) {
             for (const OperationDefinition &operation : m_document.operations)
                 checkMerging({&operation.selectionSet}, std::string());
+            // A document too large to check completely must not run: unchecked fields of one
+            // response name could stand for different fields.
+            if (m_mergeBudget == 0)
+                report("The document is too complex to validate.", {});
         }
     } catch (const TooManyErrors &) {
     }
@@ -197,7 +231,8 @@ void ValidatorImpl::checkDefinitions()
         if (other.keyword == "schema")
             report("The schema definition is not executable.", {other.location});
         else
-            report("The " + quoted(other.name) + " definition is not executable.", {other.location});
+            report("The " + quoted(other.name) + " definition is not executable.",
+                   {other.location});
     }
     std::unordered_map<std::string_view, const OperationDefinition *> names;
     size_t anonymous = 0;
@@ -228,113 +263,147 @@ void ValidatorImpl::checkDefinitions()
 
 // §5.5.1.2 Fragment Spread Type Existence, §5.5.1.3 Fragments On Composite Types; the body of
 // each fragment is checked once against its type condition.
-void ValidatorImpl::checkFragmentDefinitions()
+void ValidatorImpl::checkFragment(const FragmentDefinition &fragment)
 {
-    for (const FragmentDefinition &fragment : m_document.fragments) {
-        DefinitionFacts &facts = m_fragmentFacts[fragment.name];
-        if (m_fragments[fragment.name] != &fragment)
-            continue;  // a duplicate, already reported
-        m_facts = &facts;
-        checkDirectives(fragment.directives, "FRAGMENT_DEFINITION");
-        const Type *type = m_schema.type(fragment.typeCondition);
-        if (!type) {
-            report("Unknown type " + quoted(fragment.typeCondition) + ".",
-                   {fragment.typeConditionLocation});
-            continue;
-        }
-        if (!type->isComposite()) {
-            report("Fragment " + quoted(fragment.name) + " cannot condition on non composite type "
-                       + quoted(type->name) + ".",
-                   {fragment.typeConditionLocation});
-            continue;
-        }
+    DefinitionFacts &facts = m_fragmentFacts[fragment.name];
+    if (m_fragments[fragment.name] != &fragment)
+        return;  // a duplicate, already reported
+    m_facts = &facts;
+    checkDirectives(fragment.directives, "FRAGMENT_DEFINITION");
+    const Type *type = m_schema.type(fragment.typeCondition);
+    if (!type) {
+        report("Unknown type " + quoted(fragment.typeCondition) + ".",
+               {fragment.typeConditionLocation});
+    } else if (!type->isComposite()) {
+        report("Fragment " + quoted(fragment.name) + " cannot condition on non composite type "
+                   + quoted(type->name) + ".",
+               {fragment.typeConditionLocation});
+    } else {
         checkSelectionSet(fragment.selectionSet, type);
     }
     m_facts = nullptr;
 }
 
-// §5.5.2.2 Fragment Spreads Must Not Form Cycles.
+// §5.5.2.2 Fragment Spreads Must Not Form Cycles. Walked with an explicit stack: a hostile
+// document may chain thousands of fragments. Without cycles, the longest chain of spreads is
+// bounded too, so that everything that later follows spreads stays shallow.
 void ValidatorImpl::checkFragmentCycles()
 {
-    std::unordered_set<std::string_view> done;
-    std::vector<std::string_view> path;
+    struct Frame
+    {
+        std::string_view name;
+        size_t next;
+    };
+    std::unordered_map<std::string_view, size_t> depth;  // finished fragments: longest chain
     std::unordered_map<std::string_view, size_t> onPath;
     std::unordered_set<std::string_view> reported;
-
-    std::function<void(std::string_view)> visit = [&](std::string_view name) {
-        if (done.count(name))
-            return;
-        onPath[name] = path.size();
-        path.push_back(name);
-        auto facts = m_fragmentFacts.find(name);
-        if (facts != m_fragmentFacts.end()) {
-            for (std::string_view spread : facts->second.spreads) {
+    bool cyclic = false;
+    size_t deepest = 0;
+    for (const FragmentDefinition &root : m_document.fragments) {
+        if (depth.count(root.name) || m_fragments[root.name] != &root)
+            continue;
+        std::vector<Frame> stack{{root.name, 0}};
+        onPath[root.name] = 0;
+        while (!stack.empty()) {
+            Frame &frame = stack.back();
+            const std::vector<std::string_view> &spreads = m_fragmentFacts[frame.name].spreads;
+            if (frame.next < spreads.size()) {
+                const std::string_view spread = spreads[frame.next++];
+                if (!m_fragments.count(spread) || depth.count(spread))
+                    continue;
                 auto cycle = onPath.find(spread);
                 if (cycle != onPath.end()) {
+                    cyclic = true;
                     if (!reported.insert(spread).second)
                         continue;
                     std::string via;
-                    for (size_t i = cycle->second + 1; i < path.size(); ++i)
-                        via += (via.empty() ? " via " : ", ") + quoted(path[i]);
-                    const FragmentDefinition *f = m_fragments[spread];
-                    report("Cannot spread fragment " + quoted(spread) + " within itself" + via + ".",
-                           {f ? f->location : Location()});
+                    for (size_t i = cycle->second + 1; i < stack.size(); ++i)
+                        via += (via.empty() ? " via " : ", ") + quoted(stack[i].name);
+                    report("Cannot spread fragment " + quoted(spread) + " within itself" + via
+                               + ".",
+                           {m_fragments[spread]->location});
                     continue;
                 }
-                if (m_fragments.count(spread))
-                    visit(spread);
+                onPath[spread] = stack.size();
+                stack.push_back({spread, 0});
+                continue;
             }
+            size_t longest = 0;
+            for (std::string_view spread : spreads) {
+                auto it = depth.find(spread);
+                if (it != depth.end())
+                    longest = std::max(longest, it->second + 1);
+            }
+            depth[frame.name] = longest;
+            deepest = std::max(deepest, longest);
+            onPath.erase(frame.name);
+            stack.pop_back();
         }
-        path.pop_back();
-        onPath.erase(name);
-        done.insert(name);
-    };
-    for (const FragmentDefinition &fragment : m_document.fragments)
-        visit(fragment.name);
+    }
+    if (!cyclic && deepest > kMaxSpreadDepth)
+        report("Fragment spreads are nested too deeply.", {});
 }
 
-void ValidatorImpl::collectReachable(const DefinitionFacts &facts, std::set<std::string_view> &reached)
+void ValidatorImpl::collectReachable(const DefinitionFacts &facts,
+                                     std::set<std::string_view> &reached)
 {
-    for (std::string_view spread : facts.spreads) {
-        if (!m_fragments.count(spread) || !reached.insert(spread).second)
-            continue;
-        collectReachable(m_fragmentFacts[spread], reached);
+    std::vector<const DefinitionFacts *> work{&facts};
+    while (!work.empty()) {
+        const DefinitionFacts *next = work.back();
+        work.pop_back();
+        for (std::string_view spread : next->spreads) {
+            if (m_fragments.count(spread) && reached.insert(spread).second)
+                work.push_back(&m_fragmentFacts[spread]);
+        }
     }
 }
 
-void ValidatorImpl::checkOperations()
+void ValidatorImpl::checkOperation(const OperationDefinition &operation, DefinitionFacts &facts)
 {
+    m_facts = &facts;
+    const Type *root = nullptr;
+    const char *where = "QUERY";
+    switch (operation.operation) {
+    case OperationType::Query:
+        root = m_schema.queryType();
+        break;
+    case OperationType::Mutation:
+        root = m_schema.mutationType();
+        where = "MUTATION";
+        if (!root)
+            report("Schema is not configured to execute mutation operation.", {operation.location});
+        break;
+    case OperationType::Subscription:
+        where = "SUBSCRIPTION";
+        report("Schema is not configured to execute subscription operation.",
+               {operation.location});
+        break;
+    }
+    checkDirectives(operation.directives, where);
+    for (const VariableDefinition &variable : operation.variables)
+        checkDirectives(variable.directives, "VARIABLE_DEFINITION");
+    if (root)
+        checkSelectionSet(operation.selectionSet, root);
+    m_facts = nullptr;
+}
+
+// Every definition is walked once, in document order; the rules that need the whole document
+// (variables reached through fragments, unused fragments) run afterwards.
+void ValidatorImpl::checkBodies()
+{
+    std::vector<DefinitionFacts> operationFacts(m_document.operations.size());
+    for (const Definition &definition : m_document.definitions) {
+        if (definition.kind == Definition::Kind::Operation)
+            checkOperation(m_document.operations[definition.index],
+                           operationFacts[definition.index]);
+        else if (definition.kind == Definition::Kind::Fragment)
+            checkFragment(m_document.fragments[definition.index]);
+    }
+    checkFragmentCycles();
     std::set<std::string_view> used;
-    for (const OperationDefinition &operation : m_document.operations) {
-        DefinitionFacts facts;
-        m_facts = &facts;
-        const Type *root = nullptr;
-        const char *where = "QUERY";
-        switch (operation.operation) {
-        case OperationType::Query:
-            root = m_schema.queryType();
-            break;
-        case OperationType::Mutation:
-            root = m_schema.mutationType();
-            where = "MUTATION";
-            if (!root)
-                report("Schema is not configured to execute mutation operation.",
-                       {operation.location});
-            break;
-        case OperationType::Subscription:
-            where = "SUBSCRIPTION";
-            report("Schema is not configured to execute subscription operation.",
-                   {operation.location});
-            break;
-        }
-        checkDirectives(operation.directives, where);
-        for (const VariableDefinition &variable : operation.variables)
-            checkDirectives(variable.directives, "VARIABLE_DEFINITION");
-        if (root)
-            checkSelectionSet(operation.selectionSet, root);
-        m_facts = nullptr;
-        checkVariables(operation, facts);
-        collectReachable(facts, used);
+    for (size_t i = 0; i < m_document.operations.size(); ++i) {
+        checkVariables(m_document.operations[i], operationFacts[i]);
+        collectReachable(operationFacts[i], used);
     }
     // §5.5.1.4 Fragments Must Be Used.
     for (const FragmentDefinition &fragment : m_document.fragments) {
@@ -546,19 +615,18 @@ void ValidatorImpl::checkArguments(const std::vector<Argument> &given,
                                    const std::vector<InputValueDefinition> &definitions,
                                    const std::string &owner, bool isDirective, Location location)
 {
+    // §5.4.2 Argument Uniqueness.
+    std::vector<bool> repeated(given.size(), false);
+    forEachDuplicate(given, [](const Argument &a) { return a.name; },
+                     [&](size_t first, size_t again) {
+                         repeated[again] = true;
+                         report("There can be only one argument named "
+                                    + quoted(given[again].name) + ".",
+                                {given[first].location, given[again].location});
+                     });
     for (size_t i = 0; i < given.size(); ++i) {
         const Argument &argument = given[i];
-        // §5.4.2 Argument Uniqueness.
-        bool duplicate = false;
-        for (size_t j = 0; j < i; ++j) {
-            if (given[j].name == argument.name) {
-                report("There can be only one argument named " + quoted(argument.name) + ".",
-                       {given[j].location, argument.location});
-                duplicate = true;
-                break;
-            }
-        }
-        if (duplicate)
+        if (repeated[i])
             continue;
         // §5.4.1 Argument Names.
         const InputValueDefinition *definition = nullptr;
@@ -590,6 +658,15 @@ void ValidatorImpl::checkArguments(const std::vector<Argument> &given,
 // §5.7 Directives.
 void ValidatorImpl::checkDirectives(const std::vector<Directive> &directives, const char *where)
 {
+    forEachDuplicate(directives, [](const Directive &d) { return d.name; },
+                     [&](size_t first, size_t again) {
+                         const DirectiveDefinition *definition
+                             = m_schema.directive(directives[again].name);
+                         if (definition && !definition->repeatable)
+                             report("The directive \"@" + std::string(directives[again].name)
+                                        + "\" can only be used once at this location.",
+                                    {directives[first].location, directives[again].location});
+                     });
     for (size_t i = 0; i < directives.size(); ++i) {
         const Directive &directive = directives[i];
         const DirectiveDefinition *definition = m_schema.directive(directive.name);
@@ -603,16 +680,6 @@ void ValidatorImpl::checkDirectives(const std::vector<Directive> &directives, co
             report("Directive \"@" + std::string(directive.name) + "\" may not be used on "
                        + where + ".",
                    {directive.location});
-        if (!definition->repeatable) {
-            for (size_t j = 0; j < i; ++j) {
-                if (directives[j].name == directive.name) {
-                    report("The directive \"@" + std::string(directive.name)
-                               + "\" can only be used once at this location.",
-                           {directives[j].location, directive.location});
-                    break;
-                }
-            }
-        }
         checkArguments(directive.arguments, definition->arguments, definition->name, true,
                        directive.location);
     }
@@ -655,18 +722,17 @@ void ValidatorImpl::checkValue(const Value &value, const Type *type, bool locati
             mismatch();
             return;
         }
+        std::vector<bool> repeated(value.fields.size(), false);
+        forEachDuplicate(value.fields, [](const ObjectField &f) { return f.name; },
+                         [&](size_t first, size_t again) {
+                             repeated[again] = true;
+                             report("There can be only one input field named "
+                                        + quoted(value.fields[again].name) + ".",
+                                    {value.fields[first].location, value.fields[again].location});
+                         });
         for (size_t i = 0; i < value.fields.size(); ++i) {
             const ObjectField &field = value.fields[i];
-            bool duplicate = false;
-            for (size_t j = 0; j < i; ++j) {
-                if (value.fields[j].name == field.name) {
-                    report("There can be only one input field named " + quoted(field.name) + ".",
-                           {value.fields[j].location, field.location});
-                    duplicate = true;
-                    break;
-                }
-            }
-            if (duplicate)
+            if (repeated[i])
                 continue;
             const InputValueDefinition *definition = type->inputField(field.name);
             if (!definition) {
@@ -730,7 +796,8 @@ void ValidatorImpl::checkValue(const Value &value, const Type *type, bool locati
 
 void ValidatorImpl::collectFields(
     const SelectionSet &set,
-    std::vector<std::pair<std::string_view, std::vector<const Selection *>>> &groups,
+    FieldGroups &groups,
+    std::unordered_map<std::string_view, size_t> &index,
     std::set<std::string_view> &visitedFragments)
 {
     for (const Selection &selection : set.selections) {
@@ -740,21 +807,22 @@ void ValidatorImpl::collectFields(
         switch (selection.kind) {
         case Selection::Kind::Field: {
             const std::string_view name = selection.responseName();
-            auto it = std::find_if(groups.begin(), groups.end(),
-                                   [&](const auto &g) { return g.first == name; });
-            if (it == groups.end())
+            auto it = index.find(name);
+            if (it == index.end()) {
+                index.emplace(name, groups.size());
                 groups.push_back({name, {&selection}});
-            else
-                it->second.push_back(&selection);
+            } else {
+                groups[it->second].second.push_back(&selection);
+            }
             break;
         }
         case Selection::Kind::InlineFragment:
-            collectFields(*selection.selectionSet, groups, visitedFragments);
+            collectFields(*selection.selectionSet, groups, index, visitedFragments);
             break;
         case Selection::Kind::FragmentSpread:
             if (visitedFragments.insert(selection.name).second) {
                 if (const FragmentDefinition *fragment = m_fragments[selection.name])
-                    collectFields(fragment->selectionSet, groups, visitedFragments);
+                    collectFields(fragment->selectionSet, groups, index, visitedFragments);
             }
             break;
         }
@@ -764,13 +832,20 @@ void ValidatorImpl::collectFields(
 void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
                                  const std::string &prefix)
 {
-    std::vector<std::pair<std::string_view, std::vector<const Selection *>>> groups;
+    FieldGroups groups;
+    std::unordered_map<std::string_view, size_t> index;
     std::set<std::string_view> visitedFragments;
     for (const SelectionSet *set : sets)
-        collectFields(*set, groups, visitedFragments);
+        collectFields(*set, groups, index, visitedFragments);
     for (const auto &[responseName, fields] : groups) {
         if (m_mergeBudget == 0)
             return;
+        if (fields.size() == 1) {
+            // A lone field's own selection stands by itself.
+            if (fields.front()->selectionSet)
+                checkMerging({fields.front()->selectionSet.get()}, std::string());
+            continue;
+        }
         const std::string here = prefix.empty()
                                      ? "Fields " + quoted(responseName) + " conflict because "
                                      : prefix + "subfields " + quoted(responseName)
@@ -803,9 +878,8 @@ void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
         }
         if (subSets.empty())
             continue;
-        // A lone field's own selection stands by itself; the selections of fields that merge
-        // must agree with each other.
-        checkMerging(subSets, fields.size() > 1 ? here : std::string());
+        // The selections of fields that merge must agree with each other.
+        checkMerging(subSets, here);
     }
 }
 
