@@ -15,16 +15,16 @@ GraphqlServer::GraphqlServer(const boost::uuids::uuid &user, PartyManager *party
 
 std::string GraphqlServer::executeQuery(const std::string &text, bool *hasErrors)
 {
-    std::string result = graphql::executeRequest(serviceSchema(), text, &m_env);
-    // The errors come last in a result; no field of a mutation answers a list, so this key
-    // cannot be a result of its own there.
-    const auto errors = result.rfind(",\"errors\":[");
-    const bool failed = errors != std::string::npos || result.rfind("{\"errors\":[", 0) == 0;
-    if (failed && errors != std::string::npos)
-        console::print("errors: " + result.substr(errors + 10, result.size() - errors - 11));
+    graphql::Response result = graphql::execute(serviceSchema(), text, &m_env);
+    if (result.hasErrors) {
+        // The errors come last: their list ends just before the closing brace.
+        const auto errors = result.json.rfind(",\"errors\":[");
+        if (errors != std::string::npos)
+            console::print("errors: " + result.json.substr(errors + 10, result.json.size() - errors - 11));
+    }
     if (hasErrors)
-        *hasErrors = failed;
-    return result;
+        *hasErrors = result.hasErrors;
+    return std::move(result.json);
 }
 
 void GraphqlServer::close(const WSMessage &lastMessage)

@@ -145,7 +145,8 @@ public:
         : m_request(request), m_schema(*request.schema), m_response(out), m_out(out)
     {}
 
-    void run();
+    // Writes the response; answers whether it holds errors.
+    bool run();
 
 private:
     bool coerceVariables(const OperationDefinition &operation);
@@ -232,7 +233,7 @@ private:
     VariableValues m_variables;
 };
 
-void ExecutorImpl::run()
+bool ExecutorImpl::run()
 {
     m_out.literal("{\"data\":");
     const Document &document = *m_request.document;
@@ -278,6 +279,7 @@ void ExecutorImpl::run()
         appendErrorsJson(m_response, m_errors);
     }
     m_response += '}';
+    return !m_errors.empty();
 }
 
 bool ExecutorImpl::coerceVariables(const OperationDefinition &operation)
@@ -620,15 +622,15 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
 
 } // namespace
 
-void Executor::execute(const ExecutionRequest &request, std::string &response)
+bool Executor::execute(const ExecutionRequest &request, std::string &response)
 {
     if (!request.document || !request.schema) {
         response += "{\"data\":null,\"errors\":[{\"message\":\"No document to execute.\","
                     "\"locations\":null}]}";
-        return;
+        return true;
     }
     ExecutorImpl executor(request, response);
-    executor.run();
+    return executor.run();
 }
 
 } // namespace tessaro::graphql

@@ -26,7 +26,8 @@ struct ExecutionRequest
 class Executor
 {
 public:
-    static void execute(const ExecutionRequest &request, std::string &response);
+    // Answers whether the response holds errors.
+    static bool execute(const ExecutionRequest &request, std::string &response);
 };
 
 } // namespace tessaro::graphql

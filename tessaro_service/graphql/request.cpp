@@ -8,15 +8,15 @@ namespace tessaro::graphql {
 
 namespace {
 
-std::string failedResponse(const std::vector<GraphqlError> &errors)
+Response failedResponse(const std::vector<GraphqlError> &errors)
 {
     std::string out = "{\"data\":null,\"errors\":";
     appendErrorsJson(out, errors);
     out += '}';
-    return out;
+    return {std::move(out), true};
 }
 
-std::string run(const Schema &schema, std::string text, const Request &request)
+Response run(const Schema &schema, std::string text, const Request &request)
 {
     ParseResult parsed = Parser::parse(std::move(text), request.limits);
     if (!parsed.document)
@@ -40,24 +40,34 @@ std::string run(const Schema &schema, std::string text, const Request &request)
     execution.rootValue = request.rootValue;
     execution.variables = variables ? &*variables : nullptr;
     execution.operationName = request.operationName;
-    std::string response;
-    response.reserve(256 + parsed.document->source.size());
-    Executor::execute(execution, response);
+    Response response;
+    response.json.reserve(256 + parsed.document->source.size());
+    response.hasErrors = Executor::execute(execution, response.json);
     return response;
 }
 
 } // namespace
 
-std::string executeRequest(const Schema &schema, const Request &request)
+Response execute(const Schema &schema, const Request &request)
 {
     return run(schema, request.text, request);
 }
 
-std::string executeRequest(const Schema &schema, std::string text, void *context)
+std::string executeRequest(const Schema &schema, const Request &request)
+{
+    return execute(schema, request).json;
+}
+
+Response execute(const Schema &schema, std::string text, void *context)
 {
     Request request;
     request.context = context;
     return run(schema, std::move(text), request);
+}
+
+std::string executeRequest(const Schema &schema, std::string text, void *context)
+{
+    return execute(schema, std::move(text), context).json;
 }
 
 } // namespace tessaro::graphql

@@ -21,9 +21,18 @@ struct Request
     ParserLimits limits;
 };
 
+// The JSON text of a response and whether it holds errors.
+struct Response
+{
+    std::string json;
+    bool hasErrors = false;
+};
+
+Response execute(const Schema &schema, const Request &request);
 std::string executeRequest(const Schema &schema, const Request &request);
 
 // The common case: a request text with no variables and no operation name.
+Response execute(const Schema &schema, std::string text, void *context);
 std::string executeRequest(const Schema &schema, std::string text, void *context);
 
 } // namespace tessaro::graphql
