@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-// Section numbers in the comments refer to the GraphQL specification, October 2021 edition.
+// Section numbers in the comments refer to the GraphQL spec, October 2021 edition.
 
 namespace tessaro::graphql {
 

@@ -1,5 +1,5 @@
 // Validation rules, each with examples and counter-examples in the manner of the GraphQL
-// specification (October 2021 edition; each row links the section it exercises), run against
+// spec (October 2021 edition; each row links the section it exercises), run against
 // the pets schema. Whole error lists are compared as JSON.
 
 #include "exampleschema.h"
