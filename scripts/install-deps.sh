@@ -45,10 +45,10 @@ if ! command -v node >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends nodejs
 fi
 
-# graphql-js, the reference implementation that bench_graphql compares against (pinned by
+# graphql-js, the reference implementation that the conformance test and bench_graphql use (pinned by
 # bench/graphql/package-lock.json).
 bench_graphql_dir="$(cd "$(dirname "$0")/.." && pwd)/bench/graphql"
 if command -v npm >/dev/null 2>&1 && [ ! -d "$bench_graphql_dir/node_modules/graphql" ]; then
     (cd "$bench_graphql_dir" && npm ci --no-audit --no-fund --loglevel=error) \
-        || echo "graphql-js could not be installed; bench_graphql will run without the reference" >&2
+        || echo "graphql-js could not be installed: graphql_conformance will fail" >&2
 fi
