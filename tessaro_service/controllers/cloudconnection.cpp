@@ -157,11 +157,7 @@ void CloudConnection::log(const std::string &entry) const
 
 void CloudConnection::reply(const std::string &msgId, unsigned status, std::string jsonData)
 {
-    WSMessage message;
-    message.msgId = msgId;
-    message.status = status;
-    message.jsonData = std::move(jsonData);
-    const std::string error = m_ws->writeJSON(message);
+    const std::string error = m_ws->writeReply(msgId, status, std::move(jsonData));
     if (!error.empty())
         log(error);
 }

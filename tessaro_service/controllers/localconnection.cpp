@@ -56,11 +56,7 @@ void LocalConnection::onClosed(const std::string &error)
 
 void LocalConnection::reply(const std::string &msgId, unsigned status, std::string jsonData)
 {
-    WSMessage message;
-    message.msgId = msgId;
-    message.status = status;
-    message.jsonData = std::move(jsonData);
-    const std::string error = m_ws->writeJSON(message);
+    const std::string error = m_ws->writeReply(msgId, status, std::move(jsonData));
     if (!error.empty())
         console::printLine(error);
 }

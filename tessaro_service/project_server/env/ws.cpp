@@ -22,6 +22,16 @@ std::string WS::writeJSON(const WSMessage &message)
     return {};
 }
 
+std::string WS::writeReply(const std::string &msgId, unsigned long long status,
+                           std::string jsonData)
+{
+    WSMessage message;
+    message.msgId = msgId;
+    message.status = status;
+    message.jsonData = std::move(jsonData);
+    return writeJSON(message);
+}
+
 std::string WS::writeEncoded(std::shared_ptr<const std::string> text, const std::string &logEntry)
 {
     if (m_logger && !logEntry.empty())

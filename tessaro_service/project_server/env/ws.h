@@ -20,6 +20,9 @@ public:
 
     // Sends one envelope as one text frame. Returns the error text, empty on success.
     std::string writeJSON(const WSMessage &message);
+    // Sends the envelope {msgId, status, jsonData}.
+    std::string writeReply(const std::string &msgId, unsigned long long status,
+                           std::string jsonData);
     // Sends text that is already one encoded envelope (a reply shared by a party); the log entry,
     // when given, goes to this connection's log.
     std::string writeEncoded(std::shared_ptr<const std::string> text,
