@@ -70,6 +70,8 @@ struct RunResult {
     long partyFrames = 0;
     // Frames that were no reply of the connection's own during the load.
     long stray = 0;
+    // The first failed reply, as it came.
+    std::string firstFailure;
 };
 
 // Lets waiting threads go all at once.
@@ -191,6 +193,14 @@ RunResult run(std::vector<std::unique_ptr<Client>> &clients)
     std::atomic<long> lost{0};
     std::atomic<long> partyFrames{0};
     std::atomic<long> stray{0};
+    std::mutex failureMutex;
+    std::string firstFailure;
+    const auto noteFailure = [&](const std::optional<json::value> &reply) {
+        ++failed;
+        std::lock_guard lock(failureMutex);
+        if (firstFailure.empty())
+            firstFailure = reply ? json::serialize(*reply) : std::string("no reply");
+    };
     Arrivals opens;
     Arrivals ready;
     Gate openGate;
@@ -209,7 +219,7 @@ RunResult run(std::vector<std::unique_ptr<Client>> &clients)
             c->send(openId, c->openText);
             const auto openReply = replyTo(*c, openId, skipped);
             if (!openReply || !succeeded(*openReply, opened)) {
-                ++failed;
+                noteFailure(openReply);
                 usable = false;
             }
             c->ws.ping();
@@ -237,7 +247,7 @@ RunResult run(std::vector<std::unique_ptr<Client>> &clients)
                     break;
                 }
                 if (!succeeded(*reply, listed))
-                    ++failed;
+                    noteFailure(reply);
             }
             stray += others;
         });
@@ -255,7 +265,7 @@ RunResult run(std::vector<std::unique_ptr<Client>> &clients)
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double total = double(connectionCount) * requestsPerConnection;
     return {total / seconds, openSeconds, failed.load(), lost.load(), partyFrames.load(),
-            stray.load()};
+            stray.load(), firstFailure};
 }
 
 // Opens the project as its owner and adds the motifs; checks that a query lists them all.
@@ -362,6 +372,8 @@ RunResult median(std::vector<RunResult> rounds)
         total.lost += round.lost;
         total.partyFrames += round.partyFrames;
         total.stray += round.stray;
+        if (total.firstFailure.empty())
+            total.firstFailure = round.firstFailure;
     }
     std::sort(rounds.begin(), rounds.end(), [](const RunResult &a, const RunResult &b) {
         return a.requestsPerSecond < b.requestsPerSecond;
@@ -435,6 +447,10 @@ int main()
                  ours.failed, ours.lost, ours.stray, ours.partyFrames, ours.openSeconds,
                  startMemory, endMemory, startHeap, endHeap, theirs.failed, theirs.lost,
                  theirs.stray, theirs.openSeconds);
+    if (!ours.firstFailure.empty())
+        std::fprintf(stderr, "cloud: first failed reply: %s\n", ours.firstFailure.c_str());
+    if (!theirs.firstFailure.empty())
+        std::fprintf(stderr, "local: first failed reply: %s\n", theirs.firstFailure.c_str());
     std::printf("cloud loop: ours %.0f req/s, local %.0f req/s, ratio %.2f\n",
                 ours.requestsPerSecond, theirs.requestsPerSecond,
                 ours.requestsPerSecond / theirs.requestsPerSecond);
