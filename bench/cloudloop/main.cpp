@@ -159,6 +159,11 @@ std::optional<json::value> replyTo(Client &client, const std::string &id, long &
     }
 }
 
+std::string shown(const std::optional<json::value> &reply)
+{
+    return reply ? json::serialize(*reply) : std::string("no reply");
+}
+
 // True for a reply of status 200 whose data has no errors and passes the check.
 template <class Check>
 bool succeeded(const json::value &reply, Check check)
@@ -199,7 +204,7 @@ RunResult run(std::vector<std::unique_ptr<Client>> &clients)
         ++failed;
         std::lock_guard lock(failureMutex);
         if (firstFailure.empty())
-            firstFailure = reply ? json::serialize(*reply) : std::string("no reply");
+            firstFailure = shown(reply);
     };
     Arrivals opens;
     Arrivals ready;
@@ -275,22 +280,22 @@ void seed(Client &client)
     client.send("seed_open", client.openText);
     auto reply = replyTo(client, "seed_open", skipped);
     if (!reply || !succeeded(*reply, opened))
-        fail("cannot open the project to fill it: " + (reply ? json::serialize(*reply) : "no reply"));
+        fail("cannot open the project to fill it: " + shown(reply));
     for (int i = 1; i <= motifCount; ++i) {
         const std::string id = "seed_" + std::to_string(i);
-        client.send(id, "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: "
-                        "\"#ff0000\", description: \"\", parentMotifId: -1, title: \"motif "
-                            + std::to_string(i) + "\", x: " + std::to_string(10 * i)
-                            + ", y: 20) { id } }");
+        const std::string mutation =
+            "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: \"#ff0000\", "
+            "description: \"\", parentMotifId: -1, title: \"motif " + std::to_string(i)
+            + "\", x: " + std::to_string(10 * i) + ", y: 20) { id } }";
+        client.send(id, mutation);
         reply = replyTo(client, id, skipped);
         if (!reply || !succeeded(*reply, [](const json::object &) { return true; }))
-            fail("cannot add a motif: " + (reply ? json::serialize(*reply) : "no reply"));
+            fail("cannot add a motif: " + shown(reply));
     }
     client.send("seed_list", query);
     reply = replyTo(client, "seed_list", skipped);
     if (!reply || !succeeded(*reply, listed))
-        fail("the filled project does not list its motifs: "
-             + (reply ? json::serialize(*reply) : "no reply"));
+        fail("the filled project does not list its motifs: " + shown(reply));
 }
 
 struct CloudSide {
