@@ -10,12 +10,14 @@
 namespace tessaro {
 
 // What the connections of this process that have one project open share: the lock around the
-// look-up and write of one key, and the id counters in use, so that rows stored from outside
-// (a whole-project document) move them past the stored ids.
+// look-up and write of one key, the lock around opening its database, and the id counters in
+// use, so that rows stored from outside (a whole-project document) move them past the stored ids.
 class OpenProject
 {
 public:
     std::mutex &writeLock() { return m_writeLock; }
+    // Held while a connection opens the project's database.
+    std::mutex &openLock() { return m_openLock; }
 
     void addCounters(const std::shared_ptr<IDManager> &counters);
     // Raises every live counter set to the largest ids now stored in the database.
@@ -23,6 +25,7 @@ public:
 
 private:
     std::mutex m_writeLock;
+    std::mutex m_openLock;
     std::mutex m_countersMutex;
     std::vector<std::weak_ptr<IDManager>> m_counters;
 };

@@ -4,7 +4,6 @@
 #include "partymanager.h"
 #include "uuidtext.h"
 
-
 namespace tessaro {
 
 UserEnv::UserEnv(const boost::uuids::uuid &user, std::shared_ptr<WS> conn,
@@ -57,17 +56,27 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
         m_user.setAccessRight("owner");
     }
 
-    if (auto error = m_dbw->Open(databaseName, uuid))
-        return error;
-
-    const std::string projectKey = postgres ? projectKeyForUuid(uuidText(m_dbw->UUID()))
-                                            : projectKeyForFile(databaseName);
+    std::string projectKey;
+    if (postgres) {
+        const auto parsed = parseUuid(uuid);
+        projectKey = projectKeyForUuid(parsed ? uuidText(*parsed) : uuid);
+    } else {
+        projectKey = projectKeyForFile(databaseName);
+    }
+    const auto project = openProject(projectKey);
+    {
+        // Opening brings the tables up to date and re-creates the views: one connection at a
+        // time per project, or concurrent opens of a party would fight over the same schema.
+        std::lock_guard opening(project->openLock());
+        if (auto error = m_dbw->Open(databaseName, uuid))
+            return error;
+    }
 
     if (isCloud()) {
         {
             std::lock_guard lock(m_mutex);
             m_idManager.reset();
-            m_openProject = openProject(projectKey);
+            m_openProject = project;
         }
         // The party hands out the counters that all of its members share.
         m_partyManager->Join(*this);
@@ -76,7 +85,7 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
         auto counters = db ? NewIDManager(*db) : nullptr;
         std::lock_guard lock(m_mutex);
         m_idManager = std::move(counters);
-        m_openProject = openProject(projectKey);
+        m_openProject = project;
         if (m_idManager)
             m_openProject->addCounters(m_idManager);
     }
