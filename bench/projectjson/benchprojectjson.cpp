@@ -78,9 +78,10 @@ int main()
             ProjectJsonAnswer answer = ConvertProjectToJSON(mine.string());
             const std::string text = answer.toJsonText();
             ours.push_back(millisecondsSince(start));
-            if (!answer.status) {
+            if (!answer.status || !answer.projectJson) {
                 std::cerr << "GET failed: " << answer.message << '\n';
                 status = 1;
+                break;
             }
             document = std::move(*answer.projectJson);
 
