@@ -1,10 +1,10 @@
 #include "httpserver.h"
 
+#include "console.h"
 #include "websocketchannel.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -181,7 +181,12 @@ private:
         m_buffer.consume(m_buffer.size());
         net::post(m_core->workers, [self = this->shared_from_this(), handler = m_handler,
                                     text = std::move(text)]() mutable {
-            handler->onMessage(std::move(text));
+            // Nothing a message does may end the service: a failure costs that message alone.
+            try {
+                handler->onMessage(std::move(text));
+            } catch (const std::exception &error) {
+                console::printLine(std::string("RECOVERED FROM CRASH: ") + error.what());
+            }
             net::post(self->m_ws.get_executor(), [self] { self->read(); });
         });
     }
@@ -340,7 +345,15 @@ private:
         auto request = std::make_shared<Request>(m_parser->release());
         auto converted = std::make_shared<HttpRequest>(toHttpRequest(*request));
         net::post(m_core->workers, [self = this->shared_from_this(), request, converted] {
-            auto response = std::make_shared<HttpResponse>(self->m_core->handler(*converted));
+            auto response = std::make_shared<HttpResponse>();
+            try {
+                *response = self->m_core->handler(*converted);
+            } catch (const std::exception &error) {
+                console::printLine(std::string("RECOVERED FROM CRASH: ") + error.what());
+                response->status = 500;
+                response->setHeader("Content-Type", "text/plain; charset=utf-8");
+                response->body = "500 internal server error\n";
+            }
             net::post(self->m_stream.get_executor(),
                       [self, request, response] { self->answer(request, response); });
         });
