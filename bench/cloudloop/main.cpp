@@ -394,20 +394,16 @@ int main()
 {
     PrivilegeEndpoint endpoint;
     TemporaryDirectory dir;
-    if (const std::string error = makeSelfSignedCertificate(dir.path()); !error.empty())
-        fail(error);
-    std::filesystem::create_directory(dir.file("logs"));
     const unsigned short port = freeTcpPort();
-    ServiceProcess cloud({}, dir.path(),
-                         {{"token_private_key", tokenKey},
-                          {"logfile", dir.file("service.log")},
-                          {"logdir", dir.file("logs") + "/"},
-                          {"cert", dir.file("cert.pem")},
-                          {"key", dir.file("key.pem")},
-                          {"PORT", std::to_string(port)},
-                          {"project_privilege_endpoint", endpoint.urlTemplate()}});
-    if (!waitUntilListening(port, std::chrono::seconds(15)))
-        fail("the cloud server does not listen");
+    std::unique_ptr<ServiceProcess> service;
+    try {
+        service = startCloudService(dir, port,
+                                    {{"token_private_key", tokenKey},
+                                     {"project_privilege_endpoint", endpoint.urlTemplate()}});
+    } catch (const std::exception &error) {
+        fail(error.what());
+    }
+    ServiceProcess &cloud = *service;
 
     // One project for all users on each side, filled before the rounds.
     const CloudSide cloudSide{port, endpoint, randomUuid()};

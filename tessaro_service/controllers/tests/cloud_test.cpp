@@ -94,35 +94,21 @@ public:
     explicit CloudServer(Store store, const std::string &database = {},
                          const std::map<std::string, std::string> &settings = {})
     {
-        if (const std::string error = makeSelfSignedCertificate(m_dir.path()); !error.empty())
-            throw std::runtime_error(error);
-        std::filesystem::create_directory(m_dir.file("logs"));
         m_port = freeTcpPort();
-        std::map<std::string, std::string> environment{
-            {"logfile", logFile()},
-            {"logdir", m_dir.file("logs") + "/"},
-            {"cert", m_dir.file("cert.pem")},
-            {"key", m_dir.file("key.pem")},
-            {"PORT", std::to_string(m_port)},
-        };
-        for (const auto &[name, value] : settings)
-            environment[name] = value;
+        std::map<std::string, std::string> environment = settings;
+        std::string dotEnv;
         if (store == Store::Postgres) {
-            std::ofstream(m_dir.file(".env"))
-                << "token_private_key=" << tokenKey << "\n"
-                << "session_db_host=" << env("TESSARO_TEST_PG_HOST") << "\n"
-                << "session_db_port=" << env("TESSARO_TEST_PG_PORT") << "\n"
-                << "session_db_user=" << env("TESSARO_TEST_PG_USER") << "\n"
-                << "session_db_pass=\n"
-                << "session_db_name=" << database << "\n"
-                << "session_db_sslmode=disable\n";
+            dotEnv = "token_private_key=" + tokenKey + "\n"
+                   + "session_db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
+                   + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
+                   + "session_db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
+                   + "session_db_pass=\n"
+                   + "session_db_name=" + database + "\n"
+                   + "session_db_sslmode=disable\n";
         } else {
-            environment["token_private_key"] = tokenKey;
+            environment.emplace("token_private_key", tokenKey);
         }
-        m_process = std::make_unique<ServiceProcess>(std::vector<std::string>{}, m_dir.path(),
-                                                     environment);
-        if (!waitUntilListening(m_port, 15s))
-            throw std::runtime_error("the cloud server does not listen");
+        m_process = startCloudService(m_dir, m_port, environment, dotEnv);
     }
 
     unsigned short port() const { return m_port; }

@@ -96,35 +96,23 @@ protected:
         TESSARO_REQUIRE_PROJECT(*m_sessions);
         TESSARO_REQUIRE_PROJECT(*m_project);
 
-        ASSERT_EQ(makeSelfSignedCertificate(m_dir.path()), "");
-        std::filesystem::create_directory(m_dir.file("logs"));
         m_port = freeTcpPort();
-        std::ofstream(m_dir.file(".env"))
-            << "token_private_key=" << tokenKey << "\n"
-            << "db_type=postgres\n"
-            << "db_host=" << env("TESSARO_TEST_PG_HOST") << "\n"
-            << "db_port=" << env("TESSARO_TEST_PG_PORT") << "\n"
-            << "db_user=" << env("TESSARO_TEST_PG_USER") << "\n"
-            << "db_pass=\n"
-            << "db_sslmode=disable\n"
-            << "session_db_host=" << env("TESSARO_TEST_PG_HOST") << "\n"
-            << "session_db_port=" << env("TESSARO_TEST_PG_PORT") << "\n"
-            << "session_db_user=" << env("TESSARO_TEST_PG_USER") << "\n"
-            << "session_db_pass=\n"
-            << "session_db_name=" << m_sessions->uuid() << "\n"
-            << "session_db_sslmode=disable\n"
-            << "partyhook_secret=" << hookSecret << "\n";
-        m_service = std::make_unique<ServiceProcess>(
-            std::vector<std::string>{}, m_dir.path(),
-            std::map<std::string, std::string>{
-                {"logfile", m_dir.file("service.log")},
-                {"logdir", m_dir.file("logs") + "/"},
-                {"cert", m_dir.file("cert.pem")},
-                {"key", m_dir.file("key.pem")},
-                {"PORT", std::to_string(m_port)},
-                {"project_privilege_endpoint", m_endpoint.urlTemplate()},
-            });
-        ASSERT_TRUE(waitUntilListening(m_port, 15s));
+        const std::string dotEnv = "token_private_key=" + std::string(tokenKey) + "\n"
+                                 + "db_type=postgres\n"
+                                 + "db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
+                                 + "db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
+                                 + "db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
+                                 + "db_pass=\n"
+                                 + "db_sslmode=disable\n"
+                                 + "session_db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
+                                 + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
+                                 + "session_db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
+                                 + "session_db_pass=\n"
+                                 + "session_db_name=" + m_sessions->uuid() + "\n"
+                                 + "session_db_sslmode=disable\n"
+                                 + "partyhook_secret=" + hookSecret + "\n";
+        m_service = startCloudService(
+            m_dir, m_port, {{"project_privilege_endpoint", m_endpoint.urlTemplate()}}, dotEnv);
         m_ready = true;
     }
 

@@ -7,8 +7,10 @@
 #include <boost/uuid/uuid_io.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace net = boost::asio;
@@ -70,6 +72,32 @@ std::string readFile(const std::string &path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::unique_ptr<ServiceProcess> startCloudService(const TemporaryDirectory &dir,
+                                                  unsigned short port,
+                                                  const std::map<std::string, std::string> &settings,
+                                                  const std::string &dotEnv)
+{
+    if (const std::string error = makeSelfSignedCertificate(dir.path()); !error.empty())
+        throw std::runtime_error(error);
+    std::filesystem::create_directory(dir.file("logs"));
+    if (!dotEnv.empty())
+        std::ofstream(dir.file(".env")) << dotEnv;
+    std::map<std::string, std::string> environment{
+        {"logfile", dir.file("service.log")},
+        {"logdir", dir.file("logs") + "/"},
+        {"cert", dir.file("cert.pem")},
+        {"key", dir.file("key.pem")},
+        {"PORT", std::to_string(port)},
+    };
+    for (const auto &[name, value] : settings)
+        environment[name] = value;
+    auto process = std::make_unique<ServiceProcess>(std::vector<std::string>{}, dir.path(),
+                                                    environment);
+    if (!waitUntilListening(port, std::chrono::seconds(15)))
+        throw std::runtime_error("the cloud server does not listen");
+    return process;
 }
 
 } // namespace tessaro::testing
