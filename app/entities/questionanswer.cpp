@@ -3,10 +3,9 @@
 #include "fieldextractor.h"
 #include "htmldocument.h"
 #include "jsonfieldreader_p.h"
-#include "questionmodel.h"
+#include "projectcontext.h"
 #include "setfield_p.h"
 #include "simplecrypt.h"
-#include "tpjfile.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -335,7 +334,7 @@ bool QuestionAnswerPrivate::fromJson(const QJsonObject &json, const char *queryI
                     plain = retry;
             }
         } else {
-            const TPJFile *session = TPJFile::instance();
+            const ProjectContext *session = ProjectContext::current();
             plain = session->decrypt(text, false);
             if (plain.isEmpty()) {
                 const QString retry = session->decrypt(rawBytes(), false);
@@ -502,7 +501,7 @@ QStringList QuestionAnswer::toJsonStringList() const
         FieldExtractor::toString(key(F::questionId), d->questionId),
         FieldExtractor::toString(key(F::sourceId), d->sourceId),
         FieldExtractor::toString(key(F::author), d->author),
-        FieldExtractor::toString(key(F::answer), TPJFile::instance()->encrypt(d->answer, false)),
+        FieldExtractor::toString(key(F::answer), ProjectContext::current()->encrypt(d->answer, false)),
     };
 }
 
@@ -519,7 +518,7 @@ QVariant QuestionAnswer::getFieldValue(int field, ValueMode mode) const
         return d->author;
     case QuestionAnswerField::answer:
         if (mode == ValueMode::Now)
-            return TPJFile::instance()->encrypt(htmlAnswer(), false);
+            return ProjectContext::current()->encrypt(htmlAnswer(), false);
         return htmlAnswer();
     case QuestionAnswerField::timestamp:
         if (mode == ValueMode::Now)
@@ -564,13 +563,12 @@ int QuestionAnswer::length() const
 
 QString QuestionAnswer::question() const
 {
-    const QuestionModel *model = TPJFile::instance()->getQuestionModel();
-    return model ? model->question(d->questionId) : QString();
+    return ProjectContext::current()->questionText(d->questionId);
 }
 
 QString QuestionAnswer::sourceTitle() const
 {
-    return TPJFile::instance()->source(d->sourceId).title();
+    return ProjectContext::current()->sourceTitle(d->sourceId);
 }
 
 void QuestionAnswer::setAnswerId(int answerId)

@@ -33,6 +33,7 @@ TPJFile::TPJFile(QObject *parent)
     : QObject(parent)
     , m_cipher(new SimpleCrypt)
 {
+    ProjectContext::install(this);
 }
 
 TPJFile::~TPJFile()
@@ -42,6 +43,8 @@ TPJFile::~TPJFile()
     delete m_sourceModel;
     if (s_instance == this)
         s_instance = nullptr;
+    if (ProjectContext::current() == this)
+        ProjectContext::install(nullptr);
 }
 
 void TPJFile::init()
@@ -90,4 +93,14 @@ Source TPJFile::source(int sourceId) const
     if (!m_sourceModel)
         return SourceModel::INVALID_INSTANCE;
     return m_sourceModel->findItemWithId(sourceId);
+}
+
+QString TPJFile::questionText(int questionId) const
+{
+    return m_questionModel ? m_questionModel->question(questionId) : QString();
+}
+
+QString TPJFile::sourceTitle(int sourceId) const
+{
+    return source(sourceId).title();
 }

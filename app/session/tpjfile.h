@@ -1,5 +1,6 @@
 #pragma once
 
+#include "projectcontext.h"
 #include "source.h"
 
 #include <QByteArray>
@@ -12,8 +13,8 @@ class SourceModel;
 
 // The one open project of the application: a process-wide session that every part of the
 // application reaches through instance(). It owns the project cipher and the project's list
-// models.
-class TPJFile : public QObject
+// models. It is the entity values' project context from its creation on.
+class TPJFile : public QObject, public ProjectContext
 {
     Q_OBJECT
 
@@ -32,13 +33,17 @@ public:
     QByteArray passwordHash() const { return m_passwordHash; }
 
     // With a password (or force) the Base64 ciphertext of the text; otherwise the text.
-    QString encrypt(const QString &text, bool force) const;
+    QString encrypt(const QString &text, bool force) const override;
     // With a password (or force) the plaintext of a Base64 ciphertext, a null text when it is
     // not a ciphertext of the project's key; otherwise the text.
-    QString decrypt(const QString &text, bool force) const;
+    QString decrypt(const QString &text, bool force) const override;
     // With a password (or force) the plaintext of a ciphertext in byte form; otherwise the bytes
     // read as UTF-8 up to the first zero byte (a null array gives a null text).
-    QString decrypt(const QByteArray &data, bool force) const;
+    QString decrypt(const QByteArray &data, bool force) const override;
+    // The text of the question with that id in the question list; empty when there is none.
+    QString questionText(int questionId) const override;
+    // The title of the source with that id in the source list; empty when there is none.
+    QString sourceTitle(int sourceId) const override;
 
     // The question list model; null before the session has created its models.
     QuestionModel *getQuestionModel() const { return m_questionModel; }
