@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # Build tools
-    cmake ninja-build ccache g++ clang pkg-config
+    cmake ninja-build ccache g++ clang clang-format pkg-config
     # Qt 5 and the QML modules the interface loads
     qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qml-module-qtquick-window2
     qml-module-qtquick-layouts qml-module-qtquick-controls qml-module-qtquick-extras

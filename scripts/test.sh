@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 bash scripts/build.sh
 cd build
 ../scripts/with-postgres.sh ctest --output-on-failure --parallel "$(nproc)" --timeout 600

@@ -19,9 +19,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<ChatMessage>("ChatMessage")
-    + qRegisterMetaType<QList<ChatMessage>>("QList<ChatMessage>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<ChatMessage>("ChatMessage")
+                                             + qRegisterMetaType<QList<ChatMessage>>(
+                                                 "QList<ChatMessage>");
 
 QString key(ChatMessageField field)
 {
@@ -143,10 +143,22 @@ QVariant ChatMessage::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-int ChatMessage::chatMessageId() const { return d->chatMessageId; }
-QString ChatMessage::message() const { return d->message; }
-QString ChatMessage::author() const { return d->author; }
-QDateTime ChatMessage::timestamp() const { return d->timestamp; }
+int ChatMessage::chatMessageId() const
+{
+    return d->chatMessageId;
+}
+QString ChatMessage::message() const
+{
+    return d->message;
+}
+QString ChatMessage::author() const
+{
+    return d->author;
+}
+QDateTime ChatMessage::timestamp() const
+{
+    return d->timestamp;
+}
 
 void ChatMessage::setChatMessageId(int chatMessageId)
 {

@@ -28,8 +28,8 @@ void reportMissing(const QString &key, const char *queryId)
 
 void reportUnconvertible(const QString &key, const char *queryId)
 {
-    qCDebug(fieldExtractor) << "Cannot convert field" << key << "to requested type; query id:"
-                            << queryId;
+    qCDebug(fieldExtractor) << "Cannot convert field" << key
+                            << "to requested type; query id:" << queryId;
 }
 
 // The common case of each type, read straight from the JSON value; the outcome equals what the
@@ -176,8 +176,8 @@ QVariant FieldExtractor::extract<QVariant>(const QString &key, const QJsonObject
     const QJsonValue value = json.value(key);
     if (isMissing(value)) {
         setOk(ok, false);
-        qCDebug(fieldExtractor) << "Cannot get field " << key << " value as QVariant; query id:"
-                                << queryId;
+        qCDebug(fieldExtractor) << "Cannot get field " << key
+                                << " value as QVariant; query id:" << queryId;
         return defaultValue;
     }
     return value.toVariant();

@@ -19,8 +19,8 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Group>("Group") + qRegisterMetaType<QList<Group>>("QList<Group>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<Group>("Group")
+                                             + qRegisterMetaType<QList<Group>>("QList<Group>");
 
 QString key(GroupField field)
 {
@@ -123,9 +123,18 @@ QVariant Group::getFieldValue(int field, ValueMode) const
     return QVariant();
 }
 
-int Group::groupId() const { return d->groupId; }
-QString Group::title() const { return d->title; }
-bool Group::visible() const { return d->visible; }
+int Group::groupId() const
+{
+    return d->groupId;
+}
+QString Group::title() const
+{
+    return d->title;
+}
+bool Group::visible() const
+{
+    return d->visible;
+}
 
 void Group::setGroupId(int groupId)
 {

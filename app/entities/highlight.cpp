@@ -28,9 +28,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Highlight>("Highlight")
-    + qRegisterMetaType<QList<Highlight>>("QList<Highlight>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<Highlight>("Highlight")
+                                             + qRegisterMetaType<QList<Highlight>>(
+                                                 "QList<Highlight>");
 
 QString key(HighlightField field)
 {
@@ -217,20 +217,62 @@ void Highlight::detach()
     d.detach();
 }
 
-int Highlight::highlightId() const { return d->highlightId; }
-int Highlight::motifId() const { return d->motifId; }
-int Highlight::sourceId() const { return d->sourceId; }
-int Highlight::questionId() const { return d->questionId; }
-QColor Highlight::color() const { return d->color; }
-int Highlight::start() const { return d->start; }
-int Highlight::length() const { return d->length; }
-int Highlight::end() const { return d->end; }
-QString Highlight::author() const { return d->author; }
-QDateTime Highlight::timestamp() const { return d->timestamp; }
-int Highlight::column() const { return d->column; }
-int Highlight::y1() const { return d->y1; }
-int Highlight::y2() const { return d->y2; }
-bool Highlight::overlapping() const { return d->overlapping; }
+int Highlight::highlightId() const
+{
+    return d->highlightId;
+}
+int Highlight::motifId() const
+{
+    return d->motifId;
+}
+int Highlight::sourceId() const
+{
+    return d->sourceId;
+}
+int Highlight::questionId() const
+{
+    return d->questionId;
+}
+QColor Highlight::color() const
+{
+    return d->color;
+}
+int Highlight::start() const
+{
+    return d->start;
+}
+int Highlight::length() const
+{
+    return d->length;
+}
+int Highlight::end() const
+{
+    return d->end;
+}
+QString Highlight::author() const
+{
+    return d->author;
+}
+QDateTime Highlight::timestamp() const
+{
+    return d->timestamp;
+}
+int Highlight::column() const
+{
+    return d->column;
+}
+int Highlight::y1() const
+{
+    return d->y1;
+}
+int Highlight::y2() const
+{
+    return d->y2;
+}
+bool Highlight::overlapping() const
+{
+    return d->overlapping;
+}
 
 void Highlight::setHighlightId(int highlightId)
 {

@@ -15,28 +15,50 @@ using Tag = HtmlDocument::Tag;
 Tag tagOf(GumboTag tag)
 {
     switch (tag) {
-    case GUMBO_TAG_HTML: return Tag::Html;
-    case GUMBO_TAG_HEAD: return Tag::Head;
-    case GUMBO_TAG_BODY: return Tag::Body;
-    case GUMBO_TAG_BR: return Tag::Br;
-    case GUMBO_TAG_ADDRESS: return Tag::Address;
-    case GUMBO_TAG_BLOCKQUOTE: return Tag::Blockquote;
-    case GUMBO_TAG_DD: return Tag::Dd;
-    case GUMBO_TAG_DIV: return Tag::Div;
-    case GUMBO_TAG_H1: return Tag::H1;
-    case GUMBO_TAG_H2: return Tag::H2;
-    case GUMBO_TAG_H3: return Tag::H3;
-    case GUMBO_TAG_H4: return Tag::H4;
-    case GUMBO_TAG_H5: return Tag::H5;
-    case GUMBO_TAG_H6: return Tag::H6;
-    case GUMBO_TAG_HR: return Tag::Hr;
-    case GUMBO_TAG_LI: return Tag::Li;
-    case GUMBO_TAG_P: return Tag::P;
-    case GUMBO_TAG_B: return Tag::B;
-    case GUMBO_TAG_STRONG: return Tag::Strong;
-    case GUMBO_TAG_I: return Tag::I;
-    case GUMBO_TAG_U: return Tag::U;
-    default: return Tag::Other;
+    case GUMBO_TAG_HTML:
+        return Tag::Html;
+    case GUMBO_TAG_HEAD:
+        return Tag::Head;
+    case GUMBO_TAG_BODY:
+        return Tag::Body;
+    case GUMBO_TAG_BR:
+        return Tag::Br;
+    case GUMBO_TAG_ADDRESS:
+        return Tag::Address;
+    case GUMBO_TAG_BLOCKQUOTE:
+        return Tag::Blockquote;
+    case GUMBO_TAG_DD:
+        return Tag::Dd;
+    case GUMBO_TAG_DIV:
+        return Tag::Div;
+    case GUMBO_TAG_H1:
+        return Tag::H1;
+    case GUMBO_TAG_H2:
+        return Tag::H2;
+    case GUMBO_TAG_H3:
+        return Tag::H3;
+    case GUMBO_TAG_H4:
+        return Tag::H4;
+    case GUMBO_TAG_H5:
+        return Tag::H5;
+    case GUMBO_TAG_H6:
+        return Tag::H6;
+    case GUMBO_TAG_HR:
+        return Tag::Hr;
+    case GUMBO_TAG_LI:
+        return Tag::Li;
+    case GUMBO_TAG_P:
+        return Tag::P;
+    case GUMBO_TAG_B:
+        return Tag::B;
+    case GUMBO_TAG_STRONG:
+        return Tag::Strong;
+    case GUMBO_TAG_I:
+        return Tag::I;
+    case GUMBO_TAG_U:
+        return Tag::U;
+    default:
+        return Tag::Other;
     }
 }
 
@@ -79,20 +101,26 @@ QString attributeName(const GumboAttribute &attribute)
     if (name.contains(QLatin1Char(':')))
         return name;
     switch (attribute.attr_namespace) {
-    case GUMBO_ATTR_NAMESPACE_XLINK: return QLatin1String("xlink:") + name;
-    case GUMBO_ATTR_NAMESPACE_XML: return QLatin1String("xml:") + name;
+    case GUMBO_ATTR_NAMESPACE_XLINK:
+        return QLatin1String("xlink:") + name;
+    case GUMBO_ATTR_NAMESPACE_XML:
+        return QLatin1String("xml:") + name;
     case GUMBO_ATTR_NAMESPACE_XMLNS:
         return name == QLatin1String("xmlns") ? name : QLatin1String("xmlns:") + name;
-    default: return name;
+    default:
+        return name;
     }
 }
 
 HtmlDocument::Namespace namespaceOf(GumboNamespaceEnum ns)
 {
     switch (ns) {
-    case GUMBO_NAMESPACE_SVG: return HtmlDocument::Namespace::Svg;
-    case GUMBO_NAMESPACE_MATHML: return HtmlDocument::Namespace::MathMl;
-    default: return HtmlDocument::Namespace::Html;
+    case GUMBO_NAMESPACE_SVG:
+        return HtmlDocument::Namespace::Svg;
+    case GUMBO_NAMESPACE_MATHML:
+        return HtmlDocument::Namespace::MathMl;
+    default:
+        return HtmlDocument::Namespace::Html;
     }
 }
 
@@ -100,13 +128,13 @@ bool isVoidElement(const HtmlDocument::Node *node)
 {
     if (node->elementNamespace() != HtmlDocument::Namespace::Html)
         return false;
-    static const QSet<QString> names = {
-        QStringLiteral("area"),   QStringLiteral("base"),  QStringLiteral("basefont"),
-        QStringLiteral("bgsound"), QStringLiteral("br"),   QStringLiteral("col"),
-        QStringLiteral("embed"),  QStringLiteral("frame"), QStringLiteral("hr"),
-        QStringLiteral("img"),    QStringLiteral("input"), QStringLiteral("keygen"),
-        QStringLiteral("link"),   QStringLiteral("meta"),  QStringLiteral("param"),
-        QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("wbr")};
+    static const QSet<QString> names
+        = {QStringLiteral("area"),    QStringLiteral("base"),  QStringLiteral("basefont"),
+           QStringLiteral("bgsound"), QStringLiteral("br"),    QStringLiteral("col"),
+           QStringLiteral("embed"),   QStringLiteral("frame"), QStringLiteral("hr"),
+           QStringLiteral("img"),     QStringLiteral("input"), QStringLiteral("keygen"),
+           QStringLiteral("link"),    QStringLiteral("meta"),  QStringLiteral("param"),
+           QStringLiteral("source"),  QStringLiteral("track"), QStringLiteral("wbr")};
     return names.contains(node->name());
 }
 
@@ -115,10 +143,10 @@ bool isRawTextParent(const HtmlDocument::Node *node)
     if (!node || node->type() != HtmlDocument::NodeType::Element
         || node->elementNamespace() != HtmlDocument::Namespace::Html)
         return false;
-    static const QSet<QString> names = {QStringLiteral("style"),   QStringLiteral("script"),
-                                      QStringLiteral("xmp"),     QStringLiteral("iframe"),
-                                      QStringLiteral("noembed"), QStringLiteral("noframes"),
-                                      QStringLiteral("plaintext")};
+    static const QSet<QString> names = {QStringLiteral("style"),    QStringLiteral("script"),
+                                        QStringLiteral("xmp"),      QStringLiteral("iframe"),
+                                        QStringLiteral("noembed"),  QStringLiteral("noframes"),
+                                        QStringLiteral("plaintext")};
     return names.contains(node->name());
 }
 
@@ -131,8 +159,12 @@ void appendEscaped(QString &out, const QString &text, bool attributeMode)
         const char16_t u = c->unicode();
         const char *replacement = nullptr;
         switch (u) {
-        case u'&': replacement = "&amp;"; break;
-        case 0x00A0: replacement = "&nbsp;"; break;
+        case u'&':
+            replacement = "&amp;";
+            break;
+        case 0x00A0:
+            replacement = "&nbsp;";
+            break;
         case u'"':
             if (attributeMode)
                 replacement = "&quot;";
@@ -145,7 +177,8 @@ void appendEscaped(QString &out, const QString &text, bool attributeMode)
             if (!attributeMode)
                 replacement = "&gt;";
             break;
-        default: break;
+        default:
+            break;
         }
         if (replacement) {
             out.append(run, static_cast<int>(c - run));
@@ -187,8 +220,8 @@ public:
                 node->m_name = elementName(element);
                 node->m_attributes.reserve(static_cast<int>(element.attributes.length));
                 for (unsigned int i = 0; i < element.attributes.length; ++i) {
-                    const auto *attribute =
-                        static_cast<const GumboAttribute *>(element.attributes.data[i]);
+                    const auto *attribute = static_cast<const GumboAttribute *>(
+                        element.attributes.data[i]);
                     node->m_attributes.append(
                         {attributeName(*attribute), QString::fromUtf8(attribute->value)});
                 }
@@ -218,7 +251,8 @@ public:
                 attach(parent, node, false);
                 break;
             }
-            case GUMBO_NODE_DOCUMENT: break;
+            case GUMBO_NODE_DOCUMENT:
+                break;
             }
         }
     }
@@ -259,8 +293,8 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(const QByteArray &utf8)
 {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // the application has no use for the parse error list
-    GumboOutput *output =
-        gumbo_parse_with_options(&options, utf8.constData(), static_cast<size_t>(utf8.size()));
+    GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(),
+                                                   static_cast<size_t>(utf8.size()));
     if (!output)
         return nullptr;
     auto document = std::make_unique<HtmlDocument>();
@@ -322,8 +356,8 @@ HtmlDocument::Node *HtmlDocument::appendCopy(Node *parent, const Node &source)
         Node *copy = cloneInto(parentCopy->m_isTemplate ? parentCopy->m_templateContent
                                                         : parentCopy->m_children,
                                parentCopy, *original);
-        const std::vector<Node *> &children =
-            original->m_isTemplate ? original->m_templateContent : original->m_children;
+        const std::vector<Node *> &children = original->m_isTemplate ? original->m_templateContent
+                                                                     : original->m_children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.emplace_back(*it, copy);
     }
@@ -340,8 +374,8 @@ void HtmlDocument::removeNode(Node *node)
     Node *parent = node->m_parent;
     if (!parent)
         return;
-    std::vector<Node *> &list =
-        parent->m_isTemplate ? parent->m_templateContent : parent->m_children;
+    std::vector<Node *> &list = parent->m_isTemplate ? parent->m_templateContent
+                                                     : parent->m_children;
     list.erase(std::remove(list.begin(), list.end(), node), list.end());
     node->m_parent = nullptr;
 }
@@ -391,14 +425,13 @@ void HtmlDocument::serializeNode(const Node *top, QString &out)
             out += QLatin1Char('>');
             if (isVoidElement(node))
                 break;
-            const std::vector<Node *> &children =
-                node->m_isTemplate ? node->m_templateContent : node->m_children;
+            const std::vector<Node *> &children = node->m_isTemplate ? node->m_templateContent
+                                                                     : node->m_children;
             // A leading line feed in these elements is dropped by the parser: write one more so
             // that the markup parses back to the same text.
             if (node->m_namespace == Namespace::Html && !children.empty()
                 && children.front()->isText() && children.front()->m_text.startsWith(u'\n')
-                && (node->m_name == QLatin1String("pre")
-                    || node->m_name == QLatin1String("textarea")
+                && (node->m_name == QLatin1String("pre") || node->m_name == QLatin1String("textarea")
                     || node->m_name == QLatin1String("listing")))
                 out += QLatin1Char('\n');
             stack.push_back({node, true});

@@ -10,9 +10,18 @@ namespace {
 // The type word that names each entity type's table towards the service, in the order of
 // IdManager's entity types.
 const char *const typeWords[] = {
-    "motif",        "groupMotif",     "group",          "highlight",
-    "memo",         "chatMessage",    "question",       "questionAnswer",
-    "source",       "sourceMetadata", "sourceMetadataKey", "sourceMetadataValue",
+    "motif",
+    "groupMotif",
+    "group",
+    "highlight",
+    "memo",
+    "chatMessage",
+    "question",
+    "questionAnswer",
+    "source",
+    "sourceMetadata",
+    "sourceMetadataKey",
+    "sourceMetadataValue",
 };
 
 } // namespace
@@ -32,8 +41,8 @@ void IdManager::reset(bool opened, IdSource &dataAccess)
 {
     m_dataAccess = &dataAccess;
     for (int type = 0; type < EntityTypeCount; ++type) {
-        m_maxima[type] =
-            opened ? m_dataAccess->getId(QString::fromLatin1(typeWords[type]), false) : 0;
+        m_maxima[type] = opened ? m_dataAccess->getId(QString::fromLatin1(typeWords[type]), false)
+                                : 0;
     }
 }
 
@@ -53,27 +62,99 @@ int IdManager::max(EntityType type) const
     return m_maxima[type];
 }
 
-int IdManager::nextMotifId() { return next(MotifType); }
-int IdManager::maxMotifId() const { return max(MotifType); }
-int IdManager::nextHighlightId() { return next(HighlightType); }
-int IdManager::maxHighlightId() const { return max(HighlightType); }
-int IdManager::nextMemoId() { return next(MemoType); }
-int IdManager::maxMemoId() const { return max(MemoType); }
-int IdManager::nextSourceId() { return next(SourceType); }
-int IdManager::maxSourceId() const { return max(SourceType); }
-int IdManager::nextQuestionId() { return next(QuestionType); }
-int IdManager::maxQuestionId() const { return max(QuestionType); }
-int IdManager::nextAnswerId() { return next(AnswerType); }
-int IdManager::maxAnswerId() const { return max(AnswerType); }
-int IdManager::nextSourceMetadataId() { return next(SourceMetadataType); }
-int IdManager::maxSourceMetadataId() const { return max(SourceMetadataType); }
-int IdManager::nextSourceMetadataKeyId() { return next(SourceMetadataKeyType); }
-int IdManager::maxSourceMetadataKeyId() const { return max(SourceMetadataKeyType); }
-int IdManager::nextSourceMetadataValueId() { return next(SourceMetadataValueType); }
-int IdManager::maxSourceMetadataValueId() const { return max(SourceMetadataValueType); }
-int IdManager::nextMotifGroupId() { return next(MotifGroupType); }
-int IdManager::maxMotifGroupId() const { return max(MotifGroupType); }
-int IdManager::nextGroupId() { return next(GroupType); }
-int IdManager::maxGroupId() const { return max(GroupType); }
-int IdManager::nextChatMessageId() { return next(ChatMessageType); }
-int IdManager::maxChatMessageId() const { return max(ChatMessageType); }
+int IdManager::nextMotifId()
+{
+    return next(MotifType);
+}
+int IdManager::maxMotifId() const
+{
+    return max(MotifType);
+}
+int IdManager::nextHighlightId()
+{
+    return next(HighlightType);
+}
+int IdManager::maxHighlightId() const
+{
+    return max(HighlightType);
+}
+int IdManager::nextMemoId()
+{
+    return next(MemoType);
+}
+int IdManager::maxMemoId() const
+{
+    return max(MemoType);
+}
+int IdManager::nextSourceId()
+{
+    return next(SourceType);
+}
+int IdManager::maxSourceId() const
+{
+    return max(SourceType);
+}
+int IdManager::nextQuestionId()
+{
+    return next(QuestionType);
+}
+int IdManager::maxQuestionId() const
+{
+    return max(QuestionType);
+}
+int IdManager::nextAnswerId()
+{
+    return next(AnswerType);
+}
+int IdManager::maxAnswerId() const
+{
+    return max(AnswerType);
+}
+int IdManager::nextSourceMetadataId()
+{
+    return next(SourceMetadataType);
+}
+int IdManager::maxSourceMetadataId() const
+{
+    return max(SourceMetadataType);
+}
+int IdManager::nextSourceMetadataKeyId()
+{
+    return next(SourceMetadataKeyType);
+}
+int IdManager::maxSourceMetadataKeyId() const
+{
+    return max(SourceMetadataKeyType);
+}
+int IdManager::nextSourceMetadataValueId()
+{
+    return next(SourceMetadataValueType);
+}
+int IdManager::maxSourceMetadataValueId() const
+{
+    return max(SourceMetadataValueType);
+}
+int IdManager::nextMotifGroupId()
+{
+    return next(MotifGroupType);
+}
+int IdManager::maxMotifGroupId() const
+{
+    return max(MotifGroupType);
+}
+int IdManager::nextGroupId()
+{
+    return next(GroupType);
+}
+int IdManager::maxGroupId() const
+{
+    return max(GroupType);
+}
+int IdManager::nextChatMessageId()
+{
+    return next(ChatMessageType);
+}
+int IdManager::maxChatMessageId() const
+{
+    return max(ChatMessageType);
+}

@@ -25,8 +25,8 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Memo>("Memo") + qRegisterMetaType<QList<Memo>>("QList<Memo>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<Memo>("Memo")
+                                             + qRegisterMetaType<QList<Memo>>("QList<Memo>");
 
 QString key(MemoField field)
 {
@@ -78,8 +78,8 @@ Memo::Memo()
 {
 }
 
-Memo::Memo(int memoId, int sourceId, int questionId, const QString &content, int start,
-           int length, int end, const QString &author, const QDateTime &timestamp, int y1, int y2)
+Memo::Memo(int memoId, int sourceId, int questionId, const QString &content, int start, int length,
+           int end, const QString &author, const QDateTime &timestamp, int y1, int y2)
     : IModel(false, true)
     , d(new MemoPrivate)
 {
@@ -199,17 +199,50 @@ void Memo::detach()
     d.detach();
 }
 
-int Memo::memoId() const { return d->memoId; }
-int Memo::sourceId() const { return d->sourceId; }
-int Memo::questionId() const { return d->questionId; }
-QString Memo::content() const { return d->content; }
-int Memo::start() const { return d->start; }
-int Memo::length() const { return d->length; }
-int Memo::end() const { return d->end; }
-QString Memo::author() const { return d->author; }
-QDateTime Memo::timestamp() const { return d->timestamp; }
-int Memo::y1() const { return d->y1; }
-int Memo::y2() const { return d->y2; }
+int Memo::memoId() const
+{
+    return d->memoId;
+}
+int Memo::sourceId() const
+{
+    return d->sourceId;
+}
+int Memo::questionId() const
+{
+    return d->questionId;
+}
+QString Memo::content() const
+{
+    return d->content;
+}
+int Memo::start() const
+{
+    return d->start;
+}
+int Memo::length() const
+{
+    return d->length;
+}
+int Memo::end() const
+{
+    return d->end;
+}
+QString Memo::author() const
+{
+    return d->author;
+}
+QDateTime Memo::timestamp() const
+{
+    return d->timestamp;
+}
+int Memo::y1() const
+{
+    return d->y1;
+}
+int Memo::y2() const
+{
+    return d->y2;
+}
 
 void Memo::setMemoId(int memoId)
 {

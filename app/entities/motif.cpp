@@ -174,24 +174,63 @@ QVariant Motif::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-int Motif::motifId() const { return d->motifId; }
-int Motif::parentMotifId() const { return d->parentMotifId; }
-QColor Motif::color() const { return d->color; }
-QString Motif::title() const { return d->title; }
-QString Motif::description() const { return d->description; }
-QDateTime Motif::timestamp() const { return d->timestamp; }
-QString Motif::author() const { return d->author; }
-int Motif::x() const { return d->x; }
-int Motif::y() const { return d->y; }
-bool Motif::visible() const { return d->visibleInGroup && d->visibleInSearch; }
+int Motif::motifId() const
+{
+    return d->motifId;
+}
+int Motif::parentMotifId() const
+{
+    return d->parentMotifId;
+}
+QColor Motif::color() const
+{
+    return d->color;
+}
+QString Motif::title() const
+{
+    return d->title;
+}
+QString Motif::description() const
+{
+    return d->description;
+}
+QDateTime Motif::timestamp() const
+{
+    return d->timestamp;
+}
+QString Motif::author() const
+{
+    return d->author;
+}
+int Motif::x() const
+{
+    return d->x;
+}
+int Motif::y() const
+{
+    return d->y;
+}
+bool Motif::visible() const
+{
+    return d->visibleInGroup && d->visibleInSearch;
+}
 
-void Motif::setMotifId(int motifId) { setField(d, &MotifPrivate::motifId, motifId); }
+void Motif::setMotifId(int motifId)
+{
+    setField(d, &MotifPrivate::motifId, motifId);
+}
 void Motif::setParentMotifId(int parentMotifId)
 {
     setField(d, &MotifPrivate::parentMotifId, parentMotifId);
 }
-void Motif::setColor(const QColor &color) { setField(d, &MotifPrivate::color, color); }
-void Motif::setTitle(const QString &title) { setField(d, &MotifPrivate::title, title); }
+void Motif::setColor(const QColor &color)
+{
+    setField(d, &MotifPrivate::color, color);
+}
+void Motif::setTitle(const QString &title)
+{
+    setField(d, &MotifPrivate::title, title);
+}
 void Motif::setDescription(const QString &description)
 {
     setField(d, &MotifPrivate::description, description);
@@ -200,10 +239,22 @@ void Motif::setTimestamp(const QDateTime &timestamp)
 {
     setField(d, &MotifPrivate::timestamp, timestamp);
 }
-void Motif::setAuthor(const QString &author) { setField(d, &MotifPrivate::author, author); }
-void Motif::setX(int x) { setField(d, &MotifPrivate::x, x); }
-void Motif::setY(int y) { setField(d, &MotifPrivate::y, y); }
-void Motif::setVisibleInGroup(bool visible) { setField(d, &MotifPrivate::visibleInGroup, visible); }
+void Motif::setAuthor(const QString &author)
+{
+    setField(d, &MotifPrivate::author, author);
+}
+void Motif::setX(int x)
+{
+    setField(d, &MotifPrivate::x, x);
+}
+void Motif::setY(int y)
+{
+    setField(d, &MotifPrivate::y, y);
+}
+void Motif::setVisibleInGroup(bool visible)
+{
+    setField(d, &MotifPrivate::visibleInGroup, visible);
+}
 void Motif::setVisibleInSearch(bool visible)
 {
     setField(d, &MotifPrivate::visibleInSearch, visible);

@@ -19,9 +19,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<MotifGroup>("MotifGroup")
-    + qRegisterMetaType<QList<MotifGroup>>("QList<MotifGroup>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<MotifGroup>("MotifGroup")
+                                             + qRegisterMetaType<QList<MotifGroup>>(
+                                                 "QList<MotifGroup>");
 
 QString key(MotifGroupField field)
 {
@@ -128,9 +128,18 @@ QVariant MotifGroup::getFieldValue(int field, ValueMode) const
     return QVariant();
 }
 
-int MotifGroup::id() const { return d->id; }
-int MotifGroup::groupId() const { return d->groupId; }
-int MotifGroup::motifId() const { return d->motifId; }
+int MotifGroup::id() const
+{
+    return d->id;
+}
+int MotifGroup::groupId() const
+{
+    return d->groupId;
+}
+int MotifGroup::motifId() const
+{
+    return d->motifId;
+}
 
 void MotifGroup::setId(int id)
 {

@@ -17,9 +17,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Preference>("Preference")
-    + qRegisterMetaType<QList<Preference>>("QList<Preference>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<Preference>("Preference")
+                                             + qRegisterMetaType<QList<Preference>>(
+                                                 "QList<Preference>");
 
 QString fieldKey(PreferenceField field)
 {
@@ -116,8 +116,14 @@ QVariant Preference::getFieldValue(int field, ValueMode) const
     return QVariant();
 }
 
-QString Preference::key() const { return d->key; }
-QVariant Preference::value() const { return d->value; }
+QString Preference::key() const
+{
+    return d->key;
+}
+QVariant Preference::value() const
+{
+    return d->value;
+}
 
 void Preference::setKey(const QString &key)
 {

@@ -10,10 +10,7 @@ class EmptyProjectContext final : public ProjectContext
 public:
     QString encrypt(const QString &text, bool) const override { return text; }
     QString decrypt(const QString &text, bool) const override { return text; }
-    QString decrypt(const QByteArray &data, bool) const override
-    {
-        return QString::fromUtf8(data);
-    }
+    QString decrypt(const QByteArray &data, bool) const override { return QString::fromUtf8(data); }
     QString questionText(int) const override { return QString(); }
     QString sourceTitle(int) const override { return QString(); }
 };

@@ -18,9 +18,8 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Question>("Question")
-    + qRegisterMetaType<QList<Question>>("QList<Question>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<Question>("Question")
+                                             + qRegisterMetaType<QList<Question>>("QList<Question>");
 
 QString key(QuestionField field)
 {
@@ -124,9 +123,18 @@ QVariant Question::getFieldValue(int field, ValueMode) const
     return QVariant();
 }
 
-int Question::questionId() const { return d->questionId; }
-QString Question::question() const { return d->question; }
-int Question::questionOrder() const { return d->questionOrder; }
+int Question::questionId() const
+{
+    return d->questionId;
+}
+QString Question::question() const
+{
+    return d->question;
+}
+int Question::questionOrder() const
+{
+    return d->questionOrder;
+}
 
 void Question::setQuestionId(int questionId)
 {

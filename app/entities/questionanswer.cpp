@@ -62,9 +62,9 @@ private:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<QuestionAnswer>("QuestionAnswer")
-    + qRegisterMetaType<QList<QuestionAnswer>>("QList<QuestionAnswer>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<QuestionAnswer>("QuestionAnswer")
+                                             + qRegisterMetaType<QList<QuestionAnswer>>(
+                                                 "QList<QuestionAnswer>");
 
 const QString &wrapperOpen()
 {
@@ -312,16 +312,15 @@ bool QuestionAnswerPrivate::fromJson(const QJsonObject &json, const char *queryI
     sourceId = reader.read(F::sourceId, -1);
     author = reader.read(F::author, QString());
     bool answerRead = false;
-    QString text =
-        FieldExtractor::extract<QString>(key(F::answer), json, QString(), queryId, &answerRead);
+    QString text = FieldExtractor::extract<QString>(key(F::answer), json, QString(), queryId,
+                                                    &answerRead);
 
     bool decrypted = true;
     if (answerRead) {
         // A failed decryption gives a null text; a ciphertext that is not Base64 is tried once
         // more as the raw byte form.
         auto rawBytes = [&] {
-            return FieldExtractor::extract<QByteArray>(key(F::answer), json, QByteArray(),
-                                                       queryId);
+            return FieldExtractor::extract<QByteArray>(key(F::answer), json, QByteArray(), queryId);
         };
         QString plain;
         if (cipher && !cipher->hasKey()) {
@@ -501,7 +500,8 @@ QStringList QuestionAnswer::toJsonStringList() const
         FieldExtractor::toString(key(F::questionId), d->questionId),
         FieldExtractor::toString(key(F::sourceId), d->sourceId),
         FieldExtractor::toString(key(F::author), d->author),
-        FieldExtractor::toString(key(F::answer), ProjectContext::current()->encrypt(d->answer, false)),
+        FieldExtractor::toString(key(F::answer),
+                                 ProjectContext::current()->encrypt(d->answer, false)),
     };
 }
 
@@ -530,14 +530,38 @@ QVariant QuestionAnswer::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-int QuestionAnswer::answerId() const { return d->answerId; }
-int QuestionAnswer::questionId() const { return d->questionId; }
-int QuestionAnswer::sourceId() const { return d->sourceId; }
-QString QuestionAnswer::author() const { return d->author; }
-QDateTime QuestionAnswer::timestamp() const { return d->timestamp; }
-QString QuestionAnswer::answer() const { return d->answer; }
-int QuestionAnswer::offset() const { return d->offset; }
-bool QuestionAnswer::isHtml() const { return m_isHtml; }
+int QuestionAnswer::answerId() const
+{
+    return d->answerId;
+}
+int QuestionAnswer::questionId() const
+{
+    return d->questionId;
+}
+int QuestionAnswer::sourceId() const
+{
+    return d->sourceId;
+}
+QString QuestionAnswer::author() const
+{
+    return d->author;
+}
+QDateTime QuestionAnswer::timestamp() const
+{
+    return d->timestamp;
+}
+QString QuestionAnswer::answer() const
+{
+    return d->answer;
+}
+int QuestionAnswer::offset() const
+{
+    return d->offset;
+}
+bool QuestionAnswer::isHtml() const
+{
+    return m_isHtml;
+}
 
 QString QuestionAnswer::htmlAnswer() const
 {

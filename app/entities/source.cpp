@@ -20,8 +20,8 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<Source>("Source") + qRegisterMetaType<QList<Source>>("QList<Source>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<Source>("Source")
+                                             + qRegisterMetaType<QList<Source>>("QList<Source>");
 
 QString key(SourceField field)
 {
@@ -140,11 +140,26 @@ QVariant Source::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-int Source::sourceId() const { return d->sourceId; }
-QString Source::title() const { return d->title; }
-QString Source::icon() const { return d->icon; }
-QString Source::author() const { return d->author; }
-QDateTime Source::timestamp() const { return d->timestamp; }
+int Source::sourceId() const
+{
+    return d->sourceId;
+}
+QString Source::title() const
+{
+    return d->title;
+}
+QString Source::icon() const
+{
+    return d->icon;
+}
+QString Source::author() const
+{
+    return d->author;
+}
+QDateTime Source::timestamp() const
+{
+    return d->timestamp;
+}
 
 void Source::setSourceId(int sourceId)
 {

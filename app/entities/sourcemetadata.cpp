@@ -21,9 +21,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<SourceMetadata>("SourceMetadata")
-    + qRegisterMetaType<QList<SourceMetadata>>("QList<SourceMetadata>");
+[[maybe_unused]] const int registeredTypes = qRegisterMetaType<SourceMetadata>("SourceMetadata")
+                                             + qRegisterMetaType<QList<SourceMetadata>>(
+                                                 "QList<SourceMetadata>");
 
 QString key(SourceMetadataField field)
 {
@@ -147,12 +147,30 @@ QVariant SourceMetadata::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-int SourceMetadata::metadataId() const { return d->metadataId; }
-int SourceMetadata::sourceId() const { return d->sourceId; }
-int SourceMetadata::keyId() const { return d->keyId; }
-int SourceMetadata::valueId() const { return d->valueId; }
-QString SourceMetadata::author() const { return d->author; }
-QDateTime SourceMetadata::timestamp() const { return d->timestamp; }
+int SourceMetadata::metadataId() const
+{
+    return d->metadataId;
+}
+int SourceMetadata::sourceId() const
+{
+    return d->sourceId;
+}
+int SourceMetadata::keyId() const
+{
+    return d->keyId;
+}
+int SourceMetadata::valueId() const
+{
+    return d->valueId;
+}
+QString SourceMetadata::author() const
+{
+    return d->author;
+}
+QDateTime SourceMetadata::timestamp() const
+{
+    return d->timestamp;
+}
 
 void SourceMetadata::setMetadataId(int metadataId)
 {

@@ -19,9 +19,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<SourceMetadataKey>("SourceMetadataKey")
-    + qRegisterMetaType<QList<SourceMetadataKey>>("QList<SourceMetadataKey>");
+[[maybe_unused]] const int registeredTypes
+    = qRegisterMetaType<SourceMetadataKey>("SourceMetadataKey")
+      + qRegisterMetaType<QList<SourceMetadataKey>>("QList<SourceMetadataKey>");
 
 QString fieldKey(SourceMetadataKeyField field)
 {
@@ -31,8 +31,7 @@ QString fieldKey(SourceMetadataKeyField field)
 } // namespace
 
 template<>
-IModel<int, SourceMetadataKeyField>::FieldTable
-IModel<int, SourceMetadataKeyField>::initAllFields()
+IModel<int, SourceMetadataKeyField>::FieldTable IModel<int, SourceMetadataKeyField>::initAllFields()
 {
     using F = SourceMetadataKeyField;
     FieldTable fields;
@@ -60,8 +59,8 @@ SourceMetadataKey::SourceMetadataKey()
 {
 }
 
-SourceMetadataKey::SourceMetadataKey(int keyId, bool multipleChoice,
-                                     bool sortValuesAlphabetically, const QString &key)
+SourceMetadataKey::SourceMetadataKey(int keyId, bool multipleChoice, bool sortValuesAlphabetically,
+                                     const QString &key)
     : d(new SourceMetadataKeyPrivate)
 {
     d->keyId = keyId;
@@ -114,8 +113,7 @@ QStringList SourceMetadataKey::toJsonStringList() const
     return {
         FieldExtractor::toString(fieldKey(F::keyId), d->keyId),
         FieldExtractor::toString(fieldKey(F::multipleChoice), d->multipleChoice),
-        FieldExtractor::toString(fieldKey(F::sortValuesAlphabetically),
-                                 d->sortValuesAlphabetically),
+        FieldExtractor::toString(fieldKey(F::sortValuesAlphabetically), d->sortValuesAlphabetically),
         FieldExtractor::toString(fieldKey(F::key), d->key),
     };
 }
@@ -135,10 +133,22 @@ QVariant SourceMetadataKey::getFieldValue(int field, ValueMode) const
     return QVariant();
 }
 
-int SourceMetadataKey::keyId() const { return d->keyId; }
-bool SourceMetadataKey::multipleChoice() const { return d->multipleChoice; }
-bool SourceMetadataKey::sortValuesAlphabetically() const { return d->sortValuesAlphabetically; }
-QString SourceMetadataKey::key() const { return d->key; }
+int SourceMetadataKey::keyId() const
+{
+    return d->keyId;
+}
+bool SourceMetadataKey::multipleChoice() const
+{
+    return d->multipleChoice;
+}
+bool SourceMetadataKey::sortValuesAlphabetically() const
+{
+    return d->sortValuesAlphabetically;
+}
+QString SourceMetadataKey::key() const
+{
+    return d->key;
+}
 
 void SourceMetadataKey::setKeyId(int keyId)
 {

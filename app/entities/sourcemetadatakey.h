@@ -9,8 +9,7 @@
 class SourceMetadataKeyPrivate;
 
 template<>
-IModel<int, SourceMetadataKeyField>::FieldTable
-IModel<int, SourceMetadataKeyField>::initAllFields();
+IModel<int, SourceMetadataKeyField>::FieldTable IModel<int, SourceMetadataKeyField>::initAllFields();
 
 // A metadata property of the project's sources, such as an age group. Implicitly shared; valid
 // when its key text is not empty (its id is not checked).

@@ -18,9 +18,9 @@ public:
 
 namespace {
 
-[[maybe_unused]] const int registeredTypes =
-    qRegisterMetaType<SourceMetadataValue>("SourceMetadataValue")
-    + qRegisterMetaType<QList<SourceMetadataValue>>("QList<SourceMetadataValue>");
+[[maybe_unused]] const int registeredTypes
+    = qRegisterMetaType<SourceMetadataValue>("SourceMetadataValue")
+      + qRegisterMetaType<QList<SourceMetadataValue>>("QList<SourceMetadataValue>");
 
 QString key(SourceMetadataValueField field)
 {
@@ -30,8 +30,8 @@ QString key(SourceMetadataValueField field)
 } // namespace
 
 template<>
-IModel<int, SourceMetadataValueField>::FieldTable
-IModel<int, SourceMetadataValueField>::initAllFields()
+IModel<int, SourceMetadataValueField>::FieldTable IModel<int,
+                                                         SourceMetadataValueField>::initAllFields()
 {
     using F = SourceMetadataValueField;
     FieldTable fields;
@@ -125,9 +125,18 @@ QVariant SourceMetadataValue::getFieldValue(int field, ValueMode) const
     return QVariant();
 }
 
-int SourceMetadataValue::valueId() const { return d->valueId; }
-int SourceMetadataValue::keyId() const { return d->keyId; }
-QVariant SourceMetadataValue::value() const { return d->value; }
+int SourceMetadataValue::valueId() const
+{
+    return d->valueId;
+}
+int SourceMetadataValue::keyId() const
+{
+    return d->keyId;
+}
+QVariant SourceMetadataValue::value() const
+{
+    return d->value;
+}
 
 void SourceMetadataValue::setValueId(int valueId)
 {

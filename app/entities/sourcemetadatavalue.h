@@ -9,8 +9,8 @@
 class SourceMetadataValuePrivate;
 
 template<>
-IModel<int, SourceMetadataValueField>::FieldTable
-IModel<int, SourceMetadataValueField>::initAllFields();
+IModel<int, SourceMetadataValueField>::FieldTable IModel<int,
+                                                         SourceMetadataValueField>::initAllFields();
 
 // One possible value of a metadata key. Implicitly shared; valid when its key id is above 0 and
 // it holds a value of any type (an empty text included).

@@ -60,10 +60,7 @@ struct TextRange
         return end > other.end;
     }
 
-    bool overlaps(const TextRange &other) const
-    {
-        return start < other.end && other.start < end;
-    }
+    bool overlaps(const TextRange &other) const { return start < other.end && other.start < end; }
     bool overlaps(int from, int to) const { return start < to && end > from; }
     bool isAfterRange(int to) const { return start >= to; }
     bool isBeforeRange(int from) const { return end <= from; }

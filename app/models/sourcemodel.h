@@ -6,5 +6,4 @@
 
 // All sources of the open project.
 class SourceModel : public IModelList<Source, int, SourceField>
-{
-};
+{};

@@ -10,12 +10,13 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     const QUrl mainUrl(QStringLiteral("qrc:///qml/main.qml"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &application,
-                     [mainUrl](QObject *object, const QUrl &url) {
-                         if (!object && url == mainUrl)
-                             QCoreApplication::exit(1);
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &application,
+        [mainUrl](QObject *object, const QUrl &url) {
+            if (!object && url == mainUrl)
+                QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
     engine.load(mainUrl);
     return application.exec();
 }

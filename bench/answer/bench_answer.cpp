@@ -19,11 +19,12 @@ namespace {
 
 QString makeHtml(int size)
 {
-    const QStringList words = QStringLiteral(
-        "the of and to in a is that for it as was with be by on not he this are or his from at "
-        "which but have an they you were her she there would their we him been has when who "
-        "interview participant answered community garden gave them sense place Grüße café")
-        .split(QLatin1Char(' '));
+    const QStringList words
+        = QStringLiteral(
+              "the of and to in a is that for it as was with be by on not he this are or his from at "
+              "which but have an they you were her she there would their we him been has when who "
+              "interview participant answered community garden gave them sense place Grüße café")
+              .split(QLatin1Char(' '));
     QRandomGenerator random(20261216);
     auto sentence = [&] {
         QString text;
@@ -31,12 +32,21 @@ QString makeHtml(int size)
         for (int i = 0; i < count; ++i) {
             QString word = words.at(random.bounded(words.size()));
             switch (random.bounded(30)) {
-            case 0: word = QLatin1String("<b>") + word + QLatin1String("</b>"); break;
-            case 1: word = QLatin1String("<i>") + word + QLatin1String("</i>"); break;
-            case 2: word = QLatin1String("<span style=\"color:#333\">") + word
-                           + QLatin1String("</span>"); break;
-            case 3: word += QLatin1String(" &amp;"); break;
-            default: break;
+            case 0:
+                word = QLatin1String("<b>") + word + QLatin1String("</b>");
+                break;
+            case 1:
+                word = QLatin1String("<i>") + word + QLatin1String("</i>");
+                break;
+            case 2:
+                word = QLatin1String("<span style=\"color:#333\">") + word
+                       + QLatin1String("</span>");
+                break;
+            case 3:
+                word += QLatin1String(" &amp;");
+                break;
+            default:
+                break;
             }
             text += word + QLatin1Char(' ');
         }
@@ -46,8 +56,8 @@ QString makeHtml(int size)
     while (html.size() < size) {
         switch (random.bounded(8)) {
         case 0:
-            html += QLatin1String("<ul><li>") + sentence() + QLatin1String("</li><li>")
-                    + sentence() + QLatin1String("</li></ul>");
+            html += QLatin1String("<ul><li>") + sentence() + QLatin1String("</li><li>") + sentence()
+                    + QLatin1String("</li></ul>");
             break;
         case 1:
             html += QLatin1String("<h2>") + sentence() + QLatin1String("</h2>");

@@ -15,14 +15,15 @@ namespace {
 
 QString makeText(int size)
 {
-    const QStringList words = QStringLiteral(
-        "the of and to in a is that for it as was with be by on not he this are or his from at "
-        "which but have an they you were her she there would their we him been has when who "
-        "will more no if out so said what up its about into than them can only other new some "
-        "could time these two may then do first any my now such like our over man me even most "
-        "made after also did many before must through back years where much your way well down "
-        "interview participant answered that the community garden gave them a sense of place")
-        .split(QLatin1Char(' '));
+    const QStringList words
+        = QStringLiteral(
+              "the of and to in a is that for it as was with be by on not he this are or his from at "
+              "which but have an they you were her she there would their we him been has when who "
+              "will more no if out so said what up its about into than them can only other new some "
+              "could time these two may then do first any my now such like our over man me even most "
+              "made after also did many before must through back years where much your way well down "
+              "interview participant answered that the community garden gave them a sense of place")
+              .split(QLatin1Char(' '));
     QRandomGenerator random(20261216);
     QString text;
     text.reserve(size + 64);
@@ -77,8 +78,7 @@ int main()
     const double encrypt = median(encryptTimes);
     const double decrypt = median(decryptTimes);
     const double compress = median(compressTimes);
-    std::printf(
-        "cipher 1MB: encrypt %.1f ms, decrypt %.1f ms, qCompress alone %.1f ms, ratio %.2f\n",
-        encrypt, decrypt, compress, encrypt / compress);
+    std::printf("cipher 1MB: encrypt %.1f ms, decrypt %.1f ms, qCompress alone %.1f ms, ratio %.2f\n",
+                encrypt, decrypt, compress, encrypt / compress);
     return 0;
 }

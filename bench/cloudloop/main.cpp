@@ -45,7 +45,8 @@ const char *const query = "{ motifQueryList { id title } }";
     std::exit(1);
 }
 
-struct Client {
+struct Client
+{
     std::string token; // empty on the local service
     std::string openText;
     WsClient ws;
@@ -61,7 +62,8 @@ struct Client {
     }
 };
 
-struct RunResult {
+struct RunResult
+{
     double requestsPerSecond = 0;
     double openSeconds = 0;
     long failed = 0;
@@ -165,7 +167,7 @@ std::string shown(const std::optional<json::value> &reply)
 }
 
 // True for a reply of status 200 whose data has no errors and passes the check.
-template <class Check>
+template<class Check>
 bool succeeded(const json::value &reply, Check check)
 {
     if (reply.at("status") != 200)
@@ -269,8 +271,8 @@ RunResult run(std::vector<std::unique_ptr<Client>> &clients)
         thread.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double total = double(connectionCount) * requestsPerConnection;
-    return {total / seconds, openSeconds, failed.load(), lost.load(), partyFrames.load(),
-            stray.load(), firstFailure};
+    return {total / seconds,    openSeconds,  failed.load(), lost.load(),
+            partyFrames.load(), stray.load(), firstFailure};
 }
 
 // Opens the project as its owner and adds the motifs; checks that a query lists them all.
@@ -283,10 +285,10 @@ void seed(Client &client)
         fail("cannot open the project to fill it: " + shown(reply));
     for (int i = 1; i <= motifCount; ++i) {
         const std::string id = "seed_" + std::to_string(i);
-        const std::string mutation =
-            "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: \"#ff0000\", "
-            "description: \"\", parentMotifId: -1, title: \"motif " + std::to_string(i)
-            + "\", x: " + std::to_string(10 * i) + ", y: 20) { id } }";
+        const std::string mutation
+            = "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: \"#ff0000\", "
+              "description: \"\", parentMotifId: -1, title: \"motif "
+              + std::to_string(i) + "\", x: " + std::to_string(10 * i) + ", y: 20) { id } }";
         client.send(id, mutation);
         reply = replyTo(client, id, skipped);
         if (!reply || !succeeded(*reply, [](const json::object &) { return true; }))
@@ -298,7 +300,8 @@ void seed(Client &client)
         fail("the filled project does not list its motifs: " + shown(reply));
 }
 
-struct CloudSide {
+struct CloudSide
+{
     unsigned short port;
     PrivilegeEndpoint &endpoint;
     std::string project;
@@ -316,8 +319,7 @@ std::unique_ptr<Client> cloudClient(const CloudSide &cloud, const std::string &r
                                                  {{"Authorization", "Bearer " + client->token}})
                                         .body);
     const std::string ticket(answer.at("ticket").as_string());
-    if (const std::string error =
-            client->ws.connectTls(cloud.port, "/v1/tessaro?ticket=" + ticket);
+    if (const std::string error = client->ws.connectTls(cloud.port, "/v1/tessaro?ticket=" + ticket);
         !error.empty())
         fail("cannot connect to the cloud server: " + error);
     return client;

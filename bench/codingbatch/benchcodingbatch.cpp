@@ -51,8 +51,8 @@ std::vector<NewCoding> newCodings()
         length(1, 100);
     std::vector<NewCoding> codings;
     for (int i = 0; i < batchSize; ++i)
-        codings.push_back({firstNewId + i, motif(random), source(random), start(random),
-                           length(random)});
+        codings.push_back(
+            {firstNewId + i, motif(random), source(random), start(random), length(random)});
     return codings;
 }
 
@@ -61,9 +61,8 @@ std::string batchRequest(const std::vector<NewCoding> &codings)
     std::string text = "mutation { highlightBatchCreateOrUpdate(highlights: [";
     for (const auto &c : codings) {
         text += "{id: " + std::to_string(c.id) + ", author: \"bench\", questionId: 1, motifId: "
-                + std::to_string(c.motif) + ", sourceId: " + std::to_string(c.source)
-                + ", start: " + std::to_string(c.start) + ", length: " + std::to_string(c.length)
-                + "},";
+                + std::to_string(c.motif) + ", sourceId: " + std::to_string(c.source) + ", start: "
+                + std::to_string(c.start) + ", length: " + std::to_string(c.length) + "},";
     }
     text += "]) { sourceIds questionIds } }";
     return text;
@@ -86,10 +85,9 @@ std::string batchScript(const std::vector<NewCoding> &codings)
 
 std::string windowRequest()
 {
-    return "{ highlightQueryListWithOffset(questionId: 1, sourceId: "
-           + std::to_string(windowSource)
-           + ", sourceOffset: " + std::to_string(windowOffset) + ", sourceLength: "
-           + std::to_string(windowLength)
+    return "{ highlightQueryListWithOffset(questionId: 1, sourceId: " + std::to_string(windowSource)
+           + ", sourceOffset: " + std::to_string(windowOffset)
+           + ", sourceLength: " + std::to_string(windowLength)
            + ") { id author questionId motifId sourceId start length timestamp color } }";
 }
 
@@ -98,7 +96,8 @@ std::string windowScript()
     const std::string o = std::to_string(windowOffset), l = std::to_string(windowLength);
     return "select w.\"highlightId\", w.author, w.\"questionId\", w.\"motifId\", w.\"sourceId\", "
            "w.cs as start, w.ce - w.cs as length, w.timestamp, w.color from (select t.*, max(0, "
-           "t.start - " + o + ") as cs, min(t.start + t.length - " + o + ", " + l
+           "t.start - "
+           + o + ") as cs, min(t.start + t.length - " + o + ", " + l
            + ") as ce from v_highlight as t where t.\"sourceId\" = " + std::to_string(windowSource)
            + " and t.\"questionId\" = 1) as w where w.ce > w.cs and w.cs < " + o + " + " + l
            + " order by w.cs, w.ce;\n";
@@ -108,10 +107,10 @@ std::string windowScript()
 void crowdOneText(const fs::path &file)
 {
     auto db = models::Database::openSqlite(file.string());
-    const std::int64_t present =
-        db->query("select count(*) from tbl_highlight where \"sourceId\" = ?", {windowSource})
-            .value(0, 0)
-            .toInt();
+    const std::int64_t present
+        = db->query("select count(*) from tbl_highlight where \"sourceId\" = ?", {windowSource})
+              .value(0, 0)
+              .toInt();
     std::mt19937 random(11);
     std::uniform_int_distribution<int> motif(1, 1000), start(0, 1900), length(1, 100);
     models::Transaction transaction(*db);

@@ -167,8 +167,8 @@ void generateProject(const std::string &path, const ProjectSize &size)
     int link = 0;
     for (int s = 1; s <= size.sources; ++s) {
         for (int k = 1; k <= size.metadataKeys; ++k) {
-            const int valueId =
-                (k - 1) * valuesPerKey + 1 + static_cast<int>(random() % valuesPerKey);
+            const int valueId = (k - 1) * valuesPerKey + 1
+                                + static_cast<int>(random() % valuesPerKey);
             store(*db, SourceMetadata{++link, author(s), k, s, valueId, stamp});
         }
     }
@@ -194,8 +194,8 @@ std::string openProjectScript()
     for (const auto &statement : ProjectSchema::repairStatements())
         sql += statement + ";\n";
     for (const auto &view : ProjectSchema::views()) {
-        sql += "begin;\ndrop view if exists " + view.name + ";\ncreate view " + view.name
-               + " as " + view.select + ";\ncommit;\n";
+        sql += "begin;\ndrop view if exists " + view.name + ";\ncreate view " + view.name + " as "
+               + view.select + ";\ncommit;\n";
     }
     return sql;
 }

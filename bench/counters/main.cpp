@@ -29,7 +29,8 @@ double medianMicroseconds(WsClient &client, const std::string &query, const char
                                              : nullptr;
         if (!data || !data->is_object() || !data->as_object().contains(field)
             || data->as_object().at(field).is_null()) {
-            std::fprintf(stderr, "request %d failed: %s\n", i, boost::json::serialize(reply).c_str());
+            std::fprintf(stderr, "request %d failed: %s\n", i,
+                         boost::json::serialize(reply).c_str());
             std::exit(1);
         }
     }

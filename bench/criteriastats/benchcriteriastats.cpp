@@ -16,8 +16,8 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace tessaro::bench;
@@ -32,8 +32,7 @@ struct Measure
     std::string sql; // the statements the request runs, values written in
 };
 
-const char CodingFields[] =
-    "id author questionId motifId sourceId start length timestamp color";
+const char CodingFields[] = "id author questionId motifId sourceId start length timestamp color";
 
 } // namespace
 
@@ -83,8 +82,8 @@ int main()
             // The first round of each side only warms the caches.
             for (int round = 0; round <= rounds; ++round) {
                 auto start = Clock::now();
-                const std::string answer = tessaro::graphql::executeRequest(
-                    tessaro::serviceSchema(), measure.request, &env);
+                const std::string answer = tessaro::graphql::executeRequest(tessaro::serviceSchema(),
+                                                                            measure.request, &env);
                 const double ourTime = millisecondsSince(start);
                 if (answer.find("\"errors\"") != std::string::npos) {
                     std::cerr << measure.label << ": " << answer.substr(0, 300) << '\n';

@@ -27,10 +27,10 @@ QByteArray codingListReply()
         if (i > 0)
             text += ',';
         const int start = (i * 37) % 5000;
-        text += "{\"id\":" + QByteArray::number(i + 1) + ",\"motifId\":"
-                + QByteArray::number(i % 40 + 1) + ",\"sourceId\":"
-                + QByteArray::number(i % 300 + 1) + ",\"questionId\":"
-                + QByteArray::number(i % 7 + 1) + ",\"color\":\"#"
+        text += "{\"id\":" + QByteArray::number(i + 1)
+                + ",\"motifId\":" + QByteArray::number(i % 40 + 1)
+                + ",\"sourceId\":" + QByteArray::number(i % 300 + 1)
+                + ",\"questionId\":" + QByteArray::number(i % 7 + 1) + ",\"color\":\"#"
                 + QByteArray::number(0x100000 + (i * 7919) % 0xefffff, 16) + "\",\"start\":"
                 + QByteArray::number(start) + ",\"length\":" + QByteArray::number(i % 200 + 1)
                 + ",\"author\":\"researcher" + QByteArray::number(i % 5)
@@ -59,8 +59,8 @@ double parseAndBuild(const QByteArray &text)
     QElapsedTimer timer;
     timer.start();
     const QJsonDocument document = QJsonDocument::fromJson(text);
-    const QJsonArray rows =
-        document.object().value("data").toObject().value("highlightQueryList").toArray();
+    const QJsonArray rows
+        = document.object().value("data").toObject().value("highlightQueryList").toArray();
     QList<Highlight> codings;
     codings.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -87,8 +87,7 @@ int main(int argc, char *argv[])
         plain = std::min(plain, parseOnly(text));
         ours = std::min(ours, parseAndBuild(text));
     }
-    std::printf(
-        "highlights from json: ours %.1f ms, plain QJsonDocument parse %.1f ms, ratio %.2f\n", ours,
-        plain, ours / plain);
+    std::printf("highlights from json: ours %.1f ms, plain QJsonDocument parse %.1f ms, ratio %.2f\n",
+                ours, plain, ours / plain);
     return 0;
 }

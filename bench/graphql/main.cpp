@@ -3,10 +3,10 @@
 //   (a) a list query answering 1,000 objects of 9 fields;
 //   (b) a batch mutation text with 1,000 input objects of 8 fields.
 
+#include "arguments.h"
 #include "request.h"
 #include "resolvedvalue.h"
 #include "schema.h"
-#include "arguments.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,8 +83,8 @@ public:
         textField("color", string, &Highlight::color);
 
         Type &input = s.addInputObject("HighlightInput");
-        for (const char *name : {"id", "author", "questionId", "motifId", "sourceId", "start",
-                                 "length", "color"})
+        for (const char *name :
+             {"id", "author", "questionId", "motifId", "sourceId", "start", "length", "color"})
             input.addInputField(name, std::string(name) == "author" || std::string(name) == "color"
                                           ? string
                                           : integer);
@@ -109,31 +109,34 @@ public:
             return ResolvedValue::list(std::move(items));
         });
         Type &mutation = s.addObject("Mutation");
-        mutation.addField("highlightBatchCreateOrUpdate", &toReload, [](const ResolverParams &p) {
-                InputValue list = p.arguments.list("highlights");
-                auto result = std::make_shared<ToReload>();
-                std::set<int64_t> sources;
-                std::set<int64_t> questions;
-                int64_t sum = 0;
-                for (size_t i = 0; i < list.size(); ++i) {
-                    InputValue h = list[i];
-                    sum += h.field("id").toInteger().value_or(0)
-                           + h.field("motifId").toInteger().value_or(0)
-                           + h.field("start").toInteger().value_or(0)
-                           + h.field("length").toInteger().value_or(0)
-                           + int64_t(h.field("author").toString().value_or("").size())
-                           + int64_t(h.field("color").toString().value_or("").size());
-                    const int64_t source = h.field("sourceId").toInteger().value_or(0);
-                    const int64_t question = h.field("questionId").toInteger().value_or(0);
-                    if (sources.insert(source).second)
-                        result->sourceIds.push_back(source);
-                    if (questions.insert(question).second)
-                        result->questionIds.push_back(question);
-                }
-                if (sum < 0)
-                    return ResolvedValue::error("impossible");
-                return ResolvedValue::object(std::shared_ptr<const ToReload>(result));
-            }).argument("highlights", s.list(&input));
+        mutation
+            .addField("highlightBatchCreateOrUpdate", &toReload,
+                      [](const ResolverParams &p) {
+                          InputValue list = p.arguments.list("highlights");
+                          auto result = std::make_shared<ToReload>();
+                          std::set<int64_t> sources;
+                          std::set<int64_t> questions;
+                          int64_t sum = 0;
+                          for (size_t i = 0; i < list.size(); ++i) {
+                              InputValue h = list[i];
+                              sum += h.field("id").toInteger().value_or(0)
+                                     + h.field("motifId").toInteger().value_or(0)
+                                     + h.field("start").toInteger().value_or(0)
+                                     + h.field("length").toInteger().value_or(0)
+                                     + int64_t(h.field("author").toString().value_or("").size())
+                                     + int64_t(h.field("color").toString().value_or("").size());
+                              const int64_t source = h.field("sourceId").toInteger().value_or(0);
+                              const int64_t question = h.field("questionId").toInteger().value_or(0);
+                              if (sources.insert(source).second)
+                                  result->sourceIds.push_back(source);
+                              if (questions.insert(question).second)
+                                  result->questionIds.push_back(question);
+                          }
+                          if (sum < 0)
+                              return ResolvedValue::error("impossible");
+                          return ResolvedValue::object(std::shared_ptr<const ToReload>(result));
+                      })
+            .argument("highlights", s.list(&input));
         s.setQueryType(&query);
         s.setMutationType(&mutation);
         problems = s.finish();
@@ -158,8 +161,8 @@ std::string batchText()
         if (i)
             text += ',';
         text += "{id:" + std::to_string(i + 1) + ",motifId:" + std::to_string(1 + i % 50)
-                + ",sourceId:" + std::to_string(1 + i % 40) + ",questionId:"
-                + std::to_string(1 + i % 3) + ",start:" + std::to_string(i * 10)
+                + ",sourceId:" + std::to_string(1 + i % 40)
+                + ",questionId:" + std::to_string(1 + i % 3) + ",start:" + std::to_string(i * 10)
                 + ",length:" + std::to_string(5 + i % 20) + ",author:\"author"
                 + std::to_string(i % 7) + "\",color:\"#a0b1c2\"}";
     }

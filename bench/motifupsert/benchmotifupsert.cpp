@@ -51,8 +51,8 @@ std::string request(const MotifValues &m)
 {
     return "mutation { motifCreateOrUpdate(id: " + std::to_string(m.id)
            + ", author: \"bench\", color: \"#3366cc\", description: \"moved\", parentMotifId: "
-           + std::to_string(m.parent) + ", title: \"" + m.title + "\", x: "
-           + std::to_string(m.x) + ", y: " + std::to_string(m.y)
+           + std::to_string(m.parent) + ", title: \"" + m.title + "\", x: " + std::to_string(m.x)
+           + ", y: " + std::to_string(m.y)
            + ") { id author color description parentMotifId title x y timestamp } }";
 }
 
@@ -78,9 +78,10 @@ double runOurs(const fs::path &file, const std::vector<std::string> &requests)
     const auto &schema = tessaro::serviceSchema();
     std::string opened;
     quietly([&] {
-        opened = tessaro::graphql::executeRequest(
-            schema, "mutation { dbOpen(name: \"" + file.string() + "\", uuid: \"\") { status } }",
-            &userEnv);
+        opened = tessaro::graphql::executeRequest(schema,
+                                                  "mutation { dbOpen(name: \"" + file.string()
+                                                      + "\", uuid: \"\") { status } }",
+                                                  &userEnv);
     });
     if (opened.find("\"open\"") == std::string::npos)
         throw std::runtime_error("open failed: " + opened);
@@ -109,42 +110,45 @@ double timeSqlite3(const fs::path &file, const fs::path &script)
 int main()
 {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    return runInScratchFolder("motifupsert", [](const fs::path &folder) {
-        ProjectSize size;
-        size.motifs = motifCount;
-        size.sources = 100;
-        size.codings = 5000;
-        size.memos = 500;
-        const fs::path project = folder / "base.tpj";
-        generateProject(project.string(), size);
+    return runInScratchFolder(
+        "motifupsert",
+        [](const fs::path &folder) {
+            ProjectSize size;
+            size.motifs = motifCount;
+            size.sources = 100;
+            size.codings = 5000;
+            size.memos = 500;
+            const fs::path project = folder / "base.tpj";
+            generateProject(project.string(), size);
 
-        std::vector<std::string> requests;
-        std::string script;
-        const std::string timestamp = tessaro::models::Timestamp::now().toSqlText();
-        for (int i = 0; i < requestCount; ++i) {
-            const MotifValues values = motifValues(i);
-            requests.push_back(request(values));
-            script += upsert(values, timestamp);
-        }
-        const fs::path scriptPath = folder / "upserts.sql";
-        std::ofstream(scriptPath) << script;
-
-        const int rounds = 3;
-        std::vector<double> ours, theirs;
-        for (int round = 0; round < rounds; ++round) {
-            const fs::path mine = folder / "ours.tpj";
-            const fs::path other = folder / "sqlite3.tpj";
-            copyProject(project, {mine, other});
-            // Opening a project repairs it and makes its views: do that to the other copy too,
-            // untimed, so that both sides start from the same file.
-            {
-                const double ignored = runOurs(other, {});
-                (void)ignored;
+            std::vector<std::string> requests;
+            std::string script;
+            const std::string timestamp = tessaro::models::Timestamp::now().toSqlText();
+            for (int i = 0; i < requestCount; ++i) {
+                const MotifValues values = motifValues(i);
+                requests.push_back(request(values));
+                script += upsert(values, timestamp);
             }
-            ours.push_back(runOurs(mine, requests));
-            theirs.push_back(timeSqlite3(other, scriptPath));
-        }
-        printSqlite3Comparison("motif upsert", ours, theirs);
-        return 0;
-    }, base);
+            const fs::path scriptPath = folder / "upserts.sql";
+            std::ofstream(scriptPath) << script;
+
+            const int rounds = 3;
+            std::vector<double> ours, theirs;
+            for (int round = 0; round < rounds; ++round) {
+                const fs::path mine = folder / "ours.tpj";
+                const fs::path other = folder / "sqlite3.tpj";
+                copyProject(project, {mine, other});
+                // Opening a project repairs it and makes its views: do that to the other copy too,
+                // untimed, so that both sides start from the same file.
+                {
+                    const double ignored = runOurs(other, {});
+                    (void) ignored;
+                }
+                ours.push_back(runOurs(mine, requests));
+                theirs.push_back(timeSqlite3(other, scriptPath));
+            }
+            printSqlite3Comparison("motif upsert", ours, theirs);
+            return 0;
+        },
+        base);
 }

@@ -32,12 +32,13 @@ constexpr int warmUp = 50;
 constexpr int pingEvery = 100;
 const std::string tokenKey = "bench-partyfanout-key";
 
-const char *const motifMutation =
-    "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: \"#ff0000\", "
-    "description: \"\", parentMotifId: -1, title: \"fan-out\", x: 1, y: 2) { id title } }";
+const char *const motifMutation
+    = "mutation { motifCreateOrUpdate(id: 0, author: \"bench\", color: \"#ff0000\", "
+      "description: \"\", parentMotifId: -1, title: \"fan-out\", x: 1, y: 2) { id title } }";
 const char *const typenameMutation = "mutation { __typename }";
 
-struct Client {
+struct Client
+{
     std::string user;
     std::string token;
     WsClient ws;
@@ -93,8 +94,8 @@ std::unique_ptr<Client> connect(unsigned short port, PrivilegeEndpoint &endpoint
 // Opens the project; every member of the party so far reads the count push and the reply.
 void open(Client &opener, std::vector<Client *> party, const std::string &project)
 {
-    const std::string id =
-        opener.send("mutation { dbOpen(name: \"bench\", uuid: \"" + project + "\") { status } }");
+    const std::string id = opener.send("mutation { dbOpen(name: \"bench\", uuid: \"" + project
+                                       + "\") { status } }");
     party.push_back(&opener);
     for (Client *member : party) {
         for (;;) {
@@ -209,8 +210,8 @@ int main()
     const double p50 = percentile(fanOut, 0.50);
     const double p95 = percentile(fanOut, 0.95);
     const double loneP50 = percentile(loneTimes, 0.50);
-    std::printf("party fan-out: p50 %.3f ms, p95 %.3f ms, lone p50 %.3f ms, ratio %.2f\n", p50,
-                p95, loneP50, p50 / loneP50);
+    std::printf("party fan-out: p50 %.3f ms, p95 %.3f ms, lone p50 %.3f ms, ratio %.2f\n", p50, p95,
+                loneP50, p50 / loneP50);
     for (auto &client : party)
         client->ws.close();
     lone->ws.close();

@@ -96,8 +96,9 @@ int main()
             throw std::runtime_error("benchmark aborted");
         printSqlite3Comparison("project json get", ours, theirs);
 
-        std::string body = "{\"name\":" + boost::json::serialize(boost::json::value(
-                                              (folder / "posted.tpj").string()))
+        std::string body = "{\"name\":"
+                           + boost::json::serialize(
+                               boost::json::value((folder / "posted.tpj").string()))
                            + ",\"project_json\":" + document + "}";
         const double documentMegabytes = static_cast<double>(document.size()) / 1e6;
         document.clear();

@@ -16,15 +16,13 @@ std::atomic<int> liveConnections{0};
 
 } // namespace
 
-std::shared_ptr<CloudConnection>
-CloudConnection::start(std::shared_ptr<CloudShared> shared,
-                       std::shared_ptr<WebSocketChannel> channel, const boost::uuids::uuid &user,
-                       const boost::uuids::uuid &session,
-                       std::shared_ptr<sessions::TakeoverSignal> signal,
-                       std::shared_ptr<sessions::LogFile> userLog)
+std::shared_ptr<CloudConnection> CloudConnection::start(
+    std::shared_ptr<CloudShared> shared, std::shared_ptr<WebSocketChannel> channel,
+    const boost::uuids::uuid &user, const boost::uuids::uuid &session,
+    std::shared_ptr<sessions::TakeoverSignal> signal, std::shared_ptr<sessions::LogFile> userLog)
 {
-    auto connection = std::make_shared<CloudConnection>(std::move(shared), std::move(channel),
-                                                        user, session, std::move(userLog));
+    auto connection = std::make_shared<CloudConnection>(std::move(shared), std::move(channel), user,
+                                                        session, std::move(userLog));
     ++liveConnections;
     connection->log("upgrading");
     connection->m_channel->armDeadline(readDeadline);

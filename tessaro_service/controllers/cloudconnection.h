@@ -20,7 +20,8 @@ namespace tessaro {
 
 // What every cloud connection of the process shares: the token key, the session store and the
 // registry of this process's live connections with their takeover signals.
-struct CloudShared {
+struct CloudShared
+{
     CloudShared(std::string key, std::unique_ptr<sessions::SessionStore> sessionStore,
                 sessions::Diagnostics out)
         : tokenKey(std::move(key))
@@ -51,11 +52,12 @@ public:
 
     // Starts serving an upgraded connection. The session is already registered and stored; the
     // user's log is open.
-    static std::shared_ptr<CloudConnection>
-    start(std::shared_ptr<CloudShared> shared, std::shared_ptr<WebSocketChannel> channel,
-          const boost::uuids::uuid &user, const boost::uuids::uuid &session,
-          std::shared_ptr<sessions::TakeoverSignal> signal,
-          std::shared_ptr<sessions::LogFile> userLog);
+    static std::shared_ptr<CloudConnection> start(std::shared_ptr<CloudShared> shared,
+                                                  std::shared_ptr<WebSocketChannel> channel,
+                                                  const boost::uuids::uuid &user,
+                                                  const boost::uuids::uuid &session,
+                                                  std::shared_ptr<sessions::TakeoverSignal> signal,
+                                                  std::shared_ptr<sessions::LogFile> userLog);
 
     CloudConnection(std::shared_ptr<CloudShared> shared, std::shared_ptr<WebSocketChannel> channel,
                     const boost::uuids::uuid &user, const boost::uuids::uuid &session,

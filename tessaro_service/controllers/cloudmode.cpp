@@ -61,7 +61,8 @@ int runCloudMode(const ServiceConfig &config)
     if (error.empty())
         error = server.listen();
     if (error.empty())
-        error = server.run([&router](const HttpRequest &request) { return router.dispatch(request); });
+        error = server.run(
+            [&router](const HttpRequest &request) { return router.dispatch(request); });
     console::print(error);
     processlog::close();
     return 0;

@@ -44,8 +44,7 @@ void internalError(HttpResponse &response)
 
 CloudService::CloudService(std::string tokenKey, std::string logdir,
                            std::unique_ptr<sessions::SessionStore> store, TicketClock ticketClock)
-    : m_shared(std::make_shared<CloudShared>(std::move(tokenKey), std::move(store),
-                                             printDiagnostic))
+    : m_shared(std::make_shared<CloudShared>(std::move(tokenKey), std::move(store), printDiagnostic))
     , m_logdir(std::move(logdir))
     , m_tickets(std::make_shared<sessions::TicketRegistry>(std::move(ticketClock)))
 {
@@ -102,8 +101,7 @@ Router::Handler CloudService::JwtAuthentication(AuthenticatedHandler next) const
     };
 }
 
-void CloudService::GrantTicket(HttpResponse &response,
-                               const std::optional<boost::uuids::uuid> &user)
+void CloudService::GrantTicket(HttpResponse &response, const std::optional<boost::uuids::uuid> &user)
 {
     if (!user) {
         console::printLine("Type assertion failed, invalid UUID.");

@@ -35,8 +35,8 @@ public:
     // the last two behind the token check.
     void addRoutes(Router &router);
 
-    using AuthenticatedHandler = std::function<void(
-        const HttpRequest &, HttpResponse &, const std::optional<boost::uuids::uuid> &user)>;
+    using AuthenticatedHandler = std::function<void(const HttpRequest &, HttpResponse &,
+                                                    const std::optional<boost::uuids::uuid> &user)>;
     // The token check in front of next: requests with the method "OPTIONS" and WebSocket
     // upgrades pass unchecked (without a user); others need "Authorization" with a valid token.
     Router::Handler JwtAuthentication(AuthenticatedHandler next) const;

@@ -6,9 +6,8 @@ namespace tessaro {
 
 static std::string usage(const char *program)
 {
-    return std::string("Usage of ") + program + ":\n"
-         + "  -local\n"
-         + "    \tUse this flag to indicate the local use of the server\n";
+    return std::string("Usage of ") + program + ":\n" + "  -local\n"
+           + "    \tUse this flag to indicate the local use of the server\n";
 }
 
 static std::optional<bool> parseBool(std::string_view text)
@@ -62,7 +61,8 @@ std::optional<int> parseCommandLine(int argc, const char *const argv[], CommandL
         }
         const auto parsed = parseBool(*value);
         if (!parsed)
-            return fail("invalid boolean value \"" + std::string(*value) + "\" for -local: parse error");
+            return fail("invalid boolean value \"" + std::string(*value)
+                        + "\" for -local: parse error");
         commandLine.local = *parsed;
     }
     return std::nullopt;

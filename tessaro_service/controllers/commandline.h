@@ -5,7 +5,8 @@
 
 namespace tessaro {
 
-struct CommandLine {
+struct CommandLine
+{
     bool local = false;
 };
 

@@ -31,8 +31,8 @@ std::string privilegeUrl(const std::string &urlTemplate, const boost::uuids::uui
 std::string GetAccessRight(const std::string &urlTemplate, const boost::uuids::uuid &user,
                            const boost::uuids::uuid &project, std::chrono::milliseconds timeout)
 {
-    const HttpClient::Response response =
-        HttpClient::get(privilegeUrl(urlTemplate, user, project), timeout);
+    const HttpClient::Response response = HttpClient::get(privilegeUrl(urlTemplate, user, project),
+                                                          timeout);
     if (!response.error.empty()) {
         console::printLine(response.error);
         return {};

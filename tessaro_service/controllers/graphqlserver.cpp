@@ -20,7 +20,8 @@ std::string GraphqlServer::executeQuery(const std::string &text, bool *hasErrors
         // The errors come last: their list ends just before the closing brace.
         const auto errors = result.json.rfind(",\"errors\":[");
         if (errors != std::string::npos)
-            console::print("errors: " + result.json.substr(errors + 10, result.json.size() - errors - 11));
+            console::print("errors: "
+                           + result.json.substr(errors + 10, result.json.size() - errors - 11));
     }
     if (hasErrors)
         *hasErrors = result.hasErrors;

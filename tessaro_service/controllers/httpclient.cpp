@@ -25,7 +25,8 @@ namespace {
 
 constexpr std::size_t bodyLimit = std::size_t(1) << 20;
 
-struct Url {
+struct Url
+{
     bool tls = false;
     std::string authority; // as written, for the Host header
     std::string host;      // without brackets
@@ -37,8 +38,7 @@ std::optional<Url> parseUrl(const std::string &text, std::string &error)
 {
     Url url;
     const auto schemeEnd = text.find("://");
-    std::string scheme =
-        schemeEnd == std::string::npos ? std::string() : text.substr(0, schemeEnd);
+    std::string scheme = schemeEnd == std::string::npos ? std::string() : text.substr(0, schemeEnd);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (scheme != "http" && scheme != "https") {
@@ -89,7 +89,7 @@ std::optional<Url> parseUrl(const std::string &text, std::string &error)
 using Done = std::function<void(beast::error_code)>;
 
 // Writes the request and reads the answer on a connected (and, for TLS, handshaken) stream.
-template <class Stream>
+template<class Stream>
 void exchange(Stream &stream, http::request<http::empty_body> &request, beast::flat_buffer &buffer,
               http::response_parser<http::string_body> &parser, Done done)
 {
@@ -97,9 +97,8 @@ void exchange(Stream &stream, http::request<http::empty_body> &request, beast::f
                       [&stream, &buffer, &parser, done](beast::error_code ec, std::size_t) {
                           if (ec)
                               return done(ec);
-                          http::async_read(
-                              stream, buffer, parser,
-                              [done](beast::error_code ec, std::size_t) { done(ec); });
+                          http::async_read(stream, buffer, parser,
+                                           [done](beast::error_code ec, std::size_t) { done(ec); });
                       });
 }
 
@@ -152,33 +151,34 @@ HttpClient::Response HttpClient::get(const std::string &urlText, std::chrono::mi
     beast::tcp_stream &tcpStream = url->tls ? beast::get_lowest_layer(*secure) : *plain;
 
     step = "dial tcp";
-    resolver.async_resolve(
-        url->host, url->port,
-        [&](beast::error_code ec, const tcp::resolver::results_type &endpoints) {
-            if (ec)
-                return done(ec);
-            tcpStream.async_connect(endpoints, [&](beast::error_code ec,
-                                                   const tcp::endpoint &) {
-                if (ec)
-                    return done(ec);
-                if (!url->tls) {
-                    step = "request";
-                    return exchange(*plain, request, buffer, parser, done);
-                }
-                step = "TLS handshake";
-                secure->async_handshake(ssl::stream_base::client, [&](beast::error_code ec) {
-                    if (ec)
-                        return done(ec);
-                    step = "request";
-                    exchange(*secure, request, buffer, parser, done);
-                });
-            });
-        });
+    resolver.async_resolve(url->host, url->port,
+                           [&](beast::error_code ec, const tcp::resolver::results_type &endpoints) {
+                               if (ec)
+                                   return done(ec);
+                               tcpStream.async_connect(endpoints, [&](beast::error_code ec,
+                                                                      const tcp::endpoint &) {
+                                   if (ec)
+                                       return done(ec);
+                                   if (!url->tls) {
+                                       step = "request";
+                                       return exchange(*plain, request, buffer, parser, done);
+                                   }
+                                   step = "TLS handshake";
+                                   secure->async_handshake(ssl::stream_base::client,
+                                                           [&](beast::error_code ec) {
+                                                               if (ec)
+                                                                   return done(ec);
+                                                               step = "request";
+                                                               exchange(*secure, request, buffer,
+                                                                        parser, done);
+                                                           });
+                               });
+                           });
     context.run_for(timeout);
 
     if (!finished) {
-        response.error = "GET: " + step + ": timed out after "
-                         + std::to_string(timeout.count()) + " ms";
+        response.error = "GET: " + step + ": timed out after " + std::to_string(timeout.count())
+                         + " ms";
         return response;
     }
     if (failure) {

@@ -9,7 +9,8 @@ namespace tessaro {
 class HttpClient
 {
 public:
-    struct Response {
+    struct Response
+    {
         // Empty when an answer arrived (whatever its status); otherwise what went wrong.
         std::string error;
         unsigned status = 0;

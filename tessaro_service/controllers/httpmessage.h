@@ -14,7 +14,8 @@ class WebSocketChannel;
 class WebSocketHandler;
 
 // One HTTP request as the routes see it, free of the network library.
-struct HttpRequest {
+struct HttpRequest
+{
     std::string method;
     std::string target; // path and query as sent
     std::string path;
@@ -31,10 +32,11 @@ struct HttpRequest {
 };
 
 // Accepts an upgraded connection: called once the WebSocket handshake has succeeded.
-using WebSocketAcceptor =
-    std::function<std::shared_ptr<WebSocketHandler>(std::shared_ptr<WebSocketChannel>)>;
+using WebSocketAcceptor
+    = std::function<std::shared_ptr<WebSocketHandler>(std::shared_ptr<WebSocketChannel>)>;
 
-struct HttpResponse {
+struct HttpResponse
+{
     unsigned status = 200;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;

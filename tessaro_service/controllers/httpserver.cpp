@@ -37,7 +37,8 @@ using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 using Request = http::request<http::string_body>;
 
 // What every session of one server shares.
-struct ServerCore {
+struct ServerCore
+{
     HttpServerOptions options;
     RequestHandler handler;
     net::thread_pool &workers;
@@ -62,9 +63,10 @@ HttpRequest toHttpRequest(Request &request)
 
 // One upgraded connection: one read at a time, one outgoing queue with one write in flight, all
 // on the connection's strand.
-template <class NextLayer>
-class WebSocketSession final : public WebSocketChannel,
-                               public std::enable_shared_from_this<WebSocketSession<NextLayer>>
+template<class NextLayer>
+class WebSocketSession final :
+    public WebSocketChannel,
+    public std::enable_shared_from_this<WebSocketSession<NextLayer>>
 {
 public:
     WebSocketSession(NextLayer stream, std::shared_ptr<const ServerCore> core,
@@ -109,16 +111,17 @@ public:
 
     void close() override
     {
-        net::post(m_ws.get_executor(), [self = this->shared_from_this()] { self->dropConnection(); });
+        net::post(m_ws.get_executor(),
+                  [self = this->shared_from_this()] { self->dropConnection(); });
     }
 
     void closeWithCode(unsigned short code, std::string reason) override
     {
-        net::post(m_ws.get_executor(),
-                  [self = this->shared_from_this(), code, reason = std::move(reason)] {
-                      self->enqueue({nullptr, websocket::close_reason(
-                          static_cast<websocket::close_code>(code), reason)});
-                  });
+        net::post(m_ws.get_executor(), [self = this->shared_from_this(), code,
+                                        reason = std::move(reason)] {
+            self->enqueue({nullptr, websocket::close_reason(static_cast<websocket::close_code>(code),
+                                                            reason)});
+        });
     }
 
     void armDeadline(std::chrono::milliseconds timeout) override
@@ -140,7 +143,8 @@ public:
     std::string remoteAddress() const override { return m_remote; }
 
 private:
-    struct Outgoing {
+    struct Outgoing
+    {
         std::shared_ptr<const std::string> text;
         std::optional<websocket::close_reason> close;
     };
@@ -198,9 +202,8 @@ private:
         m_finished = true;
         m_deadline.cancel();
         m_writeDeadline.cancel();
-        net::post(m_core->workers, [handler = std::move(m_handler), error] {
-            handler->onClosed(error);
-        });
+        net::post(m_core->workers,
+                  [handler = std::move(m_handler), error] { handler->onClosed(error); });
     }
 
     void enqueue(Outgoing outgoing)
@@ -282,7 +285,7 @@ private:
 
 // Reads requests one after another on one connection and answers each in turn; hands the
 // connection to a WebSocketSession when a handler accepts an upgrade.
-template <class Stream>
+template<class Stream>
 class HttpSession final : public std::enable_shared_from_this<HttpSession<Stream>>
 {
 public:
@@ -332,8 +335,9 @@ private:
     void onRead(beast::error_code ec)
     {
         if (ec == http::error::body_limit) {
-            auto response = std::make_shared<http::response<http::string_body>>(
-                http::status::payload_too_large, 11);
+            auto response
+                = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large,
+                                                                      11);
             response->body() = "request body too large\n";
             response->keep_alive(false);
             response->prepare_payload();
@@ -378,8 +382,9 @@ private:
                 response->webSocketFailed("websocket upgrade failed: not a WebSocket handshake");
         }
 
-        auto message = std::make_shared<http::response<http::string_body>>(
-            static_cast<http::status>(response->status), request->version());
+        auto message = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(
+                                                                               response->status),
+                                                                           request->version());
         for (auto &[name, value] : response->headers)
             message->set(name, value);
         message->body() = std::move(response->body);
@@ -413,7 +418,8 @@ private:
 
 } // namespace
 
-struct HttpServer::Private {
+struct HttpServer::Private
+{
     explicit Private(HttpServerOptions serverOptions)
         : options(std::move(serverOptions))
         , workers(static_cast<size_t>(std::max(1, options.workerThreads)))
@@ -422,7 +428,8 @@ struct HttpServer::Private {
 
     void accept()
     {
-        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec,
+                                                           tcp::socket socket) {
             if (ec) {
                 if (acceptor.is_open())
                     accept();
@@ -430,8 +437,10 @@ struct HttpServer::Private {
             }
             socket.set_option(tcp::no_delay(true), ec);
             if (tlsContext) {
-                std::make_shared<HttpSession<TlsStream>>(
-                    TlsStream(beast::tcp_stream(std::move(socket)), *tlsContext), core)
+                std::make_shared<HttpSession<TlsStream>>(TlsStream(beast::tcp_stream(
+                                                                       std::move(socket)),
+                                                                   *tlsContext),
+                                                         core)
                     ->start();
             } else {
                 std::make_shared<HttpSession<PlainStream>>(beast::tcp_stream(std::move(socket)),
@@ -468,8 +477,8 @@ std::string HttpServer::listen()
     if (ec)
         return "listen tcp " + d->options.address + ": " + ec.message();
     const tcp::endpoint endpoint(address, d->options.port);
-    const std::string where =
-        "listen tcp " + d->options.address + ":" + std::to_string(d->options.port) + ": ";
+    const std::string where = "listen tcp " + d->options.address + ":"
+                              + std::to_string(d->options.port) + ": ";
     d->acceptor.open(endpoint.protocol(), ec);
     if (ec)
         return where + ec.message();

@@ -10,7 +10,8 @@
 
 namespace tessaro {
 
-struct HttpServerOptions {
+struct HttpServerOptions
+{
     std::string address = "127.0.0.1";
     unsigned short port = 0;
     // HTTPS when set: certificate chain and private key files (PEM).

@@ -7,8 +7,8 @@
 #include "projectjsonanswer.h"
 #include "router.h"
 
-#include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/nil_generator.hpp>
+#include <boost/uuid/random_generator.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -30,18 +30,17 @@ std::string tickTime(std::chrono::steady_clock::time_point start)
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 now.time_since_epoch())
-                                 .count()
-                           % 1000000000;
+    const auto nanoseconds
+        = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count()
+          % 1000000000;
     std::tm local{};
     localtime_r(&seconds, &local);
     char date[64];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
     char zone[32];
     std::strftime(zone, sizeof zone, "%z %Z", &local);
-    const double monotonic =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double monotonic
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     char text[160];
     std::snprintf(text, sizeof text, "%s.%09lld %s m=+%.9f", date,
                   static_cast<long long>(nanoseconds), zone, monotonic);
@@ -111,11 +110,11 @@ void convertProjectToJSON(const HttpRequest &request, HttpResponse &response)
 // Connections that have the file open go on handing out ids above the rows just stored.
 void convertProjectFromJSON(const HttpRequest &request, HttpResponse &response)
 {
-    answerJson(response, models::ConvertProjectFromJSON(
-                             request.body, [](const std::string &path, models::Database &db) {
-                                 if (auto project = findOpenProject(projectKeyForFile(path)))
-                                     project->raiseCounters(db);
-                             }));
+    answerJson(response, models::ConvertProjectFromJSON(request.body, [](const std::string &path,
+                                                                         models::Database &db) {
+                   if (auto project = findOpenProject(projectKeyForFile(path)))
+                       project->raiseCounters(db);
+               }));
 }
 
 } // namespace

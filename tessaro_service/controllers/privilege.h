@@ -7,7 +7,8 @@ namespace tessaro {
 
 // A user's right on a project: what the party hook receives, and what the privilege endpoint
 // answers inside its reply.
-struct Privilege {
+struct Privilege
+{
     std::string user;
     std::string project;
     std::string privilege;

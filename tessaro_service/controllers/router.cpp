@@ -7,8 +7,8 @@ namespace tessaro {
 void Router::addRoute(std::string method, std::string path, Handler handler,
                       std::vector<Middleware> middleware)
 {
-    m_routes.push_back({std::move(method), std::move(path), std::move(handler),
-                        std::move(middleware)});
+    m_routes.push_back(
+        {std::move(method), std::move(path), std::move(handler), std::move(middleware)});
 }
 
 void Router::use(Middleware middleware)

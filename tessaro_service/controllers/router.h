@@ -27,7 +27,8 @@ public:
     HttpResponse dispatch(const HttpRequest &request) const;
 
 private:
-    struct Route {
+    struct Route
+    {
         std::string method;
         std::string path;
         Handler handler;

@@ -16,8 +16,11 @@ class Arguments
 public:
     Arguments(const std::vector<InputValueDefinition> *definitions,
               const std::vector<Argument> *given, const VariableValues *variables)
-        : m_definitions(definitions), m_given(given), m_variables(variables)
-    {}
+        : m_definitions(definitions)
+        , m_given(given)
+        , m_variables(variables)
+    {
+    }
 
     // The argument's value; absent() when it was neither given nor has a default.
     InputValue value(std::string_view name) const;

@@ -57,11 +57,11 @@ struct Selection
 
     Kind kind = Kind::Field;
     Location location;
-    std::string_view alias;  // Field: empty when none
-    std::string_view name;   // Field name, fragment name of a spread, type condition (may be empty)
+    std::string_view alias; // Field: empty when none
+    std::string_view name;  // Field name, fragment name of a spread, type condition (may be empty)
     std::vector<Argument> arguments;
     std::vector<Directive> directives;
-    std::unique_ptr<SelectionSet> selectionSet;  // Field (may be null), InlineFragment
+    std::unique_ptr<SelectionSet> selectionSet; // Field (may be null), InlineFragment
 
     // Written by the validator: the definition of a field and the type of its object.
     mutable const FieldDefinition *definition = nullptr;
@@ -78,7 +78,7 @@ struct VariableDefinition
     bool hasDefault = false;
     Value defaultValue;
     std::vector<Directive> directives;
-    mutable const Type *resolvedType = nullptr;  // written by the validator
+    mutable const Type *resolvedType = nullptr; // written by the validator
 };
 
 enum class OperationType : uint8_t { Query, Mutation, Subscription };
@@ -86,7 +86,7 @@ enum class OperationType : uint8_t { Query, Mutation, Subscription };
 struct OperationDefinition
 {
     OperationType operation = OperationType::Query;
-    std::string_view name;  // empty when anonymous
+    std::string_view name; // empty when anonymous
     Location location;
     std::vector<VariableDefinition> variables;
     std::vector<Directive> directives;
@@ -115,18 +115,18 @@ struct Definition
 {
     enum class Kind : uint8_t { Operation, Fragment, Other };
     Kind kind = Kind::Operation;
-    size_t index = 0;  // into the matching vector of the document
+    size_t index = 0; // into the matching vector of the document
 };
 
 struct Document
 {
-    std::string source;                 // the request text; every view points into it or the arena
-    std::deque<std::string> arena;      // decoded strings
+    std::string source;            // the request text; every view points into it or the arena
+    std::deque<std::string> arena; // decoded strings
     std::vector<Definition> definitions;
     std::vector<OperationDefinition> operations;
     std::vector<FragmentDefinition> fragments;
     std::vector<OtherDefinition> others;
-    std::deque<Type> variableTypes;     // list and non-null wrappers of variable types
+    std::deque<Type> variableTypes; // list and non-null wrappers of variable types
     // The first fragment of each name.
     std::unordered_map<std::string_view, const FragmentDefinition *> fragmentIndex;
 

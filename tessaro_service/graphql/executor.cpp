@@ -16,8 +16,8 @@ namespace {
 struct FieldGroup
 {
     std::string_view responseName;
-    std::vector<const Selection *> fields;  // the first one decides definition and arguments
-    std::string key;                        // "responseName": as written before the value
+    std::vector<const Selection *> fields; // the first one decides definition and arguments
+    std::string key;                       // "responseName": as written before the value
 };
 
 using FieldGroups = std::vector<FieldGroup>;
@@ -142,8 +142,12 @@ class ExecutorImpl
 {
 public:
     ExecutorImpl(const ExecutionRequest &request, std::string &out)
-        : m_request(request), m_schema(*request.schema), m_response(out), m_out(out)
-    {}
+        : m_request(request)
+        , m_schema(*request.schema)
+        , m_response(out)
+        , m_out(out)
+    {
+    }
 
     // Writes the response; answers whether it holds errors.
     bool run();
@@ -171,10 +175,9 @@ private:
             // as null at run time, it fails the field.
             for (const InputValueDefinition &argument : definition.arguments) {
                 if (argument.type->isNonNull() && arguments.value(argument.name).isNull())
-                    return ResolvedValue::error("Argument \"" + argument.name
-                                                + "\" of non-null type \""
-                                                + argument.type->toString()
-                                                + "\" must not be null.");
+                    return ResolvedValue::error(
+                        "Argument \"" + argument.name + "\" of non-null type \""
+                        + argument.type->toString() + "\" must not be null.");
             }
             return definition.resolver(ResolverParams{source, arguments, m_request.context});
         } catch (const std::exception &e) {

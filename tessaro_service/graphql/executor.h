@@ -12,12 +12,12 @@ namespace tessaro::graphql {
 
 struct ExecutionRequest
 {
-    const Document *document = nullptr;  // validated for schema
+    const Document *document = nullptr; // validated for schema
     const Schema *schema = nullptr;
-    void *context = nullptr;             // handed to every resolver
-    const void *rootValue = nullptr;     // the source of the root fields
-    const Value *variables = nullptr;    // an input object of variable values, or null
-    std::string_view operationName;      // may be empty when the document has one operation
+    void *context = nullptr;          // handed to every resolver
+    const void *rootValue = nullptr;  // the source of the root fields
+    const Value *variables = nullptr; // an input object of variable values, or null
+    std::string_view operationName;   // may be empty when the document has one operation
 };
 
 // Runs one operation of a validated document and writes the whole response as JSON text:

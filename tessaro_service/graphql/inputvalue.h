@@ -36,7 +36,9 @@ class InputValue
 public:
     InputValue() = default;
     InputValue(const Value *value, const Type *type, const VariableValues *variables)
-        : m_value(value), m_type(type), m_variables(variables)
+        : m_value(value)
+        , m_type(type)
+        , m_variables(variables)
     {
         if (m_value && m_value->kind == Value::Kind::Variable)
             m_value = m_variables ? m_variables->find(m_value->text) : nullptr;

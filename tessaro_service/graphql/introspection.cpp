@@ -11,14 +11,22 @@ namespace {
 const char *kindName(TypeKind kind)
 {
     switch (kind) {
-    case TypeKind::Scalar: return "SCALAR";
-    case TypeKind::Object: return "OBJECT";
-    case TypeKind::Interface: return "INTERFACE";
-    case TypeKind::Union: return "UNION";
-    case TypeKind::Enum: return "ENUM";
-    case TypeKind::InputObject: return "INPUT_OBJECT";
-    case TypeKind::List: return "LIST";
-    case TypeKind::NonNull: return "NON_NULL";
+    case TypeKind::Scalar:
+        return "SCALAR";
+    case TypeKind::Object:
+        return "OBJECT";
+    case TypeKind::Interface:
+        return "INTERFACE";
+    case TypeKind::Union:
+        return "UNION";
+    case TypeKind::Enum:
+        return "ENUM";
+    case TypeKind::InputObject:
+        return "INPUT_OBJECT";
+    case TypeKind::List:
+        return "LIST";
+    case TypeKind::NonNull:
+        return "NON_NULL";
     }
     return "SCALAR";
 }
@@ -66,10 +74,10 @@ void Introspection::install(Schema &schema)
         .addEnumValue("LIST", "Indicates this type is a list. `ofType` is a valid field.")
         .addEnumValue("NON_NULL", "Indicates this type is a non-null. `ofType` is a valid field.");
 
-    Type &location = schema.addEnum(
-        "__DirectiveLocation",
-        "A Directive can be adjacent to many parts of the GraphQL language, a "
-        "__DirectiveLocation describes one such possible adjacencies.");
+    Type &location
+        = schema.addEnum("__DirectiveLocation",
+                         "A Directive can be adjacent to many parts of the GraphQL language, a "
+                         "__DirectiveLocation describes one such possible adjacencies.");
     for (const char *name :
          {"QUERY", "MUTATION", "SUBSCRIPTION", "FIELD", "FRAGMENT_DEFINITION", "FRAGMENT_SPREAD",
           "INLINE_FRAGMENT", "VARIABLE_DEFINITION", "SCHEMA", "SCALAR", "OBJECT",
@@ -149,28 +157,28 @@ void Introspection::install(Schema &schema)
     type.addField("kind", schema.nonNull(&typeKind), [](const ResolverParams &p) {
         return ResolvedValue::stringView(kindName(p.sourceAs<Type>().kind));
     });
-    type.addField("name", string, [](const ResolverParams &p) {
-        return optionalText(p.sourceAs<Type>().name);
-    });
+    type.addField("name", string,
+                  [](const ResolverParams &p) { return optionalText(p.sourceAs<Type>().name); });
     type.addField("description", string, [](const ResolverParams &p) {
         const Type &t = p.sourceAs<Type>();
         return t.name.empty() ? ResolvedValue() : optionalText(t.description);
     });
-    type.addField("specifiedByURL", string,
-                  [](const ResolverParams &) { return ResolvedValue(); });
-    type.addField("fields", schema.list(schema.nonNull(&field)), [](const ResolverParams &p) {
-            const Type &t = p.sourceAs<Type>();
-            if (t.kind != TypeKind::Object && t.kind != TypeKind::Interface)
-                return ResolvedValue();
-            const bool all = includeDeprecated(p);
-            std::vector<ResolvedValue> out;
-            out.reserve(t.fields.size());
-            for (const auto &f : t.fields) {
-                if (all || !f->deprecated)
-                    out.push_back(ResolvedValue::object(f.get()));
-            }
-            return ResolvedValue::list(std::move(out));
-        }).argument("includeDeprecated", boolean, "", "false");
+    type.addField("specifiedByURL", string, [](const ResolverParams &) { return ResolvedValue(); });
+    type.addField("fields", schema.list(schema.nonNull(&field)),
+                  [](const ResolverParams &p) {
+                      const Type &t = p.sourceAs<Type>();
+                      if (t.kind != TypeKind::Object && t.kind != TypeKind::Interface)
+                          return ResolvedValue();
+                      const bool all = includeDeprecated(p);
+                      std::vector<ResolvedValue> out;
+                      out.reserve(t.fields.size());
+                      for (const auto &f : t.fields) {
+                          if (all || !f->deprecated)
+                              out.push_back(ResolvedValue::object(f.get()));
+                      }
+                      return ResolvedValue::list(std::move(out));
+                  })
+        .argument("includeDeprecated", boolean, "", "false");
     type.addField("interfaces", schema.list(nonNullType), [](const ResolverParams &p) {
         const Type &t = p.sourceAs<Type>();
         if (t.kind != TypeKind::Object && t.kind != TypeKind::Interface)
@@ -193,12 +201,14 @@ void Introspection::install(Schema &schema)
                       return ResolvedValue::list(std::move(out));
                   })
         .argument("includeDeprecated", boolean, "", "false");
-    type.addField("inputFields", inputValueList, [](const ResolverParams &p) {
-            const Type &t = p.sourceAs<Type>();
-            if (t.kind != TypeKind::InputObject)
-                return ResolvedValue();
-            return pointerList(t.inputFields);
-        }).argument("includeDeprecated", boolean, "", "false");
+    type.addField("inputFields", inputValueList,
+                  [](const ResolverParams &p) {
+                      const Type &t = p.sourceAs<Type>();
+                      if (t.kind != TypeKind::InputObject)
+                          return ResolvedValue();
+                      return pointerList(t.inputFields);
+                  })
+        .argument("includeDeprecated", boolean, "", "false");
     type.addField("ofType", &type, [](const ResolverParams &p) {
         return ResolvedValue::object(p.sourceAs<Type>().ofType);
     });
@@ -210,9 +220,12 @@ void Introspection::install(Schema &schema)
     field.addField("description", string, [](const ResolverParams &p) {
         return optionalText(p.sourceAs<FieldDefinition>().description);
     });
-    field.addField("args", schema.nonNull(inputValueList), [](const ResolverParams &p) {
-            return pointerList(p.sourceAs<FieldDefinition>().arguments);
-        }).argument("includeDeprecated", boolean, "", "false");
+    field
+        .addField("args", schema.nonNull(inputValueList),
+                  [](const ResolverParams &p) {
+                      return pointerList(p.sourceAs<FieldDefinition>().arguments);
+                  })
+        .argument("includeDeprecated", boolean, "", "false");
     field.addField("type", nonNullType, [](const ResolverParams &p) {
         return ResolvedValue::object(p.sourceAs<FieldDefinition>().type);
     });
@@ -278,9 +291,12 @@ void Introspection::install(Schema &schema)
                                out.push_back(ResolvedValue::stringView(l));
                            return ResolvedValue::list(std::move(out));
                        });
-    directive.addField("args", schema.nonNull(inputValueList), [](const ResolverParams &p) {
-            return pointerList(p.sourceAs<DirectiveDefinition>().arguments);
-        }).argument("includeDeprecated", boolean, "", "false");
+    directive
+        .addField("args", schema.nonNull(inputValueList),
+                  [](const ResolverParams &p) {
+                      return pointerList(p.sourceAs<DirectiveDefinition>().arguments);
+                  })
+        .argument("includeDeprecated", boolean, "", "false");
 
     // The meta fields. __typename is answered by the executor, which knows the object's type.
     schema.m_typenameField.name = "__typename";

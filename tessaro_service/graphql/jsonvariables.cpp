@@ -55,8 +55,8 @@ Value fromJson(const boost::json::value &json, std::deque<std::string> &arena)
         value.kind = Value::Kind::Object;
         for (const auto &member : json.get_object()) {
             const std::string_view key(member.key().data(), member.key().size());
-            value.fields.push_back({keep(arena, std::string(key)), Location(),
-                                    fromJson(member.value(), arena)});
+            value.fields.push_back(
+                {keep(arena, std::string(key)), Location(), fromJson(member.value(), arena)});
         }
         break;
     }

@@ -54,9 +54,8 @@ void JsonWriter::string(std::string_view text)
             constexpr uint64_t highs = 0x8080808080808080ULL;
             const uint64_t quote = word ^ (ones * '"');
             const uint64_t backslash = word ^ (ones * '\\');
-            const uint64_t special = ((word - ones * 0x20) | (quote - ones) | (backslash - ones)
-                                      | word)
-                                     & highs;
+            const uint64_t special
+                = ((word - ones * 0x20) | (quote - ones) | (backslash - ones) | word) & highs;
             if (special)
                 break;
             i += 8;
@@ -82,13 +81,27 @@ void JsonWriter::string(std::string_view text)
         append(text.data() + chunk, i - chunk);
         chunk = ++i;
         switch (c) {
-        case '"': append("\\\"", 2); break;
-        case '\\': append("\\\\", 2); break;
-        case '\n': append("\\n", 2); break;
-        case '\r': append("\\r", 2); break;
-        case '\t': append("\\t", 2); break;
-        case '\b': append("\\b", 2); break;
-        case '\f': append("\\f", 2); break;
+        case '"':
+            append("\\\"", 2);
+            break;
+        case '\\':
+            append("\\\\", 2);
+            break;
+        case '\n':
+            append("\\n", 2);
+            break;
+        case '\r':
+            append("\\r", 2);
+            break;
+        case '\t':
+            append("\\t", 2);
+            break;
+        case '\b':
+            append("\\b", 2);
+            break;
+        case '\f':
+            append("\\f", 2);
+            break;
         default: {
             const char escaped[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
             append(escaped, 6);

@@ -13,7 +13,11 @@ namespace tessaro::graphql {
 class JsonWriter
 {
 public:
-    explicit JsonWriter(std::string &out) : m_out(out), m_length(out.size()) {}
+    explicit JsonWriter(std::string &out)
+        : m_out(out)
+        , m_length(out.size())
+    {
+    }
 
     size_t size() const { return m_length; }
     void truncate(size_t length) { m_length = length; }

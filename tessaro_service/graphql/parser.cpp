@@ -10,33 +10,71 @@ namespace tessaro::graphql {
 namespace {
 
 enum class Tok : uint8_t {
-    End, Bang, Dollar, Amp, ParenL, ParenR, Spread, Colon, Equals, At, BracketL, BracketR,
-    BraceL, Pipe, BraceR, Name, Int, Float, String, BlockString
+    End,
+    Bang,
+    Dollar,
+    Amp,
+    ParenL,
+    ParenR,
+    Spread,
+    Colon,
+    Equals,
+    At,
+    BracketL,
+    BracketR,
+    BraceL,
+    Pipe,
+    BraceR,
+    Name,
+    Int,
+    Float,
+    String,
+    BlockString
 };
 
 const char *tokenDescription(Tok kind)
 {
     switch (kind) {
-    case Tok::End: return "<EOF>";
-    case Tok::Bang: return "\"!\"";
-    case Tok::Dollar: return "\"$\"";
-    case Tok::Amp: return "\"&\"";
-    case Tok::ParenL: return "\"(\"";
-    case Tok::ParenR: return "\")\"";
-    case Tok::Spread: return "\"...\"";
-    case Tok::Colon: return "\":\"";
-    case Tok::Equals: return "\"=\"";
-    case Tok::At: return "\"@\"";
-    case Tok::BracketL: return "\"[\"";
-    case Tok::BracketR: return "\"]\"";
-    case Tok::BraceL: return "\"{\"";
-    case Tok::Pipe: return "\"|\"";
-    case Tok::BraceR: return "\"}\"";
-    case Tok::Name: return "Name";
-    case Tok::Int: return "Int";
-    case Tok::Float: return "Float";
-    case Tok::String: return "String";
-    case Tok::BlockString: return "BlockString";
+    case Tok::End:
+        return "<EOF>";
+    case Tok::Bang:
+        return "\"!\"";
+    case Tok::Dollar:
+        return "\"$\"";
+    case Tok::Amp:
+        return "\"&\"";
+    case Tok::ParenL:
+        return "\"(\"";
+    case Tok::ParenR:
+        return "\")\"";
+    case Tok::Spread:
+        return "\"...\"";
+    case Tok::Colon:
+        return "\":\"";
+    case Tok::Equals:
+        return "\"=\"";
+    case Tok::At:
+        return "\"@\"";
+    case Tok::BracketL:
+        return "\"[\"";
+    case Tok::BracketR:
+        return "\"]\"";
+    case Tok::BraceL:
+        return "\"{\"";
+    case Tok::Pipe:
+        return "\"|\"";
+    case Tok::BraceR:
+        return "\"}\"";
+    case Tok::Name:
+        return "Name";
+    case Tok::Int:
+        return "Int";
+    case Tok::Float:
+        return "Float";
+    case Tok::String:
+        return "String";
+    case Tok::BlockString:
+        return "BlockString";
     }
     return "token";
 }
@@ -53,7 +91,7 @@ struct Token
     size_t start = 0;
     size_t end = 0;
     Location location;
-    std::string_view value;  // Name, number text or decoded string
+    std::string_view value; // Name, number text or decoded string
 };
 
 bool isNameStart(char c)
@@ -105,7 +143,8 @@ class Lexer
 {
 public:
     Lexer(std::string_view source, std::deque<std::string> &arena)
-        : m_source(source), m_arena(arena)
+        : m_source(source)
+        , m_arena(arena)
     {
         // A byte order mark at the very start is ignored.
         if (m_source.size() >= 3 && m_source.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -232,19 +271,32 @@ Token Lexer::next()
         return token;
     };
     switch (c) {
-    case '!': return single(Tok::Bang);
-    case '$': return single(Tok::Dollar);
-    case '&': return single(Tok::Amp);
-    case '(': return single(Tok::ParenL);
-    case ')': return single(Tok::ParenR);
-    case ':': return single(Tok::Colon);
-    case '=': return single(Tok::Equals);
-    case '@': return single(Tok::At);
-    case '[': return single(Tok::BracketL);
-    case ']': return single(Tok::BracketR);
-    case '{': return single(Tok::BraceL);
-    case '|': return single(Tok::Pipe);
-    case '}': return single(Tok::BraceR);
+    case '!':
+        return single(Tok::Bang);
+    case '$':
+        return single(Tok::Dollar);
+    case '&':
+        return single(Tok::Amp);
+    case '(':
+        return single(Tok::ParenL);
+    case ')':
+        return single(Tok::ParenR);
+    case ':':
+        return single(Tok::Colon);
+    case '=':
+        return single(Tok::Equals);
+    case '@':
+        return single(Tok::At);
+    case '[':
+        return single(Tok::BracketL);
+    case ']':
+        return single(Tok::BracketR);
+    case '{':
+        return single(Tok::BraceL);
+    case '|':
+        return single(Tok::Pipe);
+    case '}':
+        return single(Tok::BraceR);
     case '.':
         if (m_source.compare(m_pos, 3, "...") == 0) {
             token.kind = Tok::Spread;
@@ -255,7 +307,7 @@ Token Lexer::next()
         fail("Unexpected \".\".", m_pos);
     case '"': {
         Token text = m_source.compare(m_pos, 3, "\"\"\"") == 0 ? readBlockString(m_pos)
-                                                                 : readString(m_pos);
+                                                               : readString(m_pos);
         text.location = token.location;
         return text;
     }
@@ -423,15 +475,33 @@ Token Lexer::readString(size_t start)
         const char e = m_source[pos + 1];
         pos += 2;
         switch (e) {
-        case '"': *decoded += '"'; break;
-        case '\\': *decoded += '\\'; break;
-        case '/': *decoded += '/'; break;
-        case 'b': *decoded += '\b'; break;
-        case 'f': *decoded += '\f'; break;
-        case 'n': *decoded += '\n'; break;
-        case 'r': *decoded += '\r'; break;
-        case 't': *decoded += '\t'; break;
-        case 'u': appendUtf8(*decoded, readEscapedUnicode(pos)); break;
+        case '"':
+            *decoded += '"';
+            break;
+        case '\\':
+            *decoded += '\\';
+            break;
+        case '/':
+            *decoded += '/';
+            break;
+        case 'b':
+            *decoded += '\b';
+            break;
+        case 'f':
+            *decoded += '\f';
+            break;
+        case 'n':
+            *decoded += '\n';
+            break;
+        case 'r':
+            *decoded += '\r';
+            break;
+        case 't':
+            *decoded += '\t';
+            break;
+        case 'u':
+            appendUtf8(*decoded, readEscapedUnicode(pos));
+            break;
         default:
             fail(std::string("Invalid character escape sequence: \"\\") + e + "\".", pos - 2);
         }
@@ -530,7 +600,8 @@ class ParserImpl
 {
 public:
     ParserImpl(std::string_view source, std::deque<std::string> &arena, const ParserLimits &limits)
-        : m_lexer(source, arena), m_limits(limits)
+        : m_lexer(source, arena)
+        , m_limits(limits)
     {
         m_token = m_lexer.next();
     }
@@ -546,7 +617,8 @@ public:
 private:
     struct DepthGuard
     {
-        DepthGuard(ParserImpl &p) : parser(p)
+        DepthGuard(ParserImpl &p)
+            : parser(p)
         {
             if (++parser.m_depth > parser.m_limits.maxDepth)
                 parser.m_lexer.fail("Document nesting is too deep.", parser.m_token.start);
@@ -694,7 +766,7 @@ void ParserImpl::parseFragment(Document &document)
 // can refuse them by name.
 void ParserImpl::skipTypeSystemDefinition(Document &document, bool hadDescription)
 {
-    (void)hadDescription;
+    (void) hadDescription;
     document.definitions.push_back({Definition::Kind::Other, document.others.size()});
     document.others.emplace_back();
     OtherDefinition &other = document.others.back();
@@ -951,8 +1023,8 @@ ParseResult Parser::parse(std::string text, const ParserLimits &limits)
 {
     ParseResult result;
     if (text.size() > limits.maxSize) {
-        result.error = GraphqlError{"Syntax Error: Document is too large.", {Location{1, 1}}, {},
-                                    false};
+        result.error
+            = GraphqlError{"Syntax Error: Document is too large.", {Location{1, 1}}, {}, false};
         return result;
     }
     auto document = std::make_unique<Document>();

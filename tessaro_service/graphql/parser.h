@@ -13,13 +13,13 @@ namespace tessaro::graphql {
 
 struct ParserLimits
 {
-    size_t maxSize = 16 * 1024 * 1024;  // bytes of request text
-    size_t maxDepth = 64;               // nesting of selection sets, lists and input objects
+    size_t maxSize = 16 * 1024 * 1024; // bytes of request text
+    size_t maxDepth = 64;              // nesting of selection sets, lists and input objects
 };
 
 struct ParseResult
 {
-    std::unique_ptr<Document> document;  // null when the text could not be parsed
+    std::unique_ptr<Document> document; // null when the text could not be parsed
     std::optional<GraphqlError> error;
 };
 

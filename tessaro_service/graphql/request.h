@@ -16,7 +16,7 @@ struct Request
     std::string text;
     void *context = nullptr;
     const void *rootValue = nullptr;
-    std::string_view variablesJson;  // a JSON object, or empty
+    std::string_view variablesJson; // a JSON object, or empty
     std::string_view operationName;
     ParserLimits limits;
 };

@@ -22,24 +22,37 @@ public:
 
     ResolvedValue() = default;
     ResolvedValue(std::nullptr_t) {}
-    template<typename T,
-             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-    ResolvedValue(T value) : m_kind(Kind::Int), m_integer(static_cast<int64_t>(value))
+    template<typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    ResolvedValue(T value)
+        : m_kind(Kind::Int)
+        , m_integer(static_cast<int64_t>(value))
     {
         if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
             if (value > static_cast<T>(INT64_MAX))
-                m_integer = INT64_MAX;  // out of Int range either way
+                m_integer = INT64_MAX; // out of Int range either way
         }
     }
-    ResolvedValue(double value) : m_kind(Kind::Float), m_number(value) {}
-    ResolvedValue(bool value) : m_kind(Kind::Boolean), m_boolean(value) {}
-    ResolvedValue(std::string value) : m_kind(Kind::String)
+    ResolvedValue(double value)
+        : m_kind(Kind::Float)
+        , m_number(value)
+    {
+    }
+    ResolvedValue(bool value)
+        : m_kind(Kind::Boolean)
+        , m_boolean(value)
+    {
+    }
+    ResolvedValue(std::string value)
+        : m_kind(Kind::String)
     {
         auto owned = std::make_shared<const std::string>(std::move(value));
         m_text = *owned;
         m_keep = std::move(owned);
     }
-    ResolvedValue(const char *value) : ResolvedValue(std::string(value)) {}
+    ResolvedValue(const char *value)
+        : ResolvedValue(std::string(value))
+    {
+    }
 
     // A string that is not copied; see above for how long it must live.
     static ResolvedValue stringView(std::string_view text)
@@ -118,7 +131,7 @@ public:
     int64_t integer() const { return m_integer; }
     double number() const { return m_number; }
     bool boolean() const { return m_boolean; }
-    std::string_view text() const { return m_text; }  // String, or an error's message
+    std::string_view text() const { return m_text; } // String, or an error's message
     const std::vector<ResolvedValue> &items() const
     {
         return *static_cast<const std::vector<ResolvedValue> *>(m_object);
@@ -130,9 +143,9 @@ private:
     bool m_boolean = false;
     int64_t m_integer = 0;
     double m_number = 0;
-    const void *m_object = nullptr;  // an object, or the items of a list
+    const void *m_object = nullptr; // an object, or the items of a list
     std::string_view m_text;
-    std::shared_ptr<const void> m_keep;  // owns an object, the items or an owned text
+    std::shared_ptr<const void> m_keep; // owns an object, the items or an owned text
 };
 
 } // namespace tessaro::graphql

@@ -52,7 +52,7 @@ Schema::Schema()
                   "input type, any string (such as `\"4\"`) or integer (such as `4`) input value "
                   "will be accepted as an ID.");
 
-    Type &directiveArguments = m_types.front();  // owner for parsing default literals
+    Type &directiveArguments = m_types.front(); // owner for parsing default literals
     auto argument = [&](const char *name, const Type *type, const char *description,
                         const char *defaultLiteral = "") {
         return directiveArguments.makeInputValue(name, type, description, defaultLiteral);
@@ -195,7 +195,8 @@ std::vector<std::string> Schema::finish()
             problems.push_back("Type name \"" + t.name + "\" is not a valid name.");
         if (!m_typeIndex.emplace(t.name, &t).second)
             problems.push_back("Schema must contain uniquely named types but contains multiple "
-                               "types named \"" + t.name + "\".");
+                               "types named \""
+                               + t.name + "\".");
         problems.insert(problems.end(), t.m_buildErrors.begin(), t.m_buildErrors.end());
         t.buildIndex();
     }

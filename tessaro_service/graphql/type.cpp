@@ -72,8 +72,7 @@ Type::FieldBuilder Type::addField(std::string fieldName, const Type *fieldType, 
     return FieldBuilder(*this, *fields.back());
 }
 
-Type::FieldBuilder &Type::FieldBuilder::argument(std::string argumentName,
-                                                 const Type *argumentType,
+Type::FieldBuilder &Type::FieldBuilder::argument(std::string argumentName, const Type *argumentType,
                                                  std::string argumentDescription,
                                                  std::string defaultLiteral)
 {

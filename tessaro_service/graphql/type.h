@@ -20,7 +20,14 @@ class ResolvedValue;
 class Type;
 
 enum class TypeKind : uint8_t {
-    Scalar, Object, Interface, Union, Enum, InputObject, List, NonNull
+    Scalar,
+    Object,
+    Interface,
+    Union,
+    Enum,
+    InputObject,
+    List,
+    NonNull
 };
 
 enum class ScalarKind : uint8_t { Int, Float, String, Boolean, Id, Custom };
@@ -56,7 +63,7 @@ struct InputValueDefinition
     std::string description;
     const Type *type = nullptr;
     std::optional<Value> defaultValue;
-    std::string defaultText;  // the default as a GraphQL literal, as introspection shows it
+    std::string defaultText; // the default as a GraphQL literal, as introspection shows it
 };
 
 struct EnumValueDefinition
@@ -102,13 +109,13 @@ class Type
 public:
     TypeKind kind = TypeKind::Scalar;
     ScalarKind scalar = ScalarKind::Custom;
-    std::string name;  // empty for list and non-null wrappers
+    std::string name; // empty for list and non-null wrappers
     std::string description;
-    const Type *ofType = nullptr;  // list and non-null wrappers
-    std::vector<std::unique_ptr<FieldDefinition>> fields;  // objects
-    std::vector<InputValueDefinition> inputFields;         // input objects
-    std::vector<EnumValueDefinition> enumValues;           // enums
-    ScalarInputCheck inputCheck;                           // custom scalars, optional
+    const Type *ofType = nullptr;                         // list and non-null wrappers
+    std::vector<std::unique_ptr<FieldDefinition>> fields; // objects
+    std::vector<InputValueDefinition> inputFields;        // input objects
+    std::vector<EnumValueDefinition> enumValues;          // enums
+    ScalarInputCheck inputCheck;                          // custom scalars, optional
 
     bool isNonNull() const { return kind == TypeKind::NonNull; }
     bool isList() const { return kind == TypeKind::List; }
@@ -121,7 +128,7 @@ public:
     bool isOutputType() const;
     const Type *namedType() const;
     const Type *nullableType() const { return kind == TypeKind::NonNull ? ofType : this; }
-    std::string toString() const;  // "[Int!]!" style
+    std::string toString() const; // "[Int!]!" style
 
     const FieldDefinition *field(std::string_view fieldName) const
     {
@@ -157,7 +164,11 @@ public:
 
     private:
         friend class Type;
-        explicit FieldBuilder(Type &owner, FieldDefinition &f) : m_owner(owner), m_field(&f) {}
+        explicit FieldBuilder(Type &owner, FieldDefinition &f)
+            : m_owner(owner)
+            , m_field(&f)
+        {
+        }
         Type &m_owner;
         FieldDefinition *m_field;
     };
@@ -174,10 +185,10 @@ public:
 
 private:
     friend class Schema;
-    InputValueDefinition makeInputValue(std::string name, const Type *type,
-                                        std::string description, std::string defaultLiteral);
+    InputValueDefinition makeInputValue(std::string name, const Type *type, std::string description,
+                                        std::string defaultLiteral);
     std::unordered_map<std::string_view, const FieldDefinition *> m_fieldIndex;
-    std::vector<std::string> m_buildErrors;  // bad default literals, reported by finish()
+    std::vector<std::string> m_buildErrors; // bad default literals, reported by finish()
     class Schema *m_schema = nullptr;
 };
 

@@ -19,12 +19,12 @@ struct TooManyErrors
 {};
 
 constexpr size_t kMaxSpreadDepth = 100;
-constexpr size_t kMergeBudget = 1000000;  // field visits while checking merges
+constexpr size_t kMergeBudget = 1000000; // field visits while checking merges
 
 struct VariableUsage
 {
     std::string_view name;
-    const Type *type;  // the type the position expects
+    const Type *type; // the type the position expects
     Location location;
     bool locationHasDefault;
 };
@@ -33,7 +33,7 @@ struct VariableUsage
 struct DefinitionFacts
 {
     std::vector<VariableUsage> usages;
-    std::vector<std::string_view> spreads;  // fragment names, in order, repeats included
+    std::vector<std::string_view> spreads; // fragment names, in order, repeats included
 };
 
 std::string quoted(std::string_view text)
@@ -145,8 +145,11 @@ class ValidatorImpl
 {
 public:
     ValidatorImpl(Document &document, const Schema &schema, size_t maxErrors)
-        : m_document(document), m_schema(schema), m_maxErrors(maxErrors)
-    {}
+        : m_document(document)
+        , m_schema(schema)
+        , m_maxErrors(maxErrors)
+    {
+    }
 
     void run();
     std::vector<GraphqlError> takeErrors() { return std::move(m_errors); }
@@ -190,8 +193,7 @@ private:
 
     // §5.3.2, for the cases an object-only schema can produce.
     void checkMerging(const std::vector<const SelectionSet *> &sets, const std::string &prefix);
-    void collectFields(const SelectionSet &set,
-                       FieldGroups &groups,
+    void collectFields(const SelectionSet &set, FieldGroups &groups,
                        std::unordered_map<std::string_view, size_t> &index,
                        std::set<std::string_view> &visitedFragments);
 
@@ -201,7 +203,7 @@ private:
     std::vector<GraphqlError> m_errors;
     std::unordered_map<std::string_view, const FragmentDefinition *> m_fragments;
     std::unordered_map<std::string_view, DefinitionFacts> m_fragmentFacts;
-    DefinitionFacts *m_facts = nullptr;  // of the definition being walked
+    DefinitionFacts *m_facts = nullptr; // of the definition being walked
     size_t m_mergeBudget = kMergeBudget;
     std::unordered_set<std::string> m_reported;
 };
@@ -231,8 +233,7 @@ void ValidatorImpl::checkDefinitions()
         if (other.keyword == "schema")
             report("The schema definition is not executable.", {other.location});
         else
-            report("The " + quoted(other.name) + " definition is not executable.",
-                   {other.location});
+            report("The " + quoted(other.name) + " definition is not executable.", {other.location});
     }
     std::unordered_map<std::string_view, const OperationDefinition *> names;
     size_t anonymous = 0;
@@ -267,7 +268,7 @@ void ValidatorImpl::checkFragment(const FragmentDefinition &fragment)
 {
     DefinitionFacts &facts = m_fragmentFacts[fragment.name];
     if (m_fragments[fragment.name] != &fragment)
-        return;  // a duplicate, already reported
+        return; // a duplicate, already reported
     m_facts = &facts;
     checkDirectives(fragment.directives, "FRAGMENT_DEFINITION");
     const Type *type = m_schema.type(fragment.typeCondition);
@@ -294,7 +295,7 @@ void ValidatorImpl::checkFragmentCycles()
         std::string_view name;
         size_t next;
     };
-    std::unordered_map<std::string_view, size_t> depth;  // finished fragments: longest chain
+    std::unordered_map<std::string_view, size_t> depth; // finished fragments: longest chain
     std::unordered_map<std::string_view, size_t> onPath;
     std::unordered_set<std::string_view> reported;
     bool cyclic = false;
@@ -319,8 +320,7 @@ void ValidatorImpl::checkFragmentCycles()
                     std::string via;
                     for (size_t i = cycle->second + 1; i < stack.size(); ++i)
                         via += (via.empty() ? " via " : ", ") + quoted(stack[i].name);
-                    report("Cannot spread fragment " + quoted(spread) + " within itself" + via
-                               + ".",
+                    report("Cannot spread fragment " + quoted(spread) + " within itself" + via + ".",
                            {m_fragments[spread]->location});
                     continue;
                 }
@@ -375,8 +375,7 @@ void ValidatorImpl::checkOperation(const OperationDefinition &operation, Definit
         break;
     case OperationType::Subscription:
         where = "SUBSCRIPTION";
-        report("Schema is not configured to execute subscription operation.",
-               {operation.location});
+        report("Schema is not configured to execute subscription operation.", {operation.location});
         break;
     }
     checkDirectives(operation.directives, where);
@@ -600,8 +599,7 @@ void ValidatorImpl::checkField(const Selection &selection, const Type *parent)
                        + quoted(definition->type->toString()) + " has no subfields.",
                    {selection.selectionSet->location});
     } else if (!selection.selectionSet) {
-        report("Field " + quoted(selection.name) + " of type "
-                   + quoted(definition->type->toString())
+        report("Field " + quoted(selection.name) + " of type " + quoted(definition->type->toString())
                    + " must have a selection of subfields. Did you mean \""
                    + std::string(selection.name) + " { ... }\"?",
                {selection.location});
@@ -617,13 +615,13 @@ void ValidatorImpl::checkArguments(const std::vector<Argument> &given,
 {
     // §5.4.2 Argument Uniqueness.
     std::vector<bool> repeated(given.size(), false);
-    forEachDuplicate(given, [](const Argument &a) { return a.name; },
-                     [&](size_t first, size_t again) {
-                         repeated[again] = true;
-                         report("There can be only one argument named "
-                                    + quoted(given[again].name) + ".",
-                                {given[first].location, given[again].location});
-                     });
+    forEachDuplicate(
+        given, [](const Argument &a) { return a.name; },
+        [&](size_t first, size_t again) {
+            repeated[again] = true;
+            report("There can be only one argument named " + quoted(given[again].name) + ".",
+                   {given[first].location, given[again].location});
+        });
     for (size_t i = 0; i < given.size(); ++i) {
         const Argument &argument = given[i];
         if (repeated[i])
@@ -658,15 +656,15 @@ void ValidatorImpl::checkArguments(const std::vector<Argument> &given,
 // §5.7 Directives.
 void ValidatorImpl::checkDirectives(const std::vector<Directive> &directives, const char *where)
 {
-    forEachDuplicate(directives, [](const Directive &d) { return d.name; },
-                     [&](size_t first, size_t again) {
-                         const DirectiveDefinition *definition
-                             = m_schema.directive(directives[again].name);
-                         if (definition && !definition->repeatable)
-                             report("The directive \"@" + std::string(directives[again].name)
-                                        + "\" can only be used once at this location.",
-                                    {directives[first].location, directives[again].location});
-                     });
+    forEachDuplicate(
+        directives, [](const Directive &d) { return d.name; },
+        [&](size_t first, size_t again) {
+            const DirectiveDefinition *definition = m_schema.directive(directives[again].name);
+            if (definition && !definition->repeatable)
+                report("The directive \"@" + std::string(directives[again].name)
+                           + "\" can only be used once at this location.",
+                       {directives[first].location, directives[again].location});
+        });
     for (size_t i = 0; i < directives.size(); ++i) {
         const Directive &directive = directives[i];
         const DirectiveDefinition *definition = m_schema.directive(directive.name);
@@ -677,8 +675,8 @@ void ValidatorImpl::checkDirectives(const std::vector<Directive> &directives, co
         }
         if (std::find(definition->locations.begin(), definition->locations.end(), where)
             == definition->locations.end())
-            report("Directive \"@" + std::string(directive.name) + "\" may not be used on "
-                       + where + ".",
+            report("Directive \"@" + std::string(directive.name) + "\" may not be used on " + where
+                       + ".",
                    {directive.location});
         checkArguments(directive.arguments, definition->arguments, definition->name, true,
                        directive.location);
@@ -723,13 +721,14 @@ void ValidatorImpl::checkValue(const Value &value, const Type *type, bool locati
             return;
         }
         std::vector<bool> repeated(value.fields.size(), false);
-        forEachDuplicate(value.fields, [](const ObjectField &f) { return f.name; },
-                         [&](size_t first, size_t again) {
-                             repeated[again] = true;
-                             report("There can be only one input field named "
-                                        + quoted(value.fields[again].name) + ".",
-                                    {value.fields[first].location, value.fields[again].location});
-                         });
+        forEachDuplicate(
+            value.fields, [](const ObjectField &f) { return f.name; },
+            [&](size_t first, size_t again) {
+                repeated[again] = true;
+                report("There can be only one input field named " + quoted(value.fields[again].name)
+                           + ".",
+                       {value.fields[first].location, value.fields[again].location});
+            });
         for (size_t i = 0; i < value.fields.size(); ++i) {
             const ObjectField &field = value.fields[i];
             if (repeated[i])
@@ -794,11 +793,9 @@ void ValidatorImpl::checkValue(const Value &value, const Type *type, bool locati
     }
 }
 
-void ValidatorImpl::collectFields(
-    const SelectionSet &set,
-    FieldGroups &groups,
-    std::unordered_map<std::string_view, size_t> &index,
-    std::set<std::string_view> &visitedFragments)
+void ValidatorImpl::collectFields(const SelectionSet &set, FieldGroups &groups,
+                                  std::unordered_map<std::string_view, size_t> &index,
+                                  std::set<std::string_view> &visitedFragments)
 {
     for (const Selection &selection : set.selections) {
         if (m_mergeBudget == 0)
@@ -863,8 +860,9 @@ void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
                        {first->location, other->location});
                 conflict = true;
             } else if (!sameArguments(first->arguments, other->arguments)) {
-                report(here + "they have differing arguments. Use different aliases on the "
-                              "fields to fetch both if this was intentional.",
+                report(here
+                           + "they have differing arguments. Use different aliases on the "
+                             "fields to fetch both if this was intentional.",
                        {first->location, other->location});
                 conflict = true;
             }

@@ -23,12 +23,12 @@ struct Value
 
     Kind kind = Kind::Null;
     bool boolean = false;
-    bool hasVariables = false;  // a variable occurs somewhere inside
-    bool intOverflow = false;   // an Int literal beyond 64 bits
+    bool hasVariables = false; // a variable occurs somewhere inside
+    bool intOverflow = false;  // an Int literal beyond 64 bits
     Location location;
     int64_t integer = 0;
     double number = 0;
-    std::string_view text;  // String (decoded), Enum and Variable name, Int/Float as written
+    std::string_view text; // String (decoded), Enum and Variable name, Int/Float as written
     std::vector<Value> list;
     std::vector<ObjectField> fields;
 

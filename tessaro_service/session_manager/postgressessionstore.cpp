@@ -65,7 +65,7 @@ public:
     // Runs work on the connection, connecting (and preparing the table) first when needed.
     // An earlier connection that turns out to be broken is dropped and the work tried once more
     // on a new one.
-    template <typename Work>
+    template<typename Work>
     bool run(Work &&work)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -151,18 +151,18 @@ std::string PostgresSessionStore::connectionString(const SessionStoreSettings &s
     return out;
 }
 
-bool PostgresSessionStore::addRow(const boost::uuids::uuid &session,
-                                  const boost::uuids::uuid &user)
+bool PostgresSessionStore::addRow(const boost::uuids::uuid &session, const boost::uuids::uuid &user)
 {
     bool stored = false;
     const std::string timestamp = utcTimestamp(std::chrono::system_clock::now());
     d->run([&](pqxx::connection &connection) {
         pqxx::work work(connection);
-        const auto result = work.exec_params(
-            "INSERT INTO sessions (id, user_uuid, \"timestamp\") "
-            "SELECT $1::uuid, $2::uuid, $3::timestamptz "
-            "WHERE NOT EXISTS (SELECT 1 FROM sessions WHERE id = $1::uuid)",
-            boost::uuids::to_string(session), boost::uuids::to_string(user), timestamp);
+        const auto result
+            = work.exec_params("INSERT INTO sessions (id, user_uuid, \"timestamp\") "
+                               "SELECT $1::uuid, $2::uuid, $3::timestamptz "
+                               "WHERE NOT EXISTS (SELECT 1 FROM sessions WHERE id = $1::uuid)",
+                               boost::uuids::to_string(session), boost::uuids::to_string(user),
+                               timestamp);
         work.commit();
         stored = result.affected_rows() == 1;
     });

@@ -28,8 +28,7 @@ class PostgresSessionStorePrivate;
 class PostgresSessionStore final : public SessionStore
 {
 public:
-    explicit PostgresSessionStore(const SessionStoreSettings &settings,
-                                  Diagnostics out = printLine);
+    explicit PostgresSessionStore(const SessionStoreSettings &settings, Diagnostics out = printLine);
     ~PostgresSessionStore() override;
 
     // The libpq connection string: host, port, user, password, dbname and sslmode in this

@@ -10,8 +10,8 @@ namespace tessaro::sessions {
 
 std::string RandStringBytesRmndr(std::size_t n)
 {
-    constexpr std::string_view letters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr std::string_view letters
+        = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // Bytes from 248 up would favour the first letters; they are drawn again.
     constexpr unsigned int limit = 256 / letters.size() * letters.size();
 

@@ -18,7 +18,7 @@ std::string_view queryOf(std::string_view target)
 }
 
 // Calls visit(key, value, pairText) for every pair of the query that decodes.
-template <typename Visit>
+template<typename Visit>
 void forEachPair(std::string_view query, Visit &&visit)
 {
     while (!query.empty()) {
@@ -29,8 +29,8 @@ void forEachPair(std::string_view query, Visit &&visit)
             continue;
         const auto equals = pair.find('=');
         const auto key = percentDecoded(pair.substr(0, equals));
-        const auto value =
-            percentDecoded(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
+        const auto value = percentDecoded(
+            equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
         if (key && value)
             visit(*key, *value, pair);
     }
@@ -41,11 +41,11 @@ void forEachPair(std::string_view query, Visit &&visit)
 std::optional<std::string> ticketParameter(std::string_view target)
 {
     std::optional<std::string> ticket;
-    forEachPair(queryOf(target), [&](const std::string &key, const std::string &value,
-                                     std::string_view) {
-        if (!ticket && key == "ticket")
-            ticket = value;
-    });
+    forEachPair(queryOf(target),
+                [&](const std::string &key, const std::string &value, std::string_view) {
+                    if (!ticket && key == "ticket")
+                        ticket = value;
+                });
     return ticket;
 }
 

@@ -23,10 +23,10 @@ public:
 
     // The shared log of the user for the local day of start; empty on failure, with error
     // set as by LogFile::open. Safe to call from several threads.
-    static std::shared_ptr<LogFile> open(const std::string &logdir,
-                                         const boost::uuids::uuid &user, std::string &error,
-                                         std::chrono::system_clock::time_point start =
-                                             std::chrono::system_clock::now());
+    static std::shared_ptr<LogFile> open(const std::string &logdir, const boost::uuids::uuid &user,
+                                         std::string &error,
+                                         std::chrono::system_clock::time_point start
+                                         = std::chrono::system_clock::now());
 };
 
 } // namespace tessaro::sessions

@@ -36,5 +36,4 @@ struct AccesClaims
 // Parses a UUID in its canonical text form (36 characters, any case), optionally wrapped in
 // braces or prefixed with "urn:uuid:", or as 32 hex digits.
 
-
 } // namespace tessaro::token

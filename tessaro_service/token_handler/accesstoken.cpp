@@ -21,8 +21,8 @@ std::optional<std::string> decodeSegment(std::string_view text)
     static const std::array<signed char, 256> table = [] {
         std::array<signed char, 256> t{};
         t.fill(-1);
-        const std::string_view alphabet =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+        const std::string_view alphabet
+            = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
         for (std::size_t i = 0; i < alphabet.size(); ++i)
             t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
         return t;
@@ -84,8 +84,8 @@ TokenCheck verifyAccessToken(std::string_view token, std::string_view key,
                              std::chrono::system_clock::time_point now)
 {
     const auto firstDot = token.find('.');
-    const auto secondDot =
-        firstDot == std::string_view::npos ? firstDot : token.find('.', firstDot + 1);
+    const auto secondDot = firstDot == std::string_view::npos ? firstDot
+                                                              : token.find('.', firstDot + 1);
     if (secondDot == std::string_view::npos
         || token.find('.', secondDot + 1) != std::string_view::npos)
         return failure("token contains an invalid number of segments");

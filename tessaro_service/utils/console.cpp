@@ -19,7 +19,8 @@ std::mutex &consoleMutex()
     return mutex;
 }
 
-struct ProcessLogState {
+struct ProcessLogState
+{
     std::mutex mutex;
     int fd = STDERR_FILENO;
 };

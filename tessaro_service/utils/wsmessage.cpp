@@ -12,9 +12,9 @@ namespace tessaro {
 static bool sameKey(std::string_view key, std::string_view field)
 {
     return key.size() == field.size()
-        && std::equal(key.begin(), key.end(), field.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+           && std::equal(key.begin(), key.end(), field.begin(), [](char a, char b) {
+                  return std::tolower(static_cast<unsigned char>(a)) == b;
+              });
 }
 
 static std::string typeError(std::string_view field, std::string_view expected)

@@ -7,7 +7,8 @@
 namespace tessaro {
 
 // The envelope of every WebSocket frame: {"msg_id", "status", "auth", "json_data"}.
-struct WSMessage {
+struct WSMessage
+{
     std::string msgId;
     unsigned long long status = 0;
     std::string auth;
@@ -17,7 +18,8 @@ struct WSMessage {
 
 // What reading a frame as an envelope gave. A field of the wrong type spoils the envelope
 // (error is set) but the fields that could be read, "msg_id" among them, are kept.
-struct DecodedMessage {
+struct DecodedMessage
+{
     WSMessage message;
     // The GraphQL text when "json_data" is a JSON string.
     std::optional<std::string> requestText;

@@ -93,8 +93,8 @@ void TestCipher::elfHash_data()
     // Bytes from 0x80 count as negative numbers.
     QTest::addRow("signed byte") << QByteArray("\x80") << 268435312u;
     QTest::addRow("two signed bytes") << QByteArray("\xff\xfe") << 268431390u;
-    QTest::addRow("long text")
-        << QByteArray("The quick brown fox jumps over the lazy dog") << 69733463u;
+    QTest::addRow("long text") << QByteArray("The quick brown fox jumps over the lazy dog")
+                               << 69733463u;
     // The two halves of the hexadecimal MD5 digest of "secret".
     QTest::addRow("digest first half") << QByteArray("5ebe2294ecd0e0f0") << 18937760u;
     QTest::addRow("digest second half") << QByteArray("8eab7690d2a6ee69") << 233215385u;
@@ -203,8 +203,8 @@ void TestCipher::handBuiltCiphertext_data()
     const QByteArray digits("123456789");
     const QByteArray lead("\x5a", 1);
     // The ISO 3309 checksum of "123456789" is 0x906e, stored most significant byte first.
-    QTest::addRow("checksum")
-        << chain(TestKey, 0x02, lead + QByteArray("\x90\x6e", 2) + digits) << digits << 0;
+    QTest::addRow("checksum") << chain(TestKey, 0x02, lead + QByteArray("\x90\x6e", 2) + digits)
+                              << digits << 0;
     QTest::addRow("checksum little-endian refused")
         << chain(TestKey, 0x02, lead + QByteArray("\x6e\x90", 2) + digits) << QByteArray() << 3;
     QTest::addRow("no integrity block") << chain(TestKey, 0x00, lead + digits) << digits << 0;
@@ -226,9 +226,8 @@ void TestCipher::handBuiltCiphertext_data()
     QTest::addRow("lead byte only") << chain(TestKey, 0x00, lead) << QByteArray() << 0;
 
     const QByteArray packed = qCompress(digits.repeated(10), 9);
-    QTest::addRow("compressed")
-        << chain(TestKey, 0x03, lead + bigEndianChecksum(packed) + packed) << digits.repeated(10)
-        << 0;
+    QTest::addRow("compressed") << chain(TestKey, 0x03, lead + bigEndianChecksum(packed) + packed)
+                                << digits.repeated(10) << 0;
     QTest::addRow("compressed without checksum")
         << chain(TestKey, 0x01, lead + packed) << digits.repeated(10) << 0;
 }
@@ -324,8 +323,8 @@ void TestCipher::corruptCompressedPayload()
     const QByteArray garbage("\x00\x00\x00\x10not a zlib stream", 21);
     SimpleCrypt crypt(TestKey);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("qUncompress"));
-    const QByteArray cyphertext =
-        chain(TestKey, 0x03, QByteArray("\x11", 1) + bigEndianChecksum(garbage) + garbage);
+    const QByteArray cyphertext
+        = chain(TestKey, 0x03, QByteArray("\x11", 1) + bigEndianChecksum(garbage) + garbage);
     QCOMPARE(crypt.decryptToByteArray(cyphertext), QByteArray());
     QCOMPARE(crypt.lastError(), SimpleCrypt::ErrorNoError);
 }

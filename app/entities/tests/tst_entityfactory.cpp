@@ -99,8 +99,8 @@ private slots:
                                           Q_ARG(bool, false)));
         QCOMPARE(motif.title(), QStringLiteral("Untitled"));
         ChatMessage message;
-        QVERIFY(QMetaObject::invokeMethod(&factory, "chatMessage",
-                                          Q_RETURN_ARG(ChatMessage, message)));
+        QVERIFY(
+            QMetaObject::invokeMethod(&factory, "chatMessage", Q_RETURN_ARG(ChatMessage, message)));
         QCOMPARE(message.chatMessageId(), 1);
     }
 

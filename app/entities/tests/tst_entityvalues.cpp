@@ -47,16 +47,17 @@ private slots:
         QTest::addColumn<QStringList>("selection");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::addRow("motif") << Motif::getAllNonAttachedFieldNames()
-                               << QStringList{"id", "parentMotifId", "color", "title",
-                                              "description", "timestamp", "author", "x", "y"};
-        QTest::addRow("highlight") << Highlight::getAllNonAttachedFieldNames()
-                                   << QStringList{"id", "motifId", "sourceId", "questionId",
-                                                  "color", "start", "length", "author",
-                                                  "timestamp"};
+        QTest::addRow("motif")
+            << Motif::getAllNonAttachedFieldNames()
+            << QStringList{"id",        "parentMotifId", "color", "title", "description",
+                           "timestamp", "author",        "x",     "y"};
+        QTest::addRow("highlight")
+            << Highlight::getAllNonAttachedFieldNames()
+            << QStringList{"id",    "motifId", "sourceId", "questionId", "color",
+                           "start", "length",  "author",   "timestamp"};
         QTest::addRow("memo") << Memo::getAllNonAttachedFieldNames()
-                              << QStringList{"id", "sourceId", "questionId", "content", "start",
-                                             "length", "author", "timestamp"};
+                              << QStringList{"id",    "sourceId", "questionId", "content",
+                                             "start", "length",   "author",     "timestamp"};
         QTest::addRow("source") << Source::getAllNonAttachedFieldNames()
                                 << QStringList{"id", "title", "icon", "author", "timestamp"};
         QTest::addRow("question") << Question::getAllNonAttachedFieldNames()
@@ -75,24 +76,35 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::addRow("motif")
-            << Motif(4, -1, QColor(0xab, 0x01, 0xff), "T\"1", "line\nbreak", someTime, "ann", 30,
-                     -5)
-                   .toJsonStringList()
-            << QStringList{"id:4", "parentMotifId:-1", "color:\"#ab01ff\"", "title:\"T\\\"1\"",
-                           "description:\"line\\nbreak\"", "author:\"ann\"", "x:30", "y:-5"};
+        QTest::addRow("motif") << Motif(4, -1, QColor(0xab, 0x01, 0xff), "T\"1", "line\nbreak",
+                                        someTime, "ann", 30, -5)
+                                      .toJsonStringList()
+                               << QStringList{"id:4",
+                                              "parentMotifId:-1",
+                                              "color:\"#ab01ff\"",
+                                              "title:\"T\\\"1\"",
+                                              "description:\"line\\nbreak\"",
+                                              "author:\"ann\"",
+                                              "x:30",
+                                              "y:-5"};
         QTest::addRow("motif with invalid colour")
             << Motif(4, 2, QColor(), "", "", QDateTime(), "", 1, 1).toJsonStringList()
-            << QStringList{"id:4",        "parentMotifId:2", "color:\"#000000\"", "title:\"\"",
-                           "description:\"\"", "author:\"\"",  "x:1",  "y:1"};
+            << QStringList{"id:4",
+                           "parentMotifId:2",
+                           "color:\"#000000\"",
+                           "title:\"\"",
+                           "description:\"\"",
+                           "author:\"\"",
+                           "x:1",
+                           "y:1"};
         QTest::addRow("highlight")
             << Highlight(7, 2, 3, 4, Qt::red, 10, 5, 15, "bo\\b", someTime, 1, 2, 3, true)
                    .toJsonStringList()
-            << QStringList{"id:7",     "motifId:2", "sourceId:3",         "questionId:4",
+            << QStringList{"id:7",     "motifId:2", "sourceId:3",        "questionId:4",
                            "start:10", "length:5",  "author:\"bo\\\\b\""};
         QTest::addRow("memo")
             << Memo(8, 3, 4, "note", 1, 2, 3, "eve", someTime, 5, 6).toJsonStringList()
-            << QStringList{"id:8",    "sourceId:3", "questionId:4",   "content:\"note\"",
+            << QStringList{"id:8",    "sourceId:3", "questionId:4",  "content:\"note\"",
                            "start:1", "length:2",   "author:\"eve\""};
         QTest::addRow("source") << Source(5, "S", "pdf", "al", someTime).toJsonStringList()
                                 << QStringList{"id:5", "title:\"S\"", "icon:\"pdf\"",
@@ -126,13 +138,11 @@ private slots:
 
         // The joined colour is queried but not sent; client-only fields are neither.
         const auto insertable = Highlight::getAllInsertableFields().keys();
-        QCOMPARE(insertable, (QList<HighlightField>{HighlightField::highlightId,
-                                                    HighlightField::motifId,
-                                                    HighlightField::sourceId,
-                                                    HighlightField::questionId,
-                                                    HighlightField::start, HighlightField::length,
-                                                    HighlightField::author,
-                                                    HighlightField::timestamp}));
+        QCOMPARE(insertable,
+                 (QList<HighlightField>{HighlightField::highlightId, HighlightField::motifId,
+                                        HighlightField::sourceId, HighlightField::questionId,
+                                        HighlightField::start, HighlightField::length,
+                                        HighlightField::author, HighlightField::timestamp}));
 
         // A field that the table lacks is the empty row: no key, never queried or sent.
         const auto outside = static_cast<MotifField>(300);
@@ -234,8 +244,9 @@ private slots:
         QVERIFY(!motif.color().isValid());
         QVERIFY(!Motif(json("{'title':'x'}"), "test").isValid());
 
-        const Source source(
-            json("{'id':4,'title':'t','author':'a','timestamp':'2021-03-04T05:06:07Z'}"), "test");
+        const Source
+            source(json("{'id':4,'title':'t','author':'a','timestamp':'2021-03-04T05:06:07Z'}"),
+                   "test");
         QVERIFY(!source.isValid());
         QVERIFY(source.icon().isNull());
         QCOMPARE(source.title(), QStringLiteral("t"));
@@ -335,8 +346,8 @@ private slots:
         QCOMPARE(object.value("end").toInt(), 5);
         QCOMPARE(object.value("author").toString(), QStringLiteral("a"));
 
-        const qint64 now =
-            a.getFieldValue(int(HighlightField::timestamp), ValueMode::Now).toLongLong();
+        const qint64 now
+            = a.getFieldValue(int(HighlightField::timestamp), ValueMode::Now).toLongLong();
         QVERIFY(qAbs(now - QDateTime::currentSecsSinceEpoch()) <= 2);
     }
 

@@ -36,14 +36,12 @@ QVariant read(const QString &typeName, const QJsonObject &object, const QVariant
     if (typeName == QLatin1String("text"))
         return FieldExtractor::extract<QString>(key, object, defaultValue.toString(), "q1", ok);
     if (typeName == QLatin1String("colour"))
-        return FieldExtractor::extract<QColor>(key, object, defaultValue.value<QColor>(), "q1",
-                                               ok);
+        return FieldExtractor::extract<QColor>(key, object, defaultValue.value<QColor>(), "q1", ok);
     if (typeName == QLatin1String("bytes"))
         return FieldExtractor::extract<QByteArray>(key, object, defaultValue.toByteArray(), "q1",
                                                    ok);
     if (typeName == QLatin1String("datetime"))
-        return FieldExtractor::extract<QDateTime>(key, object, defaultValue.toDateTime(), "q1",
-                                                  ok);
+        return FieldExtractor::extract<QDateTime>(key, object, defaultValue.toDateTime(), "q1", ok);
     return FieldExtractor::extract<QVariant>(key, object, defaultValue, "q1", ok);
 }
 
@@ -74,8 +72,8 @@ private slots:
         const QVariant minusOne(-1);
         QTest::addRow("int") << "int" << QByteArray("{\"f\":12}") << minusOne << QVariant(12)
                              << true << 0;
-        QTest::addRow("int missing") << "int" << QByteArray("{\"g\":12}") << minusOne
-                                     << minusOne << false << 1;
+        QTest::addRow("int missing")
+            << "int" << QByteArray("{\"g\":12}") << minusOne << minusOne << false << 1;
         QTest::addRow("int null") << "int" << QByteArray("{\"f\":null}") << minusOne << minusOne
                                   << false << 1;
         QTest::addRow("int from fraction") << "int" << QByteArray("{\"f\":12.6}") << minusOne
@@ -83,36 +81,36 @@ private slots:
         QTest::addRow("int from negative fraction")
             << "int" << QByteArray("{\"f\":-2.5}") << minusOne << QVariant(QVariant(-2.5).toInt())
             << true << 0;
-        QTest::addRow("int from text") << "int" << QByteArray("{\"f\":\"12\"}") << minusOne
-                                       << QVariant(12) << true << 0;
+        QTest::addRow("int from text")
+            << "int" << QByteArray("{\"f\":\"12\"}") << minusOne << QVariant(12) << true << 0;
         QTest::addRow("int from text that is no number")
             << "int" << QByteArray("{\"f\":\"abc\"}") << minusOne << QVariant(0) << true << 0;
-        QTest::addRow("int from object") << "int" << QByteArray("{\"f\":{\"a\":1}}") << minusOne
-                                         << minusOne << false << 1;
+        QTest::addRow("int from object")
+            << "int" << QByteArray("{\"f\":{\"a\":1}}") << minusOne << minusOne << false << 1;
         QTest::addRow("bool") << "bool" << QByteArray("{\"f\":true}") << QVariant(false)
                               << QVariant(true) << true << 0;
-        QTest::addRow("bool from array") << "bool" << QByteArray("{\"f\":[true]}")
-                                         << QVariant(true) << QVariant(true) << false << 1;
+        QTest::addRow("bool from array") << "bool" << QByteArray("{\"f\":[true]}") << QVariant(true)
+                                         << QVariant(true) << false << 1;
         QTest::addRow("text") << "text" << QByteArray("{\"f\":\"a\\\"b\"}") << QVariant(QString())
                               << QVariant(QStringLiteral("a\"b")) << true << 0;
-        QTest::addRow("text from number") << "text" << QByteArray("{\"f\":5}")
-                                          << QVariant(QString()) << QVariant(QStringLiteral("5"))
-                                          << true << 0;
-        QTest::addRow("text from object") << "text" << QByteArray("{\"f\":{}}")
-                                          << QVariant(QStringLiteral("d"))
-                                          << QVariant(QStringLiteral("d")) << false << 1;
+        QTest::addRow("text from number")
+            << "text" << QByteArray("{\"f\":5}") << QVariant(QString())
+            << QVariant(QStringLiteral("5")) << true << 0;
+        QTest::addRow("text from object")
+            << "text" << QByteArray("{\"f\":{}}") << QVariant(QStringLiteral("d"))
+            << QVariant(QStringLiteral("d")) << false << 1;
         QTest::addRow("colour") << "colour" << QByteArray("{\"f\":\"#a0b1c2\"}")
                                 << QVariant(QColor(Qt::white)) << QVariant(QColor(0xa0, 0xb1, 0xc2))
                                 << true << 0;
-        QTest::addRow("colour from empty text") << "colour" << QByteArray("{\"f\":\"\"}")
-                                                << QVariant(QColor(Qt::white))
-                                                << QVariant(QColor()) << true << 0;
-        QTest::addRow("colour from unknown name") << "colour" << QByteArray("{\"f\":\"nocolour\"}")
-                                                  << QVariant(QColor(Qt::white))
-                                                  << QVariant(QColor()) << true << 0;
-        QTest::addRow("colour from number") << "colour" << QByteArray("{\"f\":3}")
-                                            << QVariant(QColor(Qt::white))
-                                            << QVariant(QColor(Qt::white)) << false << 1;
+        QTest::addRow("colour from empty text")
+            << "colour" << QByteArray("{\"f\":\"\"}") << QVariant(QColor(Qt::white))
+            << QVariant(QColor()) << true << 0;
+        QTest::addRow("colour from unknown name")
+            << "colour" << QByteArray("{\"f\":\"nocolour\"}") << QVariant(QColor(Qt::white))
+            << QVariant(QColor()) << true << 0;
+        QTest::addRow("colour from number")
+            << "colour" << QByteArray("{\"f\":3}") << QVariant(QColor(Qt::white))
+            << QVariant(QColor(Qt::white)) << false << 1;
         QTest::addRow("bytes") << "bytes" << QByteArray("{\"f\":\"xy\"}") << QVariant(QByteArray())
                                << QVariant(QByteArray("xy")) << true << 0;
         const QDateTime someTime(QDate(2020, 5, 6), QTime(7, 8, 9), Qt::UTC);
@@ -126,9 +124,9 @@ private slots:
             << QVariant(QDateTime()) << true << 0;
         QTest::addRow("variant") << "variant" << QByteArray("{\"f\":\"x\"}") << QVariant()
                                  << QVariant(QStringLiteral("x")) << true << 0;
-        QTest::addRow("variant null") << "variant" << QByteArray("{\"f\":null}")
-                                      << QVariant(QStringLiteral("d"))
-                                      << QVariant(QStringLiteral("d")) << false << 1;
+        QTest::addRow("variant null")
+            << "variant" << QByteArray("{\"f\":null}") << QVariant(QStringLiteral("d"))
+            << QVariant(QStringLiteral("d")) << false << 1;
     }
 
     void extract()
@@ -166,8 +164,7 @@ private slots:
               "2020-05-06T24:00:00Z", "2020-05-06T07:08:60Z", "2020-05-06T07:08:09.123Z",
               "2020-05-06T07:08:09.123456789+01:00", "2020-05-06 07:08:09Z",
               "2020-05-06T07:08:09+05:75", "0999-01-01T00:00:00Z", "2020-05-06",
-              "2020-5-06T07:08:09Z",
-              "2020-05-06T07:08:09X", "2020-05-06T07:08:09+0130", ""})
+              "2020-5-06T07:08:09Z", "2020-05-06T07:08:09X", "2020-05-06T07:08:09+0130", ""})
             QTest::addRow("%s", text) << QString::fromLatin1(text);
     }
 
@@ -212,8 +209,8 @@ private slots:
         QTest::addColumn<QString>("expected");
 
         const QString k = QStringLiteral("k");
-        QTest::addRow("plain text") << FieldExtractor::toString(k, QStringLiteral("a b"))
-                                    << QStringLiteral("k:\"a b\"");
+        QTest::addRow("plain text")
+            << FieldExtractor::toString(k, QStringLiteral("a b")) << QStringLiteral("k:\"a b\"");
         QTest::addRow("backslash, quote, line feed")
             << FieldExtractor::toString(k, QStringLiteral("a\\b\"c\nd"))
             << QStringLiteral("k:\"a\\\\b\\\"c\\nd\"");
@@ -222,20 +219,19 @@ private slots:
                                                + QChar(0x7f))
             << QStringLiteral("k:\"a\\rb\\tc\\u0001\\u001f\\u007f\"");
         QTest::addRow("other characters unchanged")
-            << FieldExtractor::toString(k, QStringLiteral("é€ /'{}") + QChar(0xd83d)
-                                               + QChar(0xde00))
+            << FieldExtractor::toString(k, QStringLiteral("é€ /'{}") + QChar(0xd83d) + QChar(0xde00))
             << QStringLiteral("k:\"é€ /'{}") + QChar(0xd83d) + QChar(0xde00) + QLatin1Char('"');
-        QTest::addRow("null text") << FieldExtractor::toString(k, QString())
-                                   << QStringLiteral("k:\"\"");
-        QTest::addRow("negative integer") << FieldExtractor::toString(k, -12)
-                                          << QStringLiteral("k:-12");
+        QTest::addRow("null text")
+            << FieldExtractor::toString(k, QString()) << QStringLiteral("k:\"\"");
+        QTest::addRow("negative integer")
+            << FieldExtractor::toString(k, -12) << QStringLiteral("k:-12");
         QTest::addRow("flag") << FieldExtractor::toString(k, false) << QStringLiteral("k:false");
-        QTest::addRow("boolean variant") << FieldExtractor::toString(k, QVariant(true))
-                                         << QStringLiteral("k:\"1\"");
-        QTest::addRow("false variant") << FieldExtractor::toString(k, QVariant(false))
-                                       << QStringLiteral("k:\"0\"");
-        QTest::addRow("number variant") << FieldExtractor::toString(k, QVariant(42))
-                                        << QStringLiteral("k:\"42\"");
+        QTest::addRow("boolean variant")
+            << FieldExtractor::toString(k, QVariant(true)) << QStringLiteral("k:\"1\"");
+        QTest::addRow("false variant")
+            << FieldExtractor::toString(k, QVariant(false)) << QStringLiteral("k:\"0\"");
+        QTest::addRow("number variant")
+            << FieldExtractor::toString(k, QVariant(42)) << QStringLiteral("k:\"42\"");
         QTest::addRow("text variant") << FieldExtractor::toString(k, QVariant(QStringLiteral("\"")))
                                       << QStringLiteral("k:\"\\\"\"");
     }

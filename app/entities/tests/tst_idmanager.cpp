@@ -67,14 +67,22 @@ private slots:
 
     void resetWhenOpened()
     {
-        m_service.counters = {{"motif", 12}, {"groupMotif", 2}, {"highlight", 340},
-                              {"sourceMetadataValue", 9}};
+        m_service.counters
+            = {{"motif", 12}, {"groupMotif", 2}, {"highlight", 340}, {"sourceMetadataValue", 9}};
         IdManager *ids = IdManager::instance();
         ids->reset(true, m_service);
         // The twelve tables, each read once without reserving, in a fixed order.
-        const QStringList expectedOrder{"motif", "groupMotif", "group", "highlight", "memo",
-                                        "chatMessage", "question", "questionAnswer", "source",
-                                        "sourceMetadata", "sourceMetadataKey",
+        const QStringList expectedOrder{"motif",
+                                        "groupMotif",
+                                        "group",
+                                        "highlight",
+                                        "memo",
+                                        "chatMessage",
+                                        "question",
+                                        "questionAnswer",
+                                        "source",
+                                        "sourceMetadata",
+                                        "sourceMetadataKey",
                                         "sourceMetadataValue"};
         QCOMPARE(m_service.requests.size(), expectedOrder.size());
         for (int i = 0; i < expectedOrder.size(); ++i)
@@ -131,15 +139,30 @@ private slots:
         QStringList names;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
             names.append(QString::fromLatin1(meta.method(i).name()));
-        QCOMPARE(names,
-                 (QStringList{"nextMotifId", "maxMotifId", "nextHighlightId", "maxHighlightId",
-                              "nextMemoId", "maxMemoId", "nextSourceId", "maxSourceId",
-                              "nextQuestionId", "maxQuestionId", "nextAnswerId", "maxAnswerId",
-                              "nextSourceMetadataId", "maxSourceMetadataId",
-                              "nextSourceMetadataKeyId", "maxSourceMetadataKeyId",
-                              "nextSourceMetadataValueId", "maxSourceMetadataValueId",
-                              "nextMotifGroupId", "maxMotifGroupId", "nextGroupId", "maxGroupId",
-                              "nextChatMessageId", "maxChatMessageId"}));
+        QCOMPARE(names, (QStringList{"nextMotifId",
+                                     "maxMotifId",
+                                     "nextHighlightId",
+                                     "maxHighlightId",
+                                     "nextMemoId",
+                                     "maxMemoId",
+                                     "nextSourceId",
+                                     "maxSourceId",
+                                     "nextQuestionId",
+                                     "maxQuestionId",
+                                     "nextAnswerId",
+                                     "maxAnswerId",
+                                     "nextSourceMetadataId",
+                                     "maxSourceMetadataId",
+                                     "nextSourceMetadataKeyId",
+                                     "maxSourceMetadataKeyId",
+                                     "nextSourceMetadataValueId",
+                                     "maxSourceMetadataValueId",
+                                     "nextMotifGroupId",
+                                     "maxMotifGroupId",
+                                     "nextGroupId",
+                                     "maxGroupId",
+                                     "nextChatMessageId",
+                                     "maxChatMessageId"}));
         QCOMPARE(meta.propertyCount(), meta.propertyOffset());
         QCOMPARE(IdManager::instance()->parent(), QCoreApplication::instance());
     }

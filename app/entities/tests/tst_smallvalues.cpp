@@ -47,19 +47,19 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("expected");
 
-        QTest::addRow("link without own id") << SourceMetadata(-1, 1, 2, 3, "a", someTime).isValid()
-                                             << true;
-        QTest::addRow("link with value id 0") << SourceMetadata(4, 1, 2, 0, "a", someTime).isValid()
-                                              << false;
+        QTest::addRow("link without own id")
+            << SourceMetadata(-1, 1, 2, 3, "a", someTime).isValid() << true;
+        QTest::addRow("link with value id 0")
+            << SourceMetadata(4, 1, 2, 0, "a", someTime).isValid() << false;
         QTest::addRow("default link") << SourceMetadata().isValid() << false;
-        QTest::addRow("key with empty text") << SourceMetadataKey(5, false, false, "").isValid()
-                                             << false;
-        QTest::addRow("key text without id") << SourceMetadataKey(-1, true, false, "age").isValid()
-                                             << true;
+        QTest::addRow("key with empty text")
+            << SourceMetadataKey(5, false, false, "").isValid() << false;
+        QTest::addRow("key text without id")
+            << SourceMetadataKey(-1, true, false, "age").isValid() << true;
         QTest::addRow("value with empty text")
             << SourceMetadataValue(-1, 2, QString("")).isValid() << true;
-        QTest::addRow("value without value") << SourceMetadataValue(3, 2, QVariant()).isValid()
-                                             << false;
+        QTest::addRow("value without value")
+            << SourceMetadataValue(3, 2, QVariant()).isValid() << false;
         QTest::addRow("value without key") << SourceMetadataValue(3, 0, "x").isValid() << false;
         QTest::addRow("group with empty title") << Group(3, "").isValid() << false;
         QTest::addRow("group without id") << Group(-1, "g").isValid() << false;
@@ -69,17 +69,16 @@ private slots:
         QTest::addRow("preference") << Preference("k", QVariant()).isValid() << true;
         QTest::addRow("preference without key") << Preference("", 1).isValid() << false;
         QTest::addRow("message") << ChatMessage(-1, "hi", "ann", someTime).isValid() << true;
-        QTest::addRow("message without text") << ChatMessage(1, "", "ann", someTime).isValid()
-                                              << false;
-        QTest::addRow("message without author") << ChatMessage(1, "hi", "", someTime).isValid()
-                                                << false;
+        QTest::addRow("message without text")
+            << ChatMessage(1, "", "ann", someTime).isValid() << false;
+        QTest::addRow("message without author")
+            << ChatMessage(1, "hi", "", someTime).isValid() << false;
         QTest::addRow("message without timestamp")
             << ChatMessage(1, "hi", "ann", QDateTime()).isValid() << false;
-        QTest::addRow("message property")
-            << ChatMessage(1, "hi", "", someTime)
-                   .getFieldValue(int(ChatMessageField::isValid))
-                   .toBool()
-            << false;
+        QTest::addRow("message property") << ChatMessage(1, "hi", "", someTime)
+                                                 .getFieldValue(int(ChatMessageField::isValid))
+                                                 .toBool()
+                                          << false;
     }
 
     void validity()

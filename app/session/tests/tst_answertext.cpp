@@ -5,8 +5,8 @@
 #include "htmldocument.h"
 #include "questionanswer.h"
 #include "questionmodel.h"
-#include "sourcemodel.h"
 #include "simplecrypt.h"
+#include "sourcemodel.h"
 #include "tpjfile.h"
 
 #include <QCryptographicHash>
@@ -30,12 +30,8 @@ QByteArray passwordHash(const QString &password)
 
 QJsonObject answerJson(const QString &text)
 {
-    return QJsonObject{{"id", 7},
-                       {"questionId", 2},
-                       {"sourceId", 3},
-                       {"author", "ann"},
-                       {"answer", text},
-                       {"timestamp", "2026-12-16T10:00:00Z"}};
+    return QJsonObject{{"id", 7},         {"questionId", 2}, {"sourceId", 3},
+                       {"author", "ann"}, {"answer", text},  {"timestamp", "2026-12-16T10:00:00Z"}};
 }
 
 // The value of argument key in a GraphQL argument list, unquoted and unescaped.
@@ -169,13 +165,13 @@ void TestAnswerText::derivedTexts_data()
     QTest::addRow("empty text") << "" << false << wrapped("") << "";
     QTest::addRow("paragraphs") << "<p>one</p><p>two</p>" << true << "<p>one</p><p>two</p>"
                                 << "one\ntwo\n";
-    QTest::addRow("upper-case tag is plain") << "<P>one</P>" << false << wrapped("<P>one</P>")
-                                             << "one\n";
+    QTest::addRow("upper-case tag is plain")
+        << "<P>one</P>" << false << wrapped("<P>one</P>") << "one\n";
     QTest::addRow("doctype is plain")
         << "<!DOCTYPE html><p>x</p>" << false << wrapped("<!DOCTYPE html><p>x</p>") << "x\n";
     QTest::addRow("tag in plain text") << "a<b>c" << false << wrapped("a<b>c") << "ac";
-    QTest::addRow("reference in plain text") << "fish &amp; chips" << false
-                                             << wrapped("fish &amp; chips") << "fish & chips";
+    QTest::addRow("reference in plain text")
+        << "fish &amp; chips" << false << wrapped("fish &amp; chips") << "fish & chips";
     QTest::addRow("line break") << "a<br>b" << false << wrapped("a<br>b") << "a\nb";
     QTest::addRow("rule") << "a<hr>b" << false << wrapped("a<hr>b") << "a\nb";
     QTest::addRow("inline tags") << "<p>x <i>y</i> <span>z</span><img src=\"a.png\"></p>" << true
@@ -187,18 +183,20 @@ void TestAnswerText::derivedTexts_data()
                             << "<div><h1>T</h1><blockquote>q</blockquote><ol><li>a</li><li>b</li>"
                                "</ol><address>x</address><dl><dd>d</dd></dl></div>"
                             << "T\nq\na\nb\nx\nd\n\n";
-    QTest::addRow("prefix match") << "<pre>  x</pre>" << true << "<pre>  x</pre>" << "  x";
+    QTest::addRow("prefix match") << "<pre>  x</pre>" << true << "<pre>  x</pre>"
+                                  << "  x";
     QTest::addRow("header element") << "<header>h</header>" << true << "<header>h</header>"
                                     << "h";
     QTest::addRow("head text is not body text")
         << "<html><head><title>T</title></head><body><p>x</p></body></html>" << true
-        << "<html><head><title>T</title></head><body><p>x</p></body></html>" << "x\n";
+        << "<html><head><title>T</title></head><body><p>x</p></body></html>"
+        << "x\n";
     QTest::addRow("already wrapped") << wrapped("a\nb") << false << wrapped("a\nb") << "a\nb";
     QTest::addRow("wrapper later in text")
         << "x" + wrapped("y") << false << wrapped("x" + wrapped("y")) << "xy";
-    QTest::addRow("outside the BMP") << QStringLiteral("a\U0001F600b") << false
-                                     << wrapped(QStringLiteral("a\U0001F600b"))
-                                     << QStringLiteral("a\U0001F600b");
+    QTest::addRow("outside the BMP")
+        << QStringLiteral("a\U0001F600b") << false << wrapped(QStringLiteral("a\U0001F600b"))
+        << QStringLiteral("a\U0001F600b");
     QTest::addRow("text after zero character")
         << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << false
         << wrapped(QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")) << "ab";
@@ -224,8 +222,8 @@ void TestAnswerText::serialisedDocument_data()
     QTest::addColumn<QString>("markup");
     QTest::addColumn<QString>("html");
 
-    QTest::addRow("wrapped plain text")
-        << "hello" << "<html><head></head>" + wrapped("hello") + "</html>";
+    QTest::addRow("wrapped plain text") << "hello"
+                                        << "<html><head></head>" + wrapped("hello") + "</html>";
     QTest::addRow("paragraphs") << "<p>one</p><p>two</p>"
                                 << "<html><head></head><body><p>one</p><p>two</p></body></html>";
     QTest::addRow("escapes") << "<p title='a&quot;b&amp;c'>1 &lt; 2 &amp;&nbsp;3</p>"
@@ -286,12 +284,16 @@ void TestAnswerText::taggedText_data()
     QTest::addColumn<QString>("markup");
     QTest::addColumn<QString>("tagged");
 
-    QTest::addRow("bold and italic") << "<p><b>bold</b> <i>it</i></p>" << "<b>bold</b> <i>it</i>\n";
+    QTest::addRow("bold and italic") << "<p><b>bold</b> <i>it</i></p>"
+                                     << "<b>bold</b> <i>it</i>\n";
     QTest::addRow("strong and underline") << "<p><strong>s</strong><u>u</u><em>e</em></p>"
                                           << "<b>s</b><u>u</u>e\n";
-    QTest::addRow("nested") << "<div><b>x<i>y</i></b></div><p>z</p>" << "<b>x<i>y</i></b>\nz\n";
-    QTest::addRow("empty bold") << "<p><b></b>a</p>" << "<b></b>a\n";
-    QTest::addRow("text not escaped") << "1 &lt; 2" << "1 < 2";
+    QTest::addRow("nested") << "<div><b>x<i>y</i></b></div><p>z</p>"
+                            << "<b>x<i>y</i></b>\nz\n";
+    QTest::addRow("empty bold") << "<p><b></b>a</p>"
+                                << "<b></b>a\n";
+    QTest::addRow("text not escaped") << "1 &lt; 2"
+                                      << "1 < 2";
 }
 
 void TestAnswerText::taggedText()
@@ -308,13 +310,14 @@ void TestAnswerText::removeIllegalCharacters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cleaned");
 
-    QTest::addRow("CR LF") << "a\r\nb\r\n" << "a\nb\n";
-    QTest::addRow("lone CR stays") << "a\rb" << "a\rb";
-    QTest::addRow("control characters") << QStringLiteral("a\u0007b\u0008c\u0011d\u0013e")
-                                        << "abcde";
+    QTest::addRow("CR LF") << "a\r\nb\r\n"
+                           << "a\nb\n";
+    QTest::addRow("lone CR stays") << "a\rb"
+                                   << "a\rb";
+    QTest::addRow("control characters")
+        << QStringLiteral("a\u0007b\u0008c\u0011d\u0013e") << "abcde";
     QTest::addRow("separators") << QStringLiteral("a\u2028b\u2029c\u000Cd") << "a\nb\nc\nd";
-    QTest::addRow("line separator before CR LF")
-        << QStringLiteral("a\r\u2028b") << "a\nb";
+    QTest::addRow("line separator before CR LF") << QStringLiteral("a\r\u2028b") << "a\nb";
     QTest::addRow("other controls stay") << QStringLiteral("a\tb\u0001") << "a\tb\u0001";
 }
 
@@ -364,12 +367,11 @@ void TestAnswerText::excerpt_data()
     QTest::addRow("line feed inside text") << "ab\ncd" << 3 << 5 << "cd";
     QTest::addRow("middle of a text") << "hello world" << 2 << 7 << "llo w";
     QTest::addRow("paragraph") << "<p>one</p><p>two</p>" << 4 << 7 << "two\n";
-    QTest::addRow("line feed past the range kept") << "<p>one</p><p>two</p>" << 0 << 3
-                                                   << "one\n";
+    QTest::addRow("line feed past the range kept") << "<p>one</p><p>two</p>" << 0 << 3 << "one\n";
     QTest::addRow("across paragraphs") << "<p>one</p><p>two</p>" << 2 << 5 << "e\nt\n";
     QTest::addRow("inline elements") << "<p>a <b>bold</b> c</p>" << 2 << 6 << "bold\n";
-    QTest::addRow("outside the BMP") << QStringLiteral("a\U0001F600b") << 1 << 3
-                                     << QStringLiteral("\U0001F600");
+    QTest::addRow("outside the BMP")
+        << QStringLiteral("a\U0001F600b") << 1 << 3 << QStringLiteral("\U0001F600");
     QTest::addRow("past the end") << "<p>one</p>" << 10 << 20 << "";
     QTest::addRow("whole text") << "<p>one</p><p>two</p>" << 0 << 8 << "one\ntwo\n";
     QTest::addRow("empty range") << "hello" << 2 << 2 << "";
@@ -479,8 +481,7 @@ void TestAnswerText::readFromJson()
     QCOMPARE(answer.answer(), QStringLiteral("<p>x\ny</p>"));
     QCOMPARE(answer.textAnswer(), QStringLiteral("x\ny\n"));
     QCOMPARE(answer.timestamp(), QDateTime(QDate(2026, 12, 16), QTime(10, 0), Qt::UTC));
-    QCOMPARE(answer.getFieldValue(int(QuestionAnswerField::answer)).toString(),
-             answer.htmlAnswer());
+    QCOMPARE(answer.getFieldValue(int(QuestionAnswerField::answer)).toString(), answer.htmlAnswer());
     QCOMPARE(answer.getFieldValue(int(QuestionAnswerField::isHtml)).toBool(), true);
     QVERIFY(!answer.getFieldValue(300).isValid());
     QCOMPARE(QuestionAnswer::getTypeIdentifier(), QStringLiteral("questionAnswer"));
@@ -523,8 +524,8 @@ void TestAnswerText::passwordEncryptsOnTheWayOut()
     QCOMPARE(session->decrypt(sent, false), answer.answer());
     QCOMPARE(argument(answer.toJsonStringList(), QStringLiteral("author")), QStringLiteral("ann"));
 
-    const QString stored =
-        answer.getFieldValue(int(QuestionAnswerField::answer), ValueMode::Now).toString();
+    const QString stored
+        = answer.getFieldValue(int(QuestionAnswerField::answer), ValueMode::Now).toString();
     QCOMPARE(session->decrypt(stored, false), answer.htmlAnswer());
 
     // Reading the ciphertext back through the session gives the text.
@@ -571,8 +572,7 @@ void TestAnswerText::undecryptableAnswerIsInvalid()
     const QString foreign = other.encryptToString(QStringLiteral("not for this key"));
 
     QTest::ignoreMessage(QtWarningMsg, "Invalid version or not a cyphertext.");
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("Could not decrypt the text of answer 7"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Could not decrypt the text of answer 7"));
     const QuestionAnswer answer(answerJson(foreign), "questionAnswer");
     QVERIFY(!answer.isValid());
     QCOMPARE(answer.textAnswer(), QString());

@@ -57,9 +57,9 @@ void TestSessionCipher::initCreatesModelsOnce()
     QCOMPARE(session->getQuestionModel(), questions);
     QCOMPARE(session->getSourceModel(), sources);
 
-    sources->setData({Source(5, QStringLiteral("five"), QString(), QString(), QDateTime()),
-                      Source(-1, QStringLiteral("listed without id"), QString(), QString(),
-                             QDateTime())});
+    sources->setData(
+        {Source(5, QStringLiteral("five"), QString(), QString(), QDateTime()),
+         Source(-1, QStringLiteral("listed without id"), QString(), QString(), QDateTime())});
     QCOMPARE(session->source(5).title(), QStringLiteral("five"));
     QCOMPARE(session->source(6).title(), QString());
     QVERIFY(!session->source(6).isValid());
@@ -73,7 +73,10 @@ void TestSessionCipher::withoutPasswordTextsPassThrough()
     QCOMPARE(session->encrypt(QStringLiteral("plain"), false), QStringLiteral("plain"));
     QCOMPARE(session->decrypt(QStringLiteral("plain"), false), QStringLiteral("plain"));
     // Bytes are read as UTF-8 up to the first zero byte; a null array gives a null text.
-    QCOMPARE(session->decrypt(QByteArray("gr\xc3\xbc\xc3\x9f" "e\0tail", 11), false),
+    QCOMPARE(session->decrypt(QByteArray("gr\xc3\xbc\xc3\x9f"
+                                         "e\0tail",
+                                         11),
+                              false),
              QStringLiteral("grüße"));
     QVERIFY(session->decrypt(QByteArray(), false).isNull());
 }

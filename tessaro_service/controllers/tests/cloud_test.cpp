@@ -99,12 +99,10 @@ public:
         std::string dotEnv;
         if (store == Store::Postgres) {
             dotEnv = "token_private_key=" + tokenKey + "\n"
-                   + "session_db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
-                   + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
-                   + "session_db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
-                   + "session_db_pass=\n"
-                   + "session_db_name=" + database + "\n"
-                   + "session_db_sslmode=disable\n";
+                     + "session_db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
+                     + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n" + "session_db_user="
+                     + env("TESSARO_TEST_PG_USER") + "\n" + "session_db_pass=\n"
+                     + "session_db_name=" + database + "\n" + "session_db_sslmode=disable\n";
         } else {
             environment.emplace("token_private_key", tokenKey);
         }
@@ -191,7 +189,7 @@ protected:
                       "TESSARO_TEST_PG_OPTIONAL=1 to skip them";
         }
         m_database = "tessaro_cloud_test_" + std::to_string(::getpid()) + "_"
-                   + std::to_string(std::random_device()());
+                     + std::to_string(std::random_device()());
         admin("CREATE DATABASE " + m_database);
         m_created = true;
     }
@@ -221,7 +219,7 @@ protected:
         return rows;
     }
 
-    template <typename Condition>
+    template<typename Condition>
     static bool eventually(Condition &&condition, std::chrono::milliseconds timeout = 5s)
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -239,7 +237,7 @@ private:
     static std::string connectionString(const std::string &database)
     {
         return "host=" + env("TESSARO_TEST_PG_HOST") + " port=" + env("TESSARO_TEST_PG_PORT")
-             + " user=" + env("TESSARO_TEST_PG_USER") + " dbname=" + database;
+               + " user=" + env("TESSARO_TEST_PG_USER") + " dbname=" + database;
     }
 
     void admin(const std::string &statement)
@@ -256,7 +254,8 @@ private:
 TEST(CloudStartupTest, WithoutLogFileEndsWithExitCodeOne)
 {
     TemporaryDirectory dir;
-    ServiceProcess service({}, dir.path(), {{"logfile", ""}, {"PORT", std::to_string(freeTcpPort())}});
+    ServiceProcess service({}, dir.path(),
+                           {{"logfile", ""}, {"PORT", std::to_string(freeTcpPort())}});
     EXPECT_EQ(service.waitForExit(10s), 1);
     const auto lines = service.lines();
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string &line) {
@@ -279,7 +278,8 @@ TEST_F(CloudServiceTest, TicketRequestsNeedAValidToken)
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string authorization;
         const char *message;
@@ -294,8 +294,7 @@ TEST_F(CloudServiceTest, TicketRequestsNeedAValidToken)
          "Malformed authentication token"},
         {"expired", "Bearer " + signedAccessToken(user, tokenKey, -10s),
          "Malformed authentication token"},
-        {"no subject",
-         "Bearer " + makeToken("{\"exp\":" + std::to_string(now + 60) + "}", tokenKey),
+        {"no subject", "Bearer " + makeToken("{\"exp\":" + std::to_string(now + 60) + "}", tokenKey),
          "Malformed authentication token"},
         {"nil subject",
          "Bearer " + makeToken("{\"sub\":\"00000000-0000-0000-0000-000000000000\"}", tokenKey),
@@ -306,8 +305,8 @@ TEST_F(CloudServiceTest, TicketRequestsNeedAValidToken)
         const HttpResult result = server.ticketRequest(test.authorization);
         EXPECT_EQ(result.status, 401u);
         EXPECT_EQ(result.header("Content-Type"), "application/json");
-        EXPECT_EQ(result.body, std::string("{\"message\":\"") + test.message
-                                   + "\",\"status\":false}\n");
+        EXPECT_EQ(result.body,
+                  std::string("{\"message\":\"") + test.message + "\",\"status\":false}\n");
     }
 
     // Any scheme word passes; each grant is a new 16-letter ticket.
@@ -323,7 +322,8 @@ TEST_F(CloudServiceTest, TicketRequestsNeedAValidToken)
         EXPECT_TRUE(std::all_of(ticket.begin(), ticket.end(),
                                 [](unsigned char c) { return std::isalnum(c); }));
         EXPECT_EQ(result.body, "{\"message\":\"One time ticket granted.\",\"status\":true,"
-                               "\"ticket\":\"" + ticket + "\"}\n");
+                               "\"ticket\":\""
+                                   + ticket + "\"}\n");
         tickets.push_back(ticket);
     }
     EXPECT_NE(tickets[0], tickets[1]);
@@ -374,7 +374,8 @@ TEST_F(CloudServiceTest, EveryMessageIsCheckedAndRefusalsKeepTheConnection)
     ASSERT_EQ(server.connect(client, user), "");
     const std::string valid = signedAccessToken(user, tokenKey);
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string frame;
         std::int64_t status;
@@ -384,11 +385,12 @@ TEST_F(CloudServiceTest, EveryMessageIsCheckedAndRefusalsKeepTheConnection)
     const Case cases[] = {
         {"another key", envelope("i_1", signedAccessToken(user, "another key"), "{ __typename }"),
          401, "Invalid Access Token", "i_1"},
-        {"expired", envelope("i_2", signedAccessToken(user, tokenKey, -5s), "{ __typename }"),
-         401, "Invalid Access Token", "i_2"},
+        {"expired", envelope("i_2", signedAccessToken(user, tokenKey, -5s), "{ __typename }"), 401,
+         "Invalid Access Token", "i_2"},
         {"no token", envelope("i_3", "", "{ __typename }"), 401, "Invalid Access Token", "i_3"},
-        {"another user", envelope("i_4", signedAccessToken(randomUuid(), tokenKey), "{ __typename }"),
-         401, "Invalid user", "i_4"},
+        {"another user",
+         envelope("i_4", signedAccessToken(randomUuid(), tokenKey), "{ __typename }"), 401,
+         "Invalid user", "i_4"},
         {"json_data a number", envelope("i_5", valid, 42), 400, "Unable to unmarshal message",
          "i_5"},
         {"not JSON", "not json", 400, "Unable to unmarshal message", ""},
@@ -414,9 +416,8 @@ TEST_F(CloudServiceTest, EveryMessageIsCheckedAndRefusalsKeepTheConnection)
     const std::string userLog = server.userLog(user);
     ASSERT_TRUE(eventually([&] { return contains(readFile(userLog), "CLOSING EVERYTHING"); }));
     const std::string log = readFile(userLog);
-    for (const char *entry : {"upgrading", "REQUEST i_1 ", "Invalid Access Token",
-                              "Invalid user", "RESPONSE i_7 200 ", "Closing connection",
-                              "CLOSING CONNECTION"})
+    for (const char *entry : {"upgrading", "REQUEST i_1 ", "Invalid Access Token", "Invalid user",
+                              "RESPONSE i_7 200 ", "Closing connection", "CLOSING CONNECTION"})
         EXPECT_TRUE(contains(log, entry)) << entry;
 }
 
@@ -452,8 +453,10 @@ TEST_F(CloudServiceTest, NewConnectionTakesOverTheUsersOlderOne)
         EXPECT_FALSE(first.receive(10s).has_value());
         EXPECT_EQ(first.closeCode(), 4000);
         EXPECT_EQ(first.closeReason(), "Closing due to opening a new connection.");
-        EXPECT_TRUE(server.process().waitForLine(
-            [](const std::string &line) { return line == "published message"; }, 5s));
+        EXPECT_TRUE(
+            server.process()
+                .waitForLine([](const std::string &line) { return line == "published message"; },
+                             5s));
 
         // The new connection and other users' go on.
         EXPECT_EQ(status(exchange(second, "i_1", token)), 200);
@@ -498,8 +501,8 @@ TEST_F(CloudServiceTest, CredentialsAreNeverLogged)
     // A refused header is not logged either.
     server.ticketRequest("Bearer  " + token);
     client.close();
-    ASSERT_TRUE(eventually(
-        [&] { return contains(readFile(server.userLog(user)), "CLOSING EVERYTHING"); }));
+    ASSERT_TRUE(
+        eventually([&] { return contains(readFile(server.userLog(user)), "CLOSING EVERYTHING"); }));
 
     const std::string processLog = readFile(server.logFile());
     EXPECT_TRUE(contains(processLog, "GET /v1/tessaro/ticket HTTP/1.1"));

@@ -36,7 +36,10 @@ std::string env(const char *name)
 class Client
 {
 public:
-    explicit Client(std::string user) : m_user(std::move(user)) {}
+    explicit Client(std::string user)
+        : m_user(std::move(user))
+    {
+    }
 
     const std::string &user() const { return m_user; }
     WsClient &ws() { return m_ws; }
@@ -98,21 +101,19 @@ protected:
 
         m_port = freeTcpPort();
         const std::string dotEnv = "token_private_key=" + std::string(tokenKey) + "\n"
-                                 + "db_type=postgres\n"
-                                 + "db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
-                                 + "db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
-                                 + "db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
-                                 + "db_pass=\n"
-                                 + "db_sslmode=disable\n"
-                                 + "session_db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
-                                 + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
-                                 + "session_db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
-                                 + "session_db_pass=\n"
-                                 + "session_db_name=" + m_sessions->uuid() + "\n"
-                                 + "session_db_sslmode=disable\n"
-                                 + "partyhook_secret=" + hookSecret + "\n";
-        m_service = startCloudService(
-            m_dir, m_port, {{"project_privilege_endpoint", m_endpoint.urlTemplate()}}, dotEnv);
+                                   + "db_type=postgres\n" + "db_host=" + env("TESSARO_TEST_PG_HOST")
+                                   + "\n" + "db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
+                                   + "db_user=" + env("TESSARO_TEST_PG_USER") + "\n" + "db_pass=\n"
+                                   + "db_sslmode=disable\n"
+                                   + "session_db_host=" + env("TESSARO_TEST_PG_HOST") + "\n"
+                                   + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n"
+                                   + "session_db_user=" + env("TESSARO_TEST_PG_USER") + "\n"
+                                   + "session_db_pass=\n" + "session_db_name=" + m_sessions->uuid()
+                                   + "\n" + "session_db_sslmode=disable\n"
+                                   + "partyhook_secret=" + hookSecret + "\n";
+        m_service = startCloudService(m_dir, m_port,
+                                      {{"project_privilege_endpoint", m_endpoint.urlTemplate()}},
+                                      dotEnv);
         m_ready = true;
     }
 
@@ -157,8 +158,11 @@ protected:
 
     std::string privilege(const Client &client, const std::string &right, bool revoke, bool all)
     {
-        json::object record{{"user", client.user()}, {"project", m_project->uuid()},
-                            {"privilege", right}, {"revoke", revoke}, {"all", all}};
+        json::object record{{"user", client.user()},
+                            {"project", m_project->uuid()},
+                            {"privilege", right},
+                            {"revoke", revoke},
+                            {"all", all}};
         return json::serialize(record);
     }
 

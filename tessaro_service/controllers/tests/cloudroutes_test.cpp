@@ -38,8 +38,8 @@ TEST(CloudRoutesTest, TicketsExpireSixtySecondsAfterTheyAreGranted)
 
     const std::string token = signedAccessToken(randomUuid(), "key");
     const auto grant = [&] {
-        const HttpResponse response =
-            router.dispatch(request("/v1/tessaro/ticket", {{"Authorization", "Bearer " + token}}));
+        const HttpResponse response = router.dispatch(
+            request("/v1/tessaro/ticket", {{"Authorization", "Bearer " + token}}));
         const auto start = response.body.find("\"ticket\":\"") + 10;
         return response.body.substr(start, 16);
     };
@@ -78,8 +78,9 @@ TEST(CloudRoutesTest, EmptyKeyRefusesEveryToken)
     Router router;
     service.addRoutes(router);
     // Anyone could sign with an empty key.
-    const HttpResponse response = router.dispatch(request(
-        "/v1/tessaro/ticket", {{"Authorization", "Bearer " + signedAccessToken(randomUuid(), "")}}));
+    const HttpResponse response = router.dispatch(
+        request("/v1/tessaro/ticket",
+                {{"Authorization", "Bearer " + signedAccessToken(randomUuid(), "")}}));
     EXPECT_EQ(response.status, 401u);
     EXPECT_EQ(response.body, "{\"message\":\"Malformed authentication token\",\"status\":false}\n");
 }

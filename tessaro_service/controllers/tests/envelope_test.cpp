@@ -15,7 +15,8 @@ class EnvelopeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{"-local"}, m_dir.path());
+        m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{"-local"},
+                                                     m_dir.path());
         m_port = m_service->port();
         ASSERT_NE(m_port, 0);
         ASSERT_EQ(m_client.connect(m_port), "");
@@ -39,7 +40,8 @@ protected:
 
 TEST_F(EnvelopeTest, UnreadableEnvelopesAreAnsweredAndTheConnectionStaysUsable)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *frame;
         const char *msgId;
@@ -52,8 +54,8 @@ TEST_F(EnvelopeTest, UnreadableEnvelopesAreAnsweredAndTheConnectionStaysUsable)
         {"json_data an object", R"({"msg_id":"i_3","json_data":{"query":"{ __typename }"}})", "i_3"},
         {"no json_data", R"({"msg_id":"i_4"})", "i_4"},
     };
-    const json::value expectedBody =
-        json::parse(R"({"errors":[{"message":"Unable to unmarshal message"}]})");
+    const json::value expectedBody = json::parse(
+        R"({"errors":[{"message":"Unable to unmarshal message"}]})");
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
         const json::value reply = exchange(test.frame);
@@ -77,7 +79,9 @@ TEST_F(EnvelopeTest, UnreadableEnvelopesAreAnsweredAndTheConnectionStaysUsable)
 TEST_F(EnvelopeTest, ExecutedRequestsAnswerWithStatus200)
 {
     json::value reply = exchange(R"({"msg_id":"i_1","auth":"","json_data":"{ __typename }"})");
-    EXPECT_EQ(reply, json::parse(R"({"msg_id":"i_1","status":200,"json_data":{"data":{"__typename":"Query"}}})"));
+    EXPECT_EQ(reply,
+              json::parse(
+                  R"({"msg_id":"i_1","status":200,"json_data":{"data":{"__typename":"Query"}}})"));
 
     // A syntax error is a result too: data null and one error with its place.
     reply = exchange(R"({"msg_id":"i_2","json_data":"{ motifMaxId(next: "})");
@@ -91,7 +95,8 @@ TEST_F(EnvelopeTest, ExecutedRequestsAnswerWithStatus200)
 TEST_F(EnvelopeTest, RepliesLeaveInRequestOrder)
 {
     for (int i = 1; i <= 20; ++i)
-        m_client.sendText(R"({"msg_id":"i_)" + std::to_string(i) + R"(","json_data":"{ __typename }"})");
+        m_client.sendText(R"({"msg_id":"i_)" + std::to_string(i)
+                          + R"(","json_data":"{ __typename }"})");
     for (int i = 1; i <= 20; ++i) {
         const auto reply = m_client.receive();
         ASSERT_TRUE(reply);

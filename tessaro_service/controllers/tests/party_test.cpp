@@ -29,8 +29,8 @@ using models::testing::Backend;
 using models::testing::TestProject;
 
 constexpr const char *secret = "s3cr3t-hook";
-constexpr const char *revokedMessage =
-    "Your access to the project has been revoked by the project owner.";
+constexpr const char *revokedMessage
+    = "Your access to the project has been revoked by the project owner.";
 
 class RecordingChannel : public WebSocketChannel
 {
@@ -81,8 +81,8 @@ std::string count(int members)
     return "{\"connection_count\":" + std::to_string(members) + "}";
 }
 
-const std::string revoked =
-    std::string("403 {\"errors\":[{\"message\":\"") + revokedMessage + "\"}]}";
+const std::string revoked = std::string("403 {\"errors\":[{\"message\":\"") + revokedMessage
+                            + "\"}]}";
 
 // One connection of a user, driven as the cloud connection loop drives it.
 class Member
@@ -221,7 +221,8 @@ TEST_F(PartyTest, MembersLearnTheCountAndShareSuccessfulMutations)
     EXPECT_EQ(summary(toA), std::vector<std::string>{"i_2"});
 
     // Everything else goes to the sender alone.
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string text;
     };
@@ -405,7 +406,8 @@ TEST_F(PartyTest, TheHookRefusesCallsWithoutTheSecretAndBadUuids)
     b->frames();
 
     const std::string revokeAll = privilege(*b, project, "", true, true);
-    struct Case {
+    struct Case
+    {
         const char *name;
         std::string body;
         std::string authorization;
@@ -420,10 +422,12 @@ TEST_F(PartyTest, TheHookRefusesCallsWithoutTheSecretAndBadUuids)
         {"shorter secret", revokeAll, bearer.substr(0, bearer.size() - 1), secret, 401},
         {"other scheme", revokeAll, std::string("Basic ") + secret, secret, 401},
         {"no secret configured", revokeAll, "Bearer ", "", 401},
-        {"project not a UUID", R"({"user":")" + b->userText()
-             + R"(","project":"p-1","revoke":true,"all":true})", bearer, secret, 400},
-        {"user not a UUID", R"({"user":"u","project":")" + project.uuid()
-             + R"(","revoke":true,"all":true})", bearer, secret, 400},
+        {"project not a UUID",
+         R"({"user":")" + b->userText() + R"(","project":"p-1","revoke":true,"all":true})", bearer,
+         secret, 400},
+        {"user not a UUID",
+         R"({"user":"u","project":")" + project.uuid() + R"(","revoke":true,"all":true})", bearer,
+         secret, 400},
         {"no JSON", "revoke everything", bearer, secret, 400},
     };
     for (const auto &c : cases) {
@@ -445,7 +449,8 @@ TEST_F(PartyTest, OnlyAnAnswerForTheSameUserAndProjectGivesARight)
     m_endpoint.setRight(uuidText(user), uuidText(project), "write");
 
     using Answer = PrivilegeEndpoint::Answer;
-    struct Case {
+    struct Case
+    {
         const char *name;
         Answer answer;
         std::string right;
@@ -472,19 +477,19 @@ TEST_F(PartyTest, OnlyAnAnswerForTheSameUserAndProjectGivesARight)
     EXPECT_EQ(GetAccessRight("http://127.0.0.1:1/${user_uuid}", user, project), "");
     EXPECT_EQ(GetAccessRight("ftp://127.0.0.1/", user, project), "");
 
-    const std::string url = privilegeUrl(
-        "https://pm/${user_uuid}/p/${project_uuid}?u=${user_uuid}", user, project);
-    EXPECT_EQ(url, "https://pm/" + uuidText(user) + "/p/" + uuidText(project)
-                       + "?u=" + uuidText(user));
+    const std::string url = privilegeUrl("https://pm/${user_uuid}/p/${project_uuid}?u=${user_uuid}",
+                                         user, project);
+    EXPECT_EQ(url,
+              "https://pm/" + uuidText(user) + "/p/" + uuidText(project) + "?u=" + uuidText(user));
 }
 
 TEST_F(PartyTest, AnHttpsEndpointMustShowATrustedCertificateForItsName)
 {
     TemporaryDirectory dir;
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-        " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout '" + dir.file("key.pem")
-        + "' -out '" + dir.file("cert.pem") + "' >/dev/null 2>&1";
+    const std::string command
+        = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+          " -subj /CN=localhost -addext subjectAltName=DNS:localhost -keyout '"
+          + dir.file("key.pem") + "' -out '" + dir.file("cert.pem") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     PrivilegeEndpoint secure(dir.file("cert.pem"), dir.file("key.pem"));
     const auto user = boost::uuids::random_generator()();
@@ -526,8 +531,8 @@ TEST_F(PartyTest, OpeningWithoutARightIsRefused)
         EXPECT_FALSE(m->server().isConnectedToDB());
         EXPECT_EQ(m->frames().size(), 1u);
     }
-    const json::value reply =
-        b->request("mutation { dbOpen(name: \"p\", uuid: \"not-a-uuid\") { uuid } }");
+    const json::value reply = b->request(
+        "mutation { dbOpen(name: \"p\", uuid: \"not-a-uuid\") { uuid } }");
     EXPECT_EQ(reply.at("errors").at(0).at("message"), "invalid UUID format: not-a-uuid");
     EXPECT_EQ(a->frames().size(), 0u);
     EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 1u);

@@ -18,7 +18,8 @@ class ProjectTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{"-local"}, m_dir.path());
+        m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{"-local"},
+                                                     m_dir.path());
         ASSERT_EQ(m_client.connect(m_service->port()), "");
     }
 
@@ -32,7 +33,8 @@ protected:
 
     std::string openQuery(const std::string &file)
     {
-        return "mutation { dbOpen(name: \"" + m_dir.file(file) + "\", uuid: \"\") { name uuid status access } }";
+        return "mutation { dbOpen(name: \"" + m_dir.file(file)
+               + "\", uuid: \"\") { name uuid status access } }";
     }
 
     TemporaryDirectory m_dir;
@@ -97,7 +99,8 @@ TEST_F(ProjectTest, CountersReserveIds)
 
 TEST_F(ProjectTest, RequestsOutsideTheSchemaAreValidationErrors)
 {
-    struct Case {
+    struct Case
+    {
         const char *query;
         const char *message;
     };

@@ -26,20 +26,21 @@ std::string typeText(const json::value &type)
 std::string rootSignatures()
 {
     const char *typeRef = "kind name ofType { kind name ofType { kind name ofType { kind name } } }";
-    const std::string query = std::string("{ __schema { queryType { fields { name type { ") + typeRef
-                            + " } args { name type { " + typeRef + " } } } } mutationType { fields "
-                            + "{ name type { " + typeRef + " } args { name type { " + typeRef
-                            + " } } } } } }";
+    const std::string query = std::string("{ __schema { queryType { fields { name type { ")
+                              + typeRef + " } args { name type { " + typeRef
+                              + " } } } } mutationType { fields " + "{ name type { " + typeRef
+                              + " } args { name type { " + typeRef + " } } } } } }";
     const json::value result = json::parse(graphql::executeRequest(serviceSchema(), query, nullptr));
     std::string lines;
     for (const char *root : {"queryType", "mutationType"}) {
-        for (const json::value &field : result.at("data").at("__schema").at(root).at("fields").as_array()) {
+        for (const json::value &field :
+             result.at("data").at("__schema").at(root).at("fields").as_array()) {
             lines += std::string(root == std::string("queryType") ? "Query." : "Mutation.");
             lines += std::string(field.at("name").as_string()) + "(";
             bool first = true;
             for (const json::value &argument : field.at("args").as_array()) {
                 lines += (first ? "" : ", ") + std::string(argument.at("name").as_string()) + ": "
-                       + typeText(argument.at("type"));
+                         + typeText(argument.at("type"));
                 first = false;
             }
             lines += "): " + typeText(field.at("type")) + "\n";

@@ -30,12 +30,14 @@ TEST(StartupTest, AnnouncesThePortUntilTheFirstConnection)
     EXPECT_EQ(lines[2], "Port: " + std::to_string(port));
 
     const std::string repeated = "Port: " + std::to_string(port) + " ";
-    ASSERT_TRUE(service.waitForLine([&](const std::string &line) { return startsWith(line, repeated); },
-                                    3s));
+    ASSERT_TRUE(
+        service.waitForLine([&](const std::string &line) { return startsWith(line, repeated); },
+                            3s));
 
     WsClient client;
     ASSERT_EQ(client.connect(port), "");
-    ASSERT_TRUE(service.waitForLine([](const std::string &line) { return line == "upgrading"; }, 5s));
+    ASSERT_TRUE(
+        service.waitForLine([](const std::string &line) { return line == "upgrading"; }, 5s));
     // At most one tick may still fall before the flag was seen, then none.
     std::this_thread::sleep_for(4500ms);
     const auto after = service.lines();
@@ -47,7 +49,8 @@ TEST(StartupTest, AnnouncesThePortUntilTheFirstConnection)
 
 TEST(StartupTest, EnvironmentWinsOverDotEnv)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *dotEnv;
         std::map<std::string, std::string> environment;
@@ -55,8 +58,10 @@ TEST(StartupTest, EnvironmentWinsOverDotEnv)
     };
     const Case cases[] = {
         {"key from .env", "token_private_key=secret\n", {}, false},
-        {"key set empty in the environment", "token_private_key=secret\n",
-         {{"token_private_key", ""}}, true},
+        {"key set empty in the environment",
+         "token_private_key=secret\n",
+         {{"token_private_key", ""}},
+         true},
         {"key only in the environment", "# nothing\n", {{"token_private_key", "x"}}, false},
     };
     for (const Case &test : cases) {
@@ -76,7 +81,8 @@ TEST(StartupTest, EnvironmentWinsOverDotEnv)
 
 TEST(StartupTest, CommandLineErrorsEndWithExitCodeTwo)
 {
-    struct Case {
+    struct Case
+    {
         std::vector<std::string> arguments;
         const char *error;
     };
@@ -94,7 +100,8 @@ TEST(StartupTest, CommandLineErrorsEndWithExitCodeTwo)
         const std::string error = service.standardError();
         EXPECT_TRUE(startsWith(error, test.error)) << error;
         EXPECT_NE(error.find("Usage of "), std::string::npos);
-        EXPECT_NE(error.find("  -local\n    \tUse this flag to indicate the local use of the server\n"),
+        EXPECT_NE(error.find(
+                      "  -local\n    \tUse this flag to indicate the local use of the server\n"),
                   std::string::npos);
     }
 }
@@ -107,7 +114,8 @@ TEST(StartupTest, LocalRoutesAndRefusedRequests)
     ASSERT_NE(port, 0);
     const std::string host = "127.0.0.1:" + std::to_string(port);
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         const char *method;
         const char *target;
@@ -119,12 +127,24 @@ TEST(StartupTest, LocalRoutesAndRefusedRequests)
         {"unknown path", "GET", "/v2", {}, 404, "404 page not found\n"},
         {"wrong method", "PUT", "/v1/projects/json", {}, 405, ""},
         {"plain request at the socket route", "GET", "/", {}, 400, nullptr},
-        {"a web page's request", "GET", "/v1/projects/json", {{"Origin", "http://example.org"}},
-         403, nullptr},
-        {"a foreign host name", "GET", "/v1/projects/json", {{"Host", "example.org:" + std::to_string(port)}},
-         403, nullptr},
-        {"localhost is local", "PUT", "/v1/projects/json", {{"Host", "localhost:" + std::to_string(port)}},
-         405, ""},
+        {"a web page's request",
+         "GET",
+         "/v1/projects/json",
+         {{"Origin", "http://example.org"}},
+         403,
+         nullptr},
+        {"a foreign host name",
+         "GET",
+         "/v1/projects/json",
+         {{"Host", "example.org:" + std::to_string(port)}},
+         403,
+         nullptr},
+        {"localhost is local",
+         "PUT",
+         "/v1/projects/json",
+         {{"Host", "localhost:" + std::to_string(port)}},
+         405,
+         ""},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);

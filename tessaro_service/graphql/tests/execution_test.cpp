@@ -22,20 +22,15 @@ struct ExecutionCase
 };
 
 const ExecutionCase cases[] = {
-    {"list of records owned by the value",
-     R"GQL({ dogs { name nickname barkVolume } })GQL",
+    {"list of records owned by the value", R"GQL({ dogs { name nickname barkVolume } })GQL",
      R"GQL()GQL",
      R"GQL({"data":{"dogs":[{"name":"Ace","nickname":null,"barkVolume":1},{"name":"Bo","nickname":"B","barkVolume":2}]}})GQL"},
-    {"aliases and nested objects",
-     R"GQL({ a: dog { n: name owner { name } } b: dog { name } })GQL",
-     R"GQL()GQL",
-     R"GQL({"data":{"a":{"n":"Rex","owner":{"name":"Jane"}},"b":{"name":"Rex"}}})GQL"},
+    {"aliases and nested objects", R"GQL({ a: dog { n: name owner { name } } b: dog { name } })GQL",
+     R"GQL()GQL", R"GQL({"data":{"a":{"n":"Rex","owner":{"name":"Jane"}},"b":{"name":"Rex"}}})GQL"},
     {"lists with null elements and a name beyond 32 bits",
-     R"GQL({ human { pets { name barkVolume } } loudDog { barkVolume } })GQL",
-     R"GQL()GQL",
+     R"GQL({ human { pets { name barkVolume } } loudDog { barkVolume } })GQL", R"GQL()GQL",
      R"GQL({"data":{"human":{"pets":[{"name":"Rex","barkVolume":3},null,{"name":"Fido","barkVolume":null}]},"loudDog":{"barkVolume":null}}})GQL"},
-    {"typename everywhere",
-     R"GQL({ __typename dog { __typename owner { __typename } } })GQL",
+    {"typename everywhere", R"GQL({ __typename dog { __typename owner { __typename } } })GQL",
      R"GQL()GQL",
      R"GQL({"data":{"__typename":"Query","dog":{"__typename":"Dog","owner":{"__typename":"Human"}}}})GQL"},
     {"fragments and inline fragments merge in selection order",
@@ -44,31 +39,23 @@ const ExecutionCase cases[] = {
      R"GQL({"data":{"dog":{"name":"Rex","owner":{"pets":[{"name":"Rex"},null,{"name":"Fido"}],"name":"Jane"},"nickname":null}}})GQL"},
     {"skip and include with literals",
      R"GQL({ dog { name @skip(if: true) nickname @include(if: false) barkVolume @include(if: true) ... @skip(if: true) { owner { name } } } })GQL",
-     R"GQL()GQL",
-     R"GQL({"data":{"dog":{"barkVolume":3}}})GQL"},
+     R"GQL()GQL", R"GQL({"data":{"dog":{"barkVolume":3}}})GQL"},
     {"skip and include with variables",
      R"GQL(query ($yes: Boolean!, $no: Boolean = false) { dog { name @include(if: $yes) barkVolume @include(if: $no) } })GQL",
-     R"GQL({"yes": true})GQL",
-     R"GQL({"data":{"dog":{"name":"Rex"}}})GQL"},
-    {"resolver error on a nullable field keeps its siblings",
-     R"GQL({ dog { failing name } })GQL",
+     R"GQL({"yes": true})GQL", R"GQL({"data":{"dog":{"name":"Rex"}}})GQL"},
+    {"resolver error on a nullable field keeps its siblings", R"GQL({ dog { failing name } })GQL",
      R"GQL()GQL",
      R"GQL({"data":{"dog":{"failing":null,"name":"Rex"}},"errors":[{"message":"the dog ran off","locations":[{"line":1,"column":9}],"path":["dog","failing"]}]})GQL"},
     {"resolver error on a non-null field nulls the parent",
-     R"GQL({ dog { name failingNonNull } human { name } })GQL",
-     R"GQL()GQL",
+     R"GQL({ dog { name failingNonNull } human { name } })GQL", R"GQL()GQL",
      R"GQL({"data":{"dog":null,"human":{"name":"Jane"}},"errors":[{"message":"no name today","locations":[{"line":1,"column":14}],"path":["dog","failingNonNull"]}]})GQL"},
-    {"null for a non-null field nulls the parent",
-     R"GQL({ dog { nullNonNull } })GQL",
-     R"GQL()GQL",
+    {"null for a non-null field nulls the parent", R"GQL({ dog { nullNonNull } })GQL", R"GQL()GQL",
      R"GQL({"data":{"dog":null},"errors":[{"message":"Cannot return null for non-nullable field Dog.nullNonNull.","locations":[{"line":1,"column":9}],"path":["dog","nullNonNull"]}]})GQL"},
     {"null element of a non-null list element nulls the list",
-     R"GQL({ human { name strictPets { name } } })GQL",
-     R"GQL()GQL",
+     R"GQL({ human { name strictPets { name } } })GQL", R"GQL()GQL",
      R"GQL({"data":{"human":{"name":"Jane","strictPets":null}},"errors":[{"message":"Cannot return null for non-nullable field Human.strictPets.","locations":[{"line":1,"column":16}],"path":["human","strictPets",1]}]})GQL"},
     {"null propagates through lists of objects per element",
-     R"GQL({ human { pets { name nullNonNull } } })GQL",
-     R"GQL()GQL",
+     R"GQL({ human { pets { name nullNonNull } } })GQL", R"GQL()GQL",
      R"GQL({"data":{"human":{"pets":[null,null,null]}},"errors":[{"message":"Cannot return null for non-nullable field Dog.nullNonNull.","locations":[{"line":1,"column":23}],"path":["human","pets",0,"nullNonNull"]},{"message":"Cannot return null for non-nullable field Dog.nullNonNull.","locations":[{"line":1,"column":23}],"path":["human","pets",2,"nullNonNull"]}]})GQL"},
     {"arguments with defaults and input objects",
      R"GQL({ findDog(searchBy: {name: "Rex", owner: "Jane"}) other: findDog(searchBy: {name: "X", command: HEEL, minVolume: 3}) none: findDog arguments { optionalNonNullBooleanArgField floatArgField(floatArg: 2) booleanListArgField(booleanListArg: true) } })GQL",
@@ -80,8 +67,7 @@ const ExecutionCase cases[] = {
      R"GQL({"data":{"findDog":"Ann/?/DOWN/1","arguments":{"floatArgField":3,"booleanListArgField":[true]},"dog":{"doesKnowCommand":true}}})GQL"},
     {"variables inside literals",
      R"GQL(query ($n: String, $missing: String) { findDog(searchBy: {name: $n, owner: $missing}) })GQL",
-     R"GQL({"n": "Bo"})GQL",
-     R"GQL({"data":{"findDog":"Bo/?/SIT/1"}})GQL"},
+     R"GQL({"n": "Bo"})GQL", R"GQL({"data":{"findDog":"Bo/?/SIT/1"}})GQL"},
     {"missing required variable",
      R"GQL(query ($cmd: DogCommand!) { dog { doesKnowCommand(dogCommand: $cmd) } })GQL",
      R"GQL({})GQL",
@@ -94,25 +80,19 @@ const ExecutionCase cases[] = {
      R"GQL(query ($cmd: DogCommand!) { dog { doesKnowCommand(dogCommand: $cmd) } })GQL",
      R"GQL({"cmd": null})GQL",
      R"GQL({"data":null,"errors":[{"message":"Variable \"$cmd\" of non-null type \"DogCommand!\" must not be null.","locations":[{"line":1,"column":8}]}]})GQL"},
-    {"custom scalar output",
-     R"GQL({ dog { born } })GQL",
-     R"GQL()GQL",
+    {"custom scalar output", R"GQL({ dog { born } })GQL", R"GQL()GQL",
      R"GQL({"data":{"dog":{"born":"2020-02-29T12:00:00Z"}}})GQL"},
     {"mutation fields run in document order",
      R"GQL(mutation { first: increment(by: 2) second: double third: increment refused: refuse fourth: double })GQL",
      R"GQL()GQL",
      R"GQL({"data":{"first":2,"second":4,"third":5,"refused":null,"fourth":10},"errors":[{"message":"You are not allowed to change this project.","locations":[{"line":1,"column":68}],"path":["refused"]}]})GQL"},
-    {"resolver exception becomes a field error",
-     R"GQL(mutation { throwing after: increment })GQL",
+    {"resolver exception becomes a field error", R"GQL(mutation { throwing after: increment })GQL",
      R"GQL()GQL",
      R"GQL({"data":{"throwing":null,"after":1},"errors":[{"message":"database gone","locations":[{"line":1,"column":12}],"path":["throwing"]}]})GQL"},
-    {"request with a syntax error",
-     R"GQL({ dog { name })GQL",
-     R"GQL()GQL",
+    {"request with a syntax error", R"GQL({ dog { name })GQL", R"GQL()GQL",
      R"GQL({"data":null,"errors":[{"message":"Syntax Error: Expected Name, found <EOF>.","locations":[{"line":1,"column":15}]}]})GQL"},
     {"request refused by validation runs nothing",
-     R"GQL(mutation { increment(by: "x") double })GQL",
-     R"GQL()GQL",
+     R"GQL(mutation { increment(by: "x") double })GQL", R"GQL()GQL",
      R"GQL({"data":null,"errors":[{"message":"Expected value of type \"Int\", found \"x\".","locations":[{"line":1,"column":26}]}]})GQL"},
 };
 
@@ -141,8 +121,7 @@ TEST(Execution, MutationsRunOneAfterAnotherInDocumentOrder)
     test::Context context;
     executeRequest(example().schema, "mutation { double a: increment(by: 3) refuse b: double }",
                    &context);
-    EXPECT_EQ(context.calls,
-              (std::vector<std::string>{"double", "increment", "refuse", "double"}));
+    EXPECT_EQ(context.calls, (std::vector<std::string>{"double", "increment", "refuse", "double"}));
     EXPECT_EQ(context.counter, 6);
 }
 
@@ -151,7 +130,8 @@ TEST(Execution, RequestRefusedByValidationRunsNoResolver)
     // A missing required argument refuses the whole request before anything runs.
     test::Context context;
     const std::string response = executeRequest(
-        example().schema, "mutation { increment double } query { arguments { multipleRequirements(x: 1) } }",
+        example().schema,
+        "mutation { increment double } query { arguments { multipleRequirements(x: 1) } }",
         &context);
     EXPECT_TRUE(context.calls.empty());
     EXPECT_EQ(context.counter, 0);
@@ -170,11 +150,13 @@ TEST(Execution, OperationIsChosenByName)
     request.operationName = "A";
     EXPECT_EQ(executeRequest(example().schema, request), R"({"data":{"counter":5}})");
     request.operationName = "";
-    EXPECT_EQ(executeRequest(example().schema, request),
-              R"({"data":null,"errors":[{"message":"Must provide operation name if query contains multiple operations.","locations":null}]})");
+    EXPECT_EQ(
+        executeRequest(example().schema, request),
+        R"({"data":null,"errors":[{"message":"Must provide operation name if query contains multiple operations.","locations":null}]})");
     request.operationName = "C";
-    EXPECT_EQ(executeRequest(example().schema, request),
-              R"({"data":null,"errors":[{"message":"Unknown operation named \"C\".","locations":null}]})");
+    EXPECT_EQ(
+        executeRequest(example().schema, request),
+        R"({"data":null,"errors":[{"message":"Unknown operation named \"C\".","locations":null}]})");
 }
 
 TEST(Execution, OnlyValidatedDocumentsRun)
@@ -188,7 +170,9 @@ TEST(Execution, OnlyValidatedDocumentsRun)
     std::string response;
     Executor::execute(request, response);
     EXPECT_EQ(context.counter, 0);
-    EXPECT_EQ(response, R"({"data":null,"errors":[{"message":"The document has not been validated against this schema.","locations":null}]})");
+    EXPECT_EQ(
+        response,
+        R"({"data":null,"errors":[{"message":"The document has not been validated against this schema.","locations":null}]})");
 
     ASSERT_TRUE(Validator::validate(*parsed.document, example().schema).empty());
     response.clear();
@@ -199,15 +183,18 @@ TEST(Execution, OnlyValidatedDocumentsRun)
 TEST(Execution, IntrospectionShowsEnumsDescriptionsDefaultsAndDeprecation)
 {
     test::Context context;
-    EXPECT_EQ(executeRequest(example().schema,
-                             R"({ __schema { queryType { name description } mutationType { name } }
+    EXPECT_EQ(
+        executeRequest(example().schema,
+                       R"({ __schema { queryType { name description } mutationType { name } }
                                   __type(name: "DogCommand") { kind enumValues { name description } } })",
-                             &context),
-              R"({"data":{"__schema":{"queryType":{"name":"Query","description":"The root of all reads."},"mutationType":{"name":"Mutation"}},"__type":{"kind":"ENUM","enumValues":[{"name":"SIT","description":null},{"name":"DOWN","description":"Lie down."},{"name":"HEEL","description":null}]}}})");
-    EXPECT_EQ(executeRequest(example().schema,
-                             R"({ __type(name: "Mutation") { fields { name args { name defaultValue description type { kind ofType { name } } } } } })",
-                             &context),
-              R"({"data":{"__type":{"fields":[{"name":"increment","args":[{"name":"by","defaultValue":"1","description":"How much to add.","type":{"kind":"SCALAR","ofType":null}}]},{"name":"double","args":[]},{"name":"refuse","args":[]},{"name":"throwing","args":[]}]}}})");
+                       &context),
+        R"({"data":{"__schema":{"queryType":{"name":"Query","description":"The root of all reads."},"mutationType":{"name":"Mutation"}},"__type":{"kind":"ENUM","enumValues":[{"name":"SIT","description":null},{"name":"DOWN","description":"Lie down."},{"name":"HEEL","description":null}]}}})");
+    EXPECT_EQ(
+        executeRequest(
+            example().schema,
+            R"({ __type(name: "Mutation") { fields { name args { name defaultValue description type { kind ofType { name } } } } } })",
+            &context),
+        R"({"data":{"__type":{"fields":[{"name":"increment","args":[{"name":"by","defaultValue":"1","description":"How much to add.","type":{"kind":"SCALAR","ofType":null}}]},{"name":"double","args":[]},{"name":"refuse","args":[]},{"name":"throwing","args":[]}]}}})");
     const std::string fields = executeRequest(
         example().schema,
         R"({ __type(name: "Query") { a: fields { name } b: fields(includeDeprecated: true) { name isDeprecated deprecationReason } } })",
@@ -215,7 +202,8 @@ TEST(Execution, IntrospectionShowsEnumsDescriptionsDefaultsAndDeprecation)
     const size_t b = fields.find("\"b\":");
     ASSERT_NE(b, std::string::npos) << fields;
     EXPECT_EQ(fields.find("oldField"), fields.find("oldField", b)) << "hidden unless asked for";
-    EXPECT_NE(fields.find(R"({"name":"oldField","isDeprecated":true,"deprecationReason":"Use dog instead."})"),
+    EXPECT_NE(fields.find(
+                  R"({"name":"oldField","isDeprecated":true,"deprecationReason":"Use dog instead."})"),
               std::string::npos)
         << fields;
     EXPECT_EQ(executeRequest(example().schema, R"({ __type(name: "Nope") { name } })", &context),
@@ -224,7 +212,8 @@ TEST(Execution, IntrospectionShowsEnumsDescriptionsDefaultsAndDeprecation)
 
 TEST(Execution, NullVariableForNonNullArgumentFailsTheField)
 {
-    const char *text = "query ($b: Boolean) { arguments { optionalNonNullBooleanArgField(optionalBooleanArg: $b) } }";
+    const char *text
+        = "query ($b: Boolean) { arguments { optionalNonNullBooleanArgField(optionalBooleanArg: $b) } }";
     test::Context context;
     Request request;
     request.text = text;
@@ -233,8 +222,9 @@ TEST(Execution, NullVariableForNonNullArgumentFailsTheField)
     EXPECT_EQ(executeRequest(example().schema, request),
               R"({"data":{"arguments":{"optionalNonNullBooleanArgField":false}}})");
     request.variablesJson = R"({"b": null})";
-    EXPECT_EQ(executeRequest(example().schema, request),
-              R"({"data":{"arguments":null},"errors":[{"message":"Argument \"optionalBooleanArg\" of non-null type \"Boolean!\" must not be null.","locations":[{"line":1,"column":35}],"path":["arguments","optionalNonNullBooleanArgField"]}]})");
+    EXPECT_EQ(
+        executeRequest(example().schema, request),
+        R"({"data":{"arguments":null},"errors":[{"message":"Argument \"optionalBooleanArg\" of non-null type \"Boolean!\" must not be null.","locations":[{"line":1,"column":35}],"path":["arguments","optionalNonNullBooleanArgField"]}]})");
 }
 
 TEST(InputValueViews, AbsentValuesListsOfOneAndDefaults)
@@ -269,7 +259,8 @@ TEST(JsonText, StringsAreEscapedAndAlwaysValidUtf8)
         {"plain", R"("plain")"},
         {"quote \" backslash \\ slash /", R"("quote \" backslash \\ slash /")"},
         {"\n\r\t\b\f\x01\x1f", R"("\n\r\t\b\f\u0001\u001f")"},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+         "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
         {"bad \xC3 end", "\"bad \xEF\xBF\xBD end\""},
         {"overlong \xC0\xAF", "\"overlong \xEF\xBF\xBD\xEF\xBF\xBD\""},
         {"surrogate \xED\xA0\x80", "\"surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},

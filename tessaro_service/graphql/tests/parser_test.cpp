@@ -137,7 +137,11 @@ TEST(Parser, StringLiterals)
         {"surrogate pair", R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
         {"braced escape", R"("\u{1F600}")", "\xF0\x9F\x98\x80"},
         {"raw carriage return taken as is", "\"a\rb\"", "a\rb"},
-        {"raw tab and control characters taken as is", "\"a\tb\x01" "c\"", "a\tb\x01" "c"},
+        {"raw tab and control characters taken as is",
+         "\"a\tb\x01"
+         "c\"",
+         "a\tb\x01"
+         "c"},
         {"utf-8 passes", "\"\xC3\xBC\"", "\xC3\xBC"},
         {"block string dedent", "\"\"\"\n    Hello,\n      World!\n\n    Yours\n  \"\"\"",
          "Hello,\n  World!\n\nYours"},
@@ -171,8 +175,8 @@ TEST(Parser, SyntaxErrorsCarryLineAndColumn)
          5},
         {"unterminated string", "{ a(b: \"x) }", "Syntax Error: Unterminated string.", 1, 13},
         {"line feed in string", "{ a(b: \"x\ny\") }", "Syntax Error: Unterminated string.", 1, 10},
-        {"bad escape", R"({ a(b: "\x") })", "Syntax Error: Invalid character escape sequence: \"\\x\".",
-         1, 9},
+        {"bad escape", R"({ a(b: "\x") })",
+         "Syntax Error: Invalid character escape sequence: \"\\x\".", 1, 9},
         {"bad unicode escape", R"({ a(b: "\u12G4") })",
          "Syntax Error: Invalid Unicode escape sequence.", 1, 9},
         {"lone surrogate", R"({ a(b: "\uD800") })",
@@ -213,8 +217,8 @@ TEST(Parser, LimitsRefuseHostileDocuments)
     limits.maxSize = 1000;
 
     EXPECT_FALSE(Parser::parse(std::string(200, '[') + "{", limits).document);
-    ParseResult deep = Parser::parse("{ a(b: " + std::string(20, '[') + std::string(20, ']') + ") }",
-                                     limits);
+    ParseResult deep
+        = Parser::parse("{ a(b: " + std::string(20, '[') + std::string(20, ']') + ") }", limits);
     ASSERT_FALSE(deep.document);
     EXPECT_EQ(deep.error->message, "Syntax Error: Document nesting is too deep.");
 
@@ -244,7 +248,7 @@ TEST(Parser, TypeSystemDefinitionsAreReadOver)
     EXPECT_EQ(d.others[1].name, "Date");
     EXPECT_EQ(d.others[2].name, "Bar");
     EXPECT_EQ(d.others[3].name, "d");
-    ASSERT_EQ(d.operations.size(), 2u);  // the shorthand after the scalar, and Q
+    ASSERT_EQ(d.operations.size(), 2u); // the shorthand after the scalar, and Q
     EXPECT_EQ(d.operations[1].name, "Q");
 }
 

@@ -27,9 +27,7 @@ TEST(Schema, FinishReportsProblems)
 {
     const SchemaCase cases[] = {
         {"a sound schema", [](Schema &s, Type &q) { q.addField("a", s.intType(), nothing); }, {}},
-        {"no fields",
-         [](Schema &, Type &) {},
-         {"Type Query must define one or more fields."}},
+        {"no fields", [](Schema &, Type &) {}, {"Type Query must define one or more fields."}},
         {"two types of one name",
          [](Schema &s, Type &q) {
              q.addField("a", s.intType(), nothing);

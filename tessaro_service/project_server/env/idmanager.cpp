@@ -9,7 +9,8 @@ namespace tessaro {
 
 namespace {
 
-struct CounterTable {
+struct CounterTable
+{
     const char *table;
     const char *column;
 };
@@ -73,8 +74,8 @@ void IDManager::reset(models::Database &db)
     std::array<std::int64_t, idCounterCount> counters{};
     for (std::size_t i = 0; i < idCounterCount; ++i) {
         const std::string sql = std::string("select \"") + counterTables[i].column + "\" from "
-                              + counterTables[i].table + " order by \"" + counterTables[i].column
-                              + "\" desc limit 1";
+                                + counterTables[i].table + " order by \"" + counterTables[i].column
+                                + "\" desc limit 1";
         try {
             const auto result = db.query(sql);
             if (result.rowCount() > 0)

@@ -14,8 +14,8 @@ namespace tessaro {
 
 namespace {
 
-constexpr const char *revokedText =
-    "Your access to the project has been revoked by the project owner.";
+constexpr const char *revokedText
+    = "Your access to the project has been revoked by the project owner.";
 
 WSMessage push(unsigned long long status, std::string jsonData)
 {
@@ -28,7 +28,8 @@ WSMessage push(unsigned long long status, std::string jsonData)
 
 } // namespace
 
-PartyManager::PartyManager(AccessRightSource accessRight) : m_accessRight(std::move(accessRight))
+PartyManager::PartyManager(AccessRightSource accessRight)
+    : m_accessRight(std::move(accessRight))
 {
 }
 
@@ -89,8 +90,7 @@ void PartyManager::Join(UserEnv &env)
     console::printLine("Joined: " + uuidText(user));
 }
 
-void PartyManager::Disconnect(const boost::uuids::uuid &user, const WSMessage *message,
-                              UserEnv *env)
+void PartyManager::Disconnect(const boost::uuids::uuid &user, const WSMessage *message, UserEnv *env)
 {
     std::lock_guard lock(m_mux);
     disconnectLocked(user, message, env);
@@ -143,8 +143,8 @@ void PartyManager::DisconnectAll(const boost::uuids::uuid &project)
     if (found == m_partiesByProject.end())
         return;
     const WSMessage revoke = revokePush();
-    std::vector<std::pair<boost::uuids::uuid, UserEnv *>> members(
-        found->second->userConns.begin(), found->second->userConns.end());
+    std::vector<std::pair<boost::uuids::uuid, UserEnv *>> members(found->second->userConns.begin(),
+                                                                  found->second->userConns.end());
     for (const auto &[user, env] : members) {
         if (env->user().accessRight() != "owner")
             disconnectLocked(user, &revoke, nullptr);

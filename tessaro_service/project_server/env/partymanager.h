@@ -70,10 +70,8 @@ public:
     static WSMessage revokePush();
 
 private:
-    void disconnectLocked(const boost::uuids::uuid &user, const WSMessage *message,
-                          UserEnv *env);
-    void removeMember(PartyProject &party, const boost::uuids::uuid &user,
-                      const WSMessage *message);
+    void disconnectLocked(const boost::uuids::uuid &user, const WSMessage *message, UserEnv *env);
+    void removeMember(PartyProject &party, const boost::uuids::uuid &user, const WSMessage *message);
     static void sendToMembers(const PartyProject &party, const WSMessage &message);
 
     AccessRightSource m_accessRight;

@@ -13,7 +13,8 @@ class UserEnv;
 
 // The connections of this process that have one cloud project open, keyed by user, and the id
 // counters they share. Touched only under the party manager's lock.
-struct PartyProject {
+struct PartyProject
+{
     boost::uuids::uuid projectID{};
     // Made from the first member's database; null until then.
     std::shared_ptr<IDManager> idmanager;

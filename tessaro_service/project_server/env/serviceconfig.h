@@ -7,7 +7,8 @@
 namespace tessaro {
 
 // Settings read from the environment at start-up, after ".env" has been loaded.
-struct ServiceConfig {
+struct ServiceConfig
+{
     bool dotEnvLoaded = false;
     std::string tokenKey;
 

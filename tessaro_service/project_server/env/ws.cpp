@@ -22,8 +22,7 @@ std::string WS::writeJSON(const WSMessage &message)
     return {};
 }
 
-std::string WS::writeReply(const std::string &msgId, unsigned long long status,
-                           std::string jsonData)
+std::string WS::writeReply(const std::string &msgId, unsigned long long status, std::string jsonData)
 {
     WSMessage message;
     message.msgId = msgId;

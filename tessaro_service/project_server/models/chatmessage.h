@@ -25,8 +25,8 @@ struct ChatMessage
             {"id", "id", FieldKind::Integer, &models::ChatMessage::ID, true, true},
             {"author", "author", FieldKind::Text, &models::ChatMessage::Author, true, false},
             {"message", "message", FieldKind::Text, &models::ChatMessage::Message, true, false},
-            {"timestamp", "timestamp", FieldKind::Time,
-             &models::ChatMessage::Timestamp, true, false},
+            {"timestamp", "timestamp", FieldKind::Time, &models::ChatMessage::Timestamp, true,
+             false},
         };
         return table;
     }

@@ -187,11 +187,11 @@ struct Database::Private
         case SQLITE_NULL:
             return SqlValue();
         default: {
-            const auto *text =
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-            return SqlValue(std::string(text ? text : "",
-                                        static_cast<std::size_t>(
-                                            sqlite3_column_bytes(statement, column))));
+            const auto *text = reinterpret_cast<const char *>(
+                sqlite3_column_text(statement, column));
+            return SqlValue(
+                std::string(text ? text : "",
+                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
         }
         }
     }
@@ -264,8 +264,7 @@ struct Database::Private
         pointers.reserve(params.size());
         for (std::size_t i = 0; i < params.size(); ++i)
             pointers.push_back(params[i].isNull() ? nullptr : texts[i].c_str());
-        return tx->exec_prepared(pgStatementName(sql),
-                                 pqxx::prepare::make_dynamic_params(pointers));
+        return tx->exec_prepared(pgStatementName(sql), pqxx::prepare::make_dynamic_params(pointers));
     }
 
     pqxx::result runPg(const std::string &sql, const std::vector<SqlValue> &params)
@@ -294,7 +293,10 @@ struct Database::Private
     }
 };
 
-Database::Database(std::unique_ptr<Private> priv) : d(std::move(priv)) {}
+Database::Database(std::unique_ptr<Private> priv)
+    : d(std::move(priv))
+{
+}
 
 Database::~Database()
 {
@@ -395,9 +397,9 @@ SqlResult Database::query(const std::string &sql, const std::vector<SqlValue> &p
     return result;
 }
 
-void Database::queryEach(const std::string &sql, const std::vector<SqlValue> &params,
-                         const std::function<void(const std::vector<std::string> &,
-                                                  const std::vector<SqlValue> &)> &onRow)
+void Database::queryEach(
+    const std::string &sql, const std::vector<SqlValue> &params,
+    const std::function<void(const std::vector<std::string> &, const std::vector<SqlValue> &)> &onRow)
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->checkOpen();
@@ -551,14 +553,18 @@ std::recursive_mutex &Database::mutex() const
 
 // ---- Transaction ---------------------------------------------------------------------------
 
-Transaction::Transaction(Database &db) : m_db(&db), m_lock(db.mutex())
+Transaction::Transaction(Database &db)
+    : m_db(&db)
+    , m_lock(db.mutex())
 {
     m_db->beginTransaction();
     m_active = true;
 }
 
 Transaction::Transaction(Transaction &&other) noexcept
-    : m_db(other.m_db), m_lock(std::move(other.m_lock)), m_active(other.m_active)
+    : m_db(other.m_db)
+    , m_lock(std::move(other.m_lock))
+    , m_active(other.m_active)
 {
     other.m_active = false;
 }

@@ -10,7 +10,10 @@ namespace tessaro::models {
 class DatabaseError : public std::runtime_error
 {
 public:
-    explicit DatabaseError(const std::string &message) : std::runtime_error(message) {}
+    explicit DatabaseError(const std::string &message)
+        : std::runtime_error(message)
+    {
+    }
 };
 
 } // namespace tessaro::models

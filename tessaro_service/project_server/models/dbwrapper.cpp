@@ -29,7 +29,8 @@ std::string quotedValue(const std::string &value)
 } // namespace
 
 DBWrapper::DBWrapper(DatabaseSettings settings)
-    : m_settings(std::move(settings)), m_driver(m_settings.driver)
+    : m_settings(std::move(settings))
+    , m_driver(m_settings.driver)
 {
 }
 
@@ -69,8 +70,7 @@ Error DBWrapper::Open(const std::string &name, const std::string &uuid)
         // no project.
         if (postgres && uuid.empty())
             throw DatabaseError("no project database named");
-        db = postgres ? Database::openPostgres(connectionString(uuid))
-                      : Database::openSqlite(name);
+        db = postgres ? Database::openPostgres(connectionString(uuid)) : Database::openSqlite(name);
     } catch (const DatabaseError &e) {
         m_status = StatusFailure;
         std::cout << e.what() << std::endl;

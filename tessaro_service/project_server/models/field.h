@@ -17,10 +17,10 @@ enum class FieldKind {
     Integer,        // 64-bit integer
     MachineInteger, // machine integer (QuestionOrder only)
     Text,
-    OptionalText,   // NULL / JSON null when absent
-    OptionalFlag,   // NULL / JSON null when absent
+    OptionalText, // NULL / JSON null when absent
+    OptionalFlag, // NULL / JSON null when absent
     Time,
-    HighlightList,  // the codings of a motif; never stored
+    HighlightList, // the codings of a motif; never stored
 };
 
 // The member of record type R that a field reads and writes.

@@ -21,8 +21,8 @@ struct Group
     {
         static const std::vector<Field<models::Group>> table = {
             {"id", "level", FieldKind::Integer, &models::Group::ID, true, false},
-            {"description", "levelDescription", FieldKind::Text,
-             &models::Group::Description, true, false},
+            {"description", "levelDescription", FieldKind::Text, &models::Group::Description, true,
+             false},
         };
         return table;
     }

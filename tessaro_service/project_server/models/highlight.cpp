@@ -43,10 +43,10 @@ Error Highlight::Read(std::int64_t id, Database &db)
 {
     try {
         // The coding's own columns, and the colour of its motif when the motif exists.
-        const SqlResult result = db.query(
-            "select t1.*, t2.color from tbl_highlight as t1 left join tbl_motif as t2"
-            " on t1.\"motifId\" = t2.\"motifId\" where t1.\"highlightId\" = ? limit 1",
-            {id});
+        const SqlResult result
+            = db.query("select t1.*, t2.color from tbl_highlight as t1 left join tbl_motif as t2"
+                       " on t1.\"motifId\" = t2.\"motifId\" where t1.\"highlightId\" = ? limit 1",
+                       {id});
         if (result.empty())
             return std::string("record not found");
         *this = RecordReader<Highlight>(result.columns()).read(result, 0);

@@ -31,15 +31,13 @@ struct Highlight
         static const std::vector<Field<models::Highlight>> table = {
             {"id", "highlightId", FieldKind::Integer, &models::Highlight::ID, true, false},
             {"author", "author", FieldKind::Text, &models::Highlight::Author, true, false},
-            {"questionId", "questionId", FieldKind::Integer,
-             &models::Highlight::QuestionID, true, false},
+            {"questionId", "questionId", FieldKind::Integer, &models::Highlight::QuestionID, true,
+             false},
             {"motifId", "motifId", FieldKind::Integer, &models::Highlight::MotifID, true, false},
-            {"sourceId", "sourceId", FieldKind::Integer,
-             &models::Highlight::SourceID, true, false},
+            {"sourceId", "sourceId", FieldKind::Integer, &models::Highlight::SourceID, true, false},
             {"start", "start", FieldKind::Integer, &models::Highlight::Start, true, false},
             {"length", "length", FieldKind::Integer, &models::Highlight::Length, true, false},
-            {"timestamp", "timestamp", FieldKind::Time,
-             &models::Highlight::Timestamp, true, false},
+            {"timestamp", "timestamp", FieldKind::Time, &models::Highlight::Timestamp, true, false},
             {"color", "color", FieldKind::Text, &models::Highlight::Color, false, false},
         };
         return table;

@@ -20,10 +20,10 @@ struct MotifShortcutKey
     static const std::vector<Field<models::MotifShortcutKey>> &fields()
     {
         static const std::vector<Field<models::MotifShortcutKey>> table = {
-            {"shortcutKey", "shortcutKey", FieldKind::Text,
-             &models::MotifShortcutKey::ShortcutKey, true, false},
-            {"motifId", "motifId", FieldKind::Integer,
-             &models::MotifShortcutKey::MotifID, true, false},
+            {"shortcutKey", "shortcutKey", FieldKind::Text, &models::MotifShortcutKey::ShortcutKey,
+             true, false},
+            {"motifId", "motifId", FieldKind::Integer, &models::MotifShortcutKey::MotifID, true,
+             false},
         };
         return table;
     }

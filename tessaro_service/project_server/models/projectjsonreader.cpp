@@ -57,7 +57,10 @@ template<class R>
 class TypedListReader final : public ListReader
 {
 public:
-    explicit TypedListReader(std::vector<R> *list) : m_list(list) {}
+    explicit TypedListReader(std::vector<R> *list)
+        : m_list(list)
+    {
+    }
 
     void clear() override { m_list->clear(); }
     void beginRecord() override { m_list->emplace_back(); }
@@ -86,9 +89,9 @@ public:
                                    && value.unsignedInteger <= static_cast<std::uint64_t>(
                                           std::numeric_limits<std::int64_t>::max()));
         if (isInteger)
-            integer = value.kind == Scalar::Integer ? value.integer
-                                                    : static_cast<std::int64_t>(
-                                                        value.unsignedInteger);
+            integer = value.kind == Scalar::Integer
+                          ? value.integer
+                          : static_cast<std::int64_t>(value.unsignedInteger);
         switch (field.kind) {
         case FieldKind::Integer:
             if (!isInteger)
@@ -140,7 +143,10 @@ public:
     static constexpr std::size_t max_string_size = std::size_t(-1);
     static constexpr std::size_t max_key_size = std::size_t(-1);
 
-    explicit Handler(bool bodyMode) : m_bodyMode(bodyMode) {}
+    explicit Handler(bool bodyMode)
+        : m_bodyMode(bodyMode)
+    {
+    }
 
     ProjectJsonReader::Body body;
     bool documentReadable = true;
@@ -248,20 +254,20 @@ public:
 private:
     // What a level of nesting is.
     enum class Frame {
-        Skip,       // a value nobody reads, or anything inside an unreadable document
-        Body,       // the request body
-        Document,   // the document object
-        List,       // one of the fourteen lists
-        Record,     // a record of a list
-        Codings,    // the "highlights" list of a motif
-        Coding,     // a coding of that list, read for its form only
+        Skip,     // a value nobody reads, or anything inside an unreadable document
+        Body,     // the request body
+        Document, // the document object
+        List,     // one of the fourteen lists
+        Record,   // a record of a list
+        Codings,  // the "highlights" list of a motif
+        Coding,   // a coding of that list, read for its form only
     };
     struct Level
     {
         Frame frame;
         ListReader *reader = nullptr;
-        int field = -1;          // Record / Coding: the field of the pending value
-        int list = -1;           // Document: the list of the pending value
+        int field = -1;               // Record / Coding: the field of the pending value
+        int list = -1;                // Document: the list of the pending value
         bool pendingName = false;     // Body: the pending value is "name"
         bool pendingDocument = false; // Body: the pending value is "project_json"
     };

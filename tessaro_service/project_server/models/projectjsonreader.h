@@ -22,10 +22,10 @@ public:
     // The POST body of the whole-project route: an object with "name" and "project_json".
     struct Body
     {
-        bool isObject = false;           // false also for text that is not JSON
-        bool nameGiven = false;          // present and not null
-        std::optional<std::string> name; // set when the name is text
-        bool documentGiven = false;      // "project_json" present and not null
+        bool isObject = false;                  // false also for text that is not JSON
+        bool nameGiven = false;                 // present and not null
+        std::optional<std::string> name;        // set when the name is text
+        bool documentGiven = false;             // "project_json" present and not null
         std::optional<TessaroProject> document; // set when the document is readable
     };
 

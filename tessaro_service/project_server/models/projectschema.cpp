@@ -40,11 +40,20 @@ std::string quoted(const std::string &name)
 const std::vector<ProjectSchema::Table> &ProjectSchema::tables()
 {
     static const std::vector<Table> all = {
-        tableOf<Highlight>(),        tableOf<GroupMotif>(),        tableOf<Group>(),
-        tableOf<Memo>(),             tableOf<Preference>(),        tableOf<QuestionAnswer>(),
-        tableOf<Question>(),         tableOf<MotifShortcutKey>(),  tableOf<Motif>(),
-        tableOf<Source>(),           tableOf<SourceMetadata>(),    tableOf<SourceMetadataKey>(),
-        tableOf<SourceMetadataValue>(), tableOf<ChatMessage>(),
+        tableOf<Highlight>(),
+        tableOf<GroupMotif>(),
+        tableOf<Group>(),
+        tableOf<Memo>(),
+        tableOf<Preference>(),
+        tableOf<QuestionAnswer>(),
+        tableOf<Question>(),
+        tableOf<MotifShortcutKey>(),
+        tableOf<Motif>(),
+        tableOf<Source>(),
+        tableOf<SourceMetadata>(),
+        tableOf<SourceMetadataKey>(),
+        tableOf<SourceMetadataValue>(),
+        tableOf<ChatMessage>(),
     };
     return all;
 }
@@ -125,9 +134,8 @@ const std::vector<std::string> &ProjectSchema::repairStatements()
 const std::vector<ProjectSchema::View> &ProjectSchema::views()
 {
     static const std::vector<View> all = {
-        {"v_highlight",
-         "select t1.*, t2.color from tbl_highlight as t1 "
-         "inner join tbl_motif as t2 on t1.\"motifId\" = t2.\"motifId\""},
+        {"v_highlight", "select t1.*, t2.color from tbl_highlight as t1 "
+                        "inner join tbl_motif as t2 on t1.\"motifId\" = t2.\"motifId\""},
         {"v_highlight_query",
          "select t1.*, t1.author as \"highlightAuthor\", t2.author as \"motifAuthor\", "
          "t3.level, t4.\"keyId\", t4.\"valueId\", t5.value, t1.timestamp as \"highlightDate\", "

@@ -34,8 +34,7 @@ public:
 
     static std::string columnType(const Column &column, DatabaseDriver driver);
     static std::string createTableSql(const Table &table, DatabaseDriver driver);
-    static std::string addColumnSql(const Table &table, const Column &column,
-                                    DatabaseDriver driver);
+    static std::string addColumnSql(const Table &table, const Column &column, DatabaseDriver driver);
     // A query whose rows are (table name, column name) for every column of every table.
     static std::string existingColumnsSql(DatabaseDriver driver);
 

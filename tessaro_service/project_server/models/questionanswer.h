@@ -28,14 +28,14 @@ struct QuestionAnswer
             {"id", "answerId", FieldKind::Integer, &models::QuestionAnswer::ID, true, false},
             {"answer", "answer", FieldKind::Text, &models::QuestionAnswer::Answer, true, false},
             {"author", "author", FieldKind::Text, &models::QuestionAnswer::Author, true, false},
-            {"questionId", "questionId", FieldKind::Integer,
-             &models::QuestionAnswer::QuestionID, true, false},
-            {"sourceId", "sourceId", FieldKind::Integer,
-             &models::QuestionAnswer::SourceID, true, false},
-            {"timestamp", "timestamp", FieldKind::Time,
-             &models::QuestionAnswer::Timestamp, true, false},
-            {"question", "question", FieldKind::Text,
-             &models::QuestionAnswer::Question, false, false},
+            {"questionId", "questionId", FieldKind::Integer, &models::QuestionAnswer::QuestionID,
+             true, false},
+            {"sourceId", "sourceId", FieldKind::Integer, &models::QuestionAnswer::SourceID, true,
+             false},
+            {"timestamp", "timestamp", FieldKind::Time, &models::QuestionAnswer::Timestamp, true,
+             false},
+            {"question", "question", FieldKind::Text, &models::QuestionAnswer::Question, false,
+             false},
         };
         return table;
     }

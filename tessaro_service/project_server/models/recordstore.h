@@ -53,9 +53,8 @@ public:
 
     static const std::string &existsSql()
     {
-        static const std::string sql = std::string("select 1 from ") + R::TableName()
-                                       + " where " + quoted(keyField().column)
-                                       + " = ? limit 1";
+        static const std::string sql = std::string("select 1 from ") + R::TableName() + " where "
+                                       + quoted(keyField().column) + " = ? limit 1";
         return sql;
     }
 

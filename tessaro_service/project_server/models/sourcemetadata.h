@@ -27,12 +27,12 @@ struct SourceMetadata
             {"id", "metadataId", FieldKind::Integer, &models::SourceMetadata::ID, true, false},
             {"author", "author", FieldKind::Text, &models::SourceMetadata::Author, true, false},
             {"keyId", "keyId", FieldKind::Integer, &models::SourceMetadata::KeyID, true, false},
-            {"sourceId", "sourceId", FieldKind::Integer,
-             &models::SourceMetadata::SourceID, true, false},
-            {"valueId", "valueId", FieldKind::Integer,
-             &models::SourceMetadata::ValueID, true, false},
-            {"timestamp", "timestamp", FieldKind::Time,
-             &models::SourceMetadata::Timestamp, true, false},
+            {"sourceId", "sourceId", FieldKind::Integer, &models::SourceMetadata::SourceID, true,
+             false},
+            {"valueId", "valueId", FieldKind::Integer, &models::SourceMetadata::ValueID, true,
+             false},
+            {"timestamp", "timestamp", FieldKind::Time, &models::SourceMetadata::Timestamp, true,
+             false},
         };
         return table;
     }

@@ -22,8 +22,7 @@ struct SourceMetadataValue
     {
         static const std::vector<Field<models::SourceMetadataValue>> table = {
             {"id", "valueId", FieldKind::Integer, &models::SourceMetadataValue::ID, true, false},
-            {"keyId", "keyId", FieldKind::Integer,
-             &models::SourceMetadataValue::KeyID, true, false},
+            {"keyId", "keyId", FieldKind::Integer, &models::SourceMetadataValue::KeyID, true, false},
             {"value", "value", FieldKind::Text, &models::SourceMetadataValue::Value, true, false},
         };
         return table;

@@ -14,7 +14,10 @@ class SqlResult
 {
 public:
     SqlResult() = default;
-    explicit SqlResult(std::vector<std::string> columns) : m_columns(std::move(columns)) {}
+    explicit SqlResult(std::vector<std::string> columns)
+        : m_columns(std::move(columns))
+    {
+    }
 
     const std::vector<std::string> &columns() const { return m_columns; }
     std::size_t columnCount() const { return m_columns.size(); }

@@ -19,20 +19,21 @@ Overloaded(F...) -> Overloaded<F...>;
 
 std::int64_t SqlValue::toInt() const
 {
-    return std::visit(
-        Overloaded{[](std::monostate) -> std::int64_t { return 0; },
-                   [](std::int64_t v) { return v; },
-                   [](double v) -> std::int64_t {
-                       return std::isfinite(v) ? static_cast<std::int64_t>(std::llround(v)) : 0;
-                   },
-                   [](const std::string &v) -> std::int64_t {
-                       char *end = nullptr;
-                       const long long parsed = std::strtoll(v.c_str(), &end, 10);
-                       return end && *end == '\0' && !v.empty() ? parsed : 0;
-                   },
-                   [](bool v) -> std::int64_t { return v ? 1 : 0; },
-                   [](const Timestamp &) -> std::int64_t { return 0; }},
-        m_value);
+    return std::visit(Overloaded{[](std::monostate) -> std::int64_t { return 0; },
+                                 [](std::int64_t v) { return v; },
+                                 [](double v) -> std::int64_t {
+                                     return std::isfinite(v)
+                                                ? static_cast<std::int64_t>(std::llround(v))
+                                                : 0;
+                                 },
+                                 [](const std::string &v) -> std::int64_t {
+                                     char *end = nullptr;
+                                     const long long parsed = std::strtoll(v.c_str(), &end, 10);
+                                     return end && *end == '\0' && !v.empty() ? parsed : 0;
+                                 },
+                                 [](bool v) -> std::int64_t { return v ? 1 : 0; },
+                                 [](const Timestamp &) -> std::int64_t { return 0; }},
+                      m_value);
 }
 
 double SqlValue::toDouble() const
@@ -74,8 +75,7 @@ bool SqlValue::toBool() const
                                      return v == "1" || v == "t" || v == "true" || v == "TRUE"
                                             || v == "True";
                                  },
-                                 [](bool v) { return v; },
-                                 [](const Timestamp &) { return false; }},
+                                 [](bool v) { return v; }, [](const Timestamp &) { return false; }},
                       m_value);
 }
 

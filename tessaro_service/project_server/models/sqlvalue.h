@@ -14,19 +14,42 @@ namespace tessaro::models {
 class SqlValue
 {
 public:
-    using Storage =
-        std::variant<std::monostate, std::int64_t, double, std::string, bool, Timestamp>;
+    using Storage = std::variant<std::monostate, std::int64_t, double, std::string, bool, Timestamp>;
 
     SqlValue() = default;
     SqlValue(std::nullptr_t) {}
-    SqlValue(int v) : m_value(std::int64_t(v)) {}
-    SqlValue(long v) : m_value(std::int64_t(v)) {}
-    SqlValue(long long v) : m_value(std::int64_t(v)) {}
-    SqlValue(double v) : m_value(v) {}
-    SqlValue(bool v) : m_value(v) {}
-    SqlValue(const char *v) : m_value(std::string(v)) {}
-    SqlValue(std::string v) : m_value(std::move(v)) {}
-    SqlValue(Timestamp v) : m_value(v) {}
+    SqlValue(int v)
+        : m_value(std::int64_t(v))
+    {
+    }
+    SqlValue(long v)
+        : m_value(std::int64_t(v))
+    {
+    }
+    SqlValue(long long v)
+        : m_value(std::int64_t(v))
+    {
+    }
+    SqlValue(double v)
+        : m_value(v)
+    {
+    }
+    SqlValue(bool v)
+        : m_value(v)
+    {
+    }
+    SqlValue(const char *v)
+        : m_value(std::string(v))
+    {
+    }
+    SqlValue(std::string v)
+        : m_value(std::move(v))
+    {
+    }
+    SqlValue(Timestamp v)
+        : m_value(v)
+    {
+    }
     template<typename T>
     SqlValue(const std::optional<T> &v)
     {

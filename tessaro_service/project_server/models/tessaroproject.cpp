@@ -92,8 +92,8 @@ void persistList(Database &db, const std::vector<R> &list)
             columns += (columns.empty() ? "" : ", ") + Store::quoted(field.column);
             marks += marks.empty() ? "?" : ", ?";
         }
-        return std::string("insert into ") + R::TableName() + " (" + columns + ") values ("
-               + marks + ")";
+        return std::string("insert into ") + R::TableName() + " (" + columns + ") values (" + marks
+               + ")";
     }();
     for (const R &record : list) {
         const SqlValue key = Store::keyValue(record);
@@ -120,8 +120,8 @@ void TessaroProject::Load(Database &db)
     forEachList([&db](const char *key, auto &list) {
         using R = typename std::decay_t<decltype(list)>::value_type;
         list.clear();
-        const std::string source =
-            std::string(key) == "highlights" ? "v_highlight" : R::TableName();
+        const std::string source = std::string(key) == "highlights" ? "v_highlight"
+                                                                    : R::TableName();
         try {
             // Rows go straight into records; no copy of the whole result is kept.
             std::optional<RecordReader<R>> reader;

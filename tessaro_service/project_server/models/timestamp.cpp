@@ -1,8 +1,8 @@
 #include "timestamp.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <algorithm>
 #include <ctime>
 
 namespace tessaro::models {
@@ -42,7 +42,10 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 class Cursor
 {
 public:
-    explicit Cursor(const std::string &text) : m_text(text) {}
+    explicit Cursor(const std::string &text)
+        : m_text(text)
+    {
+    }
     bool atEnd() const { return m_pos >= m_text.size(); }
     char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
     bool take(char c)

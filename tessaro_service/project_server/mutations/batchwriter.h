@@ -31,16 +31,18 @@ public:
 
     // Throws DatabaseError.
     BatchWriter(models::Database &db, const std::vector<R> &records)
-        : m_db(db), m_byRowid(!db.isPostgres())
+        : m_db(db)
+        , m_byRowid(!db.isPostgres())
     {
         if (records.empty())
             return;
-        const auto [low, high] = std::minmax_element(
-            records.begin(), records.end(), [](const R &a, const R &b) { return a.ID < b.ID; });
+        const auto [low, high] = std::minmax_element(records.begin(), records.end(),
+                                                     [](const R &a, const R &b) {
+                                                         return a.ID < b.ID;
+                                                     });
         const std::string key = Store::quoted(Store::keyField().column);
         const std::string sql = std::string("select ") + (m_byRowid ? "rowid, " : "0, ") + key
-                                + " from " + R::TableName() + " where " + key
-                                + " between ? and ?";
+                                + " from " + R::TableName() + " where " + key + " between ? and ?";
         db.queryEach(sql, {low->ID, high->ID},
                      [this](const std::vector<std::string> &,
                             const std::vector<models::SqlValue> &row) {

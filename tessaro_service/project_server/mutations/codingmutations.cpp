@@ -31,7 +31,9 @@ struct Project
     std::shared_ptr<std::mutex> lock;
 
     explicit Project(const UserEnv &userEnv)
-        : db(userEnv.db()), counters(userEnv.idManager()), lock(userEnv.projectLock())
+        : db(userEnv.db())
+        , counters(userEnv.idManager())
+        , lock(userEnv.projectLock())
     {
         if (!counters)
             db.reset();
@@ -109,8 +111,7 @@ struct BatchItems
 };
 
 template<class R>
-BatchItems<R> readItems(const graphql::InputValue &list,
-                        R (*fromItem)(const graphql::InputValue &))
+BatchItems<R> readItems(const graphql::InputValue &list, R (*fromItem)(const graphql::InputValue &))
 {
     BatchItems<R> items;
     const std::size_t count = list.size();
@@ -244,8 +245,7 @@ ResolvedValue batchCreateOrUpdate(const ResolverParams &params, const char *argu
                                   R (*fromItem)(const graphql::InputValue &), IDCounter counter,
                                   const char *failure)
 {
-    return withBatch(params, argument, fromItem, [&](const Project &project,
-                                                     BatchItems<R> &items) {
+    return withBatch(params, argument, fromItem, [&](const Project &project, BatchItems<R> &items) {
         assignIds(items.records, *project.counters, counter);
         const models::Timestamp now = models::Timestamp::now();
         for (R &record : items.records)
@@ -271,8 +271,7 @@ template<class R>
 ResolvedValue batchRemove(const ResolverParams &params, const char *argument,
                           R (*fromItem)(const graphql::InputValue &), const char *failure)
 {
-    return withBatch(params, argument, fromItem, [&](const Project &project,
-                                                     BatchItems<R> &items) {
+    return withBatch(params, argument, fromItem, [&](const Project &project, BatchItems<R> &items) {
         std::vector<std::int64_t> ids;
         ids.reserve(items.records.size());
         for (const R &record : items.records) {
@@ -281,8 +280,9 @@ ResolvedValue batchRemove(const ResolverParams &params, const char *argument,
             else if constexpr (std::is_same_v<R, Highlight>)
                 console::printLine("highlight deletion failed: ID must be positive");
         }
-        const ResolvedValue failed = inTransaction(
-            project, failure, [&](models::Database &db) { deleteByIds<R>(db, ids); });
+        const ResolvedValue failed = inTransaction(project, failure, [&](models::Database &db) {
+            deleteByIds<R>(db, ids);
+        });
         if (failed.isError())
             return failed;
         return record(std::move(items.reload));
@@ -369,9 +369,10 @@ ResolvedValue memoCreateOrUpdate(const ResolverParams &params)
             memo.ID = project.counters->get(IDCounter::MemoID, true);
         memo.Timestamp = models::Timestamp::now();
 
-        const ResolvedValue failed =
-            inTransaction(project, "Unable to save memo.",
-                          [&memo](models::Database &db) { storeMemo(db, memo); });
+        const ResolvedValue failed = inTransaction(project, "Unable to save memo.",
+                                                   [&memo](models::Database &db) {
+                                                       storeMemo(db, memo);
+                                                   });
         if (failed.isError())
             return failed;
         if (memo.ID > 0)

@@ -10,8 +10,7 @@ namespace {
 ResolvedValue handleState(UserEnv &userEnv)
 {
     models::DBWrapper &dbw = userEnv.dbw();
-    return record(DBWrapperState{dbw.Name(), uuidText(dbw.UUID()), dbw.Status(),
-                                 dbw.Access()});
+    return record(DBWrapperState{dbw.Name(), uuidText(dbw.UUID()), dbw.Status(), dbw.Access()});
 }
 
 } // namespace

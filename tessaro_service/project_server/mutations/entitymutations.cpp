@@ -26,11 +26,11 @@ const EntityMutation questionAnswerEntity{"question answer", IDCounter::Question
 const EntityMutation questionEntity{"question", IDCounter::QuestionID, false, false};
 const EntityMutation motifEntity{"motif", IDCounter::MotifID, true, true};
 const EntityMutation shortcutKeyEntity{"motif shortcut key", std::nullopt, false, false};
-const EntityMutation metadataKeyEntity{"source metadata key", IDCounter::SourceMetadataKeyID,
-                                       false, true};
+const EntityMutation metadataKeyEntity{"source metadata key", IDCounter::SourceMetadataKeyID, false,
+                                       true};
 const EntityMutation metadataEntity{"source metadata", IDCounter::SourceMetadataID, true, false};
-const EntityMutation metadataValueEntity{"source metadata value",
-                                         IDCounter::SourceMetadataValueID, false, false};
+const EntityMutation metadataValueEntity{"source metadata value", IDCounter::SourceMetadataValueID,
+                                         false, false};
 const EntityMutation sourceEntity{"source", IDCounter::SourceID, true, false};
 const EntityMutation chatEntity{"chat message", IDCounter::ChatMessageID, true, false};
 
@@ -39,13 +39,13 @@ const EntityMutation chatEntity{"chat message", IDCounter::ChatMessageID, true, 
 // above the largest one stored (SQLite's automatic key does that by itself).
 const std::string &chatInsertWithoutIdSql(bool postgres)
 {
-    static const std::string sqlite =
-        "insert into tbl_chat (\"author\", \"message\", \"timestamp\") values (?, ?, ?) "
-        "returning \"id\"";
-    static const std::string postgresSql =
-        "insert into tbl_chat (\"id\", \"author\", \"message\", \"timestamp\") values ("
-        "greatest(nextval(pg_get_serial_sequence('tbl_chat', 'id')), "
-        "(select coalesce(max(\"id\"), 0) + 1 from tbl_chat)), ?, ?, ?) returning \"id\"";
+    static const std::string sqlite
+        = "insert into tbl_chat (\"author\", \"message\", \"timestamp\") values (?, ?, ?) "
+          "returning \"id\"";
+    static const std::string postgresSql
+        = "insert into tbl_chat (\"id\", \"author\", \"message\", \"timestamp\") values ("
+          "greatest(nextval(pg_get_serial_sequence('tbl_chat', 'id')), "
+          "(select coalesce(max(\"id\"), 0) + 1 from tbl_chat)), ?, ?, ?) returning \"id\"";
     return postgres ? postgresSql : sqlite;
 }
 

@@ -53,7 +53,8 @@ struct Builder
                                   removeText);
         for (const Argument &argument : arguments) {
             const graphql::Type *type = typeOf(argument.kind);
-            drop.argument(argument.name, &argument == &arguments.front() ? schema.nonNull(type) : type);
+            drop.argument(argument.name,
+                          &argument == &arguments.front() ? schema.nonNull(type) : type);
         }
     }
 
@@ -76,8 +77,8 @@ void initDBMutations(Builder &b)
 void initGroupMutations(Builder &b)
 {
     b.entityFields("group", b.types.group, {{"id", Kind::Int}, {"description", Kind::String}},
-                   mutation::groupCreateOrUpdate, mutation::groupRemove,
-                   "Create or update group", "Remove a group");
+                   mutation::groupCreateOrUpdate, mutation::groupRemove, "Create or update group",
+                   "Remove a group");
 }
 
 void initGroupMotifMutations(Builder &b)
@@ -91,8 +92,12 @@ void initGroupMotifMutations(Builder &b)
 void initHighlightMutations(Builder &b)
 {
     b.entityFields("highlight", b.types.highlight,
-                   {{"id", Kind::Int}, {"author", Kind::String}, {"questionId", Kind::Int},
-                    {"motifId", Kind::Int}, {"sourceId", Kind::Int}, {"start", Kind::Int},
+                   {{"id", Kind::Int},
+                    {"author", Kind::String},
+                    {"questionId", Kind::Int},
+                    {"motifId", Kind::Int},
+                    {"sourceId", Kind::Int},
+                    {"start", Kind::Int},
                     {"length", Kind::Int}},
                    mutation::highlightCreateOrUpdate, mutation::highlightRemove,
                    "Create or update a highlight", "Remove a highlight");
@@ -105,8 +110,12 @@ void initHighlightMutations(Builder &b)
 void initMemoMutations(Builder &b)
 {
     b.entityFields("memo", b.types.memo,
-                   {{"id", Kind::Int}, {"author", Kind::String}, {"content", Kind::String},
-                    {"questionId", Kind::Int}, {"sourceId", Kind::Int}, {"start", Kind::Int},
+                   {{"id", Kind::Int},
+                    {"author", Kind::String},
+                    {"content", Kind::String},
+                    {"questionId", Kind::Int},
+                    {"sourceId", Kind::Int},
+                    {"start", Kind::Int},
                     {"length", Kind::Int}},
                    mutation::memoCreateOrUpdate, mutation::memoRemove, "Create or update a memo",
                    "Remove a memo");
@@ -127,8 +136,11 @@ void initPreferenceMutations(Builder &b)
 void initQuestionAnswerMutations(Builder &b)
 {
     b.entityFields("questionAnswer", b.types.questionAnswer,
-                   {{"id", Kind::Int}, {"answer", Kind::String}, {"author", Kind::String},
-                    {"questionId", Kind::Int}, {"sourceId", Kind::Int}},
+                   {{"id", Kind::Int},
+                    {"answer", Kind::String},
+                    {"author", Kind::String},
+                    {"questionId", Kind::Int},
+                    {"sourceId", Kind::Int}},
                    mutation::questionAnswerCreateOrUpdate, mutation::questionAnswerRemove,
                    "Create or update a questionAnswer", "Remove a questionAnswer");
 }
@@ -144,11 +156,16 @@ void initQuestionMutations(Builder &b)
 void initMotifMutations(Builder &b)
 {
     b.entityFields("motif", b.types.motif,
-                   {{"id", Kind::Int}, {"author", Kind::String}, {"color", Kind::String},
-                    {"description", Kind::String}, {"parentMotifId", Kind::Int},
-                    {"title", Kind::String}, {"x", Kind::Int}, {"y", Kind::Int}},
-                   mutation::motifCreateOrUpdate, mutation::motifRemove,
-                   "Create or update a motif", "Remove a motif");
+                   {{"id", Kind::Int},
+                    {"author", Kind::String},
+                    {"color", Kind::String},
+                    {"description", Kind::String},
+                    {"parentMotifId", Kind::Int},
+                    {"title", Kind::String},
+                    {"x", Kind::Int},
+                    {"y", Kind::Int}},
+                   mutation::motifCreateOrUpdate, mutation::motifRemove, "Create or update a motif",
+                   "Remove a motif");
 }
 
 void initMotifShortcutKeyMutations(Builder &b)
@@ -162,7 +179,9 @@ void initMotifShortcutKeyMutations(Builder &b)
 void initSourceMetadataKeyMutations(Builder &b)
 {
     b.entityFields("sourceMetadataKey", b.types.sourceMetadataKey,
-                   {{"id", Kind::Int}, {"key", Kind::String}, {"multipleChoice", Kind::Boolean},
+                   {{"id", Kind::Int},
+                    {"key", Kind::String},
+                    {"multipleChoice", Kind::Boolean},
                     {"sortValuesAlphabetically", Kind::Boolean}},
                    mutation::sourceMetadataKeyCreateOrUpdate, mutation::sourceMetadataKeyRemove,
                    "Create or update a sourceMetadataKey", "Remove a sourceMetadataKey");
@@ -171,8 +190,11 @@ void initSourceMetadataKeyMutations(Builder &b)
 void initSourceMetadataMutations(Builder &b)
 {
     b.entityFields("sourceMetadata", b.types.sourceMetadata,
-                   {{"id", Kind::Int}, {"author", Kind::String}, {"keyId", Kind::Int},
-                    {"sourceId", Kind::Int}, {"valueId", Kind::Int}},
+                   {{"id", Kind::Int},
+                    {"author", Kind::String},
+                    {"keyId", Kind::Int},
+                    {"sourceId", Kind::Int},
+                    {"valueId", Kind::Int}},
                    mutation::sourceMetadataCreateOrUpdate, mutation::sourceMetadataRemove,
                    "Create or update a sourceMetadata", "Remove a sourceMetadata");
 }
@@ -181,15 +203,16 @@ void initSourceMetadataValueMutations(Builder &b)
 {
     b.entityFields("sourceMetadataValue", b.types.sourceMetadataValue,
                    {{"id", Kind::Int}, {"keyId", Kind::Int}, {"value", Kind::String}},
-                   mutation::sourceMetadataValueCreateOrUpdate,
-                   mutation::sourceMetadataValueRemove, "Create or update a sourceMetadataValue",
-                   "Remove a sourceMetadataValue");
+                   mutation::sourceMetadataValueCreateOrUpdate, mutation::sourceMetadataValueRemove,
+                   "Create or update a sourceMetadataValue", "Remove a sourceMetadataValue");
 }
 
 void initSourceMutations(Builder &b)
 {
     b.entityFields("source", b.types.source,
-                   {{"id", Kind::Int}, {"author", Kind::String}, {"icon", Kind::String},
+                   {{"id", Kind::Int},
+                    {"author", Kind::String},
+                    {"icon", Kind::String},
                     {"title", Kind::String}},
                    mutation::sourceCreateOrUpdate, mutation::sourceRemove,
                    "Create or update a source", "Remove a source");
@@ -197,11 +220,12 @@ void initSourceMutations(Builder &b)
 
 void initChatMutations(Builder &b)
 {
-    b.entityFields("chatMessage", b.types.chatMessage,
-                   {{"id", Kind::Int}, {"author", Kind::String}, {"message", Kind::String}},
-                   mutation::chatMessageCreateOrUpdate, mutation::chatMessageRemove,
-                   "Create a chat message. This never updates, named is only used for client convention.",
-                   "Remove a chatMessage");
+    b.entityFields(
+        "chatMessage", b.types.chatMessage,
+        {{"id", Kind::Int}, {"author", Kind::String}, {"message", Kind::String}},
+        mutation::chatMessageCreateOrUpdate, mutation::chatMessageRemove,
+        "Create a chat message. This never updates, named is only used for client convention.",
+        "Remove a chatMessage");
 }
 
 } // namespace

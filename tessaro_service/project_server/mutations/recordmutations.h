@@ -70,8 +70,9 @@ R recordFromArguments(const graphql::Arguments &arguments)
                 } else if constexpr (std::is_same_v<Member, int>) {
                     if (const auto value = arguments.integer(field.jsonKey))
                         target = static_cast<int>(*value);
-                } else if constexpr (std::is_same_v<Member, std::string>
-                                     || std::is_same_v<Member, std::optional<std::string>>) {
+                } else if constexpr (
+                    std::is_same_v<
+                        Member, std::string> || std::is_same_v<Member, std::optional<std::string>>) {
                     if (const auto value = arguments.string(field.jsonKey))
                         target = std::string(*value);
                 } else if constexpr (std::is_same_v<Member, std::optional<bool>>) {
@@ -109,14 +110,14 @@ struct KeySql
 {
     static const std::string &select()
     {
-        static const std::string sql = std::string("select * from ") + R::TableName()
-                                       + " where " + keyColumn() + " = ? limit 1";
+        static const std::string sql = std::string("select * from ") + R::TableName() + " where "
+                                       + keyColumn() + " = ? limit 1";
         return sql;
     }
     static const std::string &remove()
     {
-        static const std::string sql =
-            std::string("delete from ") + R::TableName() + " where " + keyColumn() + " = ?";
+        static const std::string sql = std::string("delete from ") + R::TableName() + " where "
+                                       + keyColumn() + " = ?";
         return sql;
     }
 
@@ -140,7 +141,8 @@ void storeRecord(models::Database &db, const R &record)
 class ProjectLockGuard
 {
 public:
-    explicit ProjectLockGuard(const UserEnv &userEnv) : m_mutex(userEnv.projectLock())
+    explicit ProjectLockGuard(const UserEnv &userEnv)
+        : m_mutex(userEnv.projectLock())
     {
         if (m_mutex)
             m_mutex->lock();

@@ -16,15 +16,15 @@ struct Column
 
 // The columns of v_highlight_query.
 constexpr Column columns[] = {
-    {"highlightId", ColumnKind::Number}, {"author", ColumnKind::Text},
-    {"questionId", ColumnKind::Number},  {"motifId", ColumnKind::Number},
-    {"sourceId", ColumnKind::Number},    {"start", ColumnKind::Number},
-    {"length", ColumnKind::Number},      {"timestamp", ColumnKind::Text},
+    {"highlightId", ColumnKind::Number},   {"author", ColumnKind::Text},
+    {"questionId", ColumnKind::Number},    {"motifId", ColumnKind::Number},
+    {"sourceId", ColumnKind::Number},      {"start", ColumnKind::Number},
+    {"length", ColumnKind::Number},        {"timestamp", ColumnKind::Text},
     {"highlightAuthor", ColumnKind::Text}, {"motifAuthor", ColumnKind::Text},
-    {"level", ColumnKind::Number},       {"keyId", ColumnKind::Number},
-    {"valueId", ColumnKind::Number},     {"value", ColumnKind::Text},
-    {"highlightDate", ColumnKind::Date}, {"motifDate", ColumnKind::Date},
-    {"sourceTitle", ColumnKind::Text},   {"color", ColumnKind::Text},
+    {"level", ColumnKind::Number},         {"keyId", ColumnKind::Number},
+    {"valueId", ColumnKind::Number},       {"value", ColumnKind::Text},
+    {"highlightDate", ColumnKind::Date},   {"motifDate", ColumnKind::Date},
+    {"sourceTitle", ColumnKind::Text},     {"color", ColumnKind::Text},
 };
 
 constexpr const char *operators[] = {"=", "!=", "<", "<=", ">", ">="};
@@ -108,10 +108,10 @@ std::optional<SqlStatement> codingCriterionSql(bool postgres, std::int64_t motif
             return std::nullopt;
         // The content as a number: SQLite's conversion (its leading numeric part); PostgreSQL
         // takes a content that is written as a number and counts any other as 0.
-        const std::string content =
-            postgres ? "(case when cast(" + name + " as text) ~ '" + numberPattern
-                           + "' then cast(cast(" + name + " as text) as numeric) else 0 end)"
-                     : "cast(" + name + " as numeric)";
+        const std::string content = postgres ? "(case when cast(" + name + " as text) ~ '"
+                                                   + numberPattern + "' then cast(cast(" + name
+                                                   + " as text) as numeric) else 0 end)"
+                                             : "cast(" + name + " as numeric)";
         statement.sql += " and " + content + " " + comparison + " cast(? as numeric)";
         statement.values.emplace_back(day);
     }

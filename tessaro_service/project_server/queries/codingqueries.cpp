@@ -145,7 +145,8 @@ ResolvedValue windowList(const ResolverParams &params, const char *from)
         return nullptr;
     // Built from plain integers: GCC misreads a list of SqlValue temporaries here.
     std::vector<SqlValue> values;
-    for (const std::int64_t value : {*offset, *offset, *length, *source, *question, *offset, *length})
+    for (const std::int64_t value :
+         {*offset, *offset, *length, *source, *question, *offset, *length})
         values.emplace_back(value);
     return records(readList<R>(*access.db, windowSql<R>(*access.db, from), values));
 }
@@ -193,9 +194,10 @@ ResolvedValue highlightQueryById(const ResolverParams &params)
 
 ResolvedValue highlightQueryList(const ResolverParams &params)
 {
-    return filteredList<Highlight>(
-        params, "v_highlight", {"author", "questionId", "motifId", "sourceId", "start", "length"},
-        "highlightId");
+    return filteredList<Highlight>(params, "v_highlight",
+                                   {"author", "questionId", "motifId", "sourceId", "start",
+                                    "length"},
+                                   "highlightId");
 }
 
 ResolvedValue highlightQueryListWithOffset(const ResolverParams &params)
@@ -251,10 +253,11 @@ ResolvedValue highlightQueryListWithCriteria(const ResolverParams &params)
     const auto motifId = params.arguments.integer("motifId");
     if (!motifId)
         return nullptr;
-    const auto statement = codingCriterionSql(
-        access.db->isPostgres(), *motifId, params.arguments.string("fieldName"),
-        params.arguments.string("operator"), params.arguments.string("value"),
-        params.arguments.integer("keyId"));
+    const auto statement = codingCriterionSql(access.db->isPostgres(), *motifId,
+                                              params.arguments.string("fieldName"),
+                                              params.arguments.string("operator"),
+                                              params.arguments.string("value"),
+                                              params.arguments.integer("keyId"));
     if (!statement)
         return records(std::vector<Highlight>());
     return records(readList<Highlight>(*access.db, statement->sql, statement->values));
@@ -292,8 +295,7 @@ ResolvedValue memoMaxId(const ResolverParams &params)
 ResolvedValue memoQueryById(const ResolverParams &params)
 {
     return recordById<Memo>(params, [](models::Database &db, std::int64_t id) {
-        auto found =
-            readList<Memo>(db, "select * from tbl_memo where \"memoId\" = ? limit 1", {id});
+        auto found = readList<Memo>(db, "select * from tbl_memo where \"memoId\" = ? limit 1", {id});
         return found.empty() ? Memo() : std::move(found.front());
     });
 }

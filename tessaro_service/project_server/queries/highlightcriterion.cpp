@@ -87,8 +87,8 @@ bool HighlightCriterion::isNumber(const std::string &text)
     return whole > 0 || fraction > 0;
 }
 
-std::optional<HighlightCriterion::Condition>
-HighlightCriterion::condition(models::DatabaseDriver driver) const
+std::optional<HighlightCriterion::Condition> HighlightCriterion::condition(
+    models::DatabaseDriver driver) const
 {
     if (isEmpty())
         return Condition{};

@@ -77,9 +77,9 @@ ResolvedValue motifIdsForMotifsWithOverlap(const ResolverParams &params)
     return readField(params, [](models::Database &db) -> ResolvedValue {
         std::vector<ResolvedValue> ids;
         try {
-            const models::SqlResult result =
-                db.query("select distinct \"motifId\" from v_highlight_overlap "
-                         "where \"motifId\" is not null order by \"motifId\"");
+            const models::SqlResult result = db.query(
+                "select distinct \"motifId\" from v_highlight_overlap "
+                "where \"motifId\" is not null order by \"motifId\"");
             for (std::size_t row = 0; row < result.rowCount(); ++row)
                 ids.emplace_back(result.value(row, 0).toInt());
         } catch (const models::DatabaseError &) {
@@ -106,8 +106,8 @@ ResolvedValue motifQueryListWithHighlightsAndCriteria(const ResolverParams &para
         criterion.keyId = *keyId;
 
     return readField(params, [&criterion](models::Database &db) -> ResolvedValue {
-        std::vector<models::Motif> motifs =
-            readList<models::Motif>(db, "select * from tbl_motif order by \"motifId\"");
+        std::vector<models::Motif> motifs
+            = readList<models::Motif>(db, "select * from tbl_motif order by \"motifId\"");
         for (models::Motif &motif : motifs)
             motif.Highlights.emplace();
         // One statement for all motifs: the criterion is the same for each of them.

@@ -7,7 +7,6 @@
 #include "memo.h"
 #include "motif.h"
 #include "motifshortcutkey.h"
-#include "value.h"
 #include "preference.h"
 #include "question.h"
 #include "questionanswer.h"
@@ -17,6 +16,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "value.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -105,7 +105,7 @@ graphql::Type &addRecordType(graphql::Schema &schema, std::string name, const Sc
 bool isRfc3339(const graphql::Value &value)
 {
     return value.kind == graphql::Value::Kind::String
-        && models::Timestamp::parse(std::string(value.text)).has_value();
+           && models::Timestamp::parse(std::string(value.text)).has_value();
 }
 
 } // namespace
@@ -114,7 +114,8 @@ ObjectTypes addObjectTypes(graphql::Schema &schema)
 {
     ObjectTypes types;
     types.dateTime = &schema.addScalar(
-        "DateTime", "The `DateTime` scalar type represents a DateTime. The DateTime is serialized as an RFC 3339 quoted string",
+        "DateTime",
+        "The `DateTime` scalar type represents a DateTime. The DateTime is serialized as an RFC 3339 quoted string",
         isRfc3339);
 
     Scalars scalars{schema.intType(), schema.stringType(), schema.booleanType(), types.dateTime,
@@ -142,19 +143,20 @@ ObjectTypes addObjectTypes(graphql::Schema &schema)
     types.highlight = &addRecordType<models::Highlight>(schema, "Highlight", scalars);
 
     graphql::Type &highlightInput = schema.addInputObject("HighlightInput");
-    for (const char *name : {"id", "author", "questionId", "motifId", "sourceId", "start",
-                             "length", "timestamp", "color"}) {
-        const auto &field = *std::find_if(
-            models::Highlight::fields().begin(), models::Highlight::fields().end(),
-            [name](const auto &f) { return std::string_view(f.jsonKey) == name; });
+    for (const char *name : {"id", "author", "questionId", "motifId", "sourceId", "start", "length",
+                             "timestamp", "color"}) {
+        const auto &field = *std::find_if(models::Highlight::fields().begin(),
+                                          models::Highlight::fields().end(), [name](const auto &f) {
+                                              return std::string_view(f.jsonKey) == name;
+                                          });
         highlightInput.addInputField(name, typeOf(field.kind, scalars));
     }
     types.highlightInput = &highlightInput;
 
-    types.highlightCoverage =
-        &addRecordType<HighlightCoverage>(schema, "HighlightCoverage", scalars);
-    types.highlightOverview =
-        &addRecordType<HighlightOverview>(schema, "HighlightOverview", scalars);
+    types.highlightCoverage = &addRecordType<HighlightCoverage>(schema, "HighlightCoverage",
+                                                                scalars);
+    types.highlightOverview = &addRecordType<HighlightOverview>(schema, "HighlightOverview",
+                                                                scalars);
     types.keyValue = &addRecordType<KeyValue>(schema, "KeyValue", scalars);
 
     graphql::Type &memoInput = schema.addInputObject("MemoInput");
@@ -165,21 +167,19 @@ ObjectTypes addObjectTypes(graphql::Schema &schema)
     types.memo = &addRecordType<models::Memo>(schema, "Memo", scalars);
     types.preference = &addRecordType<models::Preference>(schema, "Preference", scalars);
     types.question = &addRecordType<models::Question>(schema, "Question", scalars);
-    types.questionAnswer =
-        &addRecordType<models::QuestionAnswer>(schema, "QuestionAnswer", scalars);
+    types.questionAnswer = &addRecordType<models::QuestionAnswer>(schema, "QuestionAnswer", scalars);
 
     scalars.highlightList = schema.list(types.highlight);
     types.motif = &addRecordType<models::Motif>(schema, "Motif", scalars);
-    types.motifShortcutKey =
-        &addRecordType<models::MotifShortcutKey>(schema, "MotifShortcutKey", scalars);
+    types.motifShortcutKey = &addRecordType<models::MotifShortcutKey>(schema, "MotifShortcutKey",
+                                                                      scalars);
     types.source = &addRecordType<models::Source>(schema, "Source", scalars);
-    types.sourceCodedLength =
-        &addRecordType<SourceCodedLength>(schema, "SourceCodedLength", scalars);
-    types.sourceMetadata =
-        &addRecordType<models::SourceMetadata>(schema, "SourceMetadata", scalars);
+    types.sourceCodedLength = &addRecordType<SourceCodedLength>(schema, "SourceCodedLength",
+                                                                scalars);
+    types.sourceMetadata = &addRecordType<models::SourceMetadata>(schema, "SourceMetadata", scalars);
 
-    graphql::Type &extended =
-        addRecordType<SourceMetadataExtended>(schema, "SourceMetadataExtended", scalars);
+    graphql::Type &extended
+        = addRecordType<SourceMetadataExtended>(schema, "SourceMetadataExtended", scalars);
     extended.addField("valueFactor", schema.floatType(), [](const ResolverParams &params) {
         return ResolvedValue(params.sourceAs<SourceMetadataExtended>().ValueFactor);
     });
@@ -188,10 +188,10 @@ ObjectTypes addObjectTypes(graphql::Schema &schema)
     });
     types.sourceMetadataExtended = &extended;
 
-    types.sourceMetadataKey =
-        &addRecordType<models::SourceMetadataKey>(schema, "SourceMetadataKey", scalars);
-    types.sourceMetadataValue =
-        &addRecordType<models::SourceMetadataValue>(schema, "SourceMetadataValue", scalars);
+    types.sourceMetadataKey = &addRecordType<models::SourceMetadataKey>(schema, "SourceMetadataKey",
+                                                                        scalars);
+    types.sourceMetadataValue
+        = &addRecordType<models::SourceMetadataValue>(schema, "SourceMetadataValue", scalars);
 
     graphql::Type &toReload = schema.addObject("ToReload");
     const graphql::Type *intList = schema.list(schema.intType());

@@ -76,9 +76,8 @@ void initHighlightQueries(Builder &b)
 {
     const auto *highlights = b.listOf(b.types.highlight);
     const auto *coverage = b.listOf(b.types.highlightCoverage);
-    b.entityFields("highlight", b.types.highlight, query::highlightMaxId,
-                   query::highlightQueryById, query::highlightQueryList,
-                   "Get max or next highlightID", "Get highlight by id",
+    b.entityFields("highlight", b.types.highlight, query::highlightMaxId, query::highlightQueryById,
+                   query::highlightQueryList, "Get max or next highlightID", "Get highlight by id",
                    "Get a list of all highlights")
         .argument("author", b.text())
         .argument("questionId", b.integer())
@@ -88,27 +87,31 @@ void initHighlightQueries(Builder &b)
         .argument("length", b.integer());
     b.windowField("highlightQueryListWithOffset", highlights, query::highlightQueryListWithOffset,
                   "Get a list of all highlights with offset");
-    b.root.addField("highlightQueryListBySourceQuestionAndMotifs", highlights,
-                    query::highlightQueryListBySourceQuestionAndMotifs, "Get highlight by criteria")
+    b.root
+        .addField("highlightQueryListBySourceQuestionAndMotifs", highlights,
+                  query::highlightQueryListBySourceQuestionAndMotifs, "Get highlight by criteria")
         .argument("sourceId", b.required(b.integer()))
         .argument("questionId", b.required(b.integer()))
         .argument("motifIds", b.required(b.text()));
-    b.root.addField("highlightQueryListWithCriteria", highlights,
-                    query::highlightQueryListWithCriteria, "Get highlight by criteria")
+    b.root
+        .addField("highlightQueryListWithCriteria", highlights,
+                  query::highlightQueryListWithCriteria, "Get highlight by criteria")
         .argument("motifId", b.required(b.integer()))
         .argument("fieldName", b.text())
         .argument("operator", b.text())
         .argument("value", b.text())
         .argument("keyId", b.integer());
-    b.root.addField("highlightOverlapCount", b.integer(), query::highlightOverlapCount,
-                    "Get highlight overlaps for motifs")
+    b.root
+        .addField("highlightOverlapCount", b.integer(), query::highlightOverlapCount,
+                  "Get highlight overlaps for motifs")
         .argument("motifId1", b.required(b.integer()))
         .argument("motifId2", b.required(b.integer()));
     b.root.addField("maxHighlightsCount", b.integer(), query::maxHighlightsCount,
                     "Get the maximum number of coherent highlights");
-    b.root.addField("highlightsOverviewPerSourceForMotif", b.listOf(b.types.highlightOverview),
-                    query::highlightsOverviewPerSourceForMotif,
-                    "Get highlight overview per source for motif")
+    b.root
+        .addField("highlightsOverviewPerSourceForMotif", b.listOf(b.types.highlightOverview),
+                  query::highlightsOverviewPerSourceForMotif,
+                  "Get highlight overview per source for motif")
         .argument("id", b.integer());
     b.root.addField("highlightsCoverageByAuthor", coverage, query::highlightsCoverageByAuthor,
                     "Get highlight coverage by author");
@@ -135,8 +138,8 @@ void initMemoQueries(Builder &b)
         .argument("sourceId", b.integer())
         .argument("start", b.integer())
         .argument("length", b.integer());
-    b.windowField("memoQueryListWithOffset", b.listOf(b.types.memo),
-                  query::memoQueryListWithOffset, "Get a list of all memos with offset");
+    b.windowField("memoQueryListWithOffset", b.listOf(b.types.memo), query::memoQueryListWithOffset,
+                  "Get a list of all memos with offset");
 }
 
 void initPreferenceQueries(Builder &b)
@@ -157,9 +160,10 @@ void initQuestionAnswerQueries(Builder &b)
         .argument("questionId", b.integer())
         .argument("answer", b.text())
         .argument("author", b.text());
-    b.root.addField("questionAnswerWithQuestionQueryList", b.listOf(b.types.questionAnswer),
-                    query::questionAnswerWithQuestionQueryList,
-                    "Get a list of questionAnswers with question")
+    b.root
+        .addField("questionAnswerWithQuestionQueryList", b.listOf(b.types.questionAnswer),
+                  query::questionAnswerWithQuestionQueryList,
+                  "Get a list of questionAnswers with question")
         .argument("sourceId", b.integer())
         .argument("questionId", b.integer())
         .argument("answerId", b.integer());
@@ -185,17 +189,20 @@ void initMotifQueries(Builder &b)
         .argument("title", b.text())
         .argument("x", b.integer())
         .argument("y", b.integer());
-    b.root.addField("motifHasChildren", b.integer(), query::motifHasChildren,
-                    "Get the number of children for a parent")
+    b.root
+        .addField("motifHasChildren", b.integer(), query::motifHasChildren,
+                  "Get the number of children for a parent")
         .argument("parentMotifId", b.required(b.integer()));
-    b.root.addField("motifOverlapCount", b.integer(), query::motifOverlapCount,
-                    "Get the number of overlaps with a motif")
+    b.root
+        .addField("motifOverlapCount", b.integer(), query::motifOverlapCount,
+                  "Get the number of overlaps with a motif")
         .argument("id", b.required(b.integer()));
     b.root.addField("motifIdsForMotifsWithOverlap", b.listOf(b.integer()),
                     query::motifIdsForMotifsWithOverlap,
                     "Get the ids of the motifs which are overlapping with another");
-    b.root.addField("motifQueryListWithHighlightsAndCriteria", motifs,
-                    query::motifQueryListWithHighlightsAndCriteria, "Get a list of all motifs")
+    b.root
+        .addField("motifQueryListWithHighlightsAndCriteria", motifs,
+                  query::motifQueryListWithHighlightsAndCriteria, "Get a list of all motifs")
         .argument("fieldName", b.text())
         .argument("operator", b.text())
         .argument("value", b.text())
@@ -224,16 +231,18 @@ void initSourceMetadataQueries(Builder &b)
                    query::sourceMetadataQueryById, query::sourceMetadataQueryList,
                    "Get max or next sourceMetadataID", "Get sourceMetadata by id",
                    "Get a list of all sourceMetadatas");
-    b.root.addField("sourceMetadataListForReport", extended, query::sourceMetadataListForReport,
-                    "Get sourceMetadata list for report by sourceId")
+    b.root
+        .addField("sourceMetadataListForReport", extended, query::sourceMetadataListForReport,
+                  "Get sourceMetadata list for report by sourceId")
         .argument("sourceId", b.integer());
-    b.root.addField("sourceMetadataOverviewForKeyId", extended,
-                    query::sourceMetadataOverviewForKeyId,
-                    "Get sourceMetadata overview list for keyId")
+    b.root
+        .addField("sourceMetadataOverviewForKeyId", extended, query::sourceMetadataOverviewForKeyId,
+                  "Get sourceMetadata overview list for keyId")
         .argument("keyId", b.integer());
-    b.root.addField("sourceMetadataOverviewForKeyAndMotifsId", extended,
-                    query::sourceMetadataOverviewForKeyAndMotifsId,
-                    "Get sourceMetadata overview list for motifs and keyId")
+    b.root
+        .addField("sourceMetadataOverviewForKeyAndMotifsId", extended,
+                  query::sourceMetadataOverviewForKeyAndMotifsId,
+                  "Get sourceMetadata overview list for motifs and keyId")
         .argument("keyId", b.integer())
         .argument("motifIds", b.listOf(b.integer()));
 }
@@ -254,8 +263,9 @@ void initSourceQueries(Builder &b)
     b.entityFields("source", b.types.source, query::sourceMaxId, query::sourceQueryById,
                    query::sourceQueryList, "Get max or next sourceID", "Get source by id",
                    "Get a list of all sources");
-    b.root.addField("sourceCodedLengthById", b.listOf(b.types.sourceCodedLength),
-                    query::sourceCodedLengthById, "Get coded length per source")
+    b.root
+        .addField("sourceCodedLengthById", b.listOf(b.types.sourceCodedLength),
+                  query::sourceCodedLengthById, "Get coded length per source")
         .argument("id", b.integer());
 }
 

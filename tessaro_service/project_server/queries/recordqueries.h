@@ -20,7 +20,7 @@ namespace tessaro::resolvers {
 template<class R>
 void prepareForAnswer(R &record)
 {
-    (void)record;
+    (void) record;
     if constexpr (std::is_same_v<R, models::Motif>)
         record.Highlights.emplace();
 }
@@ -42,10 +42,10 @@ struct ListFilter
 template<class R>
 R readRecordByKey(models::Database &db, const models::SqlValue &key)
 {
-    static const std::string sql =
-        std::string("select * from ") + R::TableName() + " where "
-        + models::RecordStore<R>::quoted(models::RecordStore<R>::keyField().column)
-        + " = ? limit 1";
+    static const std::string sql = std::string("select * from ") + R::TableName() + " where "
+                                   + models::RecordStore<R>::quoted(
+                                       models::RecordStore<R>::keyField().column)
+                                   + " = ? limit 1";
     const auto rows = models::readRecords<R>(db.query(sql, {key}));
     R found = rows.empty() ? R() : rows.front();
     prepareForAnswer(found);

@@ -30,9 +30,9 @@ ResolvedValue questionAnswerWithQuestionQueryList(const ResolverParams &params)
 {
     std::string where;
     std::vector<models::SqlValue> values;
-    for (const auto &[argument, column] : {std::pair{"sourceId", "a.\"sourceId\""},
-                                           std::pair{"questionId", "a.\"questionId\""},
-                                           std::pair{"answerId", "a.\"answerId\""}}) {
+    for (const auto &[argument, column] :
+         {std::pair{"sourceId", "a.\"sourceId\""}, std::pair{"questionId", "a.\"questionId\""},
+          std::pair{"answerId", "a.\"answerId\""}}) {
         const auto value = params.arguments.integer(argument);
         if (!value || *value == -1)
             continue;
@@ -115,12 +115,15 @@ ResolvedValue sourceMetadataOverviewForKeyAndMotifsId(const ResolverParams &para
         return records(readList<SourceMetadataExtended>(
             db,
             "select v.value as value, count(*) as \"valueOccurrences\", "
-            "(select count(*) from tbl_highlight where \"motifId\" in (" + placeholders
+            "(select count(*) from tbl_highlight where \"motifId\" in ("
+                + placeholders
                 + ")) as \"sourcesOccurrences\" "
                   "from tbl_source_metadata as m "
                   "inner join tbl_source_metadata_value as v on v.\"valueId\" = m.\"valueId\" "
                   "inner join tbl_highlight as h on h.\"sourceId\" = m.\"sourceId\" "
-                  "where m.\"keyId\" = ? and h.\"motifId\" in (" + placeholders + ") "
+                  "where m.\"keyId\" = ? and h.\"motifId\" in ("
+                + placeholders
+                + ") "
                   "group by v.value",
             values));
     });
@@ -134,8 +137,8 @@ ResolvedValue sourceCodedLengthById(const ResolverParams &params)
         if (id)
             values.emplace_back(*id);
         try {
-            const models::SqlResult result =
-                db.query(codedLengthSql(db.driver(), id.has_value()), values);
+            const models::SqlResult result = db.query(codedLengthSql(db.driver(), id.has_value()),
+                                                      values);
             std::vector<SourceCodedLength> lengths;
             lengths.reserve(result.rowCount());
             for (std::size_t row = 0; row < result.rowCount(); ++row)

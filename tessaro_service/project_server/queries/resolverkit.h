@@ -57,14 +57,16 @@ inline ResolvedValue notBuiltQuery(const ResolverParams &params, const char *fie
 {
     if (!env(params).user().canQuery())
         return nullptr;
-    return ResolvedValue::error(std::string(field) + " is not available in this version of the service.");
+    return ResolvedValue::error(std::string(field)
+                                + " is not available in this version of the service.");
 }
 
 inline ResolvedValue notBuiltMutation(const ResolverParams &params, const char *field)
 {
     if (const auto refusal = env(params).user().canMutate())
         return ResolvedValue::error(*refusal);
-    return ResolvedValue::error(std::string(field) + " is not available in this version of the service.");
+    return ResolvedValue::error(std::string(field)
+                                + " is not available in this version of the service.");
 }
 
 } // namespace tessaro::resolvers

@@ -124,8 +124,8 @@ struct SourceMetadataExtended
             {"valueOccurrences", "valueOccurrences", FieldKind::Integer, &R::ValueOccurrences,
              false},
             {"keyOccurrences", "keyOccurrences", FieldKind::Integer, &R::KeyOccurrences, false},
-            {"sourcesOccurrences", "sourcesOccurrences", FieldKind::Integer,
-             &R::SourcesOccurrences, false},
+            {"sourcesOccurrences", "sourcesOccurrences", FieldKind::Integer, &R::SourcesOccurrences,
+             false},
             {"sourcesCount", "sourcesCount", FieldKind::Integer, &R::SourcesCount, false},
         };
         return table;

@@ -7,49 +7,49 @@ namespace tessaro::resolvers::query {
 namespace {
 
 // Sums are cast back to 64-bit integers: PostgreSQL sums integers into arbitrary precision.
-const char CoverageByAuthorSql[] =
-    "select 0 as \"motifId\", coalesce(author, '[UNKNOWN]') as author, "
-    "cast(sum(length) as bigint) as len, count(*) as count, "
-    "cast((select sum(length) from tbl_highlight) as bigint) as \"totalLen\" "
-    "from tbl_highlight group by author order by len desc";
+const char CoverageByAuthorSql[]
+    = "select 0 as \"motifId\", coalesce(author, '[UNKNOWN]') as author, "
+      "cast(sum(length) as bigint) as len, count(*) as count, "
+      "cast((select sum(length) from tbl_highlight) as bigint) as \"totalLen\" "
+      "from tbl_highlight group by author order by len desc";
 
-const char CoverageByMotifSql[] =
-    "select m.\"motifId\" as \"motifId\", '' as author, coalesce(h.len, 0) as len, "
-    "0 as \"totalLen\", coalesce(h.count, 0) as count "
-    "from tbl_motif as m left join (select \"motifId\", cast(sum(length) as bigint) as len, "
-    "count(*) as count from tbl_highlight group by \"motifId\") as h "
-    "on h.\"motifId\" = m.\"motifId\" order by m.\"motifId\"";
+const char CoverageByMotifSql[]
+    = "select m.\"motifId\" as \"motifId\", '' as author, coalesce(h.len, 0) as len, "
+      "0 as \"totalLen\", coalesce(h.count, 0) as count "
+      "from tbl_motif as m left join (select \"motifId\", cast(sum(length) as bigint) as len, "
+      "count(*) as count from tbl_highlight group by \"motifId\") as h "
+      "on h.\"motifId\" = m.\"motifId\" order by m.\"motifId\"";
 
-const char CoverageByMotifAndAuthorSql[] =
-    "select \"motifId\", coalesce(author, '[UNKNOWN]') as author, "
-    "cast(sum(length) as bigint) as len, count(*) as count, "
-    "cast(sum(sum(length)) over (partition by \"motifId\") as bigint) as \"totalLen\" "
-    "from tbl_highlight group by \"motifId\", author order by \"motifId\", len desc";
+const char CoverageByMotifAndAuthorSql[]
+    = "select \"motifId\", coalesce(author, '[UNKNOWN]') as author, "
+      "cast(sum(length) as bigint) as len, count(*) as count, "
+      "cast(sum(sum(length)) over (partition by \"motifId\") as bigint) as \"totalLen\" "
+      "from tbl_highlight group by \"motifId\", author order by \"motifId\", len desc";
 
 // Each coding counts once, although the view repeats it per group of its motif and per
 // metadata link of its source.
-const char OverviewPerSourceSql[] =
-    "select count(distinct case when \"motifId\" = ? then \"highlightId\" end) "
-    "as \"motifHighlights\", count(distinct \"highlightId\") as \"sourceHighlights\", "
-    "\"sourceTitle\" from v_highlight_query "
-    "where \"sourceId\" in (select \"sourceId\" from tbl_highlight where \"motifId\" = ?) "
-    "group by \"sourceId\", \"sourceTitle\"";
+const char OverviewPerSourceSql[]
+    = "select count(distinct case when \"motifId\" = ? then \"highlightId\" end) "
+      "as \"motifHighlights\", count(distinct \"highlightId\") as \"sourceHighlights\", "
+      "\"sourceTitle\" from v_highlight_query "
+      "where \"sourceId\" in (select \"sourceId\" from tbl_highlight where \"motifId\" = ?) "
+      "group by \"sourceId\", \"sourceTitle\"";
 
 // A motif's own codings, plus those of each child and each grandchild. The hierarchy view
 // repeats a child once per grandchild, hence the distinct pairs.
-const char QuoteCountsSql[] =
-    "with counts as (select \"motifId\", count(*) as n from tbl_highlight group by \"motifId\"), "
-    "motifs as (select distinct q0 from v_motif_hierarchy), "
-    "children as (select distinct q0, q1 from v_motif_hierarchy where q1 <> -1), "
-    "grandchildren as (select distinct q0, q2 from v_motif_hierarchy where q2 <> -1), "
-    "below as (select c.q0 as q0, c.q1 as motif from children as c "
-    "union all select g.q0, g.q2 from grandchildren as g), "
-    "sub as (select b.q0 as q0, sum(n.n) as n from below as b "
-    "inner join counts as n on n.\"motifId\" = b.motif group by b.q0) "
-    "select m.q0 as key, coalesce(own.n, 0) as value, "
-    "cast(coalesce(own.n, 0) + coalesce(sub.n, 0) as integer) as subvalue "
-    "from motifs as m left join counts as own on own.\"motifId\" = m.q0 "
-    "left join sub on sub.q0 = m.q0";
+const char QuoteCountsSql[]
+    = "with counts as (select \"motifId\", count(*) as n from tbl_highlight group by \"motifId\"), "
+      "motifs as (select distinct q0 from v_motif_hierarchy), "
+      "children as (select distinct q0, q1 from v_motif_hierarchy where q1 <> -1), "
+      "grandchildren as (select distinct q0, q2 from v_motif_hierarchy where q2 <> -1), "
+      "below as (select c.q0 as q0, c.q1 as motif from children as c "
+      "union all select g.q0, g.q2 from grandchildren as g), "
+      "sub as (select b.q0 as q0, sum(n.n) as n from below as b "
+      "inner join counts as n on n.\"motifId\" = b.motif group by b.q0) "
+      "select m.q0 as key, coalesce(own.n, 0) as value, "
+      "cast(coalesce(own.n, 0) + coalesce(sub.n, 0) as integer) as subvalue "
+      "from motifs as m left join counts as own on own.\"motifId\" = m.q0 "
+      "left join sub on sub.q0 = m.q0";
 
 } // namespace
 

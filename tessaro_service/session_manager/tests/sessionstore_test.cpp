@@ -60,7 +60,7 @@ protected:
         }
     }
 
-    template <typename Work>
+    template<typename Work>
     void admin(Work &&work)
     {
         SessionStoreSettings settings = m_settings;
@@ -70,7 +70,7 @@ protected:
         work(tx);
     }
 
-    template <typename Work>
+    template<typename Work>
     void inDatabase(Work &&work)
     {
         pqxx::connection connection(PostgresSessionStore::connectionString(m_settings));
@@ -107,7 +107,8 @@ TEST(SessionStoreSettings, QuotesEveryValueAndLeavesOutEmptyOnes)
         SessionStoreSettings settings;
         std::string expected;
     } cases[] = {
-        {"all values", {"db.example", "5432", "svc", "pw", "sessions", "require"},
+        {"all values",
+         {"db.example", "5432", "svc", "pw", "sessions", "require"},
          "host='db.example' port='5432' user='svc' password='pw' dbname='sessions' "
          "sslmode='require'"},
         {"quotes, backslashes and blanks",
@@ -183,8 +184,7 @@ TEST_F(SessionDatabase, AddsMissingColumnsAndDropsNothing)
     const uuid kept = boost::uuids::random_generator()();
     inDatabase([&](pqxx::work &tx) {
         tx.exec("CREATE TABLE sessions (id uuid PRIMARY KEY, note text)");
-        tx.exec_params("INSERT INTO sessions (id, note) VALUES ($1::uuid, 'kept')",
-                       to_string(kept));
+        tx.exec_params("INSERT INTO sessions (id, note) VALUES ($1::uuid, 'kept')", to_string(kept));
     });
     PostgresSessionStore store(m_settings, m_collect);
     EXPECT_TRUE(m_lines.empty()) << m_lines.front();

@@ -73,7 +73,9 @@ TEST_F(UserLogTest, NamesTheFileByFolderUserAndDay)
 TEST_F(UserLogTest, SharesOneAppendingFilePerUserAndDay)
 {
     const std::string path = UserLog::fileName(m_dir, user, lateEvening);
-    { std::ofstream(path) << "earlier line\n"; }
+    {
+        std::ofstream(path) << "earlier line\n";
+    }
 
     std::string error;
     auto first = UserLog::open(m_dir, user, error, lateEvening);
@@ -115,7 +117,8 @@ TEST_F(UserLogTest, CreatesWithUmaskAndReportsFailures)
         auto log = LogFile::open(path, error);
         ::umask(previous);
         ASSERT_TRUE(log) << error;
-        struct stat info{};
+        struct stat info
+        {};
         ASSERT_EQ(::stat(path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, c.mode);
     }

@@ -1,7 +1,7 @@
 #include "accesclaims.h"
-#include "uuidtext.h"
 #include "accesstoken.h"
 #include "testtokens.h"
+#include "uuidtext.h"
 
 #include <boost/uuid/uuid_io.hpp>
 
@@ -37,10 +37,11 @@ TEST(AccessToken, ChecksSignatureAlgorithmAndClaims)
     const std::string hs256 = "{\"alg\":\"HS256\",\"typ\":\"JWT\"}";
     const std::string valid = makeToken(claims(",\"exp\":1700000100"), key);
     const TokenCase cases[] = {
-        {"HS256 with all times", makeToken(claims(",\"exp\":1700000100,\"iat\":1699999000,"
-                                                  "\"nbf\":1699999000,\"aud\":\"app\","
-                                                  "\"iss\":\"accounts\",\"jti\":\"j1\""),
-                                           key),
+        {"HS256 with all times",
+         makeToken(claims(",\"exp\":1700000100,\"iat\":1699999000,"
+                          "\"nbf\":1699999000,\"aud\":\"app\","
+                          "\"iss\":\"accounts\",\"jti\":\"j1\""),
+                   key),
          key, ""},
         {"HS384", makeToken(claims(""), key, "HS384"), key, ""},
         {"HS512", makeToken(claims(""), key, "HS512"), key, ""},
@@ -95,12 +96,10 @@ TEST(AccessToken, ChecksSignatureAlgorithmAndClaims)
          "UserID is invalid"},
         {"sub no UUID", makeToken("{\"sub\":\"not-a-uuid\"}", key), key, "malformed"},
         {"sub empty", makeToken("{\"sub\":\"\"}", key), key, "malformed"},
-        {"sub UUID with a wrong dash", makeToken("{\"sub\":\"3f2a8c1e5-b6d-4e7f-8a9b-0c1d2e3f4a5b\"}",
-                                                 key),
-         key, "malformed"},
+        {"sub UUID with a wrong dash",
+         makeToken("{\"sub\":\"3f2a8c1e5-b6d-4e7f-8a9b-0c1d2e3f4a5b\"}", key), key, "malformed"},
         {"sub a number", makeToken("{\"sub\":42}", key), key, "malformed"},
-        {"exp with a fraction", makeToken(claims(",\"exp\":1700000100.5"), key), key,
-         "malformed"},
+        {"exp with a fraction", makeToken(claims(",\"exp\":1700000100.5"), key), key, "malformed"},
         {"exp in exponent form", makeToken(claims(",\"exp\":1.8e9"), key), key, "malformed"},
         {"exp as text", makeToken(claims(",\"exp\":\"1700000100\""), key), key, "malformed"},
         {"exp beyond 64 bits", makeToken(claims(",\"exp\":18446744073709551615"), key), key,
@@ -131,15 +130,12 @@ TEST(AccessToken, ChecksSignatureAlgorithmAndClaims)
 TEST(AccessToken, AccessValidationUsesTheCurrentTime)
 {
     const auto in = [](seconds offset) {
-        return std::to_string(duration_cast<seconds>(
-                                  (system_clock::now() + offset).time_since_epoch())
-                                  .count());
+        return std::to_string(
+            duration_cast<seconds>((system_clock::now() + offset).time_since_epoch()).count());
     };
     EXPECT_TRUE(AccessValidation(makeToken(claims(",\"exp\":" + in(minutes(5))), key), key).valid);
-    EXPECT_FALSE(
-        AccessValidation(makeToken(claims(",\"exp\":" + in(-minutes(5))), key), key).valid);
-    EXPECT_FALSE(
-        AccessValidation(makeToken(claims(",\"nbf\":" + in(minutes(5))), key), key).valid);
+    EXPECT_FALSE(AccessValidation(makeToken(claims(",\"exp\":" + in(-minutes(5))), key), key).valid);
+    EXPECT_FALSE(AccessValidation(makeToken(claims(",\"nbf\":" + in(minutes(5))), key), key).valid);
 }
 
 TEST(AccessToken, ParsesUuidForms)

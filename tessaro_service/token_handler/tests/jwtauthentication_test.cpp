@@ -22,8 +22,8 @@ TEST(JwtAuthentication, AnswersTheAuthorizationHeader)
 {
     const std::string missing = "{\"message\":\"Missing auth token\",\"status\":false}\n";
     const std::string split = "{\"message\":\"Invalid/Malformed auth token\",\"status\":false}\n";
-    const std::string malformed =
-        "{\"message\":\"Malformed authentication token\",\"status\":false}\n";
+    const std::string malformed
+        = "{\"message\":\"Malformed authentication token\",\"status\":false}\n";
     const struct
     {
         const char *name;
@@ -40,12 +40,11 @@ TEST(JwtAuthentication, AnswersTheAuthorizationHeader)
         {"two blanks", "Bearer  " + valid, split, "splitted length is too long"},
         {"trailing blank", "Bearer " + valid + " ", split, "splitted length is too long"},
         {"tab as separator", "Bearer\t" + valid, split, "splitted length is too long"},
-        {"another key", "Bearer " + makeToken("{\"sub\":\"" + userText + "\"}", "other"),
-         malformed, "signature is invalid"},
+        {"another key", "Bearer " + makeToken("{\"sub\":\"" + userText + "\"}", "other"), malformed,
+         "signature is invalid"},
         {"alg none", "Bearer " + makeToken("{\"sub\":\"" + userText + "\"}", key, "none"),
          malformed, "signing method is not allowed"},
-        {"expired",
-         "Bearer " + makeToken("{\"sub\":\"" + userText + "\",\"exp\":1699999000}", key),
+        {"expired", "Bearer " + makeToken("{\"sub\":\"" + userText + "\",\"exp\":1699999000}", key),
          malformed, "token is expired"},
         {"no subject", "Bearer " + makeToken("{\"region\":\"eu\"}", key), malformed,
          "UserID is invalid"},
@@ -106,8 +105,7 @@ TEST(JwtAuthentication, ChecksEachMessagesTokenAndUser)
     } cases[] = {
         {"own token", valid, user, "", false},
         {"another user's token", valid, otherUser, "Invalid user", false},
-        {"expired token",
-         makeToken("{\"sub\":\"" + userText + "\",\"exp\":1699999000}", key), user,
+        {"expired token", makeToken("{\"sub\":\"" + userText + "\",\"exp\":1699999000}", key), user,
          "Invalid Access Token", true},
         {"empty auth", "", user, "Invalid Access Token", true},
         {"foreign key", makeToken("{\"sub\":\"" + userText + "\"}", "other"), user,

@@ -5,7 +5,8 @@
 namespace tessaro {
 namespace {
 
-struct DecodeCase {
+struct DecodeCase
+{
     const char *name;
     const char *frame;
     bool ok;
@@ -19,7 +20,8 @@ TEST(WSMessageTest, DecodesLeniently)
         {"plain request", R"({"msg_id":"i_1","json_data":"{ a }"})", true, "i_1", true},
         {"keys in capitals", R"({"MSG_ID":"i_2","Json_Data":"{ a }"})", true, "i_2", true},
         {"last duplicate wins", R"({"msg_id":"a","msg_id":"b","json_data":"x"})", true, "b", true},
-        {"unknown keys ignored", R"({"msg_id":"i_3","extra":[1],"json_data":"x"})", true, "i_3", true},
+        {"unknown keys ignored", R"({"msg_id":"i_3","extra":[1],"json_data":"x"})", true, "i_3",
+         true},
         {"status as text keeps the id", R"({"msg_id":"i_4","status":"200","json_data":"x"})", false,
          "i_4", true},
         {"negative status", R"({"msg_id":"i_5","status":-1})", false, "i_5", false},
@@ -42,8 +44,8 @@ TEST(WSMessageTest, DecodesLeniently)
 
 TEST(WSMessageTest, RequestTextIsUnescaped)
 {
-    const DecodedMessage decoded =
-        decodeMessage(R"({"msg_id":"i_1","auth":"t","json_data":"{ a(t: \"x\\ny\") }"})");
+    const DecodedMessage decoded = decodeMessage(
+        R"({"msg_id":"i_1","auth":"t","json_data":"{ a(t: \"x\\ny\") }"})");
     ASSERT_TRUE(decoded.ok());
     EXPECT_EQ(*decoded.requestText, "{ a(t: \"x\\ny\") }");
     EXPECT_EQ(decoded.message.auth, "t");
@@ -52,12 +54,15 @@ TEST(WSMessageTest, RequestTextIsUnescaped)
 TEST(WSMessageTest, InvalidUtf8ReadsAsReplacementCharacters)
 {
     // A lone continuation byte, a truncated sequence and an encoded surrogate.
-    const DecodedMessage decoded =
-        decodeMessage("{\"msg_id\":\"i_1\",\"json_data\":\"a\x80" "b\xE2\x82" "c\xED\xA0\x80\"}");
+    const DecodedMessage decoded = decodeMessage("{\"msg_id\":\"i_1\",\"json_data\":\"a\x80"
+                                                 "b\xE2\x82"
+                                                 "c\xED\xA0\x80\"}");
     ASSERT_TRUE(decoded.ok()) << decoded.error;
-    EXPECT_EQ(*decoded.requestText,
-              "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(*decodeMessage("{\"json_data\":\"\xF0\x9F\x98\x80\"}").requestText, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(*decoded.requestText, "a\xEF\xBF\xBD"
+                                    "b\xEF\xBF\xBD\xEF\xBF\xBD"
+                                    "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(*decodeMessage("{\"json_data\":\"\xF0\x9F\x98\x80\"}").requestText,
+              "\xF0\x9F\x98\x80");
 }
 
 TEST(WSMessageTest, EncodesInFixedOrderWithOneLineEnd)

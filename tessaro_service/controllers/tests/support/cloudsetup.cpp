@@ -20,11 +20,12 @@ namespace tessaro::testing {
 
 std::string makeSelfSignedCertificate(const std::string &dir)
 {
-    const std::string command =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-        " -subj /CN=127.0.0.1 -keyout '" + dir + "/key.pem' -out '" + dir
-        + "/cert.pem' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 ? std::string() : "openssl could not make a certificate";
+    const std::string command
+        = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+          " -subj /CN=127.0.0.1 -keyout '"
+          + dir + "/key.pem' -out '" + dir + "/cert.pem' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? std::string()
+                                             : "openssl could not make a certificate";
 }
 
 unsigned short freeTcpPort()
@@ -55,9 +56,9 @@ std::string signedAccessToken(const std::string &user, const std::string &key,
     const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    const std::string payload = "{\"sub\":\"" + user + "\",\"region\":\"eu\",\"iat\":"
-                              + std::to_string(now - 1) + ",\"exp\":"
-                              + std::to_string(now + validFor.count()) + "}";
+    const std::string payload = "{\"sub\":\"" + user
+                                + "\",\"region\":\"eu\",\"iat\":" + std::to_string(now - 1)
+                                + ",\"exp\":" + std::to_string(now + validFor.count()) + "}";
     return makeToken(payload, key);
 }
 
@@ -85,10 +86,8 @@ std::unique_ptr<ServiceProcess> startCloudService(const TemporaryDirectory &dir,
     if (!dotEnv.empty())
         std::ofstream(dir.file(".env")) << dotEnv;
     std::map<std::string, std::string> environment{
-        {"logfile", dir.file("service.log")},
-        {"logdir", dir.file("logs") + "/"},
-        {"cert", dir.file("cert.pem")},
-        {"key", dir.file("key.pem")},
+        {"logfile", dir.file("service.log")}, {"logdir", dir.file("logs") + "/"},
+        {"cert", dir.file("cert.pem")},       {"key", dir.file("key.pem")},
         {"PORT", std::to_string(port)},
     };
     for (const auto &[name, value] : settings)

@@ -86,8 +86,7 @@ std::string PrivilegeEndpoint::urlTemplate() const
     return urlTemplate("http", "127.0.0.1");
 }
 
-std::string PrivilegeEndpoint::urlTemplate(const std::string &scheme,
-                                           const std::string &host) const
+std::string PrivilegeEndpoint::urlTemplate(const std::string &scheme, const std::string &host) const
 {
     return scheme + "://" + host + ":" + std::to_string(port())
            + "/privilege?project=${project_uuid}&user=${user_uuid}";

@@ -21,12 +21,12 @@ class PrivilegeEndpoint
 {
 public:
     enum class Answer {
-        Echo,            // the question's user and project, and the right
-        UpperCaseUser,   // the user's UUID in capitals
-        OtherProject,    // another project's UUID
-        Garbage,         // a body that is no JSON
-        ServerError,     // status 500 with a proper body
-        Slow,            // a proper answer after the delay
+        Echo,          // the question's user and project, and the right
+        UpperCaseUser, // the user's UUID in capitals
+        OtherProject,  // another project's UUID
+        Garbage,       // a body that is no JSON
+        ServerError,   // status 500 with a proper body
+        Slow,          // a proper answer after the delay
     };
 
     // Plain HTTP, or HTTPS with the certificate and key files (PEM) when given.

@@ -31,7 +31,7 @@ ServiceProcess::ServiceProcess(std::vector<std::string> arguments, std::string w
 {
     const std::string program = binaryPath("tessaro-service");
     m_errorFile = workDir + "/.service-stderr-" + std::to_string(::getpid()) + "-"
-                + std::to_string(reinterpret_cast<uintptr_t>(this));
+                  + std::to_string(reinterpret_cast<uintptr_t>(this));
 
     std::vector<std::string> argvStrings{program};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
@@ -114,9 +114,8 @@ void ServiceProcess::readOutput(int fd)
     m_changed.notify_all();
 }
 
-std::optional<std::string>
-ServiceProcess::waitForLine(const std::function<bool(const std::string &)> &match,
-                            std::chrono::milliseconds timeout)
+std::optional<std::string> ServiceProcess::waitForLine(
+    const std::function<bool(const std::string &)> &match, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
     size_t checked = 0;
@@ -136,8 +135,8 @@ ServiceProcess::waitForLine(const std::function<bool(const std::string &)> &matc
 
 unsigned short ServiceProcess::port(std::chrono::milliseconds timeout)
 {
-    const auto line = waitForLine(
-        [](const std::string &text) { return text.rfind("Port: ", 0) == 0; }, timeout);
+    const auto line
+        = waitForLine([](const std::string &text) { return text.rfind("Port: ", 0) == 0; }, timeout);
     return line ? static_cast<unsigned short>(std::stoi(line->substr(6))) : 0;
 }
 
@@ -180,8 +179,7 @@ void ServiceProcess::kill(int signal)
 
 TemporaryDirectory::TemporaryDirectory()
 {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tessaro-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
     m_path = pattern;

@@ -37,7 +37,7 @@ ssl::context &clientTlsContext()
     return context;
 }
 
-template <class Stream>
+template<class Stream>
 HttpResult exchange(Stream &stream, unsigned short port, const std::string &method,
                     const std::string &target, const std::string &body, const Headers &headers)
 {
@@ -92,8 +92,7 @@ HttpResult httpsRequest(unsigned short port, const std::string &method, const st
 {
     net::io_context io;
     TlsStream stream(io, clientTlsContext());
-    beast::get_lowest_layer(stream).connect(
-        tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    beast::get_lowest_layer(stream).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     stream.handshake(ssl::stream_base::client);
     HttpResult result = exchange(stream, port, method, target, body, headers);
     beast::error_code ignored;
@@ -102,10 +101,12 @@ HttpResult httpsRequest(unsigned short port, const std::string &method, const st
 }
 
 // One client connection, plain or over TLS.
-struct WsClient::Connection {
+struct WsClient::Connection
+{
     virtual ~Connection() = default;
     virtual std::string handshake(unsigned short port, const std::string &target,
-                                  const Headers &headers) = 0;
+                                  const Headers &headers)
+        = 0;
     virtual void write(const std::string &data, bool text) = 0;
     virtual void ping() = 0;
     virtual std::optional<std::string> receive(std::chrono::milliseconds timeout) = 0;
@@ -119,8 +120,9 @@ struct WsClient::Connection {
     std::string closeReason;
 };
 
-template <class Stream>
-struct WsClient::StreamConnection final : WsClient::Connection {
+template<class Stream>
+struct WsClient::StreamConnection final : WsClient::Connection
+{
     static constexpr bool tls = std::is_same_v<Stream, TlsStream>;
 
     StreamConnection()
@@ -140,8 +142,8 @@ struct WsClient::StreamConnection final : WsClient::Connection {
                           const Headers &headers) override
     {
         beast::error_code ec;
-        beast::get_lowest_layer(ws).connect(
-            tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+        beast::get_lowest_layer(ws).connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port),
+                                            ec);
         if (ec)
             return ec.message();
         if constexpr (tls) {
@@ -231,8 +233,7 @@ WsClient::~WsClient()
     drop();
 }
 
-std::string WsClient::connect(unsigned short port, const std::string &target,
-                              const Headers &headers)
+std::string WsClient::connect(unsigned short port, const std::string &target, const Headers &headers)
 {
     d = std::make_unique<StreamConnection<beast::tcp_stream>>();
     return d->handshake(port, target, headers);

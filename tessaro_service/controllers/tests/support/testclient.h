@@ -11,7 +11,8 @@
 
 namespace tessaro::testing {
 
-struct HttpResult {
+struct HttpResult
+{
     unsigned status = 0;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
@@ -60,7 +61,7 @@ public:
 
 private:
     struct Connection;
-    template <class Stream>
+    template<class Stream>
     struct StreamConnection;
     std::unique_ptr<Connection> d;
 };

@@ -14,8 +14,7 @@ using models::testing::Backend;
 using models::testing::TestProject;
 
 class ConcurrentOpenTest : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 // Many connections opening one new project at once: each open brings the schema up to date and
 // re-creates the views, and none of them may fail because another is doing the same.
@@ -27,9 +26,8 @@ TEST_P(ConcurrentOpenTest, EveryConnectionOpensTheSameNewProject)
     constexpr int connectionCount = 24;
     std::vector<std::unique_ptr<UserEnv>> connections;
     for (int i = 0; i < connectionCount; ++i) {
-        connections.push_back(std::make_unique<UserEnv>(boost::uuids::random_generator()(),
-                                                        nullptr, nullptr, true,
-                                                        project.settings()));
+        connections.push_back(std::make_unique<UserEnv>(boost::uuids::random_generator()(), nullptr,
+                                                        nullptr, true, project.settings()));
     }
     std::vector<std::optional<std::string>> errors(connectionCount);
     std::vector<std::thread> threads;

@@ -54,7 +54,8 @@ TEST(IdCountersTest, StartAtTheLargestStoredIdAndOnlyMoveUp)
 
 TEST(IdCountersTest, ConcurrentCallersNeverReceiveOneIdTwice)
 {
-    const std::string path = "/tmp/tessaro-idcounters-threads-" + std::to_string(::getpid()) + ".tpj";
+    const std::string path = "/tmp/tessaro-idcounters-threads-" + std::to_string(::getpid())
+                             + ".tpj";
     auto db = projectWithMotifs(path, 10);
     IDManager counters(*db);
 

@@ -14,8 +14,7 @@ using namespace tessaro::models::testing;
 namespace {
 
 class Codings : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 } // namespace
 
@@ -103,7 +102,8 @@ TEST_P(Codings, MemoWithoutContentIsStoredAsNull)
     const auto input = boost::json::parse(R"([
         {"id": 1, "author": "ann", "questionId": 1, "sourceId": 2, "start": 0, "length": 4},
         {"id": 2, "content": 5},
-        {"id": 3, "content": "note"}])").as_array();
+        {"id": 3, "content": "note"}])")
+                           .as_array();
     for (const auto &element : input)
         RecordStore<Memo>::insert(db, MemoFromMap(element.as_object()));
     const auto memos = readRecords<Memo>(db.query("select * from tbl_memo order by \"memoId\""));
@@ -124,7 +124,8 @@ TEST(CodingFromMap, TakesOnlyValuesOfTheRightKind)
     const auto values = boost::json::parse(R"({
         "id": 9, "questionId": "1", "motifId": 2.5, "sourceId": 3, "start": null,
         "length": 18446744073709551615, "author": 7, "color": "#fff",
-        "timestamp": "2020-03-01T14:05:09.5+01:00"})").as_object();
+        "timestamp": "2020-03-01T14:05:09.5+01:00"})")
+                            .as_object();
     const Highlight h = HighlightFromMap(values);
     EXPECT_EQ(h.ID, 9);
     EXPECT_EQ(h.QuestionID, 0);

@@ -14,8 +14,7 @@ using namespace tessaro::models::testing;
 namespace {
 
 class Handle : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 } // namespace
 

@@ -19,15 +19,24 @@ using namespace tessaro::models::testing;
 namespace {
 
 const std::set<std::string> AllTables = {
-    "tbl_chat",           "tbl_highlight",          "tbl_level",
-    "tbl_level_motif",    "tbl_memo",               "tbl_motif",
-    "tbl_motif_shortcut_key", "tbl_preference",     "tbl_question",
-    "tbl_question_answer", "tbl_source",            "tbl_source_metadata",
-    "tbl_source_metadata_key", "tbl_source_metadata_value",
+    "tbl_chat",
+    "tbl_highlight",
+    "tbl_level",
+    "tbl_level_motif",
+    "tbl_memo",
+    "tbl_motif",
+    "tbl_motif_shortcut_key",
+    "tbl_preference",
+    "tbl_question",
+    "tbl_question_answer",
+    "tbl_source",
+    "tbl_source_metadata",
+    "tbl_source_metadata_key",
+    "tbl_source_metadata_value",
 };
 const std::set<std::string> AllViews = {
-    "v_highlight",        "v_highlight_overlap",   "v_highlight_query",
-    "v_metadata_key_occurrences", "v_metadata_overview", "v_motif_hierarchy",
+    "v_highlight",         "v_highlight_overlap", "v_highlight_query", "v_metadata_key_occurrences",
+    "v_metadata_overview", "v_motif_hierarchy",
 };
 
 std::string fileBytes(const std::string &path)
@@ -37,8 +46,7 @@ std::string fileBytes(const std::string &path)
 }
 
 class Opening : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 } // namespace
 
@@ -59,17 +67,17 @@ TEST_P(Opening, NewProjectHasAllTablesAndViews)
     EXPECT_EQ(TestProject::objects(db, "view"), AllViews);
 
     // Column order and declared types, one table of each shape.
-    const std::vector<std::string> chat =
-        pg ? std::vector<std::string>{"id bigint", "author text", "message text",
-                                      "timestamp timestamp with time zone"}
-           : std::vector<std::string>{"id integer", "author varchar(255)",
-                                      "message varchar(255)", "timestamp datetime"};
+    const std::vector<std::string> chat
+        = pg ? std::vector<std::string>{"id bigint", "author text", "message text",
+                                        "timestamp timestamp with time zone"}
+             : std::vector<std::string>{"id integer", "author varchar(255)", "message varchar(255)",
+                                        "timestamp datetime"};
     EXPECT_EQ(TestProject::columns(db, "tbl_chat"), chat);
-    const std::vector<std::string> key =
-        pg ? std::vector<std::string>{"keyId bigint", "key text", "multipleChoice boolean",
-                                      "sortValuesAlphabetically boolean"}
-           : std::vector<std::string>{"keyId bigint", "key varchar(255)", "multipleChoice bool",
-                                      "sortValuesAlphabetically bool"};
+    const std::vector<std::string> key
+        = pg ? std::vector<std::string>{"keyId bigint", "key text", "multipleChoice boolean",
+                                        "sortValuesAlphabetically boolean"}
+             : std::vector<std::string>{"keyId bigint", "key varchar(255)", "multipleChoice bool",
+                                        "sortValuesAlphabetically bool"};
     EXPECT_EQ(TestProject::columns(db, "tbl_source_metadata_key"), key);
     EXPECT_EQ(TestProject::columns(db, "tbl_question"),
               (std::vector<std::string>{"questionId bigint",
@@ -124,8 +132,8 @@ TEST_P(Opening, OlderFileGainsMissingColumns)
     EXPECT_FALSE(motifs[0].Description);
     EXPECT_TRUE(motifs[0].Timestamp.isZero());
 
-    const auto keys =
-        readRecords<SourceMetadataKey>(db.query("select * from tbl_source_metadata_key"));
+    const auto keys = readRecords<SourceMetadataKey>(
+        db.query("select * from tbl_source_metadata_key"));
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].Key, "age");
     EXPECT_FALSE(keys[0].MultipleChoice);

@@ -13,11 +13,11 @@ using namespace tessaro::models::testing;
 
 namespace {
 
-const char EmptyDocument[] =
-    R"({"highlights":[],"group_motifs":[],"groups":[],"memos":[],"preferences":[],)"
-    R"("question_answers":[],"questions":[],"motif_shortcut_keys":[],"motifs":[],"sources":[],)"
-    R"("source_metadatas":[],"source_metadata_keys":[],"source_metadata_values":[],)"
-    R"("chat_messages":[]})";
+const char EmptyDocument[]
+    = R"({"highlights":[],"group_motifs":[],"groups":[],"memos":[],"preferences":[],)"
+      R"("question_answers":[],"questions":[],"motif_shortcut_keys":[],"motifs":[],"sources":[],)"
+      R"("source_metadatas":[],"source_metadata_keys":[],"source_metadata_values":[],)"
+      R"("chat_messages":[]})";
 
 std::string post(const std::string &path, const std::string &document)
 {
@@ -55,9 +55,9 @@ TEST(ProjectJsonGet, AnswersAndEmptyProjects)
     EXPECT_EQ(ConvertProjectToJSON(project.folder() + "/missing/p.tpj").toJsonText(),
               refused("Unable to open database"));
 
-    const std::string expected =
-        std::string("{\"message\":\"Project json generated successfully.\",\"project_json\":")
-        + EmptyDocument + ",\"status\":true}\n";
+    const std::string expected
+        = std::string("{\"message\":\"Project json generated successfully.\",\"project_json\":")
+          + EmptyDocument + ",\"status\":true}\n";
     EXPECT_EQ(ConvertProjectToJSON(project.path()).toJsonText(), expected);
     EXPECT_TRUE(std::filesystem::exists(project.path()));
     EXPECT_EQ(ConvertProjectToJSON(std::string()).toJsonText(), expected);
@@ -125,8 +125,7 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
         {R"({"name": )" + name + "}", "Missing project_json of new project."},
         {R"({"name": )" + name + R"(, "project_json": null})",
          "Missing project_json of new project."},
-        {R"({"name": )" + name + R"(, "project_json": []})",
-         "Format of project_json does not fit."},
+        {R"({"name": )" + name + R"(, "project_json": []})", "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"motifs": {}}})",
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"motifs": [{"id": "1"}]}})",
@@ -149,15 +148,15 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"sources": [17]}})",
          "Format of project_json does not fit."},
-        {R"({"name": )" + name
-             + R"(, "project_json": {"sources": [{"id": 18446744073709551616}]}})",
+        {R"({"name": )" + name + R"(, "project_json": {"sources": [{"id": 18446744073709551616}]}})",
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"sources": [{"title": ["a"]}]}})",
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"motifs": [{"highlights": {}}]}})",
          "Format of project_json does not fit."},
-        {R"({"name": )" + name + R"(, "project_json": {"memos": [], "project_json": 1}, )"
-             R"("project_json": "text"})",
+        {R"({"name": )" + name
+             + R"(, "project_json": {"memos": [], "project_json": 1}, )"
+               R"("project_json": "text"})",
          "Format of project_json does not fit."},
     };
     for (const Case &c : cases) {
@@ -272,8 +271,7 @@ TEST(ProjectJsonPost, ReadsDocumentVariants)
         "memos": [{"id": 1, "content": "x"}], "memos": [{"id": 2}],
         "chat_messages": [{"id": 7, "message": "m", "timestamp": "2020-03-01T14:05:09Z"}]},
         "name": )" + name + "}";
-    EXPECT_EQ(ConvertProjectFromJSON(body).toJsonText(),
-              ok("Project json persisted successfully."));
+    EXPECT_EQ(ConvertProjectFromJSON(body).toJsonText(), ok("Project json persisted successfully."));
     const auto back = documentOf(ConvertProjectToJSON(project.path()));
     EXPECT_EQ(boost::json::serialize(back.at("sources")),
               R"([{"id":4,"author":"","icon":"","title":"second",)"
@@ -295,8 +293,7 @@ TEST(ProjectJsonPost, ReadsDocumentVariants)
 namespace {
 
 class ProjectDocument : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 } // namespace
 

@@ -10,8 +10,7 @@ using namespace tessaro::models::testing;
 namespace {
 
 class Repairs : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 std::set<std::int64_t> ids(Database &db, const std::string &sql)
 {
@@ -54,8 +53,8 @@ TEST_P(Repairs, MotifParentsPointingNowhereBecomeTopLevel)
                      {c.id, c.parent});
     }
     auto wrapper = project.open();
-    const SqlResult rows =
-        wrapper->DB()->query("select \"motifId\", \"parentMotifId\" from tbl_motif");
+    const SqlResult rows = wrapper->DB()->query(
+        "select \"motifId\", \"parentMotifId\" from tbl_motif");
     std::map<std::int64_t, std::int64_t> parents;
     for (std::size_t row = 0; row < rows.rowCount(); ++row)
         parents[rows.value(row, 0).toInt()] = rows.value(row, 1).toInt();
@@ -78,17 +77,15 @@ TEST_P(Repairs, NothingIsKnownMissingWhileASourceHasNoId)
         db->exec("insert into tbl_source (\"sourceId\") values (NULL)");
         const char *coding = "insert into tbl_highlight (\"highlightId\", \"motifId\", "
                              "\"sourceId\") values (?, ?, ?)";
-        db->exec(coding, {1, 1, 9});    // source unknown: kept
-        db->exec(coding, {2, 9, 9});    // motif missing: removed
+        db->exec(coding, {1, 1, 9});       // source unknown: kept
+        db->exec(coding, {2, 9, 9});       // motif missing: removed
         db->exec(coding, {3, 1, nullptr}); // no source id: kept
         db->exec("insert into tbl_source_metadata (\"metadataId\", \"sourceId\") values (1, 9)");
     }
     auto wrapper = project.open();
     Database &db = *wrapper->DB();
-    EXPECT_EQ(ids(db, "select \"highlightId\" from tbl_highlight"),
-              (std::set<std::int64_t>{1, 3}));
-    EXPECT_EQ(ids(db, "select \"metadataId\" from tbl_source_metadata"),
-              std::set<std::int64_t>{1});
+    EXPECT_EQ(ids(db, "select \"highlightId\" from tbl_highlight"), (std::set<std::int64_t>{1, 3}));
+    EXPECT_EQ(ids(db, "select \"metadataId\" from tbl_source_metadata"), std::set<std::int64_t>{1});
 }
 
 TEST_P(Repairs, OrphanCodingsAndMetadataGoMemosAndAnswersStay)
@@ -103,14 +100,14 @@ TEST_P(Repairs, OrphanCodingsAndMetadataGoMemosAndAnswersStay)
         const char *coding = "insert into tbl_highlight (\"highlightId\", \"motifId\", "
                              "\"sourceId\", \"questionId\", start, length) "
                              "values (?, ?, ?, 1, 0, 5)";
-        db->exec(coding, {1, 1, 1});  // kept
-        db->exec(coding, {2, 9, 1});  // motif deleted
-        db->exec(coding, {3, 1, 9});  // source deleted
-        db->exec(coding, {4, 9, 9});  // both
+        db->exec(coding, {1, 1, 1}); // kept
+        db->exec(coding, {2, 9, 1}); // motif deleted
+        db->exec(coding, {3, 1, 9}); // source deleted
+        db->exec(coding, {4, 9, 9}); // both
         const char *link = "insert into tbl_source_metadata (\"metadataId\", \"sourceId\", "
                            "\"keyId\", \"valueId\") values (?, ?, ?, ?)";
-        db->exec(link, {1, 1, 5, 5});  // kept
-        db->exec(link, {2, 9, 5, 5});  // source deleted
+        db->exec(link, {1, 1, 5, 5});   // kept
+        db->exec(link, {2, 9, 5, 5});   // source deleted
         db->exec(link, {3, 1, 77, 77}); // missing key and value: kept
         db->exec("insert into tbl_memo (\"memoId\", \"sourceId\") values (1, 9)");
         db->exec("insert into tbl_question_answer (\"answerId\", \"sourceId\") values (1, 9)");

@@ -31,7 +31,8 @@ std::string backendName(const ::testing::TestParamInfo<Backend> &info)
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
 
-TestProject::TestProject(Backend backend) : m_backend(backend)
+TestProject::TestProject(Backend backend)
+    : m_backend(backend)
 {
     prepare();
 }
@@ -108,13 +109,13 @@ std::shared_ptr<Database> TestProject::connect()
 std::set<std::string> TestProject::objects(Database &db, const std::string &kind)
 {
     std::set<std::string> names;
-    const SqlResult result =
-        db.isPostgres()
-            ? db.query("select table_name from information_schema.tables "
-                       "where table_schema = current_schema() and table_type = ?",
-                       {kind == "view" ? "VIEW" : "BASE TABLE"})
-            : db.query("select name from sqlite_master where type = ? and name not like 'sqlite_%'",
-                       {kind});
+    const SqlResult result
+        = db.isPostgres()
+              ? db.query("select table_name from information_schema.tables "
+                         "where table_schema = current_schema() and table_type = ?",
+                         {kind == "view" ? "VIEW" : "BASE TABLE"})
+              : db.query("select name from sqlite_master where type = ? and name not like 'sqlite_%'",
+                         {kind});
     for (std::size_t row = 0; row < result.rowCount(); ++row)
         names.insert(result.value(row, 0).toText());
     return names;
@@ -123,13 +124,13 @@ std::set<std::string> TestProject::objects(Database &db, const std::string &kind
 std::vector<std::string> TestProject::columns(Database &db, const std::string &table)
 {
     std::vector<std::string> columns;
-    const SqlResult result =
-        db.isPostgres()
-            ? db.query("select column_name, data_type from information_schema.columns "
-                       "where table_schema = current_schema() and table_name = ? "
-                       "order by ordinal_position",
-                       {table})
-            : db.query("select name, lower(type) from pragma_table_info(?)", {table});
+    const SqlResult result
+        = db.isPostgres()
+              ? db.query("select column_name, data_type from information_schema.columns "
+                         "where table_schema = current_schema() and table_name = ? "
+                         "order by ordinal_position",
+                         {table})
+              : db.query("select name, lower(type) from pragma_table_info(?)", {table});
     for (std::size_t row = 0; row < result.rowCount(); ++row)
         columns.push_back(result.value(row, 0).toText() + " " + result.value(row, 1).toText());
     return columns;

@@ -8,8 +8,8 @@
 
 #include <memory>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace tessaro::models::testing {
 
@@ -59,10 +59,10 @@ private:
 };
 
 // Ends the test when the project's backend is not available (failure or skip already recorded).
-#define TESSARO_REQUIRE_PROJECT(project)                                                           \
-    do {                                                                                           \
-        if (!(project).ready())                                                                    \
-            return;                                                                                \
+#define TESSARO_REQUIRE_PROJECT(project) \
+    do { \
+        if (!(project).ready()) \
+            return; \
     } while (false)
 
 // Text of a SQL value for comparisons in tests ("NULL" for NULL).

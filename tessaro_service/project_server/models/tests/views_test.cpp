@@ -52,8 +52,8 @@ TEST_P(Views, OverlapPairsCodingsOfOneText)
     for (std::size_t row = 0; row < rows.rowCount(); ++row)
         pairs.emplace(rows.value(row, 0).toInt(), rows.value(row, 1).toInt(),
                       rows.value(row, 2).toInt());
-    const std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> expected = {
-        {1, 2, 10}, {3, 4, 15}, {4, 3, 10}};
+    const std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> expected
+        = {{1, 2, 10}, {3, 4, 15}, {4, 3, 10}};
     EXPECT_EQ(pairs, expected);
     EXPECT_EQ(rows.rowCount(), 3u);
 }
@@ -80,10 +80,10 @@ TEST_P(Views, CriteriaViewListsEveryGroupAndMetadataCombination)
                 {10 + link, link, "value " + std::to_string(link)});
     }
 
-    const SqlResult rows = db.query(
-        "select level, \"keyId\", value, \"sourceTitle\", color, \"highlightAuthor\", "
-        "\"motifAuthor\" from v_highlight_query where \"highlightId\" = ?",
-        {1});
+    const SqlResult rows
+        = db.query("select level, \"keyId\", value, \"sourceTitle\", color, \"highlightAuthor\", "
+                   "\"motifAuthor\" from v_highlight_query where \"highlightId\" = ?",
+                   {1});
     EXPECT_EQ(rows.rowCount(), 6u);
     std::set<std::pair<std::int64_t, std::string>> combinations;
     for (std::size_t row = 0; row < rows.rowCount(); ++row) {
@@ -103,7 +103,8 @@ TEST_P(Views, CriteriaViewListsEveryGroupAndMetadataCombination)
         EXPECT_TRUE(lone.value(0, column).isNull()) << lone.columns()[column];
 
     // The coding without motif is not among the codings with colour.
-    EXPECT_EQ(db.query("select color from v_highlight where \"highlightId\" = 1").value(0, 0)
+    EXPECT_EQ(db.query("select color from v_highlight where \"highlightId\" = 1")
+                  .value(0, 0)
                   .toText(),
               "#123456");
     EXPECT_TRUE(db.query("select * from v_highlight where \"highlightId\" = 2").empty());
@@ -129,9 +130,8 @@ TEST_P(Views, HierarchyFlattensThreeLevels)
         paths.emplace(rows.value(row, 0).toInt(), rows.value(row, 1).toInt(),
                       rows.value(row, 2).toInt());
     const std::multiset<std::tuple<std::int64_t, std::int64_t, std::int64_t>> expected = {
-        {1, 2, -1}, {1, 3, 4},   {1, 3, 5},   {1, 3, 6},   {2, -1, -1},
-        {3, 4, -1}, {3, 5, -1},  {3, 6, -1},  {4, -1, -1}, {5, -1, -1},
-        {6, -1, -1}, {7, -1, -1},
+        {1, 2, -1}, {1, 3, 4},  {1, 3, 5},   {1, 3, 6},   {2, -1, -1}, {3, 4, -1},
+        {3, 5, -1}, {3, 6, -1}, {4, -1, -1}, {5, -1, -1}, {6, -1, -1}, {7, -1, -1},
     };
     EXPECT_EQ(paths, expected);
 }
@@ -154,10 +154,10 @@ TEST_P(Views, MetadataOverviewCountsUsage)
     db.exec(link, {2, 2, 1, 11});
     db.exec(link, {3, 3, 1, 12});
 
-    const SqlResult rows =
-        db.query("select \"valueId\", key, \"sourcesCount\", \"valueOccurrences\", "
-                 "\"keyOccurrences\", \"sourcesOccurrences\" from v_metadata_overview "
-                 "order by \"valueId\"");
+    const SqlResult rows = db.query(
+        "select \"valueId\", key, \"sourcesCount\", \"valueOccurrences\", "
+        "\"keyOccurrences\", \"sourcesOccurrences\" from v_metadata_overview "
+        "order by \"valueId\"");
     std::vector<std::string> lines;
     for (std::size_t row = 0; row < rows.rowCount(); ++row) {
         std::string line;
@@ -165,8 +165,8 @@ TEST_P(Views, MetadataOverviewCountsUsage)
             line += (column ? " " : "") + text(rows.value(row, column));
         lines.push_back(line);
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"11 age 5 2 3 3", "12 age 5 1 3 3",
-                                               "13 age 5 0 3 3"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"11 age 5 2 3 3", "12 age 5 1 3 3", "13 age 5 0 3 3"}));
 
     const SqlResult keys = db.query("select \"keyId\", key, \"sourcesOccurrences\" "
                                     "from v_metadata_key_occurrences");

@@ -29,16 +29,15 @@ TEST(CodingBatchKill, AKilledBatchLeavesAllOrNothing)
         ServiceProcess service({"-local"}, dir.path());
         WsClient client;
         ASSERT_EQ(client.connect(service.port()), "");
-        const json::value opened = client.request(
-            "i_1", "mutation { dbOpen(name: " + json::serialize(json::value(file))
-                       + ", uuid: \"\") { status } }");
+        const json::value opened = client.request("i_1", "mutation { dbOpen(name: "
+                                                             + json::serialize(json::value(file))
+                                                             + ", uuid: \"\") { status } }");
         ASSERT_EQ(opened.at("json_data").at("data").at("dbOpen").at("status"), "open") << opened;
 
         std::string request = "mutation { highlightBatchCreateOrUpdate(highlights: [";
         for (int i = 0; i < items; ++i) {
             request += "{author: \"ann\", questionId: 1, motifId: 1, sourceId: "
-                       + std::to_string(i % 50) + ", start: " + std::to_string(i)
-                       + ", length: 5},";
+                       + std::to_string(i % 50) + ", start: " + std::to_string(i) + ", length: 5},";
         }
         request += "]) { sourceIds } }";
         client.sendText(json::serialize(json::object{{"msg_id", "i_2"}, {"json_data", request}}));

@@ -1,8 +1,8 @@
 #include "serviceproject.h"
 
 #include "database.h"
-#include "recordmapping.h"
 #include "memo.h"
+#include "recordmapping.h"
 #include "transaction.h"
 
 #include <boost/json.hpp>
@@ -24,8 +24,8 @@ const char *const highlightFields = "id author questionId motifId sourceId start
 std::string codingSave(std::int64_t id, std::int64_t motif, std::int64_t start,
                        const std::string &author = "ann")
 {
-    return "highlightCreateOrUpdate(id: " + std::to_string(id) + ", author: "
-           + json::serialize(json::value(author)) + ", questionId: 1, motifId: "
+    return "highlightCreateOrUpdate(id: " + std::to_string(id)
+           + ", author: " + json::serialize(json::value(author)) + ", questionId: 1, motifId: "
            + std::to_string(motif) + ", sourceId: 2, start: " + std::to_string(start)
            + ", length: 4) { " + highlightFields + " }";
 }
@@ -87,9 +87,9 @@ TEST_P(CodingMutations, SaveAnswersTheStoredCodingWithItsMotifColour)
     EXPECT_EQ(coding.at("id"), 44);
     EXPECT_EQ(coding.at("motifId"), 99);
     EXPECT_EQ(coding.at("color"), "");
-    const json::value removed =
-        project->field("mutation { highlightRemove(id: 44) { id motifId color } }",
-                       "highlightRemove");
+    const json::value removed
+        = project->field("mutation { highlightRemove(id: 44) { id motifId color } }",
+                         "highlightRemove");
     EXPECT_EQ(removed, json::parse(R"({"id":44,"motifId":99,"color":""})"));
 
     // Removes answer the row they removed, or the zero record; id 0 or less touches nothing.
@@ -131,8 +131,7 @@ TEST_P(CodingMutations, MemoSaveAndRemove)
                                  "memoRemove"),
                   json::parse(R"({"id":0,"content":null})"));
     }
-    EXPECT_EQ(project->field("mutation { memoRemove(id: 1) { id author content } }",
-                             "memoRemove"),
+    EXPECT_EQ(project->field("mutation { memoRemove(id: 1) { id author content } }", "memoRemove"),
               json::parse(R"({"id":1,"author":"bob","content":""})"));
     EXPECT_EQ(project->count("tbl_memo"), 0);
 }
@@ -176,8 +175,8 @@ TEST_P(CodingMutations, BatchSaveListsSourcesAndQuestionsAndStoresEveryItem)
                              "{ sourceIds questionIds } }",
                              "highlightBatchCreateOrUpdate"),
               json::parse(R"({"sourceIds":[],"questionIds":[]})"));
-    const json::value missing =
-        project->run("mutation { highlightBatchCreateOrUpdate { sourceIds questionIds } }");
+    const json::value missing = project->run(
+        "mutation { highlightBatchCreateOrUpdate { sourceIds questionIds } }");
     EXPECT_EQ(missing, json::parse(R"({"data":{"highlightBatchCreateOrUpdate":null}})"));
 }
 
@@ -191,9 +190,9 @@ TEST_P(CodingMutations, BatchMemosKeepTheirTextWhenAnItemHasNone)
                    "{sourceId: 1, questionId: 1, start: 0, length: 1},"
                    "{sourceId: 2, questionId: 1, content: \"new\"}]) { sourceIds questionIds } }",
                    "memoBatchCreateOrUpdate");
-    const auto memos =
-        models::readRecords<models::Memo>(project->db().query("select * from tbl_memo order by "
-                                                              "\"memoId\""));
+    const auto memos = models::readRecords<models::Memo>(
+        project->db().query("select * from tbl_memo order by "
+                            "\"memoId\""));
     ASSERT_EQ(memos.size(), 3u);
     EXPECT_EQ(memos[0].Author, "bob");
     EXPECT_EQ(memos[0].Content, std::optional<std::string>("kept"));
@@ -202,11 +201,11 @@ TEST_P(CodingMutations, BatchMemosKeepTheirTextWhenAnItemHasNone)
     EXPECT_FALSE(memos[1].Content);
     EXPECT_EQ(memos[2].Content, std::optional<std::string>("new"));
 
-    const json::value reload = project->field(
-        "mutation { memoBatchRemove(memos: [{id: 3, sourceId: 1, questionId: 1}, "
-        "{id: 0, sourceId: 7, questionId: 8}, {id: -1, sourceId: 1}, {id: 5}]) "
-        "{ sourceIds questionIds } }",
-        "memoBatchRemove");
+    const json::value reload
+        = project->field("mutation { memoBatchRemove(memos: [{id: 3, sourceId: 1, questionId: 1}, "
+                         "{id: 0, sourceId: 7, questionId: 8}, {id: -1, sourceId: 1}, {id: 5}]) "
+                         "{ sourceIds questionIds } }",
+                         "memoBatchRemove");
     EXPECT_EQ(reload, json::parse(R"({"sourceIds":[1,7,0],"questionIds":[1,8,0]})"));
     EXPECT_EQ(column("select \"memoId\" from tbl_memo"), std::vector<std::int64_t>{4});
 }
@@ -226,9 +225,9 @@ TEST_P(CodingMutations, BatchRemoveDeletesByIdAndSkipsIdsBelowOne)
     for (int id = 1; id <= 1100; ++id)
         items += "{id: " + std::to_string(id) + ", sourceId: 3, questionId: 1},";
     items += "{id: 0, sourceId: 6, questionId: 9}";
-    const json::value reload = project->field(
-        "mutation { highlightBatchRemove(highlights: [" + items + "]) { sourceIds questionIds } }",
-        "highlightBatchRemove");
+    const json::value reload = project->field("mutation { highlightBatchRemove(highlights: ["
+                                                  + items + "]) { sourceIds questionIds } }",
+                                              "highlightBatchRemove");
     EXPECT_EQ(reload, json::parse(R"({"sourceIds":[3,6],"questionIds":[1,9]})"));
     // Codings of a missing motif go too; id 0 stays.
     const auto left = column("select \"highlightId\" from tbl_highlight order by \"highlightId\"");
@@ -302,19 +301,20 @@ TEST_P(CodingMutations, RefusedWithoutWriteRight)
 TEST_P(CodingMutations, TextArgumentsThatLookLikeSqlAreStoredAsText)
 {
     project->addMotif(4, "#00ff00");
-    const std::vector<std::string> texts = {
-        "x'); drop table tbl_highlight; --", "\"; delete from tbl_memo; --", "' or '1'='1",
-        "?", "$1"};
+    const std::vector<std::string> texts = {"x'); drop table tbl_highlight; --",
+                                            "\"; delete from tbl_memo; --", "' or '1'='1", "?",
+                                            "$1"};
     std::int64_t id = 0;
     for (const std::string &text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(save(0, 4, 0, text).at("author"), json::value(text));
         const std::string literal = json::serialize(json::value(text));
-        EXPECT_EQ(project->field("mutation { memoCreateOrUpdate(id: 0, author: " + literal
-                                     + ", content: " + literal
-                                     + ", questionId: 1, sourceId: 1, start: 0, length: 1) "
-                                       "{ content } }",
-                                 "memoCreateOrUpdate")
+        EXPECT_EQ(project
+                      ->field("mutation { memoCreateOrUpdate(id: 0, author: " + literal
+                                  + ", content: " + literal
+                                  + ", questionId: 1, sourceId: 1, start: 0, length: 1) "
+                                    "{ content } }",
+                              "memoCreateOrUpdate")
                       .at("content"),
                   json::value(text));
         project->field("mutation { highlightBatchCreateOrUpdate(highlights: [{author: " + literal

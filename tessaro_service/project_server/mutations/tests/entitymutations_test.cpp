@@ -57,8 +57,8 @@ const std::vector<EntityKind> entityKinds = {
      R"({"key":"age","multipleChoice":true,"sortValuesAlphabetically":true})",
      R"({"key":"","multipleChoice":false,"sortValuesAlphabetically":false})",
      R"({"key":"","multipleChoice":null,"sortValuesAlphabetically":null})"},
-    {"sourceMetadataValue", "id", false, R"({"keyId":1,"value":"30"})",
-     R"({"keyId":0,"value":""})", R"({"keyId":0,"value":""})"},
+    {"sourceMetadataValue", "id", false, R"({"keyId":1,"value":"30"})", R"({"keyId":0,"value":""})",
+     R"({"keyId":0,"value":""})"},
     {"chatMessage", "id", true, R"({"author":"ann","message":"hello"})",
      R"({"author":"","message":""})", R"({"author":"","message":""})"},
 };
@@ -171,9 +171,9 @@ TEST_P(EntityMutationsTest, EveryKindSavesUpdatesAndRemoves)
         const std::int64_t before = byId ? counter(kind) : 0;
         const json::value created = save(kind, kind.values, 0);
         const std::int64_t id = byId ? created.at("id").as_int64() : 0;
-        const std::string key =
-            byId ? std::to_string(id)
-                 : json::serialize(json::parse(kind.values).at(kind.keyArgument));
+        const std::string key = byId
+                                    ? std::to_string(id)
+                                    : json::serialize(json::parse(kind.values).at(kind.keyArgument));
         if (byId) {
             EXPECT_EQ(id, before + 1);
             EXPECT_EQ(counter(kind), id);
@@ -187,16 +187,15 @@ TEST_P(EntityMutationsTest, EveryKindSavesUpdatesAndRemoves)
 
         if (chat) {
             // A chat message is never updated: the same id again is refused.
-            const std::string message = error(
-                "mutation { chatMessageCreateOrUpdate(id: " + key
-                + ", author: \"bob\", message: \"again\") { id } }");
+            const std::string message = error("mutation { chatMessageCreateOrUpdate(id: " + key
+                                              + ", author: \"bob\", message: \"again\") { id } }");
             EXPECT_NE(message.find("Unable to save chat message"), std::string::npos) << message;
             EXPECT_EQ(byKey(kind, key), created);
         } else {
             // Update with zero values stores the zero values.
             const json::value updated = save(kind, kind.zeroValues, id);
-            const json::value updatedTime =
-                kind.timestamped ? updated.at("timestamp") : json::value(zeroTime);
+            const json::value updatedTime = kind.timestamped ? updated.at("timestamp")
+                                                             : json::value(zeroTime);
             EXPECT_EQ(updated, shown(kind, kind.zeroValues, id, updatedTime));
             if (kind.timestamped) {
                 EXPECT_GE(std::string(updatedTime.as_string()),
@@ -273,23 +272,24 @@ TEST_P(EntityMutationsTest, ReadRightIsRefusedEveryChange)
 TEST_P(EntityMutationsTest, TextsRoundTripByteForByte)
 {
     TESSARO_REQUIRE_FIXTURE();
-    const std::string text = std::string("quote \" backslash \\ lf \n cr \r tab \t ctl ")
-                             + '\x01' + '\x1f' + " outside the BMP \xF0\x9F\x98\x80 end";
+    const std::string text = std::string("quote \" backslash \\ lf \n cr \r tab \t ctl ") + '\x01'
+                             + '\x1f' + " outside the BMP \xF0\x9F\x98\x80 end";
     // Once as an escaped literal, once through a variable.
-    const json::value literal =
-        data("mutation { motifCreateOrUpdate(id: 0, author: \"a\", color: \"c\", description: "
-             + quoted(text) + ", parentMotifId: -1, title: \"\\uD83D\\uDE00\", x: 0, y: 0) "
-             "{ id description title } }")
-            .at("motifCreateOrUpdate");
+    const json::value literal
+        = data("mutation { motifCreateOrUpdate(id: 0, author: \"a\", color: \"c\", description: "
+               + quoted(text)
+               + ", parentMotifId: -1, title: \"\\uD83D\\uDE00\", x: 0, y: 0) "
+                 "{ id description title } }")
+              .at("motifCreateOrUpdate");
     EXPECT_EQ(literal.at("description"), json::value(text));
     EXPECT_EQ(literal.at("title"), "\xF0\x9F\x98\x80");
 
     json::object variables{{"text", text}};
-    const json::value viaVariable =
-        data("mutation ($text: String!) { sourceCreateOrUpdate(id: 0, author: $text, "
-             "icon: \"i\", title: $text) { id author title } }",
-             json::serialize(variables))
-            .at("sourceCreateOrUpdate");
+    const json::value viaVariable
+        = data("mutation ($text: String!) { sourceCreateOrUpdate(id: 0, author: $text, "
+               "icon: \"i\", title: $text) { id author title } }",
+               json::serialize(variables))
+              .at("sourceCreateOrUpdate");
     EXPECT_EQ(viaVariable.at("author"), json::value(text));
 
     const auto stored = db().query("select \"description\" from tbl_motif where \"motifId\" = ?",
@@ -301,10 +301,10 @@ TEST_P(EntityMutationsTest, TextsRoundTripByteForByte)
     ASSERT_EQ(source.rowCount(), 1u);
     EXPECT_EQ(source.value(0, 0).toText(), text);
 
-    const json::value read =
-        data("{ motifQueryById(id: " + std::to_string(literal.at("id").as_int64())
-             + ") { description title } }")
-            .at("motifQueryById");
+    const json::value read = data("{ motifQueryById(id: "
+                                  + std::to_string(literal.at("id").as_int64())
+                                  + ") { description title } }")
+                                 .at("motifQueryById");
     EXPECT_EQ(read.at("description"), json::value(text));
     EXPECT_EQ(read.at("title"), "\xF0\x9F\x98\x80");
 }

@@ -22,8 +22,8 @@ std::vector<std::vector<std::int64_t>> ranges(const json::value &list)
 {
     std::vector<std::vector<std::int64_t>> out;
     for (const auto &item : list.as_array())
-        out.push_back({item.at("id").as_int64(), item.at("start").as_int64(),
-                       item.at("length").as_int64()});
+        out.push_back(
+            {item.at("id").as_int64(), item.at("start").as_int64(), item.at("length").as_int64()});
     return out;
 }
 
@@ -64,29 +64,32 @@ TEST_P(CodingQueries, WindowClipsAndRebasesToTheRange)
         "{ highlightQueryListWithOffset(questionId: 2, sourceId: 3, sourceOffset: 100, "
         "sourceLength: 50) { id start length color motifId sourceId questionId } }",
         "highlightQueryListWithOffset");
-    EXPECT_EQ(ranges(window), (std::vector<std::vector<std::int64_t>>{
-                                  {1, 0, 20}, {5, 10, 10}, {2, 40, 10}}));
+    EXPECT_EQ(ranges(window),
+              (std::vector<std::vector<std::int64_t>>{{1, 0, 20}, {5, 10, 10}, {2, 40, 10}}));
     EXPECT_EQ(window.at(0).at("color"), "#00ff00");
     EXPECT_EQ(window.at(0).at("sourceId"), 3);
 
     // The whole text: every coding unchanged, by start and then by end.
     project->addCoding(9, 4, 3, 2, 90, 10);
-    const auto whole = project->field(
-        "{ highlightQueryListWithOffset(questionId: 2, sourceId: 3, sourceOffset: 0, "
-        "sourceLength: 100000) { id start length } }",
-        "highlightQueryListWithOffset");
-    EXPECT_EQ(ranges(whole), (std::vector<std::vector<std::int64_t>>{
-                                 {4, 80, 20}, {9, 90, 10}, {1, 90, 30}, {5, 110, 10},
-                                 {2, 140, 30}, {3, 150, 5}}));
+    const auto whole
+        = project->field("{ highlightQueryListWithOffset(questionId: 2, sourceId: 3, sourceOffset: 0, "
+                         "sourceLength: 100000) { id start length } }",
+                         "highlightQueryListWithOffset");
+    EXPECT_EQ(ranges(whole), (std::vector<std::vector<std::int64_t>>{{4, 80, 20},
+                                                                     {9, 90, 10},
+                                                                     {1, 90, 30},
+                                                                     {5, 110, 10},
+                                                                     {2, 140, 30},
+                                                                     {3, 150, 5}}));
 
     // Memos through the same window, with their texts.
     project->db().exec("insert into tbl_memo (\"memoId\", author, content, \"questionId\", "
                        "\"sourceId\", start, length) values (1, 'ann', 'a', 2, 3, 90, 30), "
                        "(2, 'ann', null, 2, 3, 150, 5), (3, 'ann', 'c', 2, 3, 140, 30)");
-    const auto memos = project->field(
-        "{ memoQueryListWithOffset(questionId: 2, sourceId: 3, sourceOffset: 100, "
-        "sourceLength: 50) { id start length content } }",
-        "memoQueryListWithOffset");
+    const auto memos
+        = project->field("{ memoQueryListWithOffset(questionId: 2, sourceId: 3, sourceOffset: 100, "
+                         "sourceLength: 50) { id start length content } }",
+                         "memoQueryListWithOffset");
     EXPECT_EQ(ranges(memos), (std::vector<std::vector<std::int64_t>>{{1, 0, 20}, {3, 40, 10}}));
     EXPECT_EQ(memos.at(0).at("content"), "a");
 }
@@ -128,8 +131,8 @@ TEST_P(CodingQueries, ByIdAndFilteredLists)
     list = project->field("{ highlightQueryList(sourceId: 3, questionId: 2) { id start length "
                           "color } }",
                           "highlightQueryList");
-    EXPECT_EQ(ranges(list), (std::vector<std::vector<std::int64_t>>{
-                                {0, 1, 1}, {11, 0, 4}, {12, 5, 5}}));
+    EXPECT_EQ(ranges(list),
+              (std::vector<std::vector<std::int64_t>>{{0, 1, 1}, {11, 0, 4}, {12, 5, 5}}));
     EXPECT_EQ(list.at(2).at("color"), "#0000ff");
     list = project->field("{ highlightQueryList(author: \"bob\", motifId: 5) { id } }",
                           "highlightQueryList");
@@ -164,24 +167,20 @@ TEST_P(CodingQueries, CodingsOfAMotifSet)
         const char *motifIds;
         std::set<std::int64_t> expected;
     } cases[] = {
-        {"4,7", {1, 2}},
-        {" 4 , 7,7 ", {1, 2}},
-        {"8", {3}},
-        {"", {}},
-        {"4;7", {}},
-        {"4,", {}},
-        {"4,x", {}},
-        {"99999999999999999999", {}},
-        {"4) or (1=1", {}},
-        {"4 or 1=1 --", {}},
+        {"4,7", {1, 2}},    {" 4 , 7,7 ", {1, 2}},
+        {"8", {3}},         {"", {}},
+        {"4;7", {}},        {"4,", {}},
+        {"4,x", {}},        {"99999999999999999999", {}},
+        {"4) or (1=1", {}}, {"4 or 1=1 --", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.motifIds);
-        const auto list = project->field(
-            std::string("{ highlightQueryListBySourceQuestionAndMotifs(sourceId: 3, "
-                        "questionId: 2, motifIds: ")
-                + json::serialize(json::value(c.motifIds)) + ") { id color } }",
-            "highlightQueryListBySourceQuestionAndMotifs");
+        const auto list
+            = project->field(std::string(
+                                 "{ highlightQueryListBySourceQuestionAndMotifs(sourceId: 3, "
+                                 "questionId: 2, motifIds: ")
+                                 + json::serialize(json::value(c.motifIds)) + ") { id color } }",
+                             "highlightQueryListBySourceQuestionAndMotifs");
         EXPECT_EQ(ids(list), c.expected);
     }
 
@@ -209,8 +208,7 @@ TEST_P(CodingQueries, OverlapCountsPairsThatShareACharacter)
             .as_int64();
     };
     EXPECT_EQ(overlap(1, 2), 0); // touching ranges
-    project->db().exec(
-        "update tbl_highlight set start = 9, length = 11 where \"highlightId\" = 2");
+    project->db().exec("update tbl_highlight set start = 9, length = 11 where \"highlightId\" = 2");
     EXPECT_EQ(overlap(1, 2), 1);
     EXPECT_EQ(overlap(2, 1), 1);
 
@@ -293,9 +291,9 @@ TEST_P(CodingQueries, CriteriaSelectCodingsOfOneMotif)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments);
-        const json::value result =
-            project->run(std::string("{ highlightQueryListWithCriteria(motifId: 4")
-                         + (*c.arguments ? ", " : "") + c.arguments + ") { id color } }");
+        const json::value result = project->run(
+            std::string("{ highlightQueryListWithCriteria(motifId: 4") + (*c.arguments ? ", " : "")
+            + c.arguments + ") { id color } }");
         const auto &list = result.at("data").at("highlightQueryListWithCriteria");
         ASSERT_TRUE(list.is_array()) << result;
         EXPECT_EQ(ids(list), c.expected);
@@ -315,8 +313,7 @@ TEST_P(CodingQueries, CountersAndTextArgumentsThatLookLikeSql)
 
     project->addMotif(4, "#00ff00");
     project->addCoding(1, 4, 3, 2, 0, 5);
-    project->db().exec(
-        "insert into tbl_memo (\"memoId\", author, content) values (1, 'ann', 'x')");
+    project->db().exec("insert into tbl_memo (\"memoId\", author, content) values (1, 'ann', 'x')");
     for (const char *text : {"' or '1'='1", "ann' --", "\"; drop table tbl_highlight; --",
                              "x'); delete from tbl_memo; --"}) {
         SCOPED_TRACE(text);

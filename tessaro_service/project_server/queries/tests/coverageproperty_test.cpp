@@ -28,10 +28,7 @@ struct Figures
 {
     std::int64_t len = 0;
     std::int64_t count = 0;
-    bool operator==(const Figures &other) const
-    {
-        return len == other.len && count == other.count;
-    }
+    bool operator==(const Figures &other) const { return len == other.len && count == other.count; }
 };
 
 std::string authorName(const std::optional<std::string> &author)
@@ -40,8 +37,7 @@ std::string authorName(const std::optional<std::string> &author)
 }
 
 class CoverageProperty : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 } // namespace
 
@@ -130,8 +126,7 @@ TEST_P(CoverageProperty, AgreesWithADirectCount)
 
         std::map<std::int64_t, Figures> gotByMotif;
         for (const json::value &row : data.at("m").as_array())
-            gotByMotif[integerAt(row, "motifId")] = {integerAt(row, "len"),
-                                                     integerAt(row, "count")};
+            gotByMotif[integerAt(row, "motifId")] = {integerAt(row, "len"), integerAt(row, "count")};
         EXPECT_EQ(gotByMotif, byMotif);
 
         std::map<std::pair<std::int64_t, std::string>, Figures> gotByBoth;
@@ -142,8 +137,8 @@ TEST_P(CoverageProperty, AgreesWithADirectCount)
             EXPECT_TRUE(motif > last.first || (motif == last.first && len <= last.second));
             last = {motif, len};
             EXPECT_EQ(integerAt(row, "totalLen"), motifLen[motif]);
-            gotByBoth[{motif, std::string(row.at("author").as_string())}] = {
-                len, integerAt(row, "count")};
+            gotByBoth[{motif, std::string(row.at("author").as_string())}]
+                = {len, integerAt(row, "count")};
         }
         EXPECT_EQ(gotByBoth, byBoth);
 

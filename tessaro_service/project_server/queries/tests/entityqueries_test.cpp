@@ -31,8 +31,8 @@ protected:
     // The ids of a list field's answer, in order.
     std::vector<std::int64_t> ids(const std::string &field, const std::string &arguments = {})
     {
-        const std::string request =
-            "{ " + field + (arguments.empty() ? "" : "(" + arguments + ")") + " { id } }";
+        const std::string request = "{ " + field + (arguments.empty() ? "" : "(" + arguments + ")")
+                                    + " { id } }";
         std::vector<std::int64_t> result;
         const json::value answer = data(request);
         for (const auto &item : answer.at(field).as_array())
@@ -132,9 +132,9 @@ TEST_P(EntityQueriesTest, ListOrders)
     EXPECT_EQ(ids("chatMessageQueryList"), (Ids{30, 20, 10}));
     const char *insert = "insert into tbl_chat (\"id\", \"author\", \"message\", \"timestamp\") "
                          "values (?, 'a', 'm', ?)";
-    db().exec(insert, {1, "2020-03-01 14:00:00.5+02:00"});   // 12:00:00.5 UTC
-    db().exec(insert, {2, "2020-03-01 13:00:00+00:00"});     // 13:00 UTC
-    db().exec(insert, {3, "2020-03-01 12:00:00.25+00:00"});  // 12:00:00.25 UTC
+    db().exec(insert, {1, "2020-03-01 14:00:00.5+02:00"});  // 12:00:00.5 UTC
+    db().exec(insert, {2, "2020-03-01 13:00:00+00:00"});    // 13:00 UTC
+    db().exec(insert, {3, "2020-03-01 12:00:00.25+00:00"}); // 12:00:00.25 UTC
     EXPECT_EQ(ids("chatMessageQueryList"), (Ids{3, 1, 2, 30, 20, 10}));
 
     // The other lists follow their ids.

@@ -16,8 +16,7 @@ namespace json = boost::json;
 namespace {
 
 class Reports : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 std::map<std::int64_t, std::int64_t> codedLengths(const json::value &list)
 {
@@ -67,19 +66,18 @@ TEST_P(Reports, CodedLengthCountsCoveredCharacters)
     }
     project.source(100, "no codings");
 
-    const std::map<std::int64_t, std::int64_t> all =
-        codedLengths(project.data("{ sourceCodedLengthById { id coded_length } }")
-                         .at("sourceCodedLengthById"));
+    const std::map<std::int64_t, std::int64_t> all = codedLengths(
+        project.data("{ sourceCodedLengthById { id coded_length } }").at("sourceCodedLengthById"));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::int64_t source = static_cast<std::int64_t>(i) + 1;
         EXPECT_EQ(all.count(source) ? all.at(source) : -1, expected[source]);
-        const json::value one =
-            project.data("{ sourceCodedLengthById(id: " + std::to_string(source)
-                         + ") { id coded_length } }")
-                .at("sourceCodedLengthById");
-        EXPECT_EQ(codedLengths(one), (std::map<std::int64_t, std::int64_t>{
-                                         {source, expected[source]}}));
+        const json::value one = project
+                                    .data("{ sourceCodedLengthById(id: " + std::to_string(source)
+                                          + ") { id coded_length } }")
+                                    .at("sourceCodedLengthById");
+        EXPECT_EQ(codedLengths(one),
+                  (std::map<std::int64_t, std::int64_t>{{source, expected[source]}}));
     }
     EXPECT_EQ(all.size(), cases.size());
     EXPECT_TRUE(project.data("{ sourceCodedLengthById(id: 100) { id } }")
@@ -103,20 +101,18 @@ TEST_P(Reports, AnswersWithTheirQuestions)
 
     auto answers = [&project](const std::string &arguments) {
         std::vector<std::tuple<std::int64_t, std::string, std::string>> rows;
-        const json::value list =
-            project.data("{ questionAnswerWithQuestionQueryList" + arguments
-                         + " { id answer question sourceId questionId } }")
-                .at("questionAnswerWithQuestionQueryList");
+        const json::value list = project
+                                     .data("{ questionAnswerWithQuestionQueryList" + arguments
+                                           + " { id answer question sourceId questionId } }")
+                                     .at("questionAnswerWithQuestionQueryList");
         for (const json::value &row : list.as_array())
-            rows.emplace_back(integerAt(row, "id"),
-                              std::string(row.at("answer").as_string()),
+            rows.emplace_back(integerAt(row, "id"), std::string(row.at("answer").as_string()),
                               std::string(row.at("question").as_string()));
         return rows;
     };
     using Rows = std::vector<std::tuple<std::int64_t, std::string, std::string>>;
-    EXPECT_EQ(answers("(sourceId: 2)"), (Rows{{2, "a", "First asked"},
-                                              {1, "b", "Second asked"},
-                                              {3, "c", "Third asked"}}));
+    EXPECT_EQ(answers("(sourceId: 2)"),
+              (Rows{{2, "a", "First asked"}, {1, "b", "Second asked"}, {3, "c", "Third asked"}}));
     EXPECT_EQ(answers("(sourceId: 2, questionId: 3)"), (Rows{{3, "c", "Third asked"}}));
     EXPECT_EQ(answers("(answerId: 4, sourceId: -1)"), (Rows{{4, "other source", "Second asked"}}));
     EXPECT_EQ(answers("(sourceId: 0)"), Rows{});
@@ -141,17 +137,17 @@ TEST_P(Reports, MetadataOfOneSourceForTheReport)
     project.metadata(13, 1, 3, 99); // neither key nor value exists
     project.metadata(14, 2, 1, 1);
 
-    const json::value list =
-        project.data("{ sourceMetadataListForReport(sourceId: 1) { id keyId valueId sourceId key "
-                     "value author valueOccurrences } }")
-            .at("sourceMetadataListForReport");
+    const json::value list
+        = project
+              .data("{ sourceMetadataListForReport(sourceId: 1) { id keyId valueId sourceId key "
+                    "value author valueOccurrences } }")
+              .at("sourceMetadataListForReport");
     std::vector<std::string> rows;
     for (const json::value &row : list.as_array())
         rows.push_back(std::to_string(integerAt(row, "id")) + " "
                        + std::string(row.at("key").as_string()) + "="
                        + std::string(row.at("value").as_string()));
-    EXPECT_EQ(rows,
-              (std::vector<std::string>{"12 age=40", "11 city=Bern", "10 city=Zug", "13 ="}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"12 age=40", "11 city=Bern", "10 city=Zug", "13 ="}));
     EXPECT_EQ(list.at(0), json::parse(R"({"id":12,"keyId":1,"valueId":1,"sourceId":1,"key":"age",
         "value":"40","author":"ann","valueOccurrences":0})"));
 
@@ -176,17 +172,18 @@ TEST_P(Reports, OverviewOfTheValuesOfOneKey)
         project.metadata(source, source, 1, source <= 3 ? 1 : 2);
     }
     // Motifs 1 and 2 have five codings; two of them in source 4 (value U); motif 3 is left out.
-    const std::vector<std::pair<std::int64_t, std::int64_t>> codings = {
-        {1, 1}, {1, 2}, {2, 3}, {1, 4}, {2, 4}, {3, 4}, {3, 1}};
+    const std::vector<std::pair<std::int64_t, std::int64_t>> codings
+        = {{1, 1}, {1, 2}, {2, 3}, {1, 4}, {2, 4}, {3, 4}, {3, 1}};
     for (std::size_t i = 0; i < codings.size(); ++i)
-        project.coding(static_cast<std::int64_t>(i) + 1, codings[i].first, codings[i].second, 1,
-                       0, 5);
+        project.coding(static_cast<std::int64_t>(i) + 1, codings[i].first, codings[i].second, 1, 0,
+                       5);
 
-    const json::value overview =
-        project.data("{ sourceMetadataOverviewForKeyId(keyId: 1) { id valueId keyId key value "
-                     "sourcesCount valueOccurrences keyOccurrences sourcesOccurrences "
-                     "valueFactor keyFactor } }")
-            .at("sourceMetadataOverviewForKeyId");
+    const json::value overview
+        = project
+              .data("{ sourceMetadataOverviewForKeyId(keyId: 1) { id valueId keyId key value "
+                    "sourcesCount valueOccurrences keyOccurrences sourcesOccurrences "
+                    "valueFactor keyFactor } }")
+              .at("sourceMetadataOverviewForKeyId");
     std::map<std::string, json::value> byValue;
     for (const json::value &row : overview.as_array())
         byValue[std::string(row.at("value").as_string())] = row;
@@ -211,18 +208,19 @@ TEST_P(Reports, OverviewOfTheValuesOfOneKey)
                     .as_array()
                     .empty());
 
-    const json::value perMotif =
-        project.data("{ sourceMetadataOverviewForKeyAndMotifsId(keyId: 1, motifIds: [1, 2]) "
-                     "{ value valueOccurrences sourcesOccurrences keyOccurrences } }")
-            .at("sourceMetadataOverviewForKeyAndMotifsId");
+    const json::value perMotif
+        = project
+              .data("{ sourceMetadataOverviewForKeyAndMotifsId(keyId: 1, motifIds: [1, 2]) "
+                    "{ value valueOccurrences sourcesOccurrences keyOccurrences } }")
+              .at("sourceMetadataOverviewForKeyAndMotifsId");
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> counts;
     for (const json::value &row : perMotif.as_array()) {
-        counts[std::string(row.at("value").as_string())] = {
-            integerAt(row, "valueOccurrences"), integerAt(row, "sourcesOccurrences")};
+        counts[std::string(row.at("value").as_string())] = {integerAt(row, "valueOccurrences"),
+                                                            integerAt(row, "sourcesOccurrences")};
         EXPECT_EQ(row.at("keyOccurrences"), 0);
     }
-    EXPECT_EQ(counts, (std::map<std::string, std::pair<std::int64_t, std::int64_t>>{
-                          {"V", {3, 5}}, {"U", {2, 5}}}));
+    EXPECT_EQ(counts, (std::map<std::string, std::pair<std::int64_t, std::int64_t>>{{"V", {3, 5}},
+                                                                                    {"U", {2, 5}}}));
 
     EXPECT_TRUE(project
                     .data("{ sourceMetadataOverviewForKeyAndMotifsId(keyId: 1, motifIds: []) "

@@ -37,8 +37,8 @@ protected:
 } // namespace tessaro::testing
 
 // Stops the test when its backend is not available (failure or skip already recorded).
-#define TESSARO_REQUIRE_FIXTURE()                                                                  \
-    do {                                                                                           \
-        if (!m_project || !m_project->ready())                                                     \
-            return;                                                                                \
+#define TESSARO_REQUIRE_FIXTURE() \
+    do { \
+        if (!m_project || !m_project->ready()) \
+            return; \
     } while (false)

@@ -35,9 +35,8 @@ ServiceProject::ServiceProject(Backend backend, Opening opening)
     m_env = std::make_unique<UserEnv>(boost::uuids::nil_uuid(), nullptr, nullptr, true,
                                       m_project->settings());
     if (opening == Opening::Request) {
-        const json::value opened =
-            data("mutation { dbOpen(name: " + quoted(m_project->path())
-                 + ", uuid: " + quoted(m_project->uuid()) + ") { status } }");
+        const json::value opened = data("mutation { dbOpen(name: " + quoted(m_project->path())
+                                        + ", uuid: " + quoted(m_project->uuid()) + ") { status } }");
         if (opened.at("dbOpen").at("status") != "open") {
             ADD_FAILURE() << "the project did not open: " << opened;
             return;
@@ -129,8 +128,7 @@ void ServiceProject::addMotif(std::int64_t id, const std::string &color, const s
 
 void ServiceProject::insertCoding(std::int64_t id, std::int64_t motif, std::int64_t source,
                                   std::int64_t question, std::int64_t start, std::int64_t length,
-                                  const models::SqlValue &author,
-                                  const models::SqlValue &timestamp)
+                                  const models::SqlValue &author, const models::SqlValue &timestamp)
 {
     db().exec("insert into tbl_highlight (\"highlightId\", author, \"questionId\", \"motifId\", "
               "\"sourceId\", start, length, timestamp) values (?, ?, ?, ?, ?, ?, ?, ?)",

@@ -95,8 +95,8 @@ std::vector<std::int64_t> integers(const boost::json::value &list, const char *m
 } // namespace tessaro::testing
 
 // Ends the test when the project is not ready (failure or skip already recorded).
-#define TESSARO_REQUIRE_SERVICE_PROJECT(project)                                                  \
-    do {                                                                                          \
-        if (!(project).ready())                                                                   \
-            return;                                                                               \
+#define TESSARO_REQUIRE_SERVICE_PROJECT(project) \
+    do { \
+        if (!(project).ready()) \
+            return; \
     } while (false)

@@ -17,12 +17,10 @@ namespace json = boost::json;
 namespace {
 
 class Statistics : public ::testing::TestWithParam<Backend>
-{
-};
+{};
 
 // (motifId, author, len, count, totalLen) of each row, in answer order.
-using CoverageRow =
-    std::tuple<std::int64_t, std::string, std::int64_t, std::int64_t, std::int64_t>;
+using CoverageRow = std::tuple<std::int64_t, std::string, std::int64_t, std::int64_t, std::int64_t>;
 
 std::vector<CoverageRow> coverage(const json::value &list)
 {
@@ -34,11 +32,11 @@ std::vector<CoverageRow> coverage(const json::value &list)
     return rows;
 }
 
-const char CoverageRequest[] =
-    "{ maxHighlightsCount "
-    "byAuthor: highlightsCoverageByAuthor { motifId author len count totalLen } "
-    "byMotif: highlightsCoverageByMotif { motifId author len count totalLen } "
-    "byBoth: highlightsCoverageByMotifAndAuthor { motifId author len count totalLen } }";
+const char CoverageRequest[]
+    = "{ maxHighlightsCount "
+      "byAuthor: highlightsCoverageByAuthor { motifId author len count totalLen } "
+      "byMotif: highlightsCoverageByMotif { motifId author len count totalLen } "
+      "byBoth: highlightsCoverageByMotifAndAuthor { motifId author len count totalLen } }";
 
 } // namespace
 
@@ -84,17 +82,15 @@ TEST_P(Statistics, CoverageByAuthorAndByMotif)
         project.coding(id, 40, 1, 1, 60, 1, std::string("A"));
     data = project.data(CoverageRequest);
     EXPECT_EQ(data.at("maxHighlightsCount"), 4);
-    EXPECT_EQ(coverage(data.at("byAuthor")),
-              (std::vector<CoverageRow>{{0, "B", 20, 1, 43},
-                                        {0, "A", 18, 5, 43},
-                                        {0, "[UNKNOWN]", 3, 1, 43},
-                                        {0, "", 2, 1, 43}}));
-    EXPECT_EQ(coverage(data.at("byBoth")),
-              (std::vector<CoverageRow>{{7, "A", 15, 2, 20},
-                                        {7, "[UNKNOWN]", 3, 1, 20},
-                                        {7, "", 2, 1, 20},
-                                        {8, "B", 20, 1, 20},
-                                        {40, "A", 3, 3, 3}}));
+    EXPECT_EQ(coverage(data.at("byAuthor")), (std::vector<CoverageRow>{{0, "B", 20, 1, 43},
+                                                                       {0, "A", 18, 5, 43},
+                                                                       {0, "[UNKNOWN]", 3, 1, 43},
+                                                                       {0, "", 2, 1, 43}}));
+    EXPECT_EQ(coverage(data.at("byBoth")), (std::vector<CoverageRow>{{7, "A", 15, 2, 20},
+                                                                     {7, "[UNKNOWN]", 3, 1, 20},
+                                                                     {7, "", 2, 1, 20},
+                                                                     {8, "B", 20, 1, 20},
+                                                                     {40, "A", 3, 3, 3}}));
     EXPECT_EQ(coverage(data.at("byMotif")),
               (std::vector<CoverageRow>{{7, "", 20, 4, 0}, {8, "", 20, 1, 0}, {9, "", 0, 0, 0}}));
 }
@@ -129,14 +125,13 @@ TEST_P(Statistics, QuoteCountsIncludeChildrenAndGrandchildren)
     for (int id : {13, 14, 15})
         code(id, 1);
 
-    const json::value data =
-        project.data("{ quoteCountsInMotifsQueryList { key value subvalue } }");
+    const json::value data = project.data("{ quoteCountsInMotifsQueryList { key value subvalue } }");
     std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> counts;
     for (const json::value &row : data.at("quoteCountsInMotifsQueryList").as_array())
         counts[integerAt(row, "key")] = {integerAt(row, "value"), integerAt(row, "subvalue")};
-    const std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> expected = {
-        {1, {1, 6}},   {2, {2, 5}},   {3, {3, 3}},   {10, {0, 8}}, {11, {1, 1}},
-        {12, {4, 7}},  {13, {1, 1}},  {14, {1, 1}},  {15, {1, 1}}, {20, {0, 0}}};
+    const std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> expected
+        = {{1, {1, 6}},  {2, {2, 5}},  {3, {3, 3}},  {10, {0, 8}}, {11, {1, 1}},
+           {12, {4, 7}}, {13, {1, 1}}, {14, {1, 1}}, {15, {1, 1}}, {20, {0, 0}}};
     EXPECT_EQ(counts, expected);
 }
 
@@ -161,15 +156,14 @@ TEST_P(Statistics, OverviewPerSourceCountsEachCodingOnce)
     project.coding(6, 2, 2, 1, 0, 5); // source 2 has no coding of motif 1
     project.coding(7, 1, 3, 1, 0, 5); // a source without a row
 
-    const json::value data = project.data(
-        "{ highlightsOverviewPerSourceForMotif(id: 1) "
-        "{ motifHighlights sourceHighlights sourceTitle } }");
+    const json::value data = project.data("{ highlightsOverviewPerSourceForMotif(id: 1) "
+                                          "{ motifHighlights sourceHighlights sourceTitle } }");
     std::map<std::string, std::pair<std::int64_t, std::int64_t>> rows;
     for (const json::value &row : data.at("highlightsOverviewPerSourceForMotif").as_array())
-        rows[std::string(row.at("sourceTitle").as_string())] = {
-            integerAt(row, "motifHighlights"), integerAt(row, "sourceHighlights")};
-    const std::map<std::string, std::pair<std::int64_t, std::int64_t>> expected = {
-        {"Interview", {2, 5}}, {"", {1, 1}}};
+        rows[std::string(row.at("sourceTitle").as_string())] = {integerAt(row, "motifHighlights"),
+                                                                integerAt(row, "sourceHighlights")};
+    const std::map<std::string, std::pair<std::int64_t, std::int64_t>> expected
+        = {{"Interview", {2, 5}}, {"", {1, 1}}};
     EXPECT_EQ(rows, expected);
 
     EXPECT_TRUE(project.data("{ highlightsOverviewPerSourceForMotif { sourceTitle } }")
@@ -264,16 +258,12 @@ TEST_P(Statistics, MotifListWithCriteria)
         {"(fieldName: \"motifAuthor\", operator: \"!=\", value: \"ann\")", "1:[] 2:[3,4] 3:[]"},
         {"(fieldName: \"level\", operator: \"=\", value: \"2\")", "1:[1,2] 2:[] 3:[]"},
         {"(fieldName: \"sourceId\", operator: \"=\", value: \"2\")", "1:[2] 2:[4] 3:[]"},
-        {"(fieldName: \"value\", operator: \">\", value: \"30\", keyId: 1)",
-         "1:[2] 2:[4] 3:[]"},
-        {"(fieldName: \"value\", operator: \"<=\", value: \"30\", keyId: 1)",
-         "1:[1] 2:[3] 3:[]"},
+        {"(fieldName: \"value\", operator: \">\", value: \"30\", keyId: 1)", "1:[2] 2:[4] 3:[]"},
+        {"(fieldName: \"value\", operator: \"<=\", value: \"30\", keyId: 1)", "1:[1] 2:[3] 3:[]"},
         // Without the key, "old" and "Bern" count as 0, so every source has a value below 30.
         {"(fieldName: \"value\", operator: \"<\", value: \"30\")", "1:[1,2] 2:[3,4] 3:[]"},
-        {"(fieldName: \"value\", operator: \"=\", value: \"Bern\", keyId: 2)",
-         "1:[1] 2:[3] 3:[]"},
-        {"(fieldName: \"value\", operator: \"!=\", value: \"Bern\", keyId: 2)",
-         "1:[2] 2:[4] 3:[]"},
+        {"(fieldName: \"value\", operator: \"=\", value: \"Bern\", keyId: 2)", "1:[1] 2:[3] 3:[]"},
+        {"(fieldName: \"value\", operator: \"!=\", value: \"Bern\", keyId: 2)", "1:[2] 2:[4] 3:[]"},
         {"(fieldName: \"highlightDate\", operator: \"=\", value: \"2019-03-05\")",
          "1:[2] 2:[3] 3:[]"},
         {"(fieldName: \"highlightDate\", operator: \"!=\", value: \"2019-03-05\")",
@@ -293,8 +283,7 @@ TEST_P(Statistics, MotifListWithCriteria)
         {"(fieldName: \"sourceId\", operator: \"=\", value: \"abc\")", "1:[] 2:[] 3:[]"},
         {"(fieldName: \"sourceId\", operator: \"!=\", value: \"abc\")", "1:[1,2] 2:[3,4] 3:[]"},
         // Ordering operators need a number; unknown columns and operators select nothing.
-        {"(fieldName: \"value\", operator: \">\", value: \"thirty\", keyId: 1)",
-         "1:[] 2:[] 3:[]"},
+        {"(fieldName: \"value\", operator: \">\", value: \"thirty\", keyId: 1)", "1:[] 2:[] 3:[]"},
         {"(fieldName: \"title\", operator: \"=\", value: \"x\")", "1:[] 2:[] 3:[]"},
         {"(fieldName: \"highlightAuthor\", operator: \"like\", value: \"%\")", "1:[] 2:[] 3:[]"},
         {"(fieldName: \"highlightAuthor\", operator: \"=\", value: \"x' or '1'='1\")",
@@ -309,16 +298,17 @@ TEST_P(Statistics, MotifListWithCriteria)
             std::string("{ motifQueryListWithHighlightsAndCriteria") + c.arguments
             + " { id highlights { id author questionId motifId sourceId start length timestamp "
               "color } } }");
-        EXPECT_EQ(codingsPerMotif(data.at("motifQueryListWithHighlightsAndCriteria")),
-                  c.expected);
+        EXPECT_EQ(codingsPerMotif(data.at("motifQueryListWithHighlightsAndCriteria")), c.expected);
     }
 
     // Each coding carries its stored fields and its motif's colour.
-    const json::value motifs = project.data(
-        "{ motifQueryListWithHighlightsAndCriteria(fieldName: \"sourceId\", operator: \"=\", "
-        "value: \"1\") { id color highlights { id author questionId motifId sourceId start "
-        "length timestamp color } } }")
-                                   .at("motifQueryListWithHighlightsAndCriteria");
+    const json::value motifs
+        = project
+              .data(
+                  "{ motifQueryListWithHighlightsAndCriteria(fieldName: \"sourceId\", operator: \"=\", "
+                  "value: \"1\") { id color highlights { id author questionId motifId sourceId start "
+                  "length timestamp color } } }")
+              .at("motifQueryListWithHighlightsAndCriteria");
     const json::value &first = motifs.at(0).at("highlights").at(0);
     EXPECT_EQ(first, json::parse(R"({"id":1,"author":"ann","questionId":1,"motifId":1,
         "sourceId":1,"start":0,"length":5,"timestamp":"2019-03-04T10:00:00Z","color":"#000001"})"))
