@@ -20,8 +20,10 @@ protected:
     {
         m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{"-local"},
                                                      m_dir.path());
-        ASSERT_EQ(m_client.connect(m_service->port()), "");
+        ASSERT_EQ(m_client.connect(m_service->port(), "/", auth()), "");
     }
+
+    Headers auth() const { return bearer(m_service->localToken()); }
 
     // The "json_data" of the reply to one request.
     json::value run(const std::string &query)
@@ -133,7 +135,7 @@ TEST_F(ProjectTest, WholeProjectDocumentTravelsOverHttp)
     const unsigned short port = m_service->port();
     const std::string file = m_dir.file("doc.tpj");
 
-    HttpResult result = httpRequest(port, "GET", "/v1/projects/json?name=" + file);
+    HttpResult result = httpRequest(port, "GET", "/v1/projects/json?name=" + file, {}, auth());
     EXPECT_EQ(result.status, 200);
     EXPECT_EQ(result.header("Content-Type"), "application/json");
     json::value answer = json::parse(result.body);
@@ -150,17 +152,17 @@ TEST_F(ProjectTest, WholeProjectDocumentTravelsOverHttp)
         R"([{"id":41,"author":"a","color":"#ff0000","description":null,"parentMotifId":-1,)"
         R"("title":"t","x":1,"y":2,"timestamp":"2020-01-01T00:00:00Z","highlights":null}])");
     json::object body{{"name", file}, {"project_json", document}};
-    result = httpRequest(port, "POST", "/v1/projects/json", json::serialize(body));
+    result = httpRequest(port, "POST", "/v1/projects/json", json::serialize(body), auth());
     EXPECT_EQ(json::parse(result.body),
               json::parse(R"({"message":"Project json persisted successfully.","status":true})"));
     EXPECT_EQ(run("{ motifMaxId(next: true) }").at("data").at("motifMaxId"), 42);
 
-    result = httpRequest(port, "GET", "/v1/projects/json?name=" + file);
+    result = httpRequest(port, "GET", "/v1/projects/json?name=" + file, {}, auth());
     EXPECT_EQ(json::parse(result.body).at("project_json").at("motifs").at(0).at("id"), 41);
 
-    result = httpRequest(port, "GET", "/v1/projects/json");
+    result = httpRequest(port, "GET", "/v1/projects/json", {}, auth());
     EXPECT_EQ(json::parse(result.body).at("status"), false);
-    result = httpRequest(port, "POST", "/v1/projects/json", "not json");
+    result = httpRequest(port, "POST", "/v1/projects/json", "not json", auth());
     EXPECT_EQ(json::parse(result.body).at("status"), false);
 }
 
