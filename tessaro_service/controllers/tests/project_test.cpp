@@ -1,10 +1,14 @@
 #include "support/serviceprocess.h"
 #include "support/testclient.h"
 
+#include "database.h"
+
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace tessaro::testing {
 namespace {
@@ -164,6 +168,118 @@ TEST_F(ProjectTest, WholeProjectDocumentTravelsOverHttp)
     EXPECT_EQ(json::parse(result.body).at("status"), false);
     result = httpRequest(port, "POST", "/v1/projects/json", "not json", auth());
     EXPECT_EQ(json::parse(result.body).at("status"), false);
+}
+
+// A name is a file name: URI parameters such as "nolock" or "mode=memory" are never honoured,
+// through "dbOpen" or the document routes; the file literally named so is opened or created.
+TEST_F(ProjectTest, NamesAreFileNamesNeverUris)
+{
+    struct Case
+    {
+        const char *name;
+        const char *uriTarget; // the file the URI would have named
+    };
+    const Case cases[] = {
+        {"file:nolock.tpj?nolock=1", "nolock.tpj"},
+        {"file:memory.tpj?mode=memory", "memory.tpj"},
+        {"file:nolocks.tpj?vfs=unix-none", "nolocks.tpj"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string name = test.name;
+        const json::value opened = run("mutation { dbOpen(name: "
+                                       + json::serialize(json::value(name))
+                                       + ", uuid: \"\") { name status } }");
+        EXPECT_EQ(opened.at("data").at("dbOpen"),
+                  json::parse(R"({"name":)" + json::serialize(json::value(name))
+                              + R"(,"status":"open"})"));
+        EXPECT_TRUE(std::filesystem::exists(m_dir.file(name)));
+        std::filesystem::remove(m_dir.file(name));
+
+        std::string encoded;
+        for (const char c : name)
+            encoded += c == '?'   ? std::string("%3F")
+                       : c == '=' ? std::string("%3D")
+                                  : std::string(1, c);
+        const HttpResult result = httpRequest(m_service->port(), "GET",
+                                              "/v1/projects/json?name=" + encoded, {}, auth());
+        EXPECT_EQ(json::parse(result.body).at("status"), true);
+        EXPECT_TRUE(std::filesystem::exists(m_dir.file(name)));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.file(test.uriTarget)));
+    }
+}
+
+// Coding batches on a connection and whole-project POSTs into the same file queue for the
+// database instead of failing with "database is locked", and the file stays sound. POSTs to a
+// URI-like name beside them touch another file.
+TEST_F(ProjectTest, ConcurrentWritersWaitForEachOther)
+{
+    const unsigned short port = m_service->port();
+    const std::string file = m_dir.file("shared.tpj");
+    const auto post = [&](const std::string &name, int memoId) {
+        const std::string document
+            = R"({"motifs":[{"id":1,"author":"a","color":"#ff0000","parentMotifId":-1,"x":0,"y":0}],)"
+              R"("sources":[{"id":1,"author":"a","icon":"","title":"s"}],)"
+              R"("memos":[{"id":)"
+              + std::to_string(memoId)
+              + R"(,"author":"a","content":"m","questionId":1,"sourceId":1,"start":0,"length":1}]})";
+        const HttpResult result = httpRequest(port, "POST", "/v1/projects/json",
+                                              R"({"name":)" + json::serialize(json::value(name))
+                                                  + R"(,"project_json":)" + document + "}",
+                                              auth());
+        return json::parse(result.body).at("message").as_string();
+    };
+    ASSERT_EQ(post(file, 1), "Project json persisted successfully.");
+    ASSERT_EQ(run("mutation { dbOpen(name: " + json::serialize(json::value(file))
+                  + ", uuid: \"\") { status } }")
+                  .at("data")
+                  .at("dbOpen")
+                  .at("status"),
+              "open");
+
+    constexpr int batches = 30;
+    constexpr int batchSize = 40;
+    constexpr int posts = 10;
+    std::vector<std::string> failures;
+    std::mutex failuresMutex;
+    const auto failed = [&](std::string what) {
+        std::lock_guard lock(failuresMutex);
+        failures.push_back(std::move(what));
+    };
+    std::thread codings([&] {
+        for (int b = 0; b < batches; ++b) {
+            std::string request = "mutation { highlightBatchCreateOrUpdate(highlights: [";
+            for (int i = 0; i < batchSize; ++i)
+                request += "{author: \"a\", questionId: 1, motifId: 1, sourceId: 1, start: "
+                           + std::to_string(i) + ", length: 1},";
+            request += "]) { sourceIds } }";
+            const json::value reply = run(request);
+            if (reply.as_object().contains("errors"))
+                failed("batch: " + json::serialize(reply));
+        }
+    });
+    std::vector<std::thread> posters;
+    for (const std::string &name : {file, std::string("file:shared.tpj?nolock=1")}) {
+        posters.emplace_back([&, name] {
+            for (int p = 0; p < posts; ++p) {
+                const std::string message(post(name, 100 + p));
+                if (message != "Project json persisted successfully.")
+                    failed("POST " + name + ": " + message);
+            }
+        });
+    }
+    codings.join();
+    for (std::thread &poster : posters)
+        poster.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " failed, first: " << failures.front();
+
+    run("mutation { dbClose { status } }");
+    const auto db = models::Database::openSqlite(file);
+    EXPECT_EQ(db->query("pragma integrity_check").value(0, 0).toText(), "ok");
+    EXPECT_EQ(db->query("select count(*) from tbl_highlight").value(0, 0).toInt(),
+              batches * batchSize);
+    EXPECT_EQ(db->query("select count(*) from tbl_memo").value(0, 0).toInt(), 1 + posts);
+    EXPECT_TRUE(std::filesystem::exists(m_dir.file("file:shared.tpj?nolock=1")));
 }
 
 } // namespace
