@@ -72,6 +72,14 @@ TEST_F(ProjectTest, OpenAndCloseAnswerTheHandle)
     result = run("mutation { dbClose { name uuid status access } }");
     EXPECT_EQ(result.at("data").at("dbClose").at("status"), "close");
     EXPECT_EQ(result.at("data").at("dbClose").at("access"), "");
+
+    // A failed open leaves "failure"; closing answers "close" all the same.
+    result = run(openQuery("missing/c.tpj"));
+    EXPECT_TRUE(result.at("data").at("dbOpen").is_null());
+    EXPECT_EQ(result.at("errors").as_array().size(), 1u);
+    result = run("mutation { dbClose { name uuid status access } }");
+    EXPECT_EQ(result, json::parse(R"({"data":{"dbClose":{"name":"","uuid":")" + std::string(nilUuid)
+                                  + R"(","status":"close","access":""}}})"));
 }
 
 TEST_F(ProjectTest, WithoutAnOpenProjectReadsAnswerNullAndChangesAreRefused)
