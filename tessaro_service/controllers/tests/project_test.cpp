@@ -178,6 +178,27 @@ TEST_F(ProjectTest, WholeProjectDocumentTravelsOverHttp)
     EXPECT_EQ(json::parse(result.body).at("status"), false);
 }
 
+// A time stamp argument that names no real instant is an input error: nothing runs.
+TEST_F(ProjectTest, TimeStampArgumentsMustBeRealInstants)
+{
+    run(openQuery("t.tpj"));
+    const auto batch = [this](const std::string &timestamp) {
+        return run("mutation { highlightBatchCreateOrUpdate(highlights: [{id: 0, author: \"a\", "
+                   "questionId: 1, motifId: 1, sourceId: 1, start: 0, length: 1, timestamp: \""
+                   + timestamp + "\"}]) { sourceIds } }");
+    };
+    for (const char *invalid :
+         {"2021-02-31T00:00:00Z", "2021-12-31T23:59:60Z", "2020-03-01T00:00:00+24:00"}) {
+        SCOPED_TRACE(invalid);
+        const json::value result = batch(invalid);
+        EXPECT_TRUE(result.at("data").is_null());
+        EXPECT_EQ(result.at("errors").as_array().size(), 1u);
+    }
+    EXPECT_EQ(run("{ highlightMaxId(next: false) }").at("data").at("highlightMaxId"), 0);
+    EXPECT_EQ(batch("2016-12-31T23:59:60Z").at("data").at("highlightBatchCreateOrUpdate"),
+              json::parse(R"({"sourceIds":[1]})"));
+}
+
 // A name is a file name: URI parameters such as "nolock" or "mode=memory" are never honoured,
 // through "dbOpen" or the document routes; the file literally named so is opened or created.
 TEST_F(ProjectTest, NamesAreFileNamesNeverUris)

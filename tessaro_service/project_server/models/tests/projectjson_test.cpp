@@ -146,6 +146,15 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
         {R"({"name": )" + name
              + R"(, "project_json": {"questions": [{"questionOrder": 4294967296}]}})",
          "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"sources": [{"timestamp": "2021-02-31T10:00:00Z"}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"memos": [{"timestamp": "2021-12-31T23:59:60Z"}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"motifs": [{"timestamp": "2020-03-01T10:00:00+24:00"}]}})",
+         "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"sources": [17]}})",
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"sources": [{"id": 18446744073709551616}]}})",
