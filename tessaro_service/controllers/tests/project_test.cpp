@@ -199,6 +199,45 @@ TEST_F(ProjectTest, TimeStampArgumentsMustBeRealInstants)
               json::parse(R"({"sourceIds":[1]})"));
 }
 
+// After a coding stored under the largest Int id, every request that needs a new coding id
+// fails with an error and stores nothing, instead of answering id null.
+TEST_F(ProjectTest, NoNewIdBeyondTheIntRange)
+{
+    run(openQuery("range.tpj"));
+    const std::string coding = "author: \"a\", questionId: 1, motifId: 1, sourceId: 1, start: 0, "
+                               "length: 1";
+    run("mutation { motifCreateOrUpdate(id: 1, author: \"a\", color: \"#fff\", description: "
+        "\"\", parentMotifId: -1, title: \"t\", x: 0, y: 0) { id } }");
+    EXPECT_EQ(run("mutation { highlightCreateOrUpdate(id: 2147483647, " + coding + ") { id } }")
+                  .at("data")
+                  .at("highlightCreateOrUpdate")
+                  .at("id"),
+              2147483647);
+    const char *const needsAnId[] = {
+        "mutation { highlightCreateOrUpdate(id: 0, ",
+        "mutation { highlightBatchCreateOrUpdate(highlights: [{id: 0, ",
+    };
+    for (const char *request : needsAnId) {
+        SCOPED_TRACE(request);
+        const std::string closing = std::string(request).find("Batch") != std::string::npos
+                                        ? "}]) { sourceIds } }"
+                                        : ") { id } }";
+        const json::value result = run(request + coding + closing);
+        EXPECT_EQ(result.at("errors").at(0).at("message"),
+                  "No new id is left in tbl_highlight: ids end at 2147483647.");
+    }
+    const json::value next = run("{ highlightMaxId(next: true) }");
+    EXPECT_TRUE(next.at("data").at("highlightMaxId").is_null());
+    EXPECT_EQ(next.at("errors").as_array().size(), 1u);
+    EXPECT_EQ(run("{ highlightMaxId(next: false) }").at("data").at("highlightMaxId"), 2147483647);
+    EXPECT_EQ(run("{ highlightQueryList(sourceId: 1) { id } }")
+                  .at("data")
+                  .at("highlightQueryList")
+                  .as_array()
+                  .size(),
+              1u);
+}
+
 // A name is a file name: URI parameters such as "nolock" or "mode=memory" are never honoured,
 // through "dbOpen" or the document routes; the file literally named so is opened or created.
 TEST_F(ProjectTest, NamesAreFileNamesNeverUris)
