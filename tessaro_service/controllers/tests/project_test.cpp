@@ -236,6 +236,24 @@ TEST_F(ProjectTest, NoNewIdBeyondTheIntRange)
                   .as_array()
                   .size(),
               1u);
+
+    // A chat message with id 0 takes the table's automatic key, which must stay an Int too.
+    const std::string chat = "mutation { chatMessageCreateOrUpdate(id: %, author: \"a\", "
+                             "message: \"m\") { id } }";
+    const auto chatWithId = [&](const char *id) {
+        return run(chat.substr(0, chat.find('%')) + id + chat.substr(chat.find('%') + 1));
+    };
+    EXPECT_EQ(chatWithId("2147483647").at("data").at("chatMessageCreateOrUpdate").at("id"),
+              2147483647);
+    const json::value refused = chatWithId("0");
+    EXPECT_EQ(refused.at("errors").at(0).at("message"),
+              "No new id is left in tbl_chat: ids end at 2147483647.");
+    EXPECT_EQ(run("{ chatMessageQueryList { id } }")
+                  .at("data")
+                  .at("chatMessageQueryList")
+                  .as_array()
+                  .size(),
+              1u);
 }
 
 // A name is a file name: URI parameters such as "nolock" or "mode=memory" are never honoured,

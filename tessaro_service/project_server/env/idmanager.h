@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace tessaro::models {
 class Database;
@@ -58,6 +59,8 @@ public:
     void reset(models::Database &db);
 
     static const char *tableName(IDCounter counter);
+    // The error of a request that needs an id the counter cannot give.
+    static std::string noIdLeft(IDCounter counter);
     static const char *idColumn(IDCounter counter);
 
 private:
