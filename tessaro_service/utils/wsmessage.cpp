@@ -228,7 +228,9 @@ private:
 static json::value parseEnvelope(std::string_view text, json::error_code &ec)
 {
     json::basic_parser<EnvelopeBuilder> parser{json::parse_options()};
-    parser.write_some(false, text.data(), text.size(), ec);
+    const std::size_t read = parser.write_some(false, text.data(), text.size(), ec);
+    if (!ec && read != text.size())
+        ec = json::error::extra_data;
     if (ec)
         return nullptr;
     return parser.handler().release();

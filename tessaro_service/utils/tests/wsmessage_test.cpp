@@ -32,6 +32,7 @@ TEST(WSMessageTest, DecodesLeniently)
         {"empty frame", "", false, "", false},
         {"a list", "[1,2]", false, "", false},
         {"null", "null", false, "", false},
+        {"text after the object", R"({"msg_id":"i_9","json_data":"x"} {})", false, "", false},
         {"a repeated id given null keeps the first",
          R"({"msg_id":"a","msg_id":null,"json_data":"x"})", true, "a", true},
         {"a null in another letter case keeps the id", R"({"msg_id":"a","MSG_ID":null})", true, "a",
