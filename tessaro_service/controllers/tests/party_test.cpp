@@ -544,7 +544,11 @@ TEST_F(PartyTest, OpeningWithoutARightIsRefused)
 TEST_F(PartyTest, ACloudSqliteProjectAnswersTheGivenNameAndClosesAfterAFailure)
 {
     TemporaryDirectory dir;
-    const std::filesystem::path before = std::filesystem::current_path();
+    struct WorkingDirectory
+    {
+        const std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingDirectory() { std::filesystem::current_path(before); }
+    } restore;
     std::filesystem::current_path(dir.path());
     const std::string project = uuidText(boost::uuids::random_generator()());
     Member a(m_manager, models::DatabaseSettings{});
@@ -566,7 +570,6 @@ TEST_F(PartyTest, ACloudSqliteProjectAnswersTheGivenNameAndClosesAfterAFailure)
     reply = a.request("mutation { dbClose { name status access } }");
     EXPECT_EQ(reply.at("data").at("dbClose"),
               json::parse(R"({"name":"","status":"close","access":""})"));
-    std::filesystem::current_path(before);
 }
 
 TEST_F(PartyTest, AnotherProjectOnTheSameConnectionLeavesTheEarlierParty)
