@@ -2,6 +2,8 @@
 
 #include "connection.h"
 #include "datahelper.h"
+#include "projectcontext.h"
+#include "projectgenerator.h"
 #include "websockethandler.h"
 
 #include <QDeadlineTimer>
@@ -68,4 +70,46 @@ public:
 
 private:
     QList<QJsonObject> m_frames;
+};
+
+// A small project of every kind of row written to path: 4 sources with 2 questions, 12 motifs in
+// three levels, 40 codings, 8 memos, 2 metadata keys with their values, 2 groups, 3 chat
+// messages.
+inline void seedProject(const QString &path)
+{
+    tessaro::bench::ProjectSize size;
+    size.sources = 4;
+    size.codings = 40;
+    size.memos = 8;
+    size.motifs = 12;
+    size.questions = 2;
+    size.answerLength = 300;
+    size.metadataKeys = 2;
+    size.groups = 2;
+    size.chatMessages = 3;
+    tessaro::bench::generateProject(path.toStdString(), size);
+}
+
+// The context of a project with a password, installed while the object lives: texts are
+// "encrypted" by a prefix.
+class PrefixCipherContext : public ProjectContext
+{
+public:
+    PrefixCipherContext() { ProjectContext::install(this); }
+    ~PrefixCipherContext() override { ProjectContext::install(nullptr); }
+
+    QString encrypt(const QString &text, bool) const override
+    {
+        return QStringLiteral("enc:") + text;
+    }
+    QString decrypt(const QString &text, bool) const override
+    {
+        return text.startsWith(QLatin1String("enc:")) ? text.mid(4) : QString();
+    }
+    QString decrypt(const QByteArray &data, bool force) const override
+    {
+        return decrypt(QString::fromUtf8(data), force);
+    }
+    QString questionText(int) const override { return QString(); }
+    QString sourceTitle(int) const override { return QString(); }
 };
