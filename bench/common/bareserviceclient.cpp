@@ -2,6 +2,7 @@
 
 #include "fieldextractor.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -20,6 +21,32 @@ BareServiceClient::~BareServiceClient()
 {
     m_socket.disconnect(this);
     m_socket.close();
+    if (m_service.state() != QProcess::NotRunning && !m_service.waitForFinished(5000))
+        m_service.kill();
+}
+
+bool BareServiceClient::startLocalService(const QString &workDir)
+{
+    m_service.setWorkingDirectory(workDir);
+    m_service.setProcessChannelMode(QProcess::MergedChannels);
+    m_service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tessaro-service"),
+                    {QStringLiteral("-local")});
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray output;
+    while (timer.elapsed() < 10000 && m_service.waitForReadyRead(1000)) {
+        output += m_service.readAll();
+        const int at = output.indexOf("Port: ");
+        const int end = at < 0 ? -1 : output.indexOf('\n', at);
+        if (end > at) {
+            const unsigned short port
+                = output.mid(at + 6, end - at - 6).split(' ').first().toUShort();
+            // Keep reading its output so that the service never blocks on a full pipe.
+            connect(&m_service, &QProcess::readyRead, this, [this] { m_service.readAll(); });
+            return port != 0 && connectTo(port);
+        }
+    }
+    return false;
 }
 
 bool BareServiceClient::connectTo(unsigned short port)

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QWebSocket>
@@ -17,6 +18,9 @@ public:
     BareServiceClient();
     ~BareServiceClient() override;
 
+    // Starts "tessaro-service -local" from the program's folder in workDir, reads its port and
+    // connects; false when that did not happen within 10 s. The service ends with the connection.
+    bool startLocalService(const QString &workDir);
     // Connects to the local service on that port; false when no connection came within 10 s.
     bool connectTo(unsigned short port);
 
@@ -34,6 +38,7 @@ public:
 private:
     QString envelope(const QString &text);
 
+    QProcess m_service;
     QWebSocket m_socket;
     int m_counter = 0;
     int m_received = 0;
