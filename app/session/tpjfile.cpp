@@ -1,11 +1,13 @@
 #include "tpjfile.h"
 
+#include "batchoperationmanager.h"
 #include "elfhash.h"
 #include "questionmodel.h"
 #include "simplecrypt.h"
 #include "sourcemodel.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace {
 
@@ -31,8 +33,13 @@ TPJFile *TPJFile::instance()
 
 TPJFile::TPJFile(QObject *parent)
     : QObject(parent)
+    , m_singleWorkerPool(new QThreadPool(this))
     , m_cipher(new SimpleCrypt)
+    , m_operationManager(new BatchOperationManager(this))
 {
+    m_singleWorkerPool->setMaxThreadCount(1);
+    // A batch that a command left open must not outlive the project.
+    connect(this, &TPJFile::fileClosed, m_operationManager, &BatchOperationManager::forgetAll);
     ProjectContext::install(this);
 }
 

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+class BatchOperationManager;
+class QThreadPool;
 class QuestionModel;
 class SimpleCrypt;
 class SourceModel;
@@ -45,6 +47,11 @@ public:
     // The title of the source with that id in the source list; empty when there is none.
     QString sourceTitle(int sourceId) const override;
 
+    // The one-thread pool offered to the list models; nothing runs work on it.
+    QThreadPool *singleWorkerPool() const { return m_singleWorkerPool; }
+    // The registry of the compound edits in flight.
+    BatchOperationManager *operationManager() const { return m_operationManager; }
+
     // The question list model; null before the session has created its models.
     QuestionModel *getQuestionModel() const { return m_questionModel; }
     // The source list model; null before the session has created its models.
@@ -53,11 +60,19 @@ public:
     // list yet) the list's invalid source.
     Source source(int sourceId) const;
 
+signals:
+    // A project has been opened; the list models load themselves from it.
+    void fileOpened();
+    // The project has been closed; the list models run their close hooks.
+    void fileClosed();
+
 private:
     explicit TPJFile(QObject *parent);
 
+    QThreadPool *m_singleWorkerPool;
     QByteArray m_passwordHash;
     SimpleCrypt *m_cipher;
+    BatchOperationManager *m_operationManager;
     QuestionModel *m_questionModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
 };
