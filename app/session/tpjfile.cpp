@@ -46,8 +46,6 @@ TPJFile::TPJFile(QObject *parent)
 TPJFile::~TPJFile()
 {
     delete m_cipher;
-    delete m_questionModel;
-    delete m_sourceModel;
     if (s_instance == this)
         s_instance = nullptr;
     if (ProjectContext::current() == this)
@@ -61,8 +59,8 @@ void TPJFile::init()
         return;
     created = true;
     // In this order: the source model reads models made before it.
-    m_questionModel = new QuestionModel;
-    m_sourceModel = new SourceModel;
+    m_questionModel = new QuestionModel(m_dataHelper, this);
+    m_sourceModel = new SourceModel(m_dataHelper, this);
 }
 
 void TPJFile::setPasswordHash(const QByteArray &passwordHash)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "datahelperplaceholder.h"
 #include "projectcontext.h"
 #include "source.h"
 
@@ -47,6 +48,8 @@ public:
     // The title of the source with that id in the source list; empty when there is none.
     QString sourceTitle(int sourceId) const override;
 
+    // The service client of the session.
+    DataHelper &dataHelper() { return m_dataHelper; }
     // The one-thread pool offered to the list models; nothing runs work on it.
     QThreadPool *singleWorkerPool() const { return m_singleWorkerPool; }
     // The registry of the compound edits in flight.
@@ -70,6 +73,7 @@ private:
     explicit TPJFile(QObject *parent);
 
     QThreadPool *m_singleWorkerPool;
+    DataHelper m_dataHelper;
     QByteArray m_passwordHash;
     SimpleCrypt *m_cipher;
     BatchOperationManager *m_operationManager;
