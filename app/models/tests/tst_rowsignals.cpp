@@ -259,8 +259,7 @@ void TestRowSignals::updateFromJson_data()
     QTest::addRow("array over rows: update, add, summary")
         << 2 << QByteArray(R"([{"id": 2, "title": "B"}, {"id": 7, "title": "n"}])")
         << QStringLiteral("reset=0 ins=1 rem=0 dc=2 init=0 upd=3 del=0 fetch=0")
-        << QStringList{"1-1 [259,260,262,263,264,265]", "0-1 []"}
-        << QStringList{"o0", "B", "n"};
+        << QStringList{"1-1 [259,260,262,263,264,265]", "0-1 []"} << QStringList{"o0", "B", "n"};
     QTest::addRow("array skips bad ids and non-objects")
         << 0 << QByteArray(R"([{"id": 0, "title": "zero"}, {"id": null}, {"title": "none"},
                                 {"id": "", "title": "empty"}, 3, {"id": 8, "title": "ok"}])")
