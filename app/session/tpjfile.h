@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datahelperplaceholder.h"
+#include "datahelper.h"
 #include "projectcontext.h"
 #include "source.h"
 
