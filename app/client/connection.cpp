@@ -199,8 +199,13 @@ bool Connection::sendMut(const QString &query)
 
 ReplyBase Connection::sendAndWaitForResponse(const QString &query)
 {
+    return sendAndWaitForResponse(query, ReplyBase::Acceptor());
+}
+
+ReplyBase Connection::sendAndWaitForResponse(const QString &query, const ReplyBase::Acceptor &accept)
+{
     const int msgId = nextMessageId();
-    m_waiter.arm(msgId, ReplyBase::responseKey(query));
+    m_waiter.arm(msgId, ReplyBase::responseKey(query), accept);
     if (!m_connected.load()) {
         // Nobody would answer: no wait.
         m_waiter.abort();

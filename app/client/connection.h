@@ -48,6 +48,8 @@ public:
     // An empty reply when the deadline passes, the connection drops or is down, or a revocation
     // (a 403 frame) arrives.
     ReplyBase sendAndWaitForResponse(const QString &query);
+    // The same, released only by a frame that accept also takes.
+    ReplyBase sendAndWaitForResponse(const QString &query, const ReplyBase::Acceptor &accept);
     // Sends one request and returns the reply that will signal its answer; null when the request
     // was dropped. The reply listens before the request leaves; the next connect request detaches
     // it (it then never finishes).

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "idsource.h"
+#include "reply.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QRecursiveMutex>
+#include <QSharedPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class Connection;
 class QNetworkAccessManager;
@@ -73,6 +78,9 @@ public:
     // The session lock that every WebSocket request of this object holds across its wait.
     QRecursiveMutex &sessionLock() const { return m_sessionLock; }
     QNetworkAccessManager *networkManager() const { return m_networkManager; }
+
+// The entity reads and writes (library tessaro_data).
+#include "../data/datahelperdataaccess.h"
 
 signals:
     void motifsJson(const QJsonValue &json);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class WebSocketHandler;
 
 // The service's answer to one request: its number, its status, and the GraphQL result split into
@@ -20,6 +22,9 @@ class ReplyBase : public QObject
     Q_OBJECT
 
 public:
+    // A further condition on the frame that answers a blocking request, given its "json_data".
+    using Acceptor = std::function<bool(const QJsonObject &jsonData)>;
+
     // An empty reply.
     ReplyBase();
     // The reply in one delivered message: "errors" and "data" of its "json_data" object, each

@@ -2,11 +2,12 @@
 
 #include <chrono>
 
-void Waiter::arm(int msgId, const QString &field)
+void Waiter::arm(int msgId, const QString &field, const ReplyBase::Acceptor &accept)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_awaitedMsgId = msgId;
     m_field = field;
+    m_accept = accept;
     m_done = false;
     m_answered = false;
     m_jsonData = QJsonObject();
@@ -16,6 +17,8 @@ void Waiter::offer(int msgId, int status, const QJsonObject &jsonData)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_done || !ReplyBase::answers(m_awaitedMsgId, m_field, msgId, jsonData))
+        return;
+    if (m_accept && !m_accept(jsonData))
         return;
     m_msgId = msgId;
     m_status = status;

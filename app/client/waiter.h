@@ -16,7 +16,9 @@ class Waiter
 public:
     // Arms the slot for the request numbered msgId whose first result key is field (see
     // ReplyBase::answers); any earlier armed wait is dropped.
-    void arm(int msgId, const QString &field);
+    // A set accept must also take the message.
+    void arm(int msgId, const QString &field,
+             const ReplyBase::Acceptor &accept = ReplyBase::Acceptor());
     // Offers a delivered message; releases the wait when it answers the armed request.
     void offer(int msgId, int status, const QJsonObject &jsonData);
     // Releases an armed wait without an answer.
@@ -30,6 +32,7 @@ private:
     std::condition_variable m_released;
     int m_awaitedMsgId = -1;
     QString m_field;
+    ReplyBase::Acceptor m_accept;
     bool m_done = false;
     bool m_answered = false;
     int m_msgId = 0;
