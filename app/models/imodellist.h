@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dataaccess.h"
 #include "guithread.h"
 #include "imodel.h"
 #include "imodellistbase.h"
@@ -148,11 +149,14 @@ public:
         return m_rows.size();
     }
 
-    // The list query of a reload.
+    // The list query of a reload: every row of the type, in the service's order. A type that
+    // the service cannot list (a model of preferences) reloads to no rows.
     virtual QList<T> findAllItems() const
     {
-        // The list query of the data access replaces this when that layer is in place.
-        return QList<T>();
+        if constexpr (DataOperations<T>::findAll)
+            return m_dataHelper.findAll<T>();
+        else
+            return QList<T>();
     }
 
     // Adds or updates the entity of a JSON object whose id is present and neither 0 nor empty.
