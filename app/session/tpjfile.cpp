@@ -1,6 +1,7 @@
 #include "tpjfile.h"
 
 #include "api.h"
+#include "batchoperationmanager.h"
 #include "chatmessage.h"
 #include "elfhash.h"
 #include "group.h"
@@ -17,6 +18,7 @@
 #include "sourcemodel.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace {
 
@@ -51,8 +53,13 @@ TPJFile *TPJFile::instance()
 
 TPJFile::TPJFile(QObject *parent)
     : QObject(parent)
+    , m_singleWorkerPool(new QThreadPool(this))
     , m_cipher(new SimpleCrypt)
+    , m_operationManager(new BatchOperationManager(this))
 {
+    m_singleWorkerPool->setMaxThreadCount(1);
+    // A batch that a command left open must not outlive the project.
+    connect(this, &TPJFile::fileClosed, m_operationManager, &BatchOperationManager::forgetAll);
     ProjectContext::install(this);
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
@@ -72,8 +79,6 @@ TPJFile::~TPJFile()
     if (isOpened())
         close();
     delete m_cipher;
-    delete m_questionModel;
-    delete m_sourceModel;
     if (s_instance == this)
         s_instance = nullptr;
     if (ProjectContext::current() == this)
@@ -87,8 +92,8 @@ void TPJFile::init()
         return;
     created = true;
     // In this order: the source model reads models made before it.
-    m_questionModel = new QuestionModel;
-    m_sourceModel = new SourceModel;
+    m_questionModel = new QuestionModel(m_dataHelper, this);
+    m_sourceModel = new SourceModel(m_dataHelper, this);
 }
 
 void TPJFile::setPasswordHash(const QByteArray &passwordHash)

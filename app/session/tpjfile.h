@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVariant>
 
+class BatchOperationManager;
+class QThreadPool;
 class QuestionModel;
 class SimpleCrypt;
 class SourceModel;
@@ -58,6 +60,10 @@ public:
 
     // The service client of the session.
     DataHelper &dataHelper() { return m_dataHelper; }
+    // The one-thread pool offered to the list models; nothing runs work on it.
+    QThreadPool *singleWorkerPool() const { return m_singleWorkerPool; }
+    // The registry of the compound edits in flight.
+    BatchOperationManager *operationManager() const { return m_operationManager; }
 
     // The question list model; null before the session has created its models.
     QuestionModel *getQuestionModel() const { return m_questionModel; }
@@ -151,10 +157,12 @@ public slots:
 private:
     explicit TPJFile(QObject *parent);
 
+    QThreadPool *m_singleWorkerPool;
     DataHelper m_dataHelper;
     QByteArray m_passwordHash;
     SimpleCrypt *m_cipher;
     int m_connectedUserCount = 0;
+    BatchOperationManager *m_operationManager;
     QuestionModel *m_questionModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
 };
