@@ -118,8 +118,10 @@ void TestModelReload::closeThenReload()
     QCOMPARE(motifs.rowCount(), Motifs);
     spies.counts();
 
-    QVERIFY(helper.closeProject());
-    emit session->fileClosed();
+    QSignalSpy closed(session, &TPJFile::fileClosed);
+    session->close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!session->isOpened());
     QVERIFY(!motifs.hasInitialDataSet());
     QCOMPARE(spies.counts(), noSignals());
 

@@ -257,7 +257,10 @@ void TestBatchOperations::fileClosedForgetsEverything()
     QCOMPARE(log, QStringList{"aboutToBatchUpdateMotifs"});
     log.clear();
 
-    emit session->fileClosed();
+    // Closing with nothing open still runs the session's close, which emits fileClosed.
+    QSignalSpy closed(session, &TPJFile::fileClosed);
+    session->close();
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(log, QStringList());
     QVERIFY(manager->canUseAllHighlights());
     QVERIFY(manager->canUseHighlights(1, 2));
