@@ -1,6 +1,8 @@
 #include "mutationhelper.h"
 
+#include "entitytable.h"
 #include "mutationresolvers.h"
+#include "recordmutations.h"
 
 #include <utility>
 #include <vector>
@@ -10,6 +12,8 @@ namespace tessaro {
 namespace {
 
 namespace mutation = resolvers::mutation;
+using resolvers::entityTable;
+using resolvers::ResolverParams;
 
 enum class Kind { Int, String, Boolean };
 
@@ -58,6 +62,39 @@ struct Builder
         }
     }
 
+    // The create-or-update and remove fields of a described entity: its arguments are the
+    // record's stored fields. A create-or-update whose resolver is its own gets it here.
+    template<class R>
+    void entityFields(const resolvers::EntityDescription<R> &entity,
+                      graphql::Resolver ownCreateOrUpdate = {})
+    {
+        std::vector<Argument> arguments;
+        for (const resolvers::EntityArgument &argument : entity.mutationArguments())
+            arguments.push_back({argument.name, kindOf(argument.kind)});
+        if (!ownCreateOrUpdate) {
+            ownCreateOrUpdate = [&entity](const ResolverParams &p) {
+                return resolvers::createOrUpdate<R>(p, entity);
+            };
+        }
+        entityFields(
+            entity.field, types.*entity.objectType, arguments, std::move(ownCreateOrUpdate),
+            [&entity](const ResolverParams &p) { return resolvers::removeRecord(p, entity); },
+            entity.texts.createOrUpdate, entity.texts.remove);
+    }
+
+    static Kind kindOf(models::FieldKind kind)
+    {
+        switch (kind) {
+        case models::FieldKind::Integer:
+        case models::FieldKind::MachineInteger:
+            return Kind::Int;
+        case models::FieldKind::OptionalFlag:
+            return Kind::Boolean;
+        default:
+            return Kind::String;
+        }
+    }
+
     void batchField(const char *name, const char *listArgument, const graphql::Type *input,
                     graphql::Resolver resolver, const char *text)
     {
@@ -76,17 +113,12 @@ void initDBMutations(Builder &b)
 
 void initGroupMutations(Builder &b)
 {
-    b.entityFields("group", b.types.group, {{"id", Kind::Int}, {"description", Kind::String}},
-                   mutation::groupCreateOrUpdate, mutation::groupRemove, "Create or update group",
-                   "Remove a group");
+    b.entityFields(entityTable().group);
 }
 
 void initGroupMotifMutations(Builder &b)
 {
-    b.entityFields("groupMotif", b.types.groupMotif,
-                   {{"id", Kind::Int}, {"groupId", Kind::Int}, {"motifId", Kind::Int}},
-                   mutation::groupMotifCreateOrUpdate, mutation::groupMotifRemove,
-                   "Create or update group motif", "Remove a group motif");
+    b.entityFields(entityTable().groupMotif);
 }
 
 void initHighlightMutations(Builder &b)
@@ -127,105 +159,52 @@ void initMemoMutations(Builder &b)
 
 void initPreferenceMutations(Builder &b)
 {
-    b.entityFields("preference", b.types.preference,
-                   {{"key", Kind::String}, {"value", Kind::String}},
-                   mutation::preferenceCreateOrUpdate, mutation::preferenceRemove,
-                   "Create oe update preference", "Remove a preference");
+    b.entityFields(entityTable().preference);
 }
 
 void initQuestionAnswerMutations(Builder &b)
 {
-    b.entityFields("questionAnswer", b.types.questionAnswer,
-                   {{"id", Kind::Int},
-                    {"answer", Kind::String},
-                    {"author", Kind::String},
-                    {"questionId", Kind::Int},
-                    {"sourceId", Kind::Int}},
-                   mutation::questionAnswerCreateOrUpdate, mutation::questionAnswerRemove,
-                   "Create or update a questionAnswer", "Remove a questionAnswer");
+    b.entityFields(entityTable().questionAnswer);
 }
 
 void initQuestionMutations(Builder &b)
 {
-    b.entityFields("question", b.types.question,
-                   {{"id", Kind::Int}, {"question", Kind::String}, {"questionOrder", Kind::Int}},
-                   mutation::questionCreateOrUpdate, mutation::questionRemove,
-                   "Create or update a question", "Remove a question");
+    b.entityFields(entityTable().question);
 }
 
 void initMotifMutations(Builder &b)
 {
-    b.entityFields("motif", b.types.motif,
-                   {{"id", Kind::Int},
-                    {"author", Kind::String},
-                    {"color", Kind::String},
-                    {"description", Kind::String},
-                    {"parentMotifId", Kind::Int},
-                    {"title", Kind::String},
-                    {"x", Kind::Int},
-                    {"y", Kind::Int}},
-                   mutation::motifCreateOrUpdate, mutation::motifRemove, "Create or update a motif",
-                   "Remove a motif");
+    b.entityFields(entityTable().motif);
 }
 
 void initMotifShortcutKeyMutations(Builder &b)
 {
-    b.entityFields("motifShortcutKey", b.types.motifShortcutKey,
-                   {{"shortcutKey", Kind::String}, {"motifId", Kind::Int}},
-                   mutation::motifShortcutKeyCreateOrUpdate, mutation::motifShortcutKeyRemove,
-                   "Create or update a motifShortcutKey", "Remove a motifShortcutKey");
+    b.entityFields(entityTable().motifShortcutKey);
 }
 
 void initSourceMetadataKeyMutations(Builder &b)
 {
-    b.entityFields("sourceMetadataKey", b.types.sourceMetadataKey,
-                   {{"id", Kind::Int},
-                    {"key", Kind::String},
-                    {"multipleChoice", Kind::Boolean},
-                    {"sortValuesAlphabetically", Kind::Boolean}},
-                   mutation::sourceMetadataKeyCreateOrUpdate, mutation::sourceMetadataKeyRemove,
-                   "Create or update a sourceMetadataKey", "Remove a sourceMetadataKey");
+    b.entityFields(entityTable().sourceMetadataKey);
 }
 
 void initSourceMetadataMutations(Builder &b)
 {
-    b.entityFields("sourceMetadata", b.types.sourceMetadata,
-                   {{"id", Kind::Int},
-                    {"author", Kind::String},
-                    {"keyId", Kind::Int},
-                    {"sourceId", Kind::Int},
-                    {"valueId", Kind::Int}},
-                   mutation::sourceMetadataCreateOrUpdate, mutation::sourceMetadataRemove,
-                   "Create or update a sourceMetadata", "Remove a sourceMetadata");
+    b.entityFields(entityTable().sourceMetadata);
 }
 
 void initSourceMetadataValueMutations(Builder &b)
 {
-    b.entityFields("sourceMetadataValue", b.types.sourceMetadataValue,
-                   {{"id", Kind::Int}, {"keyId", Kind::Int}, {"value", Kind::String}},
-                   mutation::sourceMetadataValueCreateOrUpdate, mutation::sourceMetadataValueRemove,
-                   "Create or update a sourceMetadataValue", "Remove a sourceMetadataValue");
+    b.entityFields(entityTable().sourceMetadataValue);
 }
 
 void initSourceMutations(Builder &b)
 {
-    b.entityFields("source", b.types.source,
-                   {{"id", Kind::Int},
-                    {"author", Kind::String},
-                    {"icon", Kind::String},
-                    {"title", Kind::String}},
-                   mutation::sourceCreateOrUpdate, mutation::sourceRemove,
-                   "Create or update a source", "Remove a source");
+    b.entityFields(entityTable().source);
 }
 
 void initChatMutations(Builder &b)
 {
-    b.entityFields(
-        "chatMessage", b.types.chatMessage,
-        {{"id", Kind::Int}, {"author", Kind::String}, {"message", Kind::String}},
-        mutation::chatMessageCreateOrUpdate, mutation::chatMessageRemove,
-        "Create a chat message. This never updates, named is only used for client convention.",
-        "Remove a chatMessage");
+    b.entityFields(entityTable().chatMessage, mutation::chatMessageCreateOrUpdate);
 }
 
 } // namespace

@@ -1,12 +1,19 @@
 #include "queryhelper.h"
 
+#include "counterfield.h"
+#include "entitytable.h"
 #include "queryresolvers.h"
+#include "recordqueries.h"
 
 namespace tessaro {
 
 namespace {
 
 namespace query = resolvers::query;
+using resolvers::entityTable;
+using resolvers::ListFilter;
+using resolvers::ResolvedValue;
+using resolvers::ResolverParams;
 
 struct Builder
 {
@@ -19,28 +26,52 @@ struct Builder
     const graphql::Type *required(const graphql::Type *type) { return schema.nonNull(type); }
     const graphql::Type *listOf(const graphql::Type *type) { return schema.list(type); }
 
-    // The counter, look-up and list fields every entity with an integer id has; answers the
-    // list field so that its filter arguments can follow.
-    graphql::Type::FieldBuilder entityFields(const char *entity, const graphql::Type *object,
+    // The counter (for entities with an id counter), look-up and list fields of a described
+    // entity, with the list's filter arguments. A field whose resolver is its own gets it here.
+    template<class R>
+    void entityFields(const resolvers::EntityDescription<R> &entity,
+                      graphql::Resolver ownByKey = {}, graphql::Resolver ownList = {})
+    {
+        const graphql::Type *object = types.*entity.objectType;
+        const std::string field = entity.field;
+        if (entity.counter) {
+            const IDCounter counter = *entity.counter;
+            root.addField(
+                    field + "MaxId", integer(),
+                    [counter](const ResolverParams &p) { return resolvers::maxId(p, counter); },
+                    entity.texts.maxId)
+                .argument("next", required(schema.booleanType()));
+        }
+        if (!ownByKey) {
+            ownByKey = [&entity](const ResolverParams &p) {
+                return resolvers::recordByKey(p, entity);
+            };
+        }
+        if (!ownList) {
+            ownList = [&entity](const ResolverParams &p) {
+                return resolvers::recordList(p, entity);
+            };
+        }
+        root.addField(field + "QueryById", object, std::move(ownByKey), entity.texts.byKey)
+            .argument(entity.key().jsonKey, entity.hasTextKey() ? text() : integer());
+        auto list = root.addField(field + "QueryList", listOf(object), std::move(ownList),
+                                  entity.texts.list);
+        for (const ListFilter &filter : entity.filters)
+            list.argument(filter.argument,
+                          filter.kind == ListFilter::Kind::Integer ? integer() : text());
+    }
+
+    // The counter, look-up and list fields of codings and memos, whose resolvers are their own;
+    // answers the list field so that its filter arguments can follow.
+    graphql::Type::FieldBuilder codingFields(const char *entity, const graphql::Type *object,
                                              graphql::Resolver maxId, graphql::Resolver byId,
                                              graphql::Resolver list, const char *maxIdText,
                                              const char *byIdText, const char *listText)
     {
         root.addField(std::string(entity) + "MaxId", integer(), std::move(maxId), maxIdText)
             .argument("next", required(schema.booleanType()));
-        return lookUpFields(entity, object, "id", integer(), std::move(byId), std::move(list),
-                            byIdText, listText);
-    }
-
-    // The look-up field (by the key argument) and the list field of an entity; answers the list
-    // field.
-    graphql::Type::FieldBuilder lookUpFields(const char *entity, const graphql::Type *object,
-                                             const char *keyName, const graphql::Type *keyType,
-                                             graphql::Resolver byKey, graphql::Resolver list,
-                                             const char *byKeyText, const char *listText)
-    {
-        root.addField(std::string(entity) + "QueryById", object, std::move(byKey), byKeyText)
-            .argument(keyName, keyType);
+        root.addField(std::string(entity) + "QueryById", object, std::move(byId), byIdText)
+            .argument("id", integer());
         return root.addField(std::string(entity) + "QueryList", listOf(object), std::move(list),
                              listText);
     }
@@ -59,24 +90,19 @@ struct Builder
 
 void initGroupQueries(Builder &b)
 {
-    b.entityFields("group", b.types.group, query::groupMaxId, query::groupQueryById,
-                   query::groupQueryList, "Get max or next groupID", "Get group by id",
-                   "Get a list of all groups");
+    b.entityFields(entityTable().group);
 }
 
 void initGroupMotifQueries(Builder &b)
 {
-    b.entityFields("groupMotif", b.types.groupMotif, query::groupMotifMaxId,
-                   query::groupMotifQueryById, query::groupMotifQueryList,
-                   "Get max or next groupMotifID", "Get groupMotif by id",
-                   "Get a list of all group motifs");
+    b.entityFields(entityTable().groupMotif);
 }
 
 void initHighlightQueries(Builder &b)
 {
     const auto *highlights = b.listOf(b.types.highlight);
     const auto *coverage = b.listOf(b.types.highlightCoverage);
-    b.entityFields("highlight", b.types.highlight, query::highlightMaxId, query::highlightQueryById,
+    b.codingFields("highlight", b.types.highlight, query::highlightMaxId, query::highlightQueryById,
                    query::highlightQueryList, "Get max or next highlightID", "Get highlight by id",
                    "Get a list of all highlights")
         .argument("author", b.text())
@@ -130,7 +156,7 @@ void initKeyValueQueries(Builder &b)
 
 void initMemoQueries(Builder &b)
 {
-    b.entityFields("memo", b.types.memo, query::memoMaxId, query::memoQueryById,
+    b.codingFields("memo", b.types.memo, query::memoMaxId, query::memoQueryById,
                    query::memoQueryList, "Get max or next memoID", "Get memo by id",
                    "Get a list of all memos")
         .argument("author", b.text())
@@ -144,22 +170,12 @@ void initMemoQueries(Builder &b)
 
 void initPreferenceQueries(Builder &b)
 {
-    b.lookUpFields("preference", b.types.preference, "key", b.text(), query::preferenceQueryById,
-                   query::preferenceQueryList, "Get preference by id",
-                   "Get a list of all preferences");
+    b.entityFields(entityTable().preference);
 }
 
 void initQuestionAnswerQueries(Builder &b)
 {
-    b.entityFields("questionAnswer", b.types.questionAnswer, query::questionAnswerMaxId,
-                   query::questionAnswerQueryById, query::questionAnswerQueryList,
-                   "Get max or next questionAnswerID", "Get questionAnswer by id",
-                   "Get a list of all questionAnswers")
-        .argument("id", b.integer())
-        .argument("sourceId", b.integer())
-        .argument("questionId", b.integer())
-        .argument("answer", b.text())
-        .argument("author", b.text());
+    b.entityFields(entityTable().questionAnswer);
     b.root
         .addField("questionAnswerWithQuestionQueryList", b.listOf(b.types.questionAnswer),
                   query::questionAnswerWithQuestionQueryList,
@@ -171,24 +187,13 @@ void initQuestionAnswerQueries(Builder &b)
 
 void initQuestionQueries(Builder &b)
 {
-    b.entityFields("question", b.types.question, query::questionMaxId, query::questionQueryById,
-                   query::questionQueryList, "Get max or next questionID", "Get question by id",
-                   "Get a list of all questions");
+    b.entityFields(entityTable().question);
 }
 
 void initMotifQueries(Builder &b)
 {
     const auto *motifs = b.listOf(b.types.motif);
-    b.entityFields("motif", b.types.motif, query::motifMaxId, query::motifQueryById,
-                   query::motifQueryList, "Get max or next motifID", "Get motif by id",
-                   "Get a list of all motifs")
-        .argument("author", b.text())
-        .argument("color", b.text())
-        .argument("description", b.text())
-        .argument("parentMotifId", b.integer())
-        .argument("title", b.text())
-        .argument("x", b.integer())
-        .argument("y", b.integer());
+    b.entityFields(entityTable().motif);
     b.root
         .addField("motifHasChildren", b.integer(), query::motifHasChildren,
                   "Get the number of children for a parent")
@@ -211,26 +216,18 @@ void initMotifQueries(Builder &b)
 
 void initMotifShortcutKeyQueries(Builder &b)
 {
-    b.lookUpFields("motifShortcutKey", b.types.motifShortcutKey, "shortcutKey", b.text(),
-                   query::motifShortcutKeyQueryById, query::motifShortcutKeyQueryList,
-                   "Get motifShortcutKey by id", "Get a list of all motifShortcutKeys");
+    b.entityFields(entityTable().motifShortcutKey);
 }
 
 void initSourceMetadataKeyQueries(Builder &b)
 {
-    b.entityFields("sourceMetadataKey", b.types.sourceMetadataKey, query::sourceMetadataKeyMaxId,
-                   query::sourceMetadataKeyQueryById, query::sourceMetadataKeyQueryList,
-                   "Get max or next sourceMetadataKeyID", "Get sourceMetadataKey by id",
-                   "Get a list of all sourceMetadataKeys");
+    b.entityFields(entityTable().sourceMetadataKey);
 }
 
 void initSourceMetadataQueries(Builder &b)
 {
     const auto *extended = b.listOf(b.types.sourceMetadataExtended);
-    b.entityFields("sourceMetadata", b.types.sourceMetadata, query::sourceMetadataMaxId,
-                   query::sourceMetadataQueryById, query::sourceMetadataQueryList,
-                   "Get max or next sourceMetadataID", "Get sourceMetadata by id",
-                   "Get a list of all sourceMetadatas");
+    b.entityFields(entityTable().sourceMetadata);
     b.root
         .addField("sourceMetadataListForReport", extended, query::sourceMetadataListForReport,
                   "Get sourceMetadata list for report by sourceId")
@@ -249,20 +246,12 @@ void initSourceMetadataQueries(Builder &b)
 
 void initSourceMetadataValueQueries(Builder &b)
 {
-    b.entityFields("sourceMetadataValue", b.types.sourceMetadataValue,
-                   query::sourceMetadataValueMaxId, query::sourceMetadataValueQueryById,
-                   query::sourceMetadataValueQueryList, "Get max or next sourceMetadataValueID",
-                   "Get sourceMetadataValue by id", "Get a list of all sourceMetadataValues")
-        .argument("id", b.integer())
-        .argument("keyId", b.integer())
-        .argument("value", b.text());
+    b.entityFields(entityTable().sourceMetadataValue);
 }
 
 void initSourceQueries(Builder &b)
 {
-    b.entityFields("source", b.types.source, query::sourceMaxId, query::sourceQueryById,
-                   query::sourceQueryList, "Get max or next sourceID", "Get source by id",
-                   "Get a list of all sources");
+    b.entityFields(entityTable().source, query::sourceQueryById);
     b.root
         .addField("sourceCodedLengthById", b.listOf(b.types.sourceCodedLength),
                   query::sourceCodedLengthById, "Get coded length per source")
@@ -271,10 +260,7 @@ void initSourceQueries(Builder &b)
 
 void initChatQueries(Builder &b)
 {
-    b.entityFields("chatMessage", b.types.chatMessage, query::chatMessageMaxId,
-                   query::chatMessageQueryById, query::chatMessageQueryList,
-                   "Get max or next chatMessageID", "Get chat message by id",
-                   "Get a list of all chat messages");
+    b.entityFields(entityTable().chatMessage, {}, query::chatMessageQueryList);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "databaseerror.h"
+#include "entitydescription.h"
 #include "motif.h"
 #include "recordmapping.h"
 #include "recordstore.h"
@@ -12,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
-// The by-id (or by-key) and list fields that every entity family shares, driven by the record
-// type's field table and table name.
+// The by-id (or by-key) and list fields that every entity family shares, driven by the entity's
+// description and the record type's field table.
 namespace tessaro::resolvers {
 
 // Called on every record a read answers: a motif read this way carries an empty coding list.
@@ -25,16 +26,28 @@ void prepareForAnswer(R &record)
         record.Highlights.emplace();
 }
 
-// One condition of a filtered list: the argument of that name, compared for equality with a
-// column. Integers and texts that are zero or empty count as absent unless `emptyFilters` is
-// set, in which case every given text filters (also the empty one).
-struct ListFilter
+// SQL on the key column of R.
+template<class R>
+struct KeySql
 {
-    enum class Kind { Integer, Text };
-    const char *argument;
-    const char *column;
-    Kind kind;
-    bool emptyFilters = false;
+    static const std::string &select()
+    {
+        static const std::string sql = std::string("select * from ") + R::TableName() + " where "
+                                       + keyColumn() + " = ? limit 1";
+        return sql;
+    }
+    static const std::string &remove()
+    {
+        static const std::string sql = std::string("delete from ") + R::TableName() + " where "
+                                       + keyColumn() + " = ?";
+        return sql;
+    }
+
+private:
+    static std::string keyColumn()
+    {
+        return models::RecordStore<R>::quoted(models::RecordStore<R>::keyField().column);
+    }
 };
 
 // The row whose key column equals `key`, or the record with every field at its zero value when
@@ -42,11 +55,7 @@ struct ListFilter
 template<class R>
 R readRecordByKey(models::Database &db, const models::SqlValue &key)
 {
-    static const std::string sql = std::string("select * from ") + R::TableName() + " where "
-                                   + models::RecordStore<R>::quoted(
-                                       models::RecordStore<R>::keyField().column)
-                                   + " = ? limit 1";
-    const auto rows = models::readRecords<R>(db.query(sql, {key}));
+    const auto rows = models::readRecords<R>(db.query(KeySql<R>::select(), {key}));
     R found = rows.empty() ? R() : rows.front();
     prepareForAnswer(found);
     return found;
@@ -133,6 +142,19 @@ ResolvedValue recordList(const ResolverParams &params, const std::vector<ListFil
     for (R &row : rows)
         prepareForAnswer(row);
     return records(std::move(rows));
+}
+
+// The generic look-up and list fields of a described entity.
+template<class R>
+ResolvedValue recordByKey(const ResolverParams &params, const EntityDescription<R> &entity)
+{
+    return recordByKey<R>(params, entity.key().jsonKey);
+}
+
+template<class R>
+ResolvedValue recordList(const ResolverParams &params, const EntityDescription<R> &entity)
+{
+    return recordList<R>(params, entity.filters, entity.order, entity.texts.readError);
 }
 
 } // namespace tessaro::resolvers
