@@ -5,23 +5,15 @@
 #include "recordmutations.h"
 
 #include <utility>
-#include <vector>
 
 namespace tessaro {
 
 namespace {
 
 namespace mutation = resolvers::mutation;
-using resolvers::entityTable;
+using resolvers::EntityArgument;
+using resolvers::EntityDescription;
 using resolvers::ResolverParams;
-
-enum class Kind { Int, String, Boolean };
-
-struct Argument
-{
-    const char *name;
-    Kind kind;
-};
 
 struct Builder
 {
@@ -29,69 +21,17 @@ struct Builder
     graphql::Type &root;
     const ObjectTypes &types;
 
-    const graphql::Type *typeOf(Kind kind) const
-    {
-        switch (kind) {
-        case Kind::Int:
-            return schema.intType();
-        case Kind::Boolean:
-            return schema.booleanType();
-        case Kind::String:
-            break;
-        }
-        return schema.stringType();
-    }
-
-    // The create-or-update field takes every argument as required; the remove field requires
-    // only the key (the first argument) and accepts the others.
-    void entityFields(const char *entity, const graphql::Type *object,
-                      const std::vector<Argument> &arguments, graphql::Resolver createOrUpdate,
-                      graphql::Resolver remove, const char *createOrUpdateText,
-                      const char *removeText)
-    {
-        auto save = root.addField(std::string(entity) + "CreateOrUpdate", object,
-                                  std::move(createOrUpdate), createOrUpdateText);
-        for (const Argument &argument : arguments)
-            save.argument(argument.name, schema.nonNull(typeOf(argument.kind)));
-        auto drop = root.addField(std::string(entity) + "Remove", object, std::move(remove),
-                                  removeText);
-        for (const Argument &argument : arguments) {
-            const graphql::Type *type = typeOf(argument.kind);
-            drop.argument(argument.name,
-                          &argument == &arguments.front() ? schema.nonNull(type) : type);
-        }
-    }
-
-    // The create-or-update and remove fields of a described entity: its arguments are the
-    // record's stored fields. A create-or-update whose resolver is its own gets it here.
-    template<class R>
-    void entityFields(const resolvers::EntityDescription<R> &entity,
-                      graphql::Resolver ownCreateOrUpdate = {})
-    {
-        std::vector<Argument> arguments;
-        for (const resolvers::EntityArgument &argument : entity.mutationArguments())
-            arguments.push_back({argument.name, kindOf(argument.kind)});
-        if (!ownCreateOrUpdate) {
-            ownCreateOrUpdate = [&entity](const ResolverParams &p) {
-                return resolvers::createOrUpdate<R>(p, entity);
-            };
-        }
-        entityFields(
-            entity.field, types.*entity.objectType, arguments, std::move(ownCreateOrUpdate),
-            [&entity](const ResolverParams &p) { return resolvers::removeRecord(p, entity); },
-            entity.texts.createOrUpdate, entity.texts.remove);
-    }
-
-    static Kind kindOf(models::FieldKind kind)
+    // The argument type of a stored field.
+    const graphql::Type *typeOf(models::FieldKind kind) const
     {
         switch (kind) {
         case models::FieldKind::Integer:
         case models::FieldKind::MachineInteger:
-            return Kind::Int;
+            return schema.intType();
         case models::FieldKind::OptionalFlag:
-            return Kind::Boolean;
+            return schema.booleanType();
         default:
-            return Kind::String;
+            return schema.stringType();
         }
     }
 
@@ -103,108 +43,94 @@ struct Builder
     }
 };
 
-void initDBMutations(Builder &b)
+// The create-or-update and remove fields whose resolvers are their own; the others read the
+// description.
+template<class R>
+graphql::Resolver ownCreateOrUpdate(const EntityDescription<R> &)
 {
-    b.root.addField("dbOpen", b.types.dbWrapper, mutation::dbOpen, "Open DB")
-        .argument("name", b.schema.stringType())
-        .argument("uuid", b.schema.stringType());
-    b.root.addField("dbClose", b.types.dbWrapper, mutation::dbClose, "Close the current DB");
+    return {};
+}
+graphql::Resolver ownCreateOrUpdate(const EntityDescription<models::Highlight> &)
+{
+    return mutation::highlightCreateOrUpdate;
+}
+graphql::Resolver ownCreateOrUpdate(const EntityDescription<models::Memo> &)
+{
+    return mutation::memoCreateOrUpdate;
+}
+graphql::Resolver ownCreateOrUpdate(const EntityDescription<models::ChatMessage> &)
+{
+    return mutation::chatMessageCreateOrUpdate;
 }
 
-void initGroupMutations(Builder &b)
+template<class R>
+graphql::Resolver ownRemove(const EntityDescription<R> &)
 {
-    b.entityFields(entityTable().group);
+    return {};
+}
+graphql::Resolver ownRemove(const EntityDescription<models::Highlight> &)
+{
+    return mutation::highlightRemove;
+}
+graphql::Resolver ownRemove(const EntityDescription<models::Memo> &)
+{
+    return mutation::memoRemove;
 }
 
-void initGroupMotifMutations(Builder &b)
+// The batch fields that follow the codings' and memos' own.
+template<class R>
+void addFieldsAfter(Builder &, const EntityDescription<R> &)
 {
-    b.entityFields(entityTable().groupMotif);
 }
 
-void initHighlightMutations(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Highlight> &)
 {
-    b.entityFields("highlight", b.types.highlight,
-                   {{"id", Kind::Int},
-                    {"author", Kind::String},
-                    {"questionId", Kind::Int},
-                    {"motifId", Kind::Int},
-                    {"sourceId", Kind::Int},
-                    {"start", Kind::Int},
-                    {"length", Kind::Int}},
-                   mutation::highlightCreateOrUpdate, mutation::highlightRemove,
-                   "Create or update a highlight", "Remove a highlight");
     b.batchField("highlightBatchCreateOrUpdate", "highlights", b.types.highlightInput,
                  mutation::highlightBatchCreateOrUpdate, "Batch create or update highlights.");
     b.batchField("highlightBatchRemove", "highlights", b.types.highlightInput,
                  mutation::highlightBatchRemove, "Batch remove highlights.");
 }
 
-void initMemoMutations(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Memo> &)
 {
-    b.entityFields("memo", b.types.memo,
-                   {{"id", Kind::Int},
-                    {"author", Kind::String},
-                    {"content", Kind::String},
-                    {"questionId", Kind::Int},
-                    {"sourceId", Kind::Int},
-                    {"start", Kind::Int},
-                    {"length", Kind::Int}},
-                   mutation::memoCreateOrUpdate, mutation::memoRemove, "Create or update a memo",
-                   "Remove a memo");
     b.batchField("memoBatchCreateOrUpdate", "memos", b.types.memoInput,
                  mutation::memoBatchCreateOrUpdate, "Batch create or update memos.");
     b.batchField("memoBatchRemove", "memos", b.types.memoInput, mutation::memoBatchRemove,
                  "Batch remove memos.");
 }
 
-void initPreferenceMutations(Builder &b)
+// An entity's create-or-update field, which takes every stored field as a required argument,
+// and its remove field, which requires only the key (the first argument) and accepts the
+// others; then the fields that follow them.
+template<class R>
+void addEntityFields(Builder &b, const EntityDescription<R> &entity)
 {
-    b.entityFields(entityTable().preference);
-}
+    const graphql::Type *object = b.types.*entity.objectType;
+    const std::string field = entity.field;
+    const std::vector<EntityArgument> arguments = entity.mutationArguments();
 
-void initQuestionAnswerMutations(Builder &b)
-{
-    b.entityFields(entityTable().questionAnswer);
-}
+    graphql::Resolver save = ownCreateOrUpdate(entity);
+    if (!save) {
+        save = [&entity](const ResolverParams &p) {
+            return resolvers::createOrUpdate<R>(p, entity);
+        };
+    }
+    auto saveField = b.root.addField(field + "CreateOrUpdate", object, std::move(save),
+                                     entity.texts.createOrUpdate);
+    for (const EntityArgument &argument : arguments)
+        saveField.argument(argument.name, b.schema.nonNull(b.typeOf(argument.kind)));
 
-void initQuestionMutations(Builder &b)
-{
-    b.entityFields(entityTable().question);
-}
-
-void initMotifMutations(Builder &b)
-{
-    b.entityFields(entityTable().motif);
-}
-
-void initMotifShortcutKeyMutations(Builder &b)
-{
-    b.entityFields(entityTable().motifShortcutKey);
-}
-
-void initSourceMetadataKeyMutations(Builder &b)
-{
-    b.entityFields(entityTable().sourceMetadataKey);
-}
-
-void initSourceMetadataMutations(Builder &b)
-{
-    b.entityFields(entityTable().sourceMetadata);
-}
-
-void initSourceMetadataValueMutations(Builder &b)
-{
-    b.entityFields(entityTable().sourceMetadataValue);
-}
-
-void initSourceMutations(Builder &b)
-{
-    b.entityFields(entityTable().source);
-}
-
-void initChatMutations(Builder &b)
-{
-    b.entityFields(entityTable().chatMessage, mutation::chatMessageCreateOrUpdate);
+    graphql::Resolver remove = ownRemove(entity);
+    if (!remove)
+        remove = [&entity](const ResolverParams &p) { return resolvers::removeRecord(p, entity); };
+    auto removeField = b.root.addField(field + "Remove", object, std::move(remove),
+                                       entity.texts.remove);
+    for (const EntityArgument &argument : arguments) {
+        const graphql::Type *type = b.typeOf(argument.kind);
+        removeField.argument(argument.name,
+                             &argument == &arguments.front() ? b.schema.nonNull(type) : type);
+    }
+    addFieldsAfter(b, entity);
 }
 
 } // namespace
@@ -212,21 +138,13 @@ void initChatMutations(Builder &b)
 void initMutations(graphql::Schema &schema, graphql::Type &mutation, const ObjectTypes &types)
 {
     Builder builder{schema, mutation, types};
-    initDBMutations(builder);
-    initGroupMutations(builder);
-    initGroupMotifMutations(builder);
-    initHighlightMutations(builder);
-    initMemoMutations(builder);
-    initPreferenceMutations(builder);
-    initQuestionAnswerMutations(builder);
-    initQuestionMutations(builder);
-    initMotifMutations(builder);
-    initMotifShortcutKeyMutations(builder);
-    initSourceMetadataKeyMutations(builder);
-    initSourceMetadataMutations(builder);
-    initSourceMetadataValueMutations(builder);
-    initSourceMutations(builder);
-    initChatMutations(builder);
+    mutation.addField("dbOpen", types.dbWrapper, resolvers::mutation::dbOpen, "Open DB")
+        .argument("name", schema.stringType())
+        .argument("uuid", schema.stringType());
+    mutation.addField("dbClose", types.dbWrapper, resolvers::mutation::dbClose,
+                      "Close the current DB");
+    resolvers::entityTable().forEach(
+        [&builder](const auto &entity) { addEntityFields(builder, entity); });
 }
 
 } // namespace tessaro

@@ -33,6 +33,23 @@ EntityTable makeTable()
                           "Get a list of all group motifs", "Unable to read group motifs.",
                           "Create or update group motif",   "Remove a group motif"};
 
+    // Codings and memos are read through resolvers of their own; the description gives their
+    // fields' arguments, and the names that their lists filter on.
+    auto &highlight = t.highlight;
+    highlight = describe<models::Highlight>("highlight", "highlight", IDCounter::HighlightID,
+                                            &ObjectTypes::highlight);
+    highlight.filters = highlight.filtersOn(
+        {"author", "questionId", "motifId", "sourceId", "start", "length"});
+    highlight.texts = {"Get max or next highlightID",  "Get highlight by id",
+                       "Get a list of all highlights", "",
+                       "Create or update a highlight", "Remove a highlight"};
+
+    auto &memo = t.memo;
+    memo = describe<models::Memo>("memo", "memo", IDCounter::MemoID, &ObjectTypes::memo);
+    memo.filters = memo.filtersOn({"author", "questionId", "sourceId", "start", "length"});
+    memo.texts = {"Get max or next memoID",  "Get memo by id", "Get a list of all memos", "",
+                  "Create or update a memo", "Remove a memo"};
+
     t.preference = describe<models::Preference>("preference", "preference", std::nullopt,
                                                 &ObjectTypes::preference);
     t.preference.texts = {"",

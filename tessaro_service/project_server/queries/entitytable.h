@@ -5,6 +5,8 @@
 #include "chatmessage.h"
 #include "group.h"
 #include "groupmotif.h"
+#include "highlight.h"
+#include "memo.h"
 #include "motif.h"
 #include "motifshortcutkey.h"
 #include "preference.h"
@@ -17,12 +19,13 @@
 
 namespace tessaro::resolvers {
 
-// The entities whose root fields are generic (counter, look-up, list, create-or-update,
-// remove), one description each. Codings and memos have resolvers of their own.
+// The entities of both roots, one description each, in the order the roots list their fields.
 struct EntityTable
 {
     EntityDescription<models::Group> group;
     EntityDescription<models::GroupMotif> groupMotif;
+    EntityDescription<models::Highlight> highlight;
+    EntityDescription<models::Memo> memo;
     EntityDescription<models::Preference> preference;
     EntityDescription<models::QuestionAnswer> questionAnswer;
     EntityDescription<models::Question> question;
@@ -33,6 +36,26 @@ struct EntityTable
     EntityDescription<models::SourceMetadataValue> sourceMetadataValue;
     EntityDescription<models::Source> source;
     EntityDescription<models::ChatMessage> chatMessage;
+
+    // Calls visit(description) for every entity, in the order above.
+    template<class Visit>
+    void forEach(Visit &&visit) const
+    {
+        visit(group);
+        visit(groupMotif);
+        visit(highlight);
+        visit(memo);
+        visit(preference);
+        visit(questionAnswer);
+        visit(question);
+        visit(motif);
+        visit(motifShortcutKey);
+        visit(sourceMetadataKey);
+        visit(sourceMetadata);
+        visit(sourceMetadataValue);
+        visit(source);
+        visit(chatMessage);
+    }
 };
 
 const EntityTable &entityTable();

@@ -10,9 +10,8 @@ namespace tessaro {
 namespace {
 
 namespace query = resolvers::query;
-using resolvers::entityTable;
+using resolvers::EntityDescription;
 using resolvers::ListFilter;
-using resolvers::ResolvedValue;
 using resolvers::ResolverParams;
 
 struct Builder
@@ -26,56 +25,6 @@ struct Builder
     const graphql::Type *required(const graphql::Type *type) { return schema.nonNull(type); }
     const graphql::Type *listOf(const graphql::Type *type) { return schema.list(type); }
 
-    // The counter (for entities with an id counter), look-up and list fields of a described
-    // entity, with the list's filter arguments. A field whose resolver is its own gets it here.
-    template<class R>
-    void entityFields(const resolvers::EntityDescription<R> &entity,
-                      graphql::Resolver ownByKey = {}, graphql::Resolver ownList = {})
-    {
-        const graphql::Type *object = types.*entity.objectType;
-        const std::string field = entity.field;
-        if (entity.counter) {
-            const IDCounter counter = *entity.counter;
-            root.addField(
-                    field + "MaxId", integer(),
-                    [counter](const ResolverParams &p) { return resolvers::maxId(p, counter); },
-                    entity.texts.maxId)
-                .argument("next", required(schema.booleanType()));
-        }
-        if (!ownByKey) {
-            ownByKey = [&entity](const ResolverParams &p) {
-                return resolvers::recordByKey(p, entity);
-            };
-        }
-        if (!ownList) {
-            ownList = [&entity](const ResolverParams &p) {
-                return resolvers::recordList(p, entity);
-            };
-        }
-        root.addField(field + "QueryById", object, std::move(ownByKey), entity.texts.byKey)
-            .argument(entity.key().jsonKey, entity.hasTextKey() ? text() : integer());
-        auto list = root.addField(field + "QueryList", listOf(object), std::move(ownList),
-                                  entity.texts.list);
-        for (const ListFilter &filter : entity.filters)
-            list.argument(filter.argument,
-                          filter.kind == ListFilter::Kind::Integer ? integer() : text());
-    }
-
-    // The counter, look-up and list fields of codings and memos, whose resolvers are their own;
-    // answers the list field so that its filter arguments can follow.
-    graphql::Type::FieldBuilder codingFields(const char *entity, const graphql::Type *object,
-                                             graphql::Resolver maxId, graphql::Resolver byId,
-                                             graphql::Resolver list, const char *maxIdText,
-                                             const char *byIdText, const char *listText)
-    {
-        root.addField(std::string(entity) + "MaxId", integer(), std::move(maxId), maxIdText)
-            .argument("next", required(schema.booleanType()));
-        root.addField(std::string(entity) + "QueryById", object, std::move(byId), byIdText)
-            .argument("id", integer());
-        return root.addField(std::string(entity) + "QueryList", listOf(object), std::move(list),
-                             listText);
-    }
-
     // A list of the codings or memos of one answer text inside a window of it.
     void windowField(const char *name, const graphql::Type *list, graphql::Resolver resolver,
                      const char *text)
@@ -88,29 +37,53 @@ struct Builder
     }
 };
 
-void initGroupQueries(Builder &b)
+// The look-up and list fields whose resolvers are their own; the others read the description.
+template<class R>
+graphql::Resolver ownByKey(const EntityDescription<R> &)
 {
-    b.entityFields(entityTable().group);
+    return {};
+}
+graphql::Resolver ownByKey(const EntityDescription<models::Highlight> &)
+{
+    return query::highlightQueryById;
+}
+graphql::Resolver ownByKey(const EntityDescription<models::Memo> &)
+{
+    return query::memoQueryById;
+}
+graphql::Resolver ownByKey(const EntityDescription<models::Source> &)
+{
+    return query::sourceQueryById;
 }
 
-void initGroupMotifQueries(Builder &b)
+template<class R>
+graphql::Resolver ownList(const EntityDescription<R> &)
 {
-    b.entityFields(entityTable().groupMotif);
+    return {};
+}
+graphql::Resolver ownList(const EntityDescription<models::Highlight> &)
+{
+    return query::highlightQueryList;
+}
+graphql::Resolver ownList(const EntityDescription<models::Memo> &)
+{
+    return query::memoQueryList;
+}
+graphql::Resolver ownList(const EntityDescription<models::ChatMessage> &)
+{
+    return query::chatMessageQueryList;
 }
 
-void initHighlightQueries(Builder &b)
+// The fields that follow an entity's own: windows, criteria, statistics and reports.
+template<class R>
+void addFieldsAfter(Builder &, const EntityDescription<R> &)
+{
+}
+
+void addFieldsAfter(Builder &b, const EntityDescription<models::Highlight> &)
 {
     const auto *highlights = b.listOf(b.types.highlight);
     const auto *coverage = b.listOf(b.types.highlightCoverage);
-    b.codingFields("highlight", b.types.highlight, query::highlightMaxId, query::highlightQueryById,
-                   query::highlightQueryList, "Get max or next highlightID", "Get highlight by id",
-                   "Get a list of all highlights")
-        .argument("author", b.text())
-        .argument("questionId", b.integer())
-        .argument("motifId", b.integer())
-        .argument("sourceId", b.integer())
-        .argument("start", b.integer())
-        .argument("length", b.integer());
     b.windowField("highlightQueryListWithOffset", highlights, query::highlightQueryListWithOffset,
                   "Get a list of all highlights with offset");
     b.root
@@ -146,36 +119,18 @@ void initHighlightQueries(Builder &b)
     b.root.addField("highlightsCoverageByMotifAndAuthor", coverage,
                     query::highlightsCoverageByMotifAndAuthor,
                     "Get highlight coverage by motif and author");
-}
-
-void initKeyValueQueries(Builder &b)
-{
     b.root.addField("quoteCountsInMotifsQueryList", b.listOf(b.types.keyValue),
                     query::quoteCountsInMotifsQueryList, "Get quote counts for motifs");
 }
 
-void initMemoQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Memo> &)
 {
-    b.codingFields("memo", b.types.memo, query::memoMaxId, query::memoQueryById,
-                   query::memoQueryList, "Get max or next memoID", "Get memo by id",
-                   "Get a list of all memos")
-        .argument("author", b.text())
-        .argument("questionId", b.integer())
-        .argument("sourceId", b.integer())
-        .argument("start", b.integer())
-        .argument("length", b.integer());
     b.windowField("memoQueryListWithOffset", b.listOf(b.types.memo), query::memoQueryListWithOffset,
                   "Get a list of all memos with offset");
 }
 
-void initPreferenceQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::QuestionAnswer> &)
 {
-    b.entityFields(entityTable().preference);
-}
-
-void initQuestionAnswerQueries(Builder &b)
-{
-    b.entityFields(entityTable().questionAnswer);
     b.root
         .addField("questionAnswerWithQuestionQueryList", b.listOf(b.types.questionAnswer),
                   query::questionAnswerWithQuestionQueryList,
@@ -185,15 +140,8 @@ void initQuestionAnswerQueries(Builder &b)
         .argument("answerId", b.integer());
 }
 
-void initQuestionQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Motif> &)
 {
-    b.entityFields(entityTable().question);
-}
-
-void initMotifQueries(Builder &b)
-{
-    const auto *motifs = b.listOf(b.types.motif);
-    b.entityFields(entityTable().motif);
     b.root
         .addField("motifHasChildren", b.integer(), query::motifHasChildren,
                   "Get the number of children for a parent")
@@ -206,7 +154,7 @@ void initMotifQueries(Builder &b)
                     query::motifIdsForMotifsWithOverlap,
                     "Get the ids of the motifs which are overlapping with another");
     b.root
-        .addField("motifQueryListWithHighlightsAndCriteria", motifs,
+        .addField("motifQueryListWithHighlightsAndCriteria", b.listOf(b.types.motif),
                   query::motifQueryListWithHighlightsAndCriteria, "Get a list of all motifs")
         .argument("fieldName", b.text())
         .argument("operator", b.text())
@@ -214,20 +162,9 @@ void initMotifQueries(Builder &b)
         .argument("keyId", b.integer());
 }
 
-void initMotifShortcutKeyQueries(Builder &b)
-{
-    b.entityFields(entityTable().motifShortcutKey);
-}
-
-void initSourceMetadataKeyQueries(Builder &b)
-{
-    b.entityFields(entityTable().sourceMetadataKey);
-}
-
-void initSourceMetadataQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::SourceMetadata> &)
 {
     const auto *extended = b.listOf(b.types.sourceMetadataExtended);
-    b.entityFields(entityTable().sourceMetadata);
     b.root
         .addField("sourceMetadataListForReport", extended, query::sourceMetadataListForReport,
                   "Get sourceMetadata list for report by sourceId")
@@ -244,23 +181,44 @@ void initSourceMetadataQueries(Builder &b)
         .argument("motifIds", b.listOf(b.integer()));
 }
 
-void initSourceMetadataValueQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Source> &)
 {
-    b.entityFields(entityTable().sourceMetadataValue);
-}
-
-void initSourceQueries(Builder &b)
-{
-    b.entityFields(entityTable().source, query::sourceQueryById);
     b.root
         .addField("sourceCodedLengthById", b.listOf(b.types.sourceCodedLength),
                   query::sourceCodedLengthById, "Get coded length per source")
         .argument("id", b.integer());
 }
 
-void initChatQueries(Builder &b)
+// An entity's counter (when it has one), look-up and list fields with the list's filter
+// arguments, then the fields that follow them.
+template<class R>
+void addEntityFields(Builder &b, const EntityDescription<R> &entity)
 {
-    b.entityFields(entityTable().chatMessage, {}, query::chatMessageQueryList);
+    const graphql::Type *object = b.types.*entity.objectType;
+    const std::string field = entity.field;
+    if (entity.counter) {
+        const IDCounter counter = *entity.counter;
+        b.root
+            .addField(
+                field + "MaxId", b.integer(),
+                [counter](const ResolverParams &p) { return resolvers::maxId(p, counter); },
+                entity.texts.maxId)
+            .argument("next", b.required(b.schema.booleanType()));
+    }
+    graphql::Resolver byKey = ownByKey(entity);
+    if (!byKey)
+        byKey = [&entity](const ResolverParams &p) { return resolvers::recordByKey(p, entity); };
+    graphql::Resolver list = ownList(entity);
+    if (!list)
+        list = [&entity](const ResolverParams &p) { return resolvers::recordList(p, entity); };
+    b.root.addField(field + "QueryById", object, std::move(byKey), entity.texts.byKey)
+        .argument(entity.key().jsonKey, entity.hasTextKey() ? b.text() : b.integer());
+    auto listField = b.root.addField(field + "QueryList", b.listOf(object), std::move(list),
+                                     entity.texts.list);
+    for (const ListFilter &filter : entity.filters)
+        listField.argument(filter.argument,
+                           filter.kind == ListFilter::Kind::Integer ? b.integer() : b.text());
+    addFieldsAfter(b, entity);
 }
 
 } // namespace
@@ -268,21 +226,8 @@ void initChatQueries(Builder &b)
 void initQueries(graphql::Schema &schema, graphql::Type &query, const ObjectTypes &types)
 {
     Builder builder{schema, query, types};
-    initGroupQueries(builder);
-    initGroupMotifQueries(builder);
-    initHighlightQueries(builder);
-    initKeyValueQueries(builder);
-    initMemoQueries(builder);
-    initPreferenceQueries(builder);
-    initQuestionAnswerQueries(builder);
-    initQuestionQueries(builder);
-    initMotifQueries(builder);
-    initMotifShortcutKeyQueries(builder);
-    initSourceMetadataKeyQueries(builder);
-    initSourceMetadataQueries(builder);
-    initSourceMetadataValueQueries(builder);
-    initSourceQueries(builder);
-    initChatQueries(builder);
+    resolvers::entityTable().forEach(
+        [&builder](const auto &entity) { addEntityFields(builder, entity); });
 }
 
 } // namespace tessaro

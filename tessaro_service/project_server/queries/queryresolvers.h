@@ -13,14 +13,12 @@ ResolvedValue sourceQueryById(const ResolverParams &params);
 ResolvedValue chatMessageQueryList(const ResolverParams &params);
 
 // codingqueries.cpp: codings and memos
-ResolvedValue highlightMaxId(const ResolverParams &params);
 ResolvedValue highlightQueryById(const ResolverParams &params);
 ResolvedValue highlightQueryList(const ResolverParams &params);
 ResolvedValue highlightQueryListWithOffset(const ResolverParams &params);
 ResolvedValue highlightQueryListBySourceQuestionAndMotifs(const ResolverParams &params);
 ResolvedValue highlightQueryListWithCriteria(const ResolverParams &params);
 ResolvedValue highlightOverlapCount(const ResolverParams &params);
-ResolvedValue memoMaxId(const ResolverParams &params);
 ResolvedValue memoQueryById(const ResolverParams &params);
 ResolvedValue memoQueryList(const ResolverParams &params);
 ResolvedValue memoQueryListWithOffset(const ResolverParams &params);

@@ -3,6 +3,7 @@
 #include "databaseerror.h"
 #include "entitydescription.h"
 #include "motif.h"
+#include "readfield.h"
 #include "recordmapping.h"
 #include "recordstore.h"
 #include "resolverkit.h"
@@ -104,44 +105,39 @@ template<class R>
 ResolvedValue recordList(const ResolverParams &params, const std::vector<ListFilter> &filters,
                          const std::string &orderBy, const char *errorText)
 {
-    UserEnv &userEnv = env(params);
-    if (!userEnv.user().canQuery())
-        return nullptr;
-    const auto db = userEnv.db();
-    if (!db)
-        return noDatabaseError();
-
-    std::string conditions;
-    std::vector<models::SqlValue> values;
-    for (const ListFilter &filter : filters) {
-        const auto argument = params.arguments.value(filter.argument);
-        if (filter.kind == ListFilter::Kind::Integer) {
-            const auto integer = argument.toInteger();
-            if (!integer || (*integer == 0 && !filter.emptyFilters))
-                continue;
-            values.emplace_back(*integer);
-        } else {
-            const auto text = argument.toString();
-            if (!text || (text->empty() && !filter.emptyFilters))
-                continue;
-            values.emplace_back(std::string(*text));
+    return readField(params, [&](models::Database &db) -> ResolvedValue {
+        std::string conditions;
+        std::vector<models::SqlValue> values;
+        for (const ListFilter &filter : filters) {
+            const auto argument = params.arguments.value(filter.argument);
+            if (filter.kind == ListFilter::Kind::Integer) {
+                const auto integer = argument.toInteger();
+                if (!integer || (*integer == 0 && !filter.emptyFilters))
+                    continue;
+                values.emplace_back(*integer);
+            } else {
+                const auto text = argument.toString();
+                if (!text || (text->empty() && !filter.emptyFilters))
+                    continue;
+                values.emplace_back(std::string(*text));
+            }
+            conditions += (conditions.empty() ? " where " : " and ")
+                          + models::RecordStore<R>::quoted(filter.column) + " = ?";
         }
-        conditions += (conditions.empty() ? " where " : " and ")
-                      + models::RecordStore<R>::quoted(filter.column) + " = ?";
-    }
-    std::string sql = std::string("select * from ") + R::TableName() + conditions;
-    if (!orderBy.empty())
-        sql += " order by " + orderBy;
+        std::string sql = std::string("select * from ") + R::TableName() + conditions;
+        if (!orderBy.empty())
+            sql += " order by " + orderBy;
 
-    std::vector<R> rows;
-    try {
-        rows = models::readRecords<R>(db->query(sql, values));
-    } catch (const std::exception &) {
-        return ResolvedValue::error(errorText);
-    }
-    for (R &row : rows)
-        prepareForAnswer(row);
-    return records(std::move(rows));
+        std::vector<R> rows;
+        try {
+            rows = models::readRecords<R>(db.query(sql, values));
+        } catch (const std::exception &) {
+            return ResolvedValue::error(errorText);
+        }
+        for (R &row : rows)
+            prepareForAnswer(row);
+        return records(std::move(rows));
+    });
 }
 
 // The generic look-up and list fields of a described entity.
