@@ -15,12 +15,8 @@ using resolvers::EntityArgument;
 using resolvers::EntityDescription;
 using resolvers::ResolverParams;
 
-struct Builder
+struct Builder : resolvers::RootBuilder
 {
-    graphql::Schema &schema;
-    graphql::Type &root;
-    const ObjectTypes &types;
-
     // The argument type of a stored field.
     const graphql::Type *typeOf(models::FieldKind kind) const
     {
@@ -42,40 +38,6 @@ struct Builder
             .argument(listArgument, schema.list(input));
     }
 };
-
-// The create-or-update and remove fields whose resolvers are their own; the others read the
-// description.
-template<class R>
-graphql::Resolver ownCreateOrUpdate(const EntityDescription<R> &)
-{
-    return {};
-}
-graphql::Resolver ownCreateOrUpdate(const EntityDescription<models::Highlight> &)
-{
-    return mutation::highlightCreateOrUpdate;
-}
-graphql::Resolver ownCreateOrUpdate(const EntityDescription<models::Memo> &)
-{
-    return mutation::memoCreateOrUpdate;
-}
-graphql::Resolver ownCreateOrUpdate(const EntityDescription<models::ChatMessage> &)
-{
-    return mutation::chatMessageCreateOrUpdate;
-}
-
-template<class R>
-graphql::Resolver ownRemove(const EntityDescription<R> &)
-{
-    return {};
-}
-graphql::Resolver ownRemove(const EntityDescription<models::Highlight> &)
-{
-    return mutation::highlightRemove;
-}
-graphql::Resolver ownRemove(const EntityDescription<models::Memo> &)
-{
-    return mutation::memoRemove;
-}
 
 // The batch fields that follow the codings' and memos' own.
 template<class R>
@@ -109,21 +71,21 @@ void addEntityFields(Builder &b, const EntityDescription<R> &entity)
     const std::string field = entity.field;
     const std::vector<EntityArgument> arguments = entity.mutationArguments();
 
-    graphql::Resolver save = ownCreateOrUpdate(entity);
-    if (!save) {
-        save = [&entity](const ResolverParams &p) {
-            return resolvers::createOrUpdate<R>(p, entity);
-        };
-    }
-    auto saveField = b.root.addField(field + "CreateOrUpdate", object, std::move(save),
+    auto saveField = b.root.addField(field + "CreateOrUpdate", object,
+                                     b.own.resolver(field + "CreateOrUpdate",
+                                                    [&entity](const ResolverParams &p) {
+                                                        return resolvers::createOrUpdate<R>(p,
+                                                                                            entity);
+                                                    }),
                                      entity.texts.createOrUpdate);
     for (const EntityArgument &argument : arguments)
         saveField.argument(argument.name, b.schema.nonNull(b.typeOf(argument.kind)));
 
-    graphql::Resolver remove = ownRemove(entity);
-    if (!remove)
-        remove = [&entity](const ResolverParams &p) { return resolvers::removeRecord(p, entity); };
-    auto removeField = b.root.addField(field + "Remove", object, std::move(remove),
+    auto removeField = b.root.addField(field + "Remove", object,
+                                       b.own.resolver(field + "Remove",
+                                                      [&entity](const ResolverParams &p) {
+                                                          return resolvers::removeRecord(p, entity);
+                                                      }),
                                        entity.texts.remove);
     for (const EntityArgument &argument : arguments) {
         const graphql::Type *type = b.typeOf(argument.kind);
@@ -137,7 +99,16 @@ void addEntityFields(Builder &b, const EntityDescription<R> &entity)
 
 void initMutations(graphql::Schema &schema, graphql::Type &mutation, const ObjectTypes &types)
 {
-    Builder builder{schema, mutation, types};
+    // The entity fields whose resolvers are their own; the others read the description.
+    Builder builder{
+        {schema,
+         mutation,
+         types,
+         {{"highlightCreateOrUpdate", resolvers::mutation::highlightCreateOrUpdate},
+          {"highlightRemove", resolvers::mutation::highlightRemove},
+          {"memoCreateOrUpdate", resolvers::mutation::memoCreateOrUpdate},
+          {"memoRemove", resolvers::mutation::memoRemove},
+          {"chatMessageCreateOrUpdate", resolvers::mutation::chatMessageCreateOrUpdate}}}};
     mutation.addField("dbOpen", types.dbWrapper, resolvers::mutation::dbOpen, "Open DB")
         .argument("name", schema.stringType())
         .argument("uuid", schema.stringType());
@@ -145,6 +116,7 @@ void initMutations(graphql::Schema &schema, graphql::Type &mutation, const Objec
                       "Close the current DB");
     resolvers::entityTable().forEach(
         [&builder](const auto &entity) { addEntityFields(builder, entity); });
+    builder.own.checkAllUsed();
 }
 
 } // namespace tessaro

@@ -4,9 +4,11 @@
 #include "idmanager.h"
 #include "objecttypes.h"
 #include "recordstore.h"
+#include "schema.h"
 #include "type.h"
 
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -63,6 +65,46 @@ struct EntityArgument
 {
     const char *name;
     models::FieldKind kind;
+};
+
+// The resolvers of a root's entity fields whose behaviour is their own, by field name. Every
+// one must be taken while the root is built, so that a misspelt name cannot quietly leave the
+// generic resolver in place.
+class OwnResolvers
+{
+public:
+    OwnResolvers(std::initializer_list<std::pair<const std::string, graphql::Resolver>> resolvers)
+        : m_resolvers(resolvers)
+    {
+    }
+
+    // The field's own resolver, or `generic` when it has none.
+    graphql::Resolver resolver(const std::string &field, graphql::Resolver generic)
+    {
+        const auto own = m_resolvers.find(field);
+        if (own == m_resolvers.end())
+            return generic;
+        graphql::Resolver found = std::move(own->second);
+        m_resolvers.erase(own);
+        return found;
+    }
+    void checkAllUsed() const
+    {
+        if (!m_resolvers.empty())
+            throw std::logic_error("no entity field " + m_resolvers.begin()->first);
+    }
+
+private:
+    std::map<std::string, graphql::Resolver> m_resolvers;
+};
+
+// What the fields of one root are added with.
+struct RootBuilder
+{
+    graphql::Schema &schema;
+    graphql::Type &root;
+    const ObjectTypes &types;
+    OwnResolvers own;
 };
 
 template<class R>

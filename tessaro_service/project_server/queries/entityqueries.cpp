@@ -8,20 +8,18 @@ namespace tessaro::resolvers::query {
 // Unlike the other single-entity fields, a missing id and a failed read are errors.
 ResolvedValue sourceQueryById(const ResolverParams &params)
 {
-    UserEnv &userEnv = env(params);
-    if (!userEnv.user().canQuery())
+    if (!env(params).user().canQuery())
         return nullptr;
     const auto id = params.arguments.integer("id");
     if (!id)
         return ResolvedValue::error("Id not provided");
-    const auto db = userEnv.db();
-    if (!db)
-        return noDatabaseError();
-    try {
-        return record(readRecordByKey<models::Source>(*db, *id));
-    } catch (const std::exception &) {
-        return ResolvedValue::error("Unable to read source.");
-    }
+    return readField(params, [&id](models::Database &db) -> ResolvedValue {
+        try {
+            return record(readRecordByKey<models::Source>(db, *id));
+        } catch (const std::exception &) {
+            return ResolvedValue::error("Unable to read source.");
+        }
+    });
 }
 
 // Oldest first. SQLite files hold time stamps as text with a zone offset, which sorts by the

@@ -14,12 +14,8 @@ using resolvers::EntityDescription;
 using resolvers::ListFilter;
 using resolvers::ResolverParams;
 
-struct Builder
+struct Builder : resolvers::RootBuilder
 {
-    graphql::Schema &schema;
-    graphql::Type &root;
-    const ObjectTypes &types;
-
     const graphql::Type *integer() const { return schema.intType(); }
     const graphql::Type *text() const { return schema.stringType(); }
     const graphql::Type *required(const graphql::Type *type) { return schema.nonNull(type); }
@@ -36,43 +32,6 @@ struct Builder
             .argument("sourceLength", required(integer()));
     }
 };
-
-// The look-up and list fields whose resolvers are their own; the others read the description.
-template<class R>
-graphql::Resolver ownByKey(const EntityDescription<R> &)
-{
-    return {};
-}
-graphql::Resolver ownByKey(const EntityDescription<models::Highlight> &)
-{
-    return query::highlightQueryById;
-}
-graphql::Resolver ownByKey(const EntityDescription<models::Memo> &)
-{
-    return query::memoQueryById;
-}
-graphql::Resolver ownByKey(const EntityDescription<models::Source> &)
-{
-    return query::sourceQueryById;
-}
-
-template<class R>
-graphql::Resolver ownList(const EntityDescription<R> &)
-{
-    return {};
-}
-graphql::Resolver ownList(const EntityDescription<models::Highlight> &)
-{
-    return query::highlightQueryList;
-}
-graphql::Resolver ownList(const EntityDescription<models::Memo> &)
-{
-    return query::memoQueryList;
-}
-graphql::Resolver ownList(const EntityDescription<models::ChatMessage> &)
-{
-    return query::chatMessageQueryList;
-}
 
 // The fields that follow an entity's own: windows, criteria, statistics and reports.
 template<class R>
@@ -205,15 +164,19 @@ void addEntityFields(Builder &b, const EntityDescription<R> &entity)
                 entity.texts.maxId)
             .argument("next", b.required(b.schema.booleanType()));
     }
-    graphql::Resolver byKey = ownByKey(entity);
-    if (!byKey)
-        byKey = [&entity](const ResolverParams &p) { return resolvers::recordByKey(p, entity); };
-    graphql::Resolver list = ownList(entity);
-    if (!list)
-        list = [&entity](const ResolverParams &p) { return resolvers::recordList(p, entity); };
-    b.root.addField(field + "QueryById", object, std::move(byKey), entity.texts.byKey)
+    b.root
+        .addField(field + "QueryById", object,
+                  b.own.resolver(field + "QueryById",
+                                 [&entity](const ResolverParams &p) {
+                                     return resolvers::recordByKey(p, entity);
+                                 }),
+                  entity.texts.byKey)
         .argument(entity.key().jsonKey, entity.hasTextKey() ? b.text() : b.integer());
-    auto listField = b.root.addField(field + "QueryList", b.listOf(object), std::move(list),
+    auto listField = b.root.addField(field + "QueryList", b.listOf(object),
+                                     b.own.resolver(field + "QueryList",
+                                                    [&entity](const ResolverParams &p) {
+                                                        return resolvers::recordList(p, entity);
+                                                    }),
                                      entity.texts.list);
     for (const ListFilter &filter : entity.filters)
         listField.argument(filter.argument,
@@ -225,9 +188,19 @@ void addEntityFields(Builder &b, const EntityDescription<R> &entity)
 
 void initQueries(graphql::Schema &schema, graphql::Type &query, const ObjectTypes &types)
 {
-    Builder builder{schema, query, types};
+    // The entity fields whose resolvers are their own; the others read the description.
+    Builder builder{{schema,
+                     query,
+                     types,
+                     {{"highlightQueryById", query::highlightQueryById},
+                      {"highlightQueryList", query::highlightQueryList},
+                      {"memoQueryById", query::memoQueryById},
+                      {"memoQueryList", query::memoQueryList},
+                      {"sourceQueryById", query::sourceQueryById},
+                      {"chatMessageQueryList", query::chatMessageQueryList}}}};
     resolvers::entityTable().forEach(
         [&builder](const auto &entity) { addEntityFields(builder, entity); });
+    builder.own.checkAllUsed();
 }
 
 } // namespace tessaro
