@@ -4,8 +4,8 @@
 #include "databaseerror.h"
 #include "entitydescription.h"
 #include "idmanager.h"
+#include "keysql.h"
 #include "recordmapping.h"
-#include "recordqueries.h"
 #include "recordstore.h"
 #include "resolverkit.h"
 

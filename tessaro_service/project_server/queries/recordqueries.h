@@ -2,6 +2,7 @@
 
 #include "databaseerror.h"
 #include "entitydescription.h"
+#include "keysql.h"
 #include "motif.h"
 #include "readfield.h"
 #include "recordmapping.h"
@@ -26,30 +27,6 @@ void prepareForAnswer(R &record)
     if constexpr (std::is_same_v<R, models::Motif>)
         record.Highlights.emplace();
 }
-
-// SQL on the key column of R.
-template<class R>
-struct KeySql
-{
-    static const std::string &select()
-    {
-        static const std::string sql = std::string("select * from ") + R::TableName() + " where "
-                                       + keyColumn() + " = ? limit 1";
-        return sql;
-    }
-    static const std::string &remove()
-    {
-        static const std::string sql = std::string("delete from ") + R::TableName() + " where "
-                                       + keyColumn() + " = ?";
-        return sql;
-    }
-
-private:
-    static std::string keyColumn()
-    {
-        return models::RecordStore<R>::quoted(models::RecordStore<R>::keyField().column);
-    }
-};
 
 // The row whose key column equals `key`, or the record with every field at its zero value when
 // there is none. Throws DatabaseError.
