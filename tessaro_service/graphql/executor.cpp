@@ -19,6 +19,7 @@ struct FieldGroup
     std::string_view responseName;
     std::vector<const Selection *> fields; // the first one decides definition and arguments
     std::string key;                       // "responseName": as written before the value
+    const FieldDefinition *definition;     // of the first field, from the validation notes
 };
 
 using FieldGroups = std::vector<FieldGroup>;
@@ -386,7 +387,10 @@ void ExecutorImpl::collectFields(const SelectionSet &set, Collector &collector) 
                 groups[found].fields.push_back(&selection);
                 break;
             }
-            groups.push_back({name, {&selection}, "\"" + std::string(name) + "\":"});
+            groups.push_back({name,
+                              {&selection},
+                              "\"" + std::string(name) + "\":",
+                              m_notes->definition(selection)});
             // Large selections switch from a scan to a hash index.
             if (!collector.index.empty()) {
                 collector.index.emplace(name, groups.size() - 1);
@@ -429,7 +433,7 @@ Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type,
             m_out.push(',');
         first = false;
         m_out.append(group.key);
-        const FieldDefinition *definition = m_notes->definition(field);
+        const FieldDefinition *definition = group.definition;
         if (definition == m_schema.typenameField()) {
             m_out.string(type->name);
             continue;
