@@ -16,12 +16,10 @@ GraphqlServer::GraphqlServer(const boost::uuids::uuid &user, PartyManager *party
 std::string GraphqlServer::executeQuery(const std::string &text, bool *hasErrors)
 {
     graphql::Response result = graphql::execute(serviceSchema(), text, &m_env);
-    if (result.hasErrors) {
-        // The errors come last: their list ends just before the closing brace.
-        const auto errors = result.json.rfind(",\"errors\":[");
-        if (errors != std::string::npos)
-            console::print("errors: "
-                           + result.json.substr(errors + 10, result.json.size() - errors - 11));
+    if (!result.errors.empty()) {
+        std::string line = "errors: ";
+        graphql::appendErrorsJson(line, result.errors);
+        console::print(line);
     }
     if (hasErrors)
         *hasErrors = result.hasErrors;

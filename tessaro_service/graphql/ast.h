@@ -2,8 +2,9 @@
 
 // Nodes of an executable GraphQL document. Names and undecoded texts are views into the
 // document's own copy of the request text; decoded strings live in the document's arena.
-// The validator annotates field nodes with their definitions so that the executor needs no
-// lookups of its own.
+// The parser knows no schema: what the validator finds out about the nodes (definitions, types)
+// is kept beside them in ValidationNotes, found by the numbers the parser gives fields and
+// variables.
 
 #include <cstdint>
 #include <deque>
@@ -13,12 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "type.h"
 #include "value.h"
 
 namespace tessaro::graphql {
 
 class Schema;
+class ValidationNotes;
 
 struct TypeNode
 {
@@ -62,10 +63,7 @@ struct Selection
     std::vector<Argument> arguments;
     std::vector<Directive> directives;
     std::unique_ptr<SelectionSet> selectionSet; // Field (may be null), InlineFragment
-
-    // Written by the validator: the definition of a field and the type of its object.
-    mutable const FieldDefinition *definition = nullptr;
-    mutable const Type *parentType = nullptr;
+    uint32_t index = 0; // Field: its number among the document's fields, in parsing order
 
     std::string_view responseName() const { return alias.empty() ? name : alias; }
 };
@@ -78,7 +76,7 @@ struct VariableDefinition
     bool hasDefault = false;
     Value defaultValue;
     std::vector<Directive> directives;
-    mutable const Type *resolvedType = nullptr; // written by the validator
+    uint32_t index = 0; // its number among the document's variable definitions
 };
 
 enum class OperationType : uint8_t { Query, Mutation, Subscription };
@@ -126,11 +124,14 @@ struct Document
     std::vector<OperationDefinition> operations;
     std::vector<FragmentDefinition> fragments;
     std::vector<OtherDefinition> others;
-    std::deque<Type> variableTypes; // list and non-null wrappers of variable types
     // The first fragment of each name.
     std::unordered_map<std::string_view, const FragmentDefinition *> fragmentIndex;
+    uint32_t fieldCount = 0;    // field selections, numbered by Selection::index
+    uint32_t variableCount = 0; // variable definitions, numbered by VariableDefinition::index
 
-    // Set by the validator when the document passed every rule against this schema.
+    // Written by the validator: its notes on the nodes, and the schema the document passed
+    // every rule against (null until it has).
+    std::shared_ptr<const ValidationNotes> notes;
     const Schema *validatedFor = nullptr;
 
     bool isValidatedFor(const Schema &schema) const { return validatedFor == &schema; }

@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "jsonwriter.h"
 #include "resolvedvalue.h"
+#include "validationnotes.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,11 +19,19 @@ struct FieldGroup
     std::string_view responseName;
     std::vector<const Selection *> fields; // the first one decides definition and arguments
     std::string key;                       // "responseName": as written before the value
+    const FieldDefinition *definition;     // of the first field, from the validation notes
 };
 
 using FieldGroups = std::vector<FieldGroup>;
 
 enum class Outcome : uint8_t { Value, Null, Failed };
+
+// The object whose fields are resolved, with its type's tag.
+struct Source
+{
+    const void *pointer;
+    TypeTag tag;
+};
 
 // A response name, or a list index when the name is null.
 struct PathEntry
@@ -144,6 +153,7 @@ public:
     ExecutorImpl(const ExecutionRequest &request, std::string &out)
         : m_request(request)
         , m_schema(*request.schema)
+        , m_notes(request.document->notes.get())
         , m_response(out)
         , m_out(out)
     {
@@ -151,6 +161,7 @@ public:
 
     // Writes the response; answers whether it holds errors.
     bool run();
+    std::vector<GraphqlError> takeErrors();
 
 private:
     bool coerceVariables(const OperationDefinition &operation);
@@ -164,9 +175,8 @@ private:
     void collectFields(const SelectionSet &set, Collector &collector) const;
     void collectSubfields(const std::vector<const Selection *> &fields, FieldGroups &groups) const;
 
-    Outcome executeFields(const FieldGroups &groups, const Type *type, const void *source);
-    ResolvedValue resolve(const FieldDefinition &definition, const Selection &field,
-                          const void *source)
+    Outcome executeFields(const FieldGroups &groups, const Type *type, Source source);
+    ResolvedValue resolve(const FieldDefinition &definition, const Selection &field, Source source)
     {
         // A failure inside a resolver is an error of that field alone.
         try {
@@ -179,7 +189,8 @@ private:
                         "Argument \"" + argument.name + "\" of non-null type \""
                         + argument.type->toString() + "\" must not be null.");
             }
-            return definition.resolver(ResolverParams{source, arguments, m_request.context});
+            return definition.resolver(
+                ResolverParams{source.pointer, source.tag, arguments, m_request.context});
         } catch (const std::exception &e) {
             return ResolvedValue::error(e.what());
         } catch (...) {
@@ -216,6 +227,7 @@ private:
 
     const ExecutionRequest &m_request;
     const Schema &m_schema;
+    const ValidationNotes *m_notes; // present whenever the document is validated
     std::string &m_response;
     JsonWriter m_out;
     std::vector<GraphqlError> m_errors;
@@ -271,7 +283,8 @@ bool ExecutorImpl::run()
         Collector collector{groups, {}, {}};
         collectFields(operation->selectionSet, collector);
         const size_t start = m_out.size();
-        if (executeFields(groups, root, m_request.rootValue) == Outcome::Failed) {
+        if (executeFields(groups, root, {m_request.rootValue, m_request.rootTag})
+            == Outcome::Failed) {
             m_out.truncate(start);
             m_out.literal("null");
         }
@@ -285,11 +298,16 @@ bool ExecutorImpl::run()
     return !m_errors.empty();
 }
 
+std::vector<GraphqlError> ExecutorImpl::takeErrors()
+{
+    return std::move(m_errors);
+}
+
 bool ExecutorImpl::coerceVariables(const OperationDefinition &operation)
 {
     bool ok = true;
     for (const VariableDefinition &definition : operation.variables) {
-        const Type *type = definition.resolvedType;
+        const Type *type = m_notes->variableType(definition);
         const Value *given = m_request.variables && m_request.variables->kind == Value::Kind::Object
                                  ? m_request.variables->field(definition.name)
                                  : nullptr;
@@ -369,7 +387,10 @@ void ExecutorImpl::collectFields(const SelectionSet &set, Collector &collector) 
                 groups[found].fields.push_back(&selection);
                 break;
             }
-            groups.push_back({name, {&selection}, "\"" + std::string(name) + "\":"});
+            groups.push_back({name,
+                              {&selection},
+                              "\"" + std::string(name) + "\":",
+                              m_notes->definition(selection)});
             // Large selections switch from a scan to a hash index.
             if (!collector.index.empty()) {
                 collector.index.emplace(name, groups.size() - 1);
@@ -402,7 +423,7 @@ void ExecutorImpl::collectSubfields(const std::vector<const Selection *> &fields
     }
 }
 
-Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type, const void *source)
+Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type, Source source)
 {
     m_out.push('{');
     bool first = true;
@@ -412,7 +433,7 @@ Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type,
             m_out.push(',');
         first = false;
         m_out.append(group.key);
-        const FieldDefinition *definition = field.definition;
+        const FieldDefinition *definition = group.definition;
         if (definition == m_schema.typenameField()) {
             m_out.string(type->name);
             continue;
@@ -435,8 +456,8 @@ Outcome ExecutorImpl::complete(const Type *type, const FieldGroup &group,
         const Outcome outcome = completeInner(type->ofType, group, value, subfields);
         if (outcome == Outcome::Null) {
             const Selection &field = *group.fields.front();
-            addError("Cannot return null for non-nullable field " + field.parentType->name + "."
-                         + std::string(field.name) + ".",
+            addError("Cannot return null for non-nullable field " + m_notes->parentType(field)->name
+                         + "." + std::string(field.name) + ".",
                      &field);
             return Outcome::Failed;
         }
@@ -508,10 +529,10 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
             return Outcome::Failed;
         }
         if (subfields)
-            return executeFields(*subfields, type, value.objectPointer());
+            return executeFields(*subfields, type, {value.objectPointer(), value.objectTag()});
         FieldGroups groups;
         collectSubfields(group.fields, groups);
-        return executeFields(groups, type, value.objectPointer());
+        return executeFields(groups, type, {value.objectPointer(), value.objectTag()});
     }
     case TypeKind::Scalar:
     case TypeKind::Enum:
@@ -625,15 +646,23 @@ Outcome ExecutorImpl::serializeLeaf(const Type *type, const FieldGroup &group,
 
 } // namespace
 
-bool Executor::execute(const ExecutionRequest &request, std::string &response)
+bool Executor::execute(const ExecutionRequest &request, std::string &response,
+                       std::vector<GraphqlError> *errors)
 {
     if (!request.document || !request.schema) {
-        response += "{\"data\":null,\"errors\":[{\"message\":\"No document to execute.\","
-                    "\"locations\":null}]}";
+        GraphqlError error{"No document to execute.", {}, {}, false};
+        response += "{\"data\":null,\"errors\":";
+        appendErrorsJson(response, {error});
+        response += '}';
+        if (errors)
+            errors->push_back(std::move(error));
         return true;
     }
     ExecutorImpl executor(request, response);
-    return executor.run();
+    const bool failed = executor.run();
+    if (errors && failed)
+        *errors = executor.takeErrors();
+    return failed;
 }
 
 } // namespace tessaro::graphql

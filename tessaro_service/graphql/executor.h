@@ -16,6 +16,7 @@ struct ExecutionRequest
     const Schema *schema = nullptr;
     void *context = nullptr;          // handed to every resolver
     const void *rootValue = nullptr;  // the source of the root fields
+    TypeTag rootTag = nullptr;        // and its type's tag (see typeTag())
     const Value *variables = nullptr; // an input object of variable values, or null
     std::string_view operationName;   // may be empty when the document has one operation
 };
@@ -26,8 +27,9 @@ struct ExecutionRequest
 class Executor
 {
 public:
-    // Answers whether the response holds errors.
-    static bool execute(const ExecutionRequest &request, std::string &response);
+    // Answers whether the response holds errors; errors, when given, receives them as values.
+    static bool execute(const ExecutionRequest &request, std::string &response,
+                        std::vector<GraphqlError> *errors = nullptr);
 };
 
 } // namespace tessaro::graphql

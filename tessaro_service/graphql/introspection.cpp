@@ -53,13 +53,29 @@ bool includeDeprecated(const ResolverParams &p)
 
 } // namespace
 
+// The meta-types, all added before any of them gets its fields so that they can refer to each
+// other, and the wrappers their fields share.
+struct Introspection::MetaTypes
+{
+    Type &typeKind;
+    Type &location;
+    Type &schema;
+    Type &type;
+    Type &field;
+    Type &inputValue;
+    Type &enumValue;
+    Type &directive;
+    const Type *string;
+    const Type *boolean;
+    const Type *nonNullString;
+    const Type *nonNullBoolean;
+    const Type *nonNullType;
+    const Type *typeList;
+    const Type *inputValueList;
+};
+
 void Introspection::install(Schema &schema)
 {
-    const Type *string = schema.stringType();
-    const Type *boolean = schema.booleanType();
-    const Type *nonNullString = schema.nonNull(string);
-    const Type *nonNullBoolean = schema.nonNull(boolean);
-
     Type &typeKind = schema.addEnum("__TypeKind",
                                     "An enum describing what kind of type a given `__Type` is.");
     typeKind.addEnumValue("SCALAR", "Indicates this type is a scalar.")
@@ -120,51 +136,78 @@ void Introspection::install(Schema &schema)
         "conditionally including or skipping a field. Directives provide this by describing how "
         "they should be used by the executor.");
 
-    const Type *nonNullType = schema.nonNull(&type);
-    const Type *typeList = schema.nonNull(schema.list(nonNullType));
-    const Type *inputValueList = schema.list(schema.nonNull(&inputValue));
+    const MetaTypes m{typeKind,
+                      location,
+                      schemaType,
+                      type,
+                      field,
+                      inputValue,
+                      enumValue,
+                      directive,
+                      schema.stringType(),
+                      schema.booleanType(),
+                      schema.nonNull(schema.stringType()),
+                      schema.nonNull(schema.booleanType()),
+                      schema.nonNull(&type),
+                      schema.nonNull(schema.list(schema.nonNull(&type))),
+                      schema.list(schema.nonNull(&inputValue))};
+    addSchemaFields(schema, m);
+    addTypeFields(schema, m);
+    addFieldFields(schema, m);
+    addInputValueFields(m);
+    addEnumValueFields(m);
+    addDirectiveFields(schema, m);
+    addMetaFields(schema, m);
+}
 
-    // __Schema
-    schemaType.addField("description", string, [](const ResolverParams &p) {
+// The fields of __Schema.
+void Introspection::addSchemaFields(Schema &schema, const MetaTypes &m)
+{
+    m.schema.addField("description", m.string, [](const ResolverParams &p) {
         return optionalText(p.sourceAs<Schema>().description());
     });
-    schemaType.addField(
-        "types", typeList,
+    m.schema.addField(
+        "types", m.typeList,
         [](const ResolverParams &p) { return pointerList(p.sourceAs<Schema>().types()); },
         "A list of all types supported by this server.");
-    schemaType.addField(
-        "queryType", nonNullType,
+    m.schema.addField(
+        "queryType", m.nonNullType,
         [](const ResolverParams &p) {
             return ResolvedValue::object(p.sourceAs<Schema>().queryType());
         },
         "The type that query operations will be rooted at.");
-    schemaType.addField(
-        "mutationType", &type,
+    m.schema.addField(
+        "mutationType", &m.type,
         [](const ResolverParams &p) {
             return ResolvedValue::object(p.sourceAs<Schema>().mutationType());
         },
         "If this server supports mutation, the type that mutation operations will be rooted at.");
-    schemaType.addField(
-        "subscriptionType", &type, [](const ResolverParams &) { return ResolvedValue(); },
+    m.schema.addField(
+        "subscriptionType", &m.type, [](const ResolverParams &) { return ResolvedValue(); },
         "If this server support subscription, the type that subscription operations will be "
         "rooted at.");
-    schemaType.addField(
-        "directives", schema.nonNull(schema.list(schema.nonNull(&directive))),
+    m.schema.addField(
+        "directives", schema.nonNull(schema.list(schema.nonNull(&m.directive))),
         [](const ResolverParams &p) { return pointerList(p.sourceAs<Schema>().directives()); },
         "A list of all directives supported by this server.");
+}
 
-    // __Type
-    type.addField("kind", schema.nonNull(&typeKind), [](const ResolverParams &p) {
+// The fields of __Type.
+void Introspection::addTypeFields(Schema &schema, const MetaTypes &m)
+{
+    m.type.addField("kind", schema.nonNull(&m.typeKind), [](const ResolverParams &p) {
         return ResolvedValue::stringView(kindName(p.sourceAs<Type>().kind));
     });
-    type.addField("name", string,
-                  [](const ResolverParams &p) { return optionalText(p.sourceAs<Type>().name); });
-    type.addField("description", string, [](const ResolverParams &p) {
+    m.type.addField("name", m.string,
+                    [](const ResolverParams &p) { return optionalText(p.sourceAs<Type>().name); });
+    m.type.addField("description", m.string, [](const ResolverParams &p) {
         const Type &t = p.sourceAs<Type>();
         return t.name.empty() ? ResolvedValue() : optionalText(t.description);
     });
-    type.addField("specifiedByURL", string, [](const ResolverParams &) { return ResolvedValue(); });
-    type.addField("fields", schema.list(schema.nonNull(&field)),
+    m.type.addField("specifiedByURL", m.string,
+                    [](const ResolverParams &) { return ResolvedValue(); });
+    m.type
+        .addField("fields", schema.list(schema.nonNull(&m.field)),
                   [](const ResolverParams &p) {
                       const Type &t = p.sourceAs<Type>();
                       if (t.kind != TypeKind::Object && t.kind != TypeKind::Interface)
@@ -178,16 +221,17 @@ void Introspection::install(Schema &schema)
                       }
                       return ResolvedValue::list(std::move(out));
                   })
-        .argument("includeDeprecated", boolean, "", "false");
-    type.addField("interfaces", schema.list(nonNullType), [](const ResolverParams &p) {
+        .argument("includeDeprecated", m.boolean, "", "false");
+    m.type.addField("interfaces", schema.list(m.nonNullType), [](const ResolverParams &p) {
         const Type &t = p.sourceAs<Type>();
         if (t.kind != TypeKind::Object && t.kind != TypeKind::Interface)
             return ResolvedValue();
         return ResolvedValue::list({});
     });
-    type.addField("possibleTypes", schema.list(nonNullType),
-                  [](const ResolverParams &) { return ResolvedValue(); });
-    type.addField("enumValues", schema.list(schema.nonNull(&enumValue)),
+    m.type.addField("possibleTypes", schema.list(m.nonNullType),
+                    [](const ResolverParams &) { return ResolvedValue(); });
+    m.type
+        .addField("enumValues", schema.list(schema.nonNull(&m.enumValue)),
                   [](const ResolverParams &p) {
                       const Type &t = p.sourceAs<Type>();
                       if (t.kind != TypeKind::Enum)
@@ -200,113 +244,130 @@ void Introspection::install(Schema &schema)
                       }
                       return ResolvedValue::list(std::move(out));
                   })
-        .argument("includeDeprecated", boolean, "", "false");
-    type.addField("inputFields", inputValueList,
+        .argument("includeDeprecated", m.boolean, "", "false");
+    m.type
+        .addField("inputFields", m.inputValueList,
                   [](const ResolverParams &p) {
                       const Type &t = p.sourceAs<Type>();
                       if (t.kind != TypeKind::InputObject)
                           return ResolvedValue();
                       return pointerList(t.inputFields);
                   })
-        .argument("includeDeprecated", boolean, "", "false");
-    type.addField("ofType", &type, [](const ResolverParams &p) {
+        .argument("includeDeprecated", m.boolean, "", "false");
+    m.type.addField("ofType", &m.type, [](const ResolverParams &p) {
         return ResolvedValue::object(p.sourceAs<Type>().ofType);
     });
+}
 
-    // __Field
-    field.addField("name", nonNullString, [](const ResolverParams &p) {
+// The fields of __Field.
+void Introspection::addFieldFields(Schema &schema, const MetaTypes &m)
+{
+    m.field.addField("name", m.nonNullString, [](const ResolverParams &p) {
         return ResolvedValue::stringView(p.sourceAs<FieldDefinition>().name);
     });
-    field.addField("description", string, [](const ResolverParams &p) {
+    m.field.addField("description", m.string, [](const ResolverParams &p) {
         return optionalText(p.sourceAs<FieldDefinition>().description);
     });
-    field
-        .addField("args", schema.nonNull(inputValueList),
+    m.field
+        .addField("args", schema.nonNull(m.inputValueList),
                   [](const ResolverParams &p) {
                       return pointerList(p.sourceAs<FieldDefinition>().arguments);
                   })
-        .argument("includeDeprecated", boolean, "", "false");
-    field.addField("type", nonNullType, [](const ResolverParams &p) {
+        .argument("includeDeprecated", m.boolean, "", "false");
+    m.field.addField("type", m.nonNullType, [](const ResolverParams &p) {
         return ResolvedValue::object(p.sourceAs<FieldDefinition>().type);
     });
-    field.addField("isDeprecated", nonNullBoolean, [](const ResolverParams &p) {
+    m.field.addField("isDeprecated", m.nonNullBoolean, [](const ResolverParams &p) {
         return ResolvedValue(p.sourceAs<FieldDefinition>().deprecated);
     });
-    field.addField("deprecationReason", string, [](const ResolverParams &p) {
+    m.field.addField("deprecationReason", m.string, [](const ResolverParams &p) {
         const FieldDefinition &f = p.sourceAs<FieldDefinition>();
         return f.deprecated ? ResolvedValue::stringView(f.deprecationReason) : ResolvedValue();
     });
+}
 
-    // __InputValue
-    inputValue.addField("name", nonNullString, [](const ResolverParams &p) {
+// The fields of __InputValue.
+void Introspection::addInputValueFields(const MetaTypes &m)
+{
+    m.inputValue.addField("name", m.nonNullString, [](const ResolverParams &p) {
         return ResolvedValue::stringView(p.sourceAs<InputValueDefinition>().name);
     });
-    inputValue.addField("description", string, [](const ResolverParams &p) {
+    m.inputValue.addField("description", m.string, [](const ResolverParams &p) {
         return optionalText(p.sourceAs<InputValueDefinition>().description);
     });
-    inputValue.addField("type", nonNullType, [](const ResolverParams &p) {
+    m.inputValue.addField("type", m.nonNullType, [](const ResolverParams &p) {
         return ResolvedValue::object(p.sourceAs<InputValueDefinition>().type);
     });
-    inputValue.addField(
-        "defaultValue", string,
+    m.inputValue.addField(
+        "defaultValue", m.string,
         [](const ResolverParams &p) {
             const InputValueDefinition &v = p.sourceAs<InputValueDefinition>();
             return v.defaultValue ? ResolvedValue::stringView(v.defaultText) : ResolvedValue();
         },
         "A GraphQL-formatted string representing the default value for this input value.");
-    inputValue.addField("isDeprecated", nonNullBoolean,
-                        [](const ResolverParams &) { return ResolvedValue(false); });
-    inputValue.addField("deprecationReason", string,
-                        [](const ResolverParams &) { return ResolvedValue(); });
+    m.inputValue.addField("isDeprecated", m.nonNullBoolean,
+                          [](const ResolverParams &) { return ResolvedValue(false); });
+    m.inputValue.addField("deprecationReason", m.string,
+                          [](const ResolverParams &) { return ResolvedValue(); });
+}
 
-    // __EnumValue
-    enumValue.addField("name", nonNullString, [](const ResolverParams &p) {
+// The fields of __EnumValue.
+void Introspection::addEnumValueFields(const MetaTypes &m)
+{
+    m.enumValue.addField("name", m.nonNullString, [](const ResolverParams &p) {
         return ResolvedValue::stringView(p.sourceAs<EnumValueDefinition>().name);
     });
-    enumValue.addField("description", string, [](const ResolverParams &p) {
+    m.enumValue.addField("description", m.string, [](const ResolverParams &p) {
         return optionalText(p.sourceAs<EnumValueDefinition>().description);
     });
-    enumValue.addField("isDeprecated", nonNullBoolean, [](const ResolverParams &p) {
+    m.enumValue.addField("isDeprecated", m.nonNullBoolean, [](const ResolverParams &p) {
         return ResolvedValue(p.sourceAs<EnumValueDefinition>().deprecated);
     });
-    enumValue.addField("deprecationReason", string, [](const ResolverParams &p) {
+    m.enumValue.addField("deprecationReason", m.string, [](const ResolverParams &p) {
         const EnumValueDefinition &v = p.sourceAs<EnumValueDefinition>();
         return v.deprecated ? ResolvedValue::stringView(v.deprecationReason) : ResolvedValue();
     });
+}
 
-    // __Directive
-    directive.addField("name", nonNullString, [](const ResolverParams &p) {
+// The fields of __Directive.
+void Introspection::addDirectiveFields(Schema &schema, const MetaTypes &m)
+{
+    m.directive.addField("name", m.nonNullString, [](const ResolverParams &p) {
         return ResolvedValue::stringView(p.sourceAs<DirectiveDefinition>().name);
     });
-    directive.addField("description", string, [](const ResolverParams &p) {
+    m.directive.addField("description", m.string, [](const ResolverParams &p) {
         return optionalText(p.sourceAs<DirectiveDefinition>().description);
     });
-    directive.addField("isRepeatable", nonNullBoolean, [](const ResolverParams &p) {
+    m.directive.addField("isRepeatable", m.nonNullBoolean, [](const ResolverParams &p) {
         return ResolvedValue(p.sourceAs<DirectiveDefinition>().repeatable);
     });
-    directive.addField("locations", schema.nonNull(schema.list(schema.nonNull(&location))),
-                       [](const ResolverParams &p) {
-                           std::vector<ResolvedValue> out;
-                           for (const std::string &l : p.sourceAs<DirectiveDefinition>().locations)
-                               out.push_back(ResolvedValue::stringView(l));
-                           return ResolvedValue::list(std::move(out));
-                       });
-    directive
-        .addField("args", schema.nonNull(inputValueList),
+    m.directive.addField("locations", schema.nonNull(schema.list(schema.nonNull(&m.location))),
+                         [](const ResolverParams &p) {
+                             std::vector<ResolvedValue> out;
+                             for (const std::string &l : p.sourceAs<DirectiveDefinition>().locations)
+                                 out.push_back(ResolvedValue::stringView(l));
+                             return ResolvedValue::list(std::move(out));
+                         });
+    m.directive
+        .addField("args", schema.nonNull(m.inputValueList),
                   [](const ResolverParams &p) {
                       return pointerList(p.sourceAs<DirectiveDefinition>().arguments);
                   })
-        .argument("includeDeprecated", boolean, "", "false");
+        .argument("includeDeprecated", m.boolean, "", "false");
+}
 
-    // The meta fields. __typename is answered by the executor, which knows the object's type.
+// __typename, __schema and __type, the fields every schema has.
+void Introspection::addMetaFields(Schema &schema, const MetaTypes &m)
+{
+    // __typename is answered by the executor, which knows the object's type.
     schema.m_typenameField.name = "__typename";
     schema.m_typenameField.description = "The name of the current Object type at runtime.";
-    schema.m_typenameField.type = nonNullString;
+    schema.m_typenameField.type = m.nonNullString;
     schema.m_typenameField.resolver = [](const ResolverParams &) { return ResolvedValue(); };
 
     schema.m_schemaField.name = "__schema";
     schema.m_schemaField.description = "Access the current type schema of this server.";
-    schema.m_schemaField.type = schema.nonNull(&schemaType);
+    schema.m_schemaField.type = schema.nonNull(&m.schema);
     const Schema *self = &schema;
     schema.m_schemaField.resolver = [self](const ResolverParams &) {
         return ResolvedValue::object(self);
@@ -314,10 +375,10 @@ void Introspection::install(Schema &schema)
 
     schema.m_typeField.name = "__type";
     schema.m_typeField.description = "Request the type information of a single type.";
-    schema.m_typeField.type = &type;
+    schema.m_typeField.type = &m.type;
     InputValueDefinition nameArgument;
     nameArgument.name = "name";
-    nameArgument.type = nonNullString;
+    nameArgument.type = m.nonNullString;
     schema.m_typeField.arguments.push_back(std::move(nameArgument));
     schema.m_typeField.resolver = [self](const ResolverParams &p) {
         return ResolvedValue::object(self->type(p.arguments.string("name").value_or("")));

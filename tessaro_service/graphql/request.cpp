@@ -8,12 +8,12 @@ namespace tessaro::graphql {
 
 namespace {
 
-Response failedResponse(const std::vector<GraphqlError> &errors)
+Response failedResponse(std::vector<GraphqlError> errors)
 {
     std::string out = "{\"data\":null,\"errors\":";
     appendErrorsJson(out, errors);
     out += '}';
-    return {std::move(out), true};
+    return {std::move(out), true, std::move(errors)};
 }
 
 Response run(const Schema &schema, std::string text, const Request &request)
@@ -23,7 +23,7 @@ Response run(const Schema &schema, std::string text, const Request &request)
         return failedResponse({*parsed.error});
     std::vector<GraphqlError> errors = Validator::validate(*parsed.document, schema);
     if (!errors.empty())
-        return failedResponse(errors);
+        return failedResponse(std::move(errors));
 
     std::deque<std::string> arena;
     std::optional<Value> variables;
@@ -38,11 +38,12 @@ Response run(const Schema &schema, std::string text, const Request &request)
     execution.schema = &schema;
     execution.context = request.context;
     execution.rootValue = request.rootValue;
+    execution.rootTag = request.rootTag;
     execution.variables = variables ? &*variables : nullptr;
     execution.operationName = request.operationName;
     Response response;
     response.json.reserve(256 + parsed.document->source.size());
-    response.hasErrors = Executor::execute(execution, response.json);
+    response.hasErrors = Executor::execute(execution, response.json, &response.errors);
     return response;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaro::graphql {
 
@@ -15,17 +16,20 @@ struct Request
 {
     std::string text;
     void *context = nullptr;
-    const void *rootValue = nullptr;
-    std::string_view variablesJson; // a JSON object, or empty
+    const void *rootValue = nullptr; // the source of the root fields
+    TypeTag rootTag = nullptr;       // and its type's tag (see typeTag())
+    std::string_view variablesJson;  // a JSON object, or empty
     std::string_view operationName;
     ParserLimits limits;
 };
 
-// The JSON text of a response and whether it holds errors.
+// The JSON text of a response, whether it holds errors, and those errors as values (the same
+// list the text ends with).
 struct Response
 {
     std::string json;
     bool hasErrors = false;
+    std::vector<GraphqlError> errors;
 };
 
 Response execute(const Schema &schema, const Request &request);

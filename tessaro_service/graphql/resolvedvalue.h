@@ -1,5 +1,7 @@
 #pragma once
 
+#include "typetag.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,7 +14,8 @@ namespace tessaro::graphql {
 
 // What a resolver answers: null, a scalar, a list, an object (to be resolved through the fields
 // of the field's object type), or an error. Objects are type-erased pointers; a shared owner may
-// be attached to keep them alive while their fields are resolved. A string view must stay
+// be attached to keep them alive while their fields are resolved; each carries its type's tag,
+// which ResolverParams::sourceAs checks in debug builds. A string view must stay
 // valid until the field's value is written, which holds for members of the source object.
 // Copies share owned texts and list items; the value itself stays small and cheap to pass.
 class ResolvedValue
@@ -68,25 +71,29 @@ public:
         v.m_kind = Kind::Error;
         return v;
     }
-    static ResolvedValue object(const void *pointer)
+    template<typename T>
+    static ResolvedValue object(const T *pointer)
     {
+        static_assert(!std::is_void_v<T>, "an object needs its type");
         ResolvedValue v;
         if (pointer) {
             v.m_kind = Kind::Object;
             v.m_object = pointer;
+            v.m_tag = typeTag<T>();
         }
         return v;
     }
     template<typename T>
     static ResolvedValue object(std::shared_ptr<T> pointer)
     {
-        ResolvedValue v = object(static_cast<const void *>(pointer.get()));
+        ResolvedValue v = object(static_cast<const T *>(pointer.get()));
         if (pointer)
             v.m_keep = std::move(pointer);
         return v;
     }
     // An object inside storage that owner keeps alive.
-    static ResolvedValue object(const void *pointer, std::shared_ptr<const void> owner)
+    template<typename T>
+    static ResolvedValue object(const T *pointer, std::shared_ptr<const void> owner)
     {
         ResolvedValue v = object(pointer);
         if (pointer)
@@ -117,7 +124,7 @@ public:
         holder->records = std::move(records);
         holder->items.reserve(holder->records.size());
         for (const T &record : holder->records)
-            holder->items.push_back(object(static_cast<const void *>(&record)));
+            holder->items.push_back(object(&record));
         ResolvedValue v;
         v.m_kind = Kind::List;
         v.m_object = &holder->items;
@@ -137,6 +144,7 @@ public:
         return *static_cast<const std::vector<ResolvedValue> *>(m_object);
     }
     const void *objectPointer() const { return m_object; }
+    TypeTag objectTag() const { return m_tag; }
 
 private:
     Kind m_kind = Kind::Null;
@@ -144,6 +152,7 @@ private:
     int64_t m_integer = 0;
     double m_number = 0;
     const void *m_object = nullptr; // an object, or the items of a list
+    TypeTag m_tag = nullptr;        // an object's type
     std::string_view m_text;
     std::shared_ptr<const void> m_keep; // owns an object, the items or an owned text
 };

@@ -3,8 +3,11 @@
 // The type system: named types (scalars, enums, objects, input objects) and their list and
 // non-null wrappers, with field, argument, enum value and directive definitions.
 
+#include "typetag.h"
 #include "value.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,17 +36,31 @@ enum class TypeKind : uint8_t {
 enum class ScalarKind : uint8_t { Int, Float, String, Boolean, Id, Custom };
 
 // What a resolver receives: the object whose field is resolved (null for a root field unless the
-// caller gave a root value), the field's arguments and the caller's context of this request.
+// caller gave a root value) with its type's tag, the field's arguments and the caller's context
+// of this request.
 struct ResolverParams
 {
     const void *source;
+    TypeTag sourceTag;
     const Arguments &arguments;
     void *context;
 
+    // The source as what it is; reading it as another type aborts in debug builds.
     template<typename T>
     const T &sourceAs() const
     {
+#ifndef NDEBUG
+        if (sourceTag != typeTag<T>()) {
+            std::fputs("GraphQL resolver read its source as a type it is not\n", stderr);
+            std::abort();
+        }
+#endif
         return *static_cast<const T *>(source);
+    }
+    template<typename T>
+    bool sourceIs() const
+    {
+        return source && sourceTag == typeTag<T>();
     }
     template<typename T>
     T *contextAs() const

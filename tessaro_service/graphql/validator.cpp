@@ -1,5 +1,7 @@
 #include "validator.h"
 
+#include "validationnotes.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -148,11 +150,13 @@ public:
         : m_document(document)
         , m_schema(schema)
         , m_maxErrors(maxErrors)
+        , m_notes(std::make_shared<ValidationNotes>(document))
     {
     }
 
     void run();
     std::vector<GraphqlError> takeErrors() { return std::move(m_errors); }
+    std::shared_ptr<const ValidationNotes> takeNotes() { return std::move(m_notes); }
 
 private:
     void report(std::string message, std::vector<Location> locations)
@@ -206,6 +210,7 @@ private:
     DefinitionFacts *m_facts = nullptr; // of the definition being walked
     size_t m_mergeBudget = kMergeBudget;
     std::unordered_set<std::string> m_reported;
+    std::shared_ptr<ValidationNotes> m_notes;
 };
 
 void ValidatorImpl::run()
@@ -421,11 +426,8 @@ const Type *ValidatorImpl::resolveTypeNode(const TypeNode &node)
         const Type *inner = resolveTypeNode(*node.ofType);
         if (!inner)
             return nullptr;
-        m_document.variableTypes.emplace_back();
-        Type &wrapper = m_document.variableTypes.back();
-        wrapper.kind = node.kind == TypeNode::Kind::List ? TypeKind::List : TypeKind::NonNull;
-        wrapper.ofType = inner;
-        return &wrapper;
+        return m_notes->wrap(node.kind == TypeNode::Kind::List ? TypeKind::List : TypeKind::NonNull,
+                             inner);
     }
     }
     return nullptr;
@@ -458,7 +460,7 @@ void ValidatorImpl::checkVariables(const OperationDefinition &operation,
                    {variable.type.location});
             continue;
         }
-        variable.resolvedType = type;
+        m_notes->setVariableType(variable, type);
         if (variable.hasDefault)
             checkValue(variable.defaultValue, type, false);
     }
@@ -488,7 +490,7 @@ void ValidatorImpl::checkVariables(const OperationDefinition &operation,
         }
         // §5.8.5 All Variable Usages Are Allowed.
         const VariableDefinition &variable = *it->second;
-        const Type *varType = variable.resolvedType;
+        const Type *varType = m_notes->variableType(variable);
         if (!varType || !usage.type)
             continue;
         bool allowed;
@@ -586,8 +588,7 @@ void ValidatorImpl::checkField(const Selection &selection, const Type *parent)
                {selection.location});
         return;
     }
-    selection.definition = definition;
-    selection.parentType = parent;
+    m_notes->setField(selection, definition, parent);
     checkArguments(selection.arguments, definition->arguments,
                    parent->name + "." + definition->name, false, selection.location);
 
@@ -851,7 +852,7 @@ void ValidatorImpl::checkMerging(const std::vector<const SelectionSet *> &sets,
         bool conflict = false;
         for (size_t i = 1; i < fields.size() && !conflict; ++i) {
             const Selection *other = fields[i];
-            if (first->parentType != other->parentType)
+            if (m_notes->parentType(*first) != m_notes->parentType(*other))
                 continue;
             if (first->name != other->name) {
                 report(here + quoted(first->name) + " and " + quoted(other->name)
@@ -887,11 +888,13 @@ std::vector<GraphqlError> Validator::validate(Document &document, const Schema &
                                               size_t maxErrors)
 {
     document.validatedFor = nullptr;
+    document.notes.reset();
     if (!schema.isFinished())
         return {{"The schema is not finished.", {}, {}, false}};
     ValidatorImpl validator(document, schema, maxErrors);
     validator.run();
     std::vector<GraphqlError> errors = validator.takeErrors();
+    document.notes = validator.takeNotes();
     if (errors.empty())
         document.validatedFor = &schema;
     return errors;

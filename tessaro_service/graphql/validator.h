@@ -3,14 +3,15 @@
 #include "ast.h"
 #include "graphqlerror.h"
 #include "schema.h"
+#include "validationnotes.h"
 
 #include <vector>
 
 namespace tessaro::graphql {
 
-// Checks an executable document against a finished schema and annotates its fields with their
-// definitions. Resolves nothing. A document without errors is marked as validated for the
-// schema; the executor runs only such documents.
+// Checks an executable document against a finished schema and leaves its notes (each field's
+// definition, each variable's type) beside the document. Resolves nothing. A document without
+// errors is marked as validated for the schema; the executor runs only such documents.
 class Validator
 {
 public:

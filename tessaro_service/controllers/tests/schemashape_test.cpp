@@ -4,6 +4,7 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -47,6 +48,46 @@ std::string rootSignatures()
         }
     }
     return lines;
+}
+
+// One line per root field and argument with its description: "root.name: text" and
+// "root.name(argument): text".
+std::string rootDescriptions()
+{
+    const std::string fields = "fields { name description args { name description } }";
+    const std::string query = "{ __schema { queryType { " + fields + " } mutationType { " + fields
+                              + " } } }";
+    const json::value result = json::parse(graphql::executeRequest(serviceSchema(), query, nullptr));
+    std::string lines;
+    for (const char *root : {"queryType", "mutationType"}) {
+        const std::string prefix = root == std::string("queryType") ? "Query." : "Mutation.";
+        for (const json::value &field :
+             result.at("data").at("__schema").at(root).at("fields").as_array()) {
+            const std::string name = prefix + std::string(field.at("name").as_string());
+            const json::value &text = field.at("description");
+            lines += name + ": " + (text.is_null() ? "" : std::string(text.as_string())) + "\n";
+            for (const json::value &argument : field.at("args").as_array()) {
+                const json::value &argumentText = argument.at("description");
+                lines += name + "(" + std::string(argument.at("name").as_string()) + "): "
+                         + (argumentText.is_null() ? "" : std::string(argumentText.as_string()))
+                         + "\n";
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(SchemaShapeTest, RootFieldsKeepTheirDescriptions)
+{
+    const std::string actual = rootDescriptions();
+    if (const char *out = std::getenv("TESSARO_WRITE_ROOT_DESCRIPTIONS")) {
+        std::ofstream(out) << actual;
+        return;
+    }
+    std::ifstream file(std::string(TESSARO_TEST_DATA_DIR) + "/rootdescriptions.txt");
+    std::stringstream expected;
+    expected << file.rdbuf();
+    EXPECT_EQ(actual, expected.str());
 }
 
 TEST(SchemaShapeTest, RootsHoldTheirFieldsInBuilderOrder)

@@ -253,6 +253,71 @@ TEST(InputValueViews, AbsentValuesListsOfOneAndDefaults)
     EXPECT_TRUE(by.field("unknown").isAbsent());
 }
 
+// Objects carry their C++ type: a resolver can ask what its source is, and reading it as another
+// type stops a debug build instead of reading foreign memory.
+struct Box
+{
+    int64_t size = 3;
+};
+struct Crate
+{
+    double weight = 1.5;
+};
+
+struct TaggedSchema
+{
+    TaggedSchema()
+    {
+        Type &box = schema.addObject("Box");
+        box.addField("size", schema.intType(), [](const ResolverParams &p) {
+            if (!p.sourceIs<Box>())
+                return ResolvedValue::error("The source is not a box.");
+            return ResolvedValue(p.sourceAs<Box>().size);
+        });
+        box.addField("unchecked", schema.intType(),
+                     [](const ResolverParams &p) { return ResolvedValue(p.sourceAs<Box>().size); });
+        Type &query = schema.addObject("Query");
+        query.addField("box", &box,
+                       [this](const ResolverParams &) { return ResolvedValue::object(&aBox); });
+        query.addField("crate", &box,
+                       [this](const ResolverParams &) { return ResolvedValue::object(&aCrate); });
+        schema.setQueryType(&query);
+        finished = schema.finish().empty();
+    }
+    Schema schema;
+    Box aBox;
+    Crate aCrate;
+    bool finished = false;
+};
+
+TEST(Execution, ObjectsCarryTheirTypeAndErrorsComeAsValues)
+{
+    TaggedSchema tagged;
+    ASSERT_TRUE(tagged.finished);
+    const Response good = execute(tagged.schema, "{ box { size unchecked } }", nullptr);
+    EXPECT_EQ(good.json, R"({"data":{"box":{"size":3,"unchecked":3}}})");
+    EXPECT_FALSE(good.hasErrors);
+    EXPECT_TRUE(good.errors.empty());
+
+    const Response wrong = execute(tagged.schema, "{ crate { size } }", nullptr);
+    EXPECT_EQ(
+        wrong.json,
+        R"({"data":{"crate":{"size":null}},"errors":[{"message":"The source is not a box.","locations":[{"line":1,"column":11}],"path":["crate","size"]}]})");
+    ASSERT_EQ(wrong.errors.size(), 1u);
+    EXPECT_EQ(wrong.errors[0].message, "The source is not a box.");
+    std::string listed;
+    appendErrorsJson(listed, wrong.errors);
+    EXPECT_EQ(wrong.json.substr(wrong.json.size() - listed.size() - 1), listed + "}");
+
+    // Errors of validation come as values too.
+    const Response invalid = execute(tagged.schema, "{ nothing }", nullptr);
+    ASSERT_EQ(invalid.errors.size(), 1u);
+    EXPECT_TRUE(invalid.hasErrors);
+#ifndef NDEBUG
+    EXPECT_DEATH(execute(tagged.schema, "{ crate { unchecked } }", nullptr), "as a type it is not");
+#endif
+}
+
 TEST(JsonText, StringsAreEscapedAndAlwaysValidUtf8)
 {
     const std::pair<std::string, std::string> cases[] = {

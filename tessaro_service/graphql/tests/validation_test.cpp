@@ -244,14 +244,21 @@ INSTANTIATE_TEST_SUITE_P(Rules, Validation, ::testing::ValuesIn(cases),
 TEST(ValidationAnnotations, FieldsCarryTheirDefinitions)
 {
     test::ExampleSchema example;
-    ParseResult parsed = Parser::parse("{ dog { ...F } } fragment F on Dog { owner { name } }");
+    ParseResult parsed = Parser::parse("query Q($on: Boolean!) { dog @include(if: $on) { ...F } }"
+                                       " fragment F on Dog { owner { name } }");
     ASSERT_TRUE(Validator::validate(*parsed.document, example.schema).empty());
+    ASSERT_TRUE(parsed.document->notes);
+    const ValidationNotes &notes = *parsed.document->notes;
     const Selection &dog = parsed.document->operations[0].selectionSet.selections[0];
-    EXPECT_EQ(dog.definition, example.schema.queryType()->field("dog"));
+    EXPECT_EQ(notes.definition(dog), example.schema.queryType()->field("dog"));
     const Selection &owner = parsed.document->fragments[0].selectionSet.selections[0];
-    ASSERT_NE(owner.definition, nullptr);
-    EXPECT_EQ(owner.parentType->name, "Dog");
-    EXPECT_EQ(owner.selectionSet->selections[0].parentType->name, "Human");
+    ASSERT_NE(notes.definition(owner), nullptr);
+    EXPECT_EQ(notes.parentType(owner)->name, "Dog");
+    EXPECT_EQ(notes.parentType(owner.selectionSet->selections[0])->name, "Human");
+    // A variable's type is wrapped as written, in storage of the notes.
+    const Type *variable = notes.variableType(parsed.document->operations[0].variables[0]);
+    ASSERT_NE(variable, nullptr);
+    EXPECT_EQ(variable->toString(), "Boolean!");
 }
 
 TEST(ValidationLimits, ErrorCountIsCapped)

@@ -2,7 +2,9 @@
 
 #include "console.h"
 #include "databaseerror.h"
+#include "entitydescription.h"
 #include "idmanager.h"
+#include "keysql.h"
 #include "recordmapping.h"
 #include "recordstore.h"
 #include "resolverkit.h"
@@ -18,23 +20,6 @@
 // is the key, and a row is stored under that key by overwriting every stored column, or inserted
 // when no row has it.
 namespace tessaro::resolvers {
-
-// What differs between the families.
-struct EntityMutation
-{
-    // Names the entity in error texts ("Unable to save motif.").
-    const char *name;
-    // The counter that supplies the id of a record sent with id 0; none for entities keyed by a
-    // text (preferences, shortcut keys).
-    std::optional<IDCounter> counter;
-    // The record carries the time of its last save.
-    bool timestamped = false;
-    // A failed save also writes the database's text as one line on standard output.
-    bool printsFailures = false;
-
-    std::string saveError() const { return std::string("Unable to save ") + name + "."; }
-    std::string removeError() const { return std::string("Unable to remove ") + name + "."; }
-};
 
 // The current time as stored: whole microseconds, the finest step both databases keep, so that
 // the answer of a save equals what a later read returns.
@@ -103,30 +88,6 @@ std::int64_t &recordId(R &record)
 {
     return record.*std::get<std::int64_t R::*>(models::RecordStore<R>::keyField().member);
 }
-
-// SQL on the key column of R.
-template<class R>
-struct KeySql
-{
-    static const std::string &select()
-    {
-        static const std::string sql = std::string("select * from ") + R::TableName() + " where "
-                                       + keyColumn() + " = ? limit 1";
-        return sql;
-    }
-    static const std::string &remove()
-    {
-        static const std::string sql = std::string("delete from ") + R::TableName() + " where "
-                                       + keyColumn() + " = ?";
-        return sql;
-    }
-
-private:
-    static std::string keyColumn()
-    {
-        return models::RecordStore<R>::quoted(models::RecordStore<R>::keyField().column);
-    }
-};
 
 // Stores the record under its key: every row with that key takes all its values (zero values
 // included), or one row is inserted when none has it. Throws DatabaseError.
@@ -252,6 +213,15 @@ ResolvedValue removeByKey(const ResolverParams &params, const EntityMutation &en
         return ResolvedValue::error(entity.removeError());
     }
     return record(R());
+}
+
+// The generic remove field of a described entity: by id, or by its text key.
+template<class R>
+ResolvedValue removeRecord(const ResolverParams &params, const EntityDescription<R> &entity)
+{
+    if (entity.hasTextKey())
+        return removeByKey<R>(params, entity, entity.key().jsonKey);
+    return removeById<R>(params, entity);
 }
 
 } // namespace tessaro::resolvers

@@ -1,4 +1,4 @@
-#include "counterfield.h"
+#include "entitytable.h"
 #include "queryresolvers.h"
 
 #include "codingcriterion.h"
@@ -72,15 +72,15 @@ void addFilter(const ResolverParams &params, const char *argument, std::string &
 // among `arguments`, ordered by `idColumn`.
 template<class R>
 ResolvedValue filteredList(const ResolverParams &params, const char *from,
-                           std::initializer_list<const char *> arguments, const char *idColumn)
+                           const std::vector<ListFilter> &filters, const char *idColumn)
 {
     ReadAccess access = readAccess(params);
     if (access.answer)
         return *access.answer;
     std::string where;
     std::vector<SqlValue> values;
-    for (const char *argument : arguments)
-        addFilter(params, argument, where, values);
+    for (const ListFilter &filter : filters)
+        addFilter(params, filter.argument, where, values);
     return records(readList<R>(*access.db,
                                std::string("select * from ") + from + " where 1 = 1" + where
                                    + " order by \"" + idColumn + "\"",
@@ -178,11 +178,6 @@ std::optional<std::vector<std::int64_t>> parseIdList(std::string_view text)
 
 } // namespace
 
-ResolvedValue highlightMaxId(const ResolverParams &params)
-{
-    return maxId(params, IDCounter::HighlightID);
-}
-
 ResolvedValue highlightQueryById(const ResolverParams &params)
 {
     return recordById<Highlight>(params, [](models::Database &db, std::int64_t id) {
@@ -194,9 +189,7 @@ ResolvedValue highlightQueryById(const ResolverParams &params)
 
 ResolvedValue highlightQueryList(const ResolverParams &params)
 {
-    return filteredList<Highlight>(params, "v_highlight",
-                                   {"author", "questionId", "motifId", "sourceId", "start",
-                                    "length"},
+    return filteredList<Highlight>(params, "v_highlight", entityTable().highlight.filters,
                                    "highlightId");
 }
 
@@ -287,11 +280,6 @@ ResolvedValue highlightOverlapCount(const ResolverParams &params)
     }
 }
 
-ResolvedValue memoMaxId(const ResolverParams &params)
-{
-    return maxId(params, IDCounter::MemoID);
-}
-
 ResolvedValue memoQueryById(const ResolverParams &params)
 {
     return recordById<Memo>(params, [](models::Database &db, std::int64_t id) {
@@ -302,8 +290,7 @@ ResolvedValue memoQueryById(const ResolverParams &params)
 
 ResolvedValue memoQueryList(const ResolverParams &params)
 {
-    return filteredList<Memo>(params, "tbl_memo",
-                              {"author", "questionId", "sourceId", "start", "length"}, "memoId");
+    return filteredList<Memo>(params, "tbl_memo", entityTable().memo.filters, "memoId");
 }
 
 ResolvedValue memoQueryListWithOffset(const ResolverParams &params)

@@ -1,49 +1,25 @@
 #include "queryhelper.h"
 
+#include "counterfield.h"
+#include "entitytable.h"
 #include "queryresolvers.h"
+#include "recordqueries.h"
 
 namespace tessaro {
 
 namespace {
 
 namespace query = resolvers::query;
+using resolvers::EntityDescription;
+using resolvers::ListFilter;
+using resolvers::ResolverParams;
 
-struct Builder
+struct Builder : resolvers::RootBuilder
 {
-    graphql::Schema &schema;
-    graphql::Type &root;
-    const ObjectTypes &types;
-
     const graphql::Type *integer() const { return schema.intType(); }
     const graphql::Type *text() const { return schema.stringType(); }
     const graphql::Type *required(const graphql::Type *type) { return schema.nonNull(type); }
     const graphql::Type *listOf(const graphql::Type *type) { return schema.list(type); }
-
-    // The counter, look-up and list fields every entity with an integer id has; answers the
-    // list field so that its filter arguments can follow.
-    graphql::Type::FieldBuilder entityFields(const char *entity, const graphql::Type *object,
-                                             graphql::Resolver maxId, graphql::Resolver byId,
-                                             graphql::Resolver list, const char *maxIdText,
-                                             const char *byIdText, const char *listText)
-    {
-        root.addField(std::string(entity) + "MaxId", integer(), std::move(maxId), maxIdText)
-            .argument("next", required(schema.booleanType()));
-        return lookUpFields(entity, object, "id", integer(), std::move(byId), std::move(list),
-                            byIdText, listText);
-    }
-
-    // The look-up field (by the key argument) and the list field of an entity; answers the list
-    // field.
-    graphql::Type::FieldBuilder lookUpFields(const char *entity, const graphql::Type *object,
-                                             const char *keyName, const graphql::Type *keyType,
-                                             graphql::Resolver byKey, graphql::Resolver list,
-                                             const char *byKeyText, const char *listText)
-    {
-        root.addField(std::string(entity) + "QueryById", object, std::move(byKey), byKeyText)
-            .argument(keyName, keyType);
-        return root.addField(std::string(entity) + "QueryList", listOf(object), std::move(list),
-                             listText);
-    }
 
     // A list of the codings or memos of one answer text inside a window of it.
     void windowField(const char *name, const graphql::Type *list, graphql::Resolver resolver,
@@ -57,34 +33,16 @@ struct Builder
     }
 };
 
-void initGroupQueries(Builder &b)
+// The fields that follow an entity's own: windows, criteria, statistics and reports.
+template<class R>
+void addFieldsAfter(Builder &, const EntityDescription<R> &)
 {
-    b.entityFields("group", b.types.group, query::groupMaxId, query::groupQueryById,
-                   query::groupQueryList, "Get max or next groupID", "Get group by id",
-                   "Get a list of all groups");
 }
 
-void initGroupMotifQueries(Builder &b)
-{
-    b.entityFields("groupMotif", b.types.groupMotif, query::groupMotifMaxId,
-                   query::groupMotifQueryById, query::groupMotifQueryList,
-                   "Get max or next groupMotifID", "Get groupMotif by id",
-                   "Get a list of all group motifs");
-}
-
-void initHighlightQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Highlight> &)
 {
     const auto *highlights = b.listOf(b.types.highlight);
     const auto *coverage = b.listOf(b.types.highlightCoverage);
-    b.entityFields("highlight", b.types.highlight, query::highlightMaxId, query::highlightQueryById,
-                   query::highlightQueryList, "Get max or next highlightID", "Get highlight by id",
-                   "Get a list of all highlights")
-        .argument("author", b.text())
-        .argument("questionId", b.integer())
-        .argument("motifId", b.integer())
-        .argument("sourceId", b.integer())
-        .argument("start", b.integer())
-        .argument("length", b.integer());
     b.windowField("highlightQueryListWithOffset", highlights, query::highlightQueryListWithOffset,
                   "Get a list of all highlights with offset");
     b.root
@@ -120,46 +78,18 @@ void initHighlightQueries(Builder &b)
     b.root.addField("highlightsCoverageByMotifAndAuthor", coverage,
                     query::highlightsCoverageByMotifAndAuthor,
                     "Get highlight coverage by motif and author");
-}
-
-void initKeyValueQueries(Builder &b)
-{
     b.root.addField("quoteCountsInMotifsQueryList", b.listOf(b.types.keyValue),
                     query::quoteCountsInMotifsQueryList, "Get quote counts for motifs");
 }
 
-void initMemoQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Memo> &)
 {
-    b.entityFields("memo", b.types.memo, query::memoMaxId, query::memoQueryById,
-                   query::memoQueryList, "Get max or next memoID", "Get memo by id",
-                   "Get a list of all memos")
-        .argument("author", b.text())
-        .argument("questionId", b.integer())
-        .argument("sourceId", b.integer())
-        .argument("start", b.integer())
-        .argument("length", b.integer());
     b.windowField("memoQueryListWithOffset", b.listOf(b.types.memo), query::memoQueryListWithOffset,
                   "Get a list of all memos with offset");
 }
 
-void initPreferenceQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::QuestionAnswer> &)
 {
-    b.lookUpFields("preference", b.types.preference, "key", b.text(), query::preferenceQueryById,
-                   query::preferenceQueryList, "Get preference by id",
-                   "Get a list of all preferences");
-}
-
-void initQuestionAnswerQueries(Builder &b)
-{
-    b.entityFields("questionAnswer", b.types.questionAnswer, query::questionAnswerMaxId,
-                   query::questionAnswerQueryById, query::questionAnswerQueryList,
-                   "Get max or next questionAnswerID", "Get questionAnswer by id",
-                   "Get a list of all questionAnswers")
-        .argument("id", b.integer())
-        .argument("sourceId", b.integer())
-        .argument("questionId", b.integer())
-        .argument("answer", b.text())
-        .argument("author", b.text());
     b.root
         .addField("questionAnswerWithQuestionQueryList", b.listOf(b.types.questionAnswer),
                   query::questionAnswerWithQuestionQueryList,
@@ -169,26 +99,8 @@ void initQuestionAnswerQueries(Builder &b)
         .argument("answerId", b.integer());
 }
 
-void initQuestionQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Motif> &)
 {
-    b.entityFields("question", b.types.question, query::questionMaxId, query::questionQueryById,
-                   query::questionQueryList, "Get max or next questionID", "Get question by id",
-                   "Get a list of all questions");
-}
-
-void initMotifQueries(Builder &b)
-{
-    const auto *motifs = b.listOf(b.types.motif);
-    b.entityFields("motif", b.types.motif, query::motifMaxId, query::motifQueryById,
-                   query::motifQueryList, "Get max or next motifID", "Get motif by id",
-                   "Get a list of all motifs")
-        .argument("author", b.text())
-        .argument("color", b.text())
-        .argument("description", b.text())
-        .argument("parentMotifId", b.integer())
-        .argument("title", b.text())
-        .argument("x", b.integer())
-        .argument("y", b.integer());
     b.root
         .addField("motifHasChildren", b.integer(), query::motifHasChildren,
                   "Get the number of children for a parent")
@@ -201,7 +113,7 @@ void initMotifQueries(Builder &b)
                     query::motifIdsForMotifsWithOverlap,
                     "Get the ids of the motifs which are overlapping with another");
     b.root
-        .addField("motifQueryListWithHighlightsAndCriteria", motifs,
+        .addField("motifQueryListWithHighlightsAndCriteria", b.listOf(b.types.motif),
                   query::motifQueryListWithHighlightsAndCriteria, "Get a list of all motifs")
         .argument("fieldName", b.text())
         .argument("operator", b.text())
@@ -209,28 +121,9 @@ void initMotifQueries(Builder &b)
         .argument("keyId", b.integer());
 }
 
-void initMotifShortcutKeyQueries(Builder &b)
-{
-    b.lookUpFields("motifShortcutKey", b.types.motifShortcutKey, "shortcutKey", b.text(),
-                   query::motifShortcutKeyQueryById, query::motifShortcutKeyQueryList,
-                   "Get motifShortcutKey by id", "Get a list of all motifShortcutKeys");
-}
-
-void initSourceMetadataKeyQueries(Builder &b)
-{
-    b.entityFields("sourceMetadataKey", b.types.sourceMetadataKey, query::sourceMetadataKeyMaxId,
-                   query::sourceMetadataKeyQueryById, query::sourceMetadataKeyQueryList,
-                   "Get max or next sourceMetadataKeyID", "Get sourceMetadataKey by id",
-                   "Get a list of all sourceMetadataKeys");
-}
-
-void initSourceMetadataQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::SourceMetadata> &)
 {
     const auto *extended = b.listOf(b.types.sourceMetadataExtended);
-    b.entityFields("sourceMetadata", b.types.sourceMetadata, query::sourceMetadataMaxId,
-                   query::sourceMetadataQueryById, query::sourceMetadataQueryList,
-                   "Get max or next sourceMetadataID", "Get sourceMetadata by id",
-                   "Get a list of all sourceMetadatas");
     b.root
         .addField("sourceMetadataListForReport", extended, query::sourceMetadataListForReport,
                   "Get sourceMetadata list for report by sourceId")
@@ -247,56 +140,67 @@ void initSourceMetadataQueries(Builder &b)
         .argument("motifIds", b.listOf(b.integer()));
 }
 
-void initSourceMetadataValueQueries(Builder &b)
+void addFieldsAfter(Builder &b, const EntityDescription<models::Source> &)
 {
-    b.entityFields("sourceMetadataValue", b.types.sourceMetadataValue,
-                   query::sourceMetadataValueMaxId, query::sourceMetadataValueQueryById,
-                   query::sourceMetadataValueQueryList, "Get max or next sourceMetadataValueID",
-                   "Get sourceMetadataValue by id", "Get a list of all sourceMetadataValues")
-        .argument("id", b.integer())
-        .argument("keyId", b.integer())
-        .argument("value", b.text());
-}
-
-void initSourceQueries(Builder &b)
-{
-    b.entityFields("source", b.types.source, query::sourceMaxId, query::sourceQueryById,
-                   query::sourceQueryList, "Get max or next sourceID", "Get source by id",
-                   "Get a list of all sources");
     b.root
         .addField("sourceCodedLengthById", b.listOf(b.types.sourceCodedLength),
                   query::sourceCodedLengthById, "Get coded length per source")
         .argument("id", b.integer());
 }
 
-void initChatQueries(Builder &b)
+// An entity's counter (when it has one), look-up and list fields with the list's filter
+// arguments, then the fields that follow them.
+template<class R>
+void addEntityFields(Builder &b, const EntityDescription<R> &entity)
 {
-    b.entityFields("chatMessage", b.types.chatMessage, query::chatMessageMaxId,
-                   query::chatMessageQueryById, query::chatMessageQueryList,
-                   "Get max or next chatMessageID", "Get chat message by id",
-                   "Get a list of all chat messages");
+    const graphql::Type *object = b.types.*entity.objectType;
+    const std::string field = entity.field;
+    if (entity.counter) {
+        const IDCounter counter = *entity.counter;
+        b.root
+            .addField(
+                field + "MaxId", b.integer(),
+                [counter](const ResolverParams &p) { return resolvers::maxId(p, counter); },
+                entity.texts.maxId)
+            .argument("next", b.required(b.schema.booleanType()));
+    }
+    b.root
+        .addField(field + "QueryById", object,
+                  b.own.resolver(field + "QueryById",
+                                 [&entity](const ResolverParams &p) {
+                                     return resolvers::recordByKey(p, entity);
+                                 }),
+                  entity.texts.byKey)
+        .argument(entity.key().jsonKey, entity.hasTextKey() ? b.text() : b.integer());
+    auto listField = b.root.addField(field + "QueryList", b.listOf(object),
+                                     b.own.resolver(field + "QueryList",
+                                                    [&entity](const ResolverParams &p) {
+                                                        return resolvers::recordList(p, entity);
+                                                    }),
+                                     entity.texts.list);
+    for (const ListFilter &filter : entity.filters)
+        listField.argument(filter.argument,
+                           filter.kind == ListFilter::Kind::Integer ? b.integer() : b.text());
+    addFieldsAfter(b, entity);
 }
 
 } // namespace
 
 void initQueries(graphql::Schema &schema, graphql::Type &query, const ObjectTypes &types)
 {
-    Builder builder{schema, query, types};
-    initGroupQueries(builder);
-    initGroupMotifQueries(builder);
-    initHighlightQueries(builder);
-    initKeyValueQueries(builder);
-    initMemoQueries(builder);
-    initPreferenceQueries(builder);
-    initQuestionAnswerQueries(builder);
-    initQuestionQueries(builder);
-    initMotifQueries(builder);
-    initMotifShortcutKeyQueries(builder);
-    initSourceMetadataKeyQueries(builder);
-    initSourceMetadataQueries(builder);
-    initSourceMetadataValueQueries(builder);
-    initSourceQueries(builder);
-    initChatQueries(builder);
+    // The entity fields whose resolvers are their own; the others read the description.
+    Builder builder{{schema,
+                     query,
+                     types,
+                     {{"highlightQueryById", query::highlightQueryById},
+                      {"highlightQueryList", query::highlightQueryList},
+                      {"memoQueryById", query::memoQueryById},
+                      {"memoQueryList", query::memoQueryList},
+                      {"sourceQueryById", query::sourceQueryById},
+                      {"chatMessageQueryList", query::chatMessageQueryList}}}};
+    resolvers::entityTable().forEach(
+        [&builder](const auto &entity) { addEntityFields(builder, entity); });
+    builder.own.checkAllUsed();
 }
 
 } // namespace tessaro

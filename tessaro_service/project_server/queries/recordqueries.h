@@ -1,7 +1,10 @@
 #pragma once
 
 #include "databaseerror.h"
+#include "entitydescription.h"
+#include "keysql.h"
 #include "motif.h"
+#include "readfield.h"
 #include "recordmapping.h"
 #include "recordstore.h"
 #include "resolverkit.h"
@@ -12,8 +15,8 @@
 #include <type_traits>
 #include <vector>
 
-// The by-id (or by-key) and list fields that every entity family shares, driven by the record
-// type's field table and table name.
+// The by-id (or by-key) and list fields that every entity family shares, driven by the entity's
+// description and the record type's field table.
 namespace tessaro::resolvers {
 
 // Called on every record a read answers: a motif read this way carries an empty coding list.
@@ -25,28 +28,12 @@ void prepareForAnswer(R &record)
         record.Highlights.emplace();
 }
 
-// One condition of a filtered list: the argument of that name, compared for equality with a
-// column. Integers and texts that are zero or empty count as absent unless `emptyFilters` is
-// set, in which case every given text filters (also the empty one).
-struct ListFilter
-{
-    enum class Kind { Integer, Text };
-    const char *argument;
-    const char *column;
-    Kind kind;
-    bool emptyFilters = false;
-};
-
 // The row whose key column equals `key`, or the record with every field at its zero value when
 // there is none. Throws DatabaseError.
 template<class R>
 R readRecordByKey(models::Database &db, const models::SqlValue &key)
 {
-    static const std::string sql = std::string("select * from ") + R::TableName() + " where "
-                                   + models::RecordStore<R>::quoted(
-                                       models::RecordStore<R>::keyField().column)
-                                   + " = ? limit 1";
-    const auto rows = models::readRecords<R>(db.query(sql, {key}));
+    const auto rows = models::readRecords<R>(db.query(KeySql<R>::select(), {key}));
     R found = rows.empty() ? R() : rows.front();
     prepareForAnswer(found);
     return found;
@@ -95,44 +82,52 @@ template<class R>
 ResolvedValue recordList(const ResolverParams &params, const std::vector<ListFilter> &filters,
                          const std::string &orderBy, const char *errorText)
 {
-    UserEnv &userEnv = env(params);
-    if (!userEnv.user().canQuery())
-        return nullptr;
-    const auto db = userEnv.db();
-    if (!db)
-        return noDatabaseError();
-
-    std::string conditions;
-    std::vector<models::SqlValue> values;
-    for (const ListFilter &filter : filters) {
-        const auto argument = params.arguments.value(filter.argument);
-        if (filter.kind == ListFilter::Kind::Integer) {
-            const auto integer = argument.toInteger();
-            if (!integer || (*integer == 0 && !filter.emptyFilters))
-                continue;
-            values.emplace_back(*integer);
-        } else {
-            const auto text = argument.toString();
-            if (!text || (text->empty() && !filter.emptyFilters))
-                continue;
-            values.emplace_back(std::string(*text));
+    return readField(params, [&](models::Database &db) -> ResolvedValue {
+        std::string conditions;
+        std::vector<models::SqlValue> values;
+        for (const ListFilter &filter : filters) {
+            const auto argument = params.arguments.value(filter.argument);
+            if (filter.kind == ListFilter::Kind::Integer) {
+                const auto integer = argument.toInteger();
+                if (!integer || (*integer == 0 && !filter.emptyFilters))
+                    continue;
+                values.emplace_back(*integer);
+            } else {
+                const auto text = argument.toString();
+                if (!text || (text->empty() && !filter.emptyFilters))
+                    continue;
+                values.emplace_back(std::string(*text));
+            }
+            conditions += (conditions.empty() ? " where " : " and ")
+                          + models::RecordStore<R>::quoted(filter.column) + " = ?";
         }
-        conditions += (conditions.empty() ? " where " : " and ")
-                      + models::RecordStore<R>::quoted(filter.column) + " = ?";
-    }
-    std::string sql = std::string("select * from ") + R::TableName() + conditions;
-    if (!orderBy.empty())
-        sql += " order by " + orderBy;
+        std::string sql = std::string("select * from ") + R::TableName() + conditions;
+        if (!orderBy.empty())
+            sql += " order by " + orderBy;
 
-    std::vector<R> rows;
-    try {
-        rows = models::readRecords<R>(db->query(sql, values));
-    } catch (const std::exception &) {
-        return ResolvedValue::error(errorText);
-    }
-    for (R &row : rows)
-        prepareForAnswer(row);
-    return records(std::move(rows));
+        std::vector<R> rows;
+        try {
+            rows = models::readRecords<R>(db.query(sql, values));
+        } catch (const std::exception &) {
+            return ResolvedValue::error(errorText);
+        }
+        for (R &row : rows)
+            prepareForAnswer(row);
+        return records(std::move(rows));
+    });
+}
+
+// The generic look-up and list fields of a described entity.
+template<class R>
+ResolvedValue recordByKey(const ResolverParams &params, const EntityDescription<R> &entity)
+{
+    return recordByKey<R>(params, entity.key().jsonKey);
+}
+
+template<class R>
+ResolvedValue recordList(const ResolverParams &params, const EntityDescription<R> &entity)
+{
+    return recordList<R>(params, entity.filters, entity.order, entity.texts.readError);
 }
 
 } // namespace tessaro::resolvers

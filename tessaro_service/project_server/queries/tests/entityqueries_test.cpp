@@ -1,6 +1,8 @@
 #include "resolverfixture.h"
 
 #include "database.h"
+#include "entitytable.h"
+#include "resolvedvalue.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -179,6 +181,19 @@ TEST_P(EntityQueriesTest, WithoutTheRightEveryFieldIsNull)
                           R"("sourceQueryById":null}})"));
     userEnv().user().setAccessRight("read");
     EXPECT_EQ(data("{ groupMaxId(next: false) }"), json::parse(R"({"groupMaxId":1})"));
+}
+
+// An entity field's own resolver is taken by its exact name; one that no field took (a misspelt
+// name) stops the schema from being built instead of leaving the generic resolver in place.
+TEST(EntityTable, OwnResolversMustAllBeTaken)
+{
+    resolvers::OwnResolvers own{{"sourceQueryById", [](const graphql::ResolverParams &) {
+                                     return graphql::ResolvedValue();
+                                 }}};
+    EXPECT_FALSE(own.resolver("sourceQueryList", {}));
+    EXPECT_THROW(own.checkAllUsed(), std::logic_error);
+    EXPECT_TRUE(own.resolver("sourceQueryById", {}));
+    EXPECT_NO_THROW(own.checkAllUsed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EntityQueriesTest,
