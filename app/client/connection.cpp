@@ -182,6 +182,8 @@ void Connection::disconnect(bool logout)
 {
     Q_UNUSED(logout)
     m_reconnectEnabled = false;
+    // Requests made from now on would be lost with the closing socket: they are refused at once.
+    m_connected = false;
     emit disconnectWS();
 }
 

@@ -36,7 +36,8 @@ public:
     // is up or has failed; true when connected. A connection that is up is closed first. A local
     // start that fails ends within about 30 s.
     bool connectToServer(bool remote);
-    // Closes the connection without retrying (the local service ends with it).
+    // Closes the connection without retrying (the local service ends with it). The connection
+    // counts as down at once; disconnected() follows from the worker thread.
     void disconnect(bool logout);
 
     // Sends one request without waiting; false when it was dropped.

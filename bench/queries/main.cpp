@@ -21,8 +21,6 @@ namespace {
 
 constexpr int runs = 5;
 
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 int fail(const char *what)
 {
     std::fprintf(stderr, "bench_queries: %s\n", what);
@@ -57,7 +55,7 @@ bool compare(const char *label, const std::function<int()> &ours,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessages);
+    discardLogOutput();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-queries-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
@@ -70,7 +68,7 @@ int main(int argc, char **argv)
     if (!helper.openProject(QJsonObject{{QStringLiteral("name"), dir.filePath("ours.tpj")}}))
         return fail("cannot open our project");
     BareServiceClient bare;
-    if (!bare.startLocalService(dir.path()) || !bare.openProject(dir.filePath("bare.tpj")))
+    if (!bare.start() || !bare.openProject(dir.filePath("bare.tpj")))
         return fail("cannot open the bare side's project");
 
     const auto bareArray = [&bare](const QString &text, const char *name) {

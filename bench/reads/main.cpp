@@ -18,8 +18,6 @@ namespace {
 
 constexpr int runs = 5;
 
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 int fail(const char *what)
 {
     std::fprintf(stderr, "bench_reads: %s\n", what);
@@ -31,7 +29,7 @@ int fail(const char *what)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessages);
+    discardLogOutput();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-reads-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
@@ -44,7 +42,7 @@ int main(int argc, char **argv)
     if (!helper.openProject(QJsonObject{{QStringLiteral("name"), dir.filePath("ours.tpj")}}))
         return fail("cannot open our project");
     BareServiceClient bare;
-    if (!bare.startLocalService(dir.path()) || !bare.openProject(dir.filePath("bare.tpj")))
+    if (!bare.start() || !bare.openProject(dir.filePath("bare.tpj")))
         return fail("cannot open the bare side's project");
 
     const QString text = craftQuery(Highlight::getTypeIdentifier(), "QueryList", {},
