@@ -67,3 +67,10 @@ enum class RequestKind { Read, Write };
 // The checks of every entity operation after the session lock: connected, project open,
 // access level.
 bool admitsRequest(RequestKind kind, bool logNoConnection) const;
+// The frame of a write that does not wait: lock, checks, then the text that buildText makes sent
+// with sendMut. False when refused, else what the connection answered.
+bool sendWrite(const std::function<QString()> &buildText);
+// The frame of a read that waits, for a caller that holds the session lock: checks, then the
+// text sent and its reply stored in *reply. False when refused (nothing sent).
+bool readReply(RequestKind kind, bool logNoConnection, const std::function<QString()> &buildText,
+               ReplyBase *reply) const;
