@@ -36,6 +36,10 @@ public:
     // is up or has failed; true when connected. A connection that is up is closed first. A local
     // start that fails ends within about 30 s.
     bool connectToServer(bool remote);
+    // After a drop of a connection that was up (not one that the application closed, nor a
+    // takeover by another session), a new connect request in the same mode is made every 2000 ms
+    // until the connection is up again; it is then reported as reconnected().
+    //
     // Closes the connection without retrying (the local service ends with it). The connection
     // counts as down at once; disconnected() follows from the worker thread.
     void disconnect(bool logout);
@@ -93,6 +97,8 @@ signals:
 
 private:
     int nextMessageId();
+    void startRetries();
+    void onRetryTimeout();
     void listen(ReplyBase *reply);
     void detachListeningReplies();
 
@@ -112,6 +118,8 @@ private:
     int m_replyDeadline;
     // Connect requests handed to the transport; it numbers its attempts the same way.
     quint64 m_connectRequests = 0;
+    // A connect request is waiting for its outcome (retry ticks meanwhile are skipped).
+    bool m_connecting = false;
     QList<QPointer<ReplyBase>> m_listening;
 };
 

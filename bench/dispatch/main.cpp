@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaMethod>
 #include <QStringList>
 
 #include <cstdio>
@@ -56,12 +57,14 @@ int main(int argc, char *argv[])
     });
     QElapsedTimer timer;
     timer.start();
+    // The frame slot is private: it is reached through the meta-object, looked up once.
+    const QMetaMethod onMessageReceived = handler->metaObject()->method(
+        handler->metaObject()->indexOfSlot("onMessageReceived(QString)"));
     QMetaObject::invokeMethod(
         handler,
-        [handler, &frames] {
+        [handler, &frames, onMessageReceived] {
             for (const QString &frame : frames)
-                QMetaObject::invokeMethod(handler, "onMessageReceived", Qt::DirectConnection,
-                                          Q_ARG(QString, frame));
+                onMessageReceived.invoke(handler, Qt::DirectConnection, Q_ARG(QString, frame));
         },
         Qt::QueuedConnection);
     loop.exec();
