@@ -1,6 +1,7 @@
 #include "cloudmode.h"
 #include "commandline.h"
 #include "localmode.h"
+#include "requestlimits.h"
 #include "serviceconfig.h"
 #include "serviceschema.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     std::signal(SIGPIPE, SIG_IGN);
 
     const ServiceConfig config = loadServiceConfig();
+    setRequestLimits({config.requestTimeout, config.replyLimit});
     serviceSchema();
 
     CommandLine commandLine;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "executor.h"
 #include "parser.h"
 #include "schema.h"
 
@@ -19,6 +20,7 @@ struct Request
     std::string_view variablesJson; // a JSON object, or empty
     std::string_view operationName;
     ParserLimits limits;
+    ExecutionLimits executionLimits;
 };
 
 // The JSON text of a response and whether it holds errors.
