@@ -15,6 +15,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <malloc.h>
+
 #include <deque>
 #include <optional>
 #include <thread>
@@ -232,6 +234,10 @@ private:
         net::post(m_serial, [self = this->shared_from_this(), handler = m_handler,
                              text = std::move(text), size]() mutable {
             runGuarded([&] { handler->onMessage(std::move(text)); });
+            // The copies and parses of a large frame leave free memory inside the allocator's
+            // heaps; it goes back to the system at once.
+            if (size > keptReadBuffer)
+                malloc_trim(0);
             net::post(self->m_ws.get_executor(), [self, size] {
                 --self->m_waiting;
                 self->m_waitingBytes -= size;

@@ -90,7 +90,10 @@ ServiceProcess::~ServiceProcess()
 void ServiceProcess::readOutput(int fd)
 {
     std::string pending;
-    char buffer[4096];
+    // Only what came since the last look is searched, so that a long line costs no more than
+    // its length.
+    size_t searched = 0;
+    char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
@@ -99,12 +102,14 @@ void ServiceProcess::readOutput(int fd)
             break;
         pending.append(buffer, static_cast<size_t>(count));
         size_t newline;
-        while ((newline = pending.find('\n')) != std::string::npos) {
+        while ((newline = pending.find('\n', searched)) != std::string::npos) {
             std::lock_guard lock(m_mutex);
             m_lines.push_back(pending.substr(0, newline));
             pending.erase(0, newline + 1);
+            searched = 0;
             m_changed.notify_all();
         }
+        searched = pending.size();
     }
     ::close(fd);
     std::lock_guard lock(m_mutex);
