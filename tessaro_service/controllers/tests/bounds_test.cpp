@@ -96,7 +96,7 @@ protected:
 };
 
 // A local client may take its time reading a large reply: the service neither drops it nor ends.
-TEST_F(BoundsTest, ALargeReplyWaitsForASlowLocalReader)
+TEST_F(BoundsTest, LargeReplyWaitsForASlowLocalReader)
 {
     start();
     const size_t single = json::serialize(run(introspection(1))).size();
@@ -114,7 +114,7 @@ TEST_F(BoundsTest, ALargeReplyWaitsForASlowLocalReader)
 }
 
 // After one large frame the connection gives its read buffer back.
-TEST_F(BoundsTest, ReadBufferShrinksAfterALargeFrame)
+TEST_F(BoundsTest, LargeFrameLeavesNoReadBufferBehind)
 {
     start();
     run("{ __typename }");
