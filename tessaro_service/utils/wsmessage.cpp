@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 namespace json = boost::json;
 
@@ -72,6 +73,56 @@ static std::string withReplacementCharacters(std::string_view frame)
     return text;
 }
 
+// Memory for reading one envelope, limited to a multiple of the frame's size: a frame of tiny
+// values would otherwise take many times its size as a document.
+class BoundedResource final : public json::memory_resource
+{
+public:
+    explicit BoundedResource(size_t limit)
+        : m_limit(limit)
+    {
+    }
+
+private:
+    void *do_allocate(size_t bytes, size_t alignment) override
+    {
+        if (bytes > m_limit - m_used)
+            throw std::bad_alloc();
+        void *memory = ::operator new(bytes, std::align_val_t(alignment));
+        m_used += bytes;
+        return memory;
+    }
+    void do_deallocate(void *memory, size_t bytes, size_t alignment) override
+    {
+        ::operator delete(memory, std::align_val_t(alignment));
+        m_used -= bytes;
+    }
+    bool do_is_equal(const json::memory_resource &other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    size_t m_limit;
+    size_t m_used = 0;
+};
+
+// Parses the frame as one JSON text within the memory of a few times its size.
+static json::value parseBounded(std::string_view text, json::memory_resource &memory,
+                                json::error_code &ec)
+{
+    try {
+        json::stream_parser parser{json::storage_ptr(&memory)};
+        parser.reset(json::storage_ptr(&memory));
+        parser.write(text, ec);
+        if (!ec)
+            parser.finish(ec);
+        return ec ? json::value() : parser.release();
+    } catch (const std::bad_alloc &) {
+        ec = json::error::exception;
+        return json::value();
+    }
+}
+
 static bool isValidUtf8(std::string_view text)
 {
     while (!text.empty()) {
@@ -87,8 +138,14 @@ DecodedMessage decodeMessage(std::string_view frame)
 {
     DecodedMessage decoded;
     json::error_code ec;
-    json::value root = isValidUtf8(frame) ? json::parse(frame, ec)
-                                          : json::parse(withReplacementCharacters(frame), ec);
+    BoundedResource memory(4 * frame.size() + 65536);
+    json::value root = isValidUtf8(frame)
+                           ? parseBounded(frame, memory, ec)
+                           : parseBounded(withReplacementCharacters(frame), memory, ec);
+    if (ec == json::error::exception) {
+        decoded.error = "the message needs too much memory to read";
+        return decoded;
+    }
     if (ec) {
         decoded.error = "invalid JSON: " + ec.message();
         return decoded;

@@ -21,18 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace json = boost::json;
 
-// A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
-long statusKb(pid_t pid, const std::string &field)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stol(line.substr(field.size() + 1));
-    }
-    return -1;
-}
-
 // User and system CPU time of the process so far.
 std::chrono::milliseconds cpuTime(pid_t pid)
 {
@@ -113,21 +101,34 @@ TEST_F(BoundsTest, LargeReplyWaitsForASlowLocalReader)
     EXPECT_FALSE(m_service->waitForExit(0ms));
 }
 
-// After one large frame the connection gives its read buffer back.
-TEST_F(BoundsTest, LargeFrameLeavesNoReadBufferBehind)
+// After one large frame the connection gives its read buffer back; a frame's JSON may not take
+// more memory than a few times its size.
+TEST_F(BoundsTest, LargeFramesAreBoundedAndLeaveNoBufferBehind)
 {
     start();
     run("{ __typename }");
-    const long before = statusKb(m_service->pid(), "VmRSS");
+    const long before = m_service->statusKilobytes("VmRSS");
 
-    m_client.sendText(envelope("large", std::string(60 << 20, ' ') + "{ __typename }"));
+    m_client.sendText(envelope("large", std::string(40 << 20, ' ') + "{ __typename }"));
     const auto reply = m_client.receive();
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->find("Document is too large"), std::string::npos);
     run("{ __typename }");
-    const long after = statusKb(m_service->pid(), "VmRSS");
+    const long after = m_service->statusKilobytes("VmRSS");
     EXPECT_LT(after - before, 20 * 1024)
         << "resident before " << before << " kB, after " << after << " kB";
+
+    // Forty MiB of tiny values would take over 600 MiB as a JSON document: the envelope is
+    // refused.
+    const long peakBefore = m_service->statusKilobytes("VmHWM");
+    std::string values(size_t(40) << 20, ',');
+    for (size_t i = 0; i < values.size(); i += 2)
+        values[i] = '0';
+    m_client.sendText(R"({"msg_id":"many","x":[)" + values + "0]}");
+    const auto refused = m_client.receive();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(json::parse(*refused).at("status"), 400);
+    EXPECT_LT(m_service->statusKilobytes("VmHWM") - peakBefore, 400 * 1024);
 }
 
 // Out of file descriptors, the service waits for some instead of trying to accept at full speed,
@@ -220,7 +221,7 @@ TEST_F(BoundsTest, RequestsAreBoundedInTimeReplySizeAndParseMemory)
     ASSERT_EQ(result.at("errors").as_array().size(), 1u);
     EXPECT_EQ(result.at("errors").at(0).at("message"),
               "Syntax Error: Document needs more than 256 MiB to parse.");
-    EXPECT_LT(statusKb(m_service->pid(), "VmHWM"), 1024 * 1024);
+    EXPECT_LT(m_service->statusKilobytes("VmHWM"), 1024 * 1024);
 }
 
 } // namespace

@@ -86,17 +86,6 @@ private:
     json::value m_last;
 };
 
-long peakMemoryKb(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
 std::string count(int members)
 {
     return "{\"connection_count\":" + std::to_string(members) + "}";
@@ -167,6 +156,16 @@ protected:
         const HttpResult result = httpsRequest(m_port, "POST", "/v1/partyhook", body, headers);
         EXPECT_EQ(result.body, "");
         return result.status;
+    }
+
+    // The client's per-user log of today.
+    std::string userLog(const Client &client) const
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
+            if (entry.path().filename().string().rfind(client.user(), 0) == 0)
+                return readFile(entry.path());
+        }
+        return {};
     }
 
     std::string privilege(const Client &client, const std::string &right, bool revoke, bool all)
@@ -256,11 +255,7 @@ TEST_F(CloudPartyTest, APartyThroughTheCloudServer)
     EXPECT_TRUE(a->quiet());
 
     // What the party sent a is in a's log: pushes and b's forwarded reply alike.
-    std::string logOfA;
-    for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
-        if (entry.path().filename().string().rfind(a->user(), 0) == 0)
-            logOfA = readFile(entry.path());
-    }
+    const std::string logOfA = userLog(*a);
     EXPECT_NE(logOfA.find("RESPONSE i_0 200 {\"connection_count\":2}"), std::string::npos);
     EXPECT_NE(logOfA.find("RESPONSE i_2 200 {\"data\":{\"__typename\":\"Mutation\"}}"),
               std::string::npos);
@@ -278,7 +273,7 @@ TEST_F(CloudPartyTest, APartyThroughTheCloudServer)
 TEST_F(CloudPartyTest, HookBodyIsBoundedBeforeItIsRead)
 {
     ASSERT_TRUE(m_ready);
-    const long peakBefore = peakMemoryKb(m_service->pid());
+    const long peakBefore = m_service->statusKilobytes("VmHWM");
     unsigned status = 0;
     try {
         status = httpsRequest(m_port, "POST", "/v1/partyhook", std::string(100 << 20, ' '),
@@ -288,7 +283,7 @@ TEST_F(CloudPartyTest, HookBodyIsBoundedBeforeItIsRead)
         // The service may close before the whole body is sent.
     }
     EXPECT_TRUE(status == 0 || status == 413u) << status;
-    EXPECT_LT(peakMemoryKb(m_service->pid()) - peakBefore, 16 * 1024);
+    EXPECT_LT(m_service->statusKilobytes("VmHWM") - peakBefore, 16 * 1024);
     EXPECT_EQ(hook(R"({"user":"x","project":"y","privilege":"read"})"), 400u);
 }
 
@@ -309,11 +304,7 @@ TEST_F(CloudPartyTest, SlowLastFramesOfAFailedReadAreSent)
               json::parse(R"({"errors":[{"message":"read deadline exceeded: i/o timeout"}]})"));
     EXPECT_EQ(a->next(5s), "none");
 
-    std::string log;
-    for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
-        if (entry.path().filename().string().rfind(a->user(), 0) == 0)
-            log = readFile(entry.path());
-    }
+    const std::string log = userLog(*a);
     EXPECT_NE(log.find("RESPONSE i_0 200 {\"connection_count\":0}"), std::string::npos) << log;
     EXPECT_NE(log.find("RESPONSE  500 {\"errors\""), std::string::npos) << log;
 }

@@ -87,6 +87,17 @@ ServiceProcess::~ServiceProcess()
     std::remove(m_errorFile.c_str());
 }
 
+long ServiceProcess::statusKilobytes(const std::string &field) const
+{
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
 void ServiceProcess::readOutput(int fd)
 {
     std::string pending;

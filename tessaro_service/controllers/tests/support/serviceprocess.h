@@ -39,6 +39,8 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     std::string standardError();
     pid_t pid() const { return m_pid; }
+    // A field of the process's /proc status in kB ("VmRSS", "VmHWM"), -1 when absent.
+    long statusKilobytes(const std::string &field) const;
     void kill(int signal);
 
     static std::string binaryPath(const std::string &name);
