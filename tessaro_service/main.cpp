@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
 
     const ServiceConfig config = loadServiceConfig();
-    setRequestLimits({config.requestTimeout, config.replyLimit});
+    setRequestLimits(config.requestTimeout, config.replyLimit);
     serviceSchema();
 
     CommandLine commandLine;

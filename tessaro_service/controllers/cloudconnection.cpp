@@ -46,9 +46,9 @@ CloudConnection::CloudConnection(std::shared_ptr<CloudShared> shared,
     , m_userLog(std::move(userLog))
     , m_userLogRef(m_userLog)
     , m_ws(std::make_shared<WS>(std::move(channel),
-                                [log = m_userLogRef](const std::string &entry) {
-                                    if (auto file = log.lock())
-                                        file->write(entry);
+                                [log = m_userLog](const std::string &entry) {
+                                    if (log)
+                                        log->write(entry);
                                 }))
     , m_server(user, m_shared->partyManager.get(), m_ws, false, m_shared->databaseSettings)
 {

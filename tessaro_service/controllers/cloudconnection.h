@@ -81,8 +81,9 @@ private:
     std::shared_ptr<WebSocketChannel> m_channel;
     boost::uuids::uuid m_user;
     boost::uuids::uuid m_session;
-    // The strong reference keeps the user's log open until the connection has ended; everything
-    // else reaches the log through the weak one.
+    // The strong references (this one and the socket wrapper's, which frames still waiting to be
+    // written hold) keep the user's log open until the connection has ended and its last frames
+    // are logged; everything else reaches the log through the weak one.
     std::shared_ptr<sessions::LogFile> m_userLog;
     std::weak_ptr<sessions::LogFile> m_userLogRef;
     std::shared_ptr<WS> m_ws;

@@ -21,15 +21,13 @@ std::string GraphqlServer::executeQuery(const std::string &text, bool *hasErrors
     const RequestLimits &limits = requestLimits();
     const models::RequestBudget budget(limits.time);
     const models::RequestBudget::Scope scope(budget);
-    const std::string timeMessage = limits.timeMessage();
-    const std::string sizeMessage = limits.replySizeMessage();
     graphql::Request request;
     request.text = text;
     request.context = &m_env;
     request.executionLimits.deadline = budget.deadline();
     request.executionLimits.maxResponseSize = limits.replySize;
-    request.executionLimits.deadlineMessage = timeMessage;
-    request.executionLimits.responseSizeMessage = sizeMessage;
+    request.executionLimits.deadlineMessage = limits.timeMessage;
+    request.executionLimits.responseSizeMessage = limits.replySizeMessage;
     graphql::Response result = graphql::execute(serviceSchema(), request);
     if (result.hasErrors) {
         // The errors come last: their list ends just before the closing brace.

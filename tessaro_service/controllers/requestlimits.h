@@ -6,18 +6,17 @@
 
 namespace tessaro {
 
-// The bounds of every GraphQL request of the process, set once at start-up.
+// The bounds of every GraphQL request of the process, set once at start-up, with the errors
+// that name them.
 struct RequestLimits
 {
     std::chrono::seconds time{30};
     std::size_t replySize = std::size_t(256) << 20;
-
-    // The errors that name the bounds.
-    std::string timeMessage() const;
-    std::string replySizeMessage() const;
+    std::string timeMessage;
+    std::string replySizeMessage;
 };
 
-void setRequestLimits(const RequestLimits &limits);
+void setRequestLimits(std::chrono::seconds time, std::size_t replySize);
 const RequestLimits &requestLimits();
 
 } // namespace tessaro

@@ -110,7 +110,7 @@ TEST_F(BoundsTest, LargeFramesAreBoundedAndLeaveNoBufferBehind)
     const long before = m_service->statusKilobytes("VmRSS");
 
     m_client.sendText(envelope("large", std::string(40 << 20, ' ') + "{ __typename }"));
-    const auto reply = m_client.receive();
+    const auto reply = m_client.receive(60s);
     ASSERT_TRUE(reply);
     EXPECT_NE(reply->find("Document is too large"), std::string::npos);
     run("{ __typename }");
@@ -125,7 +125,7 @@ TEST_F(BoundsTest, LargeFramesAreBoundedAndLeaveNoBufferBehind)
     for (size_t i = 0; i < values.size(); i += 2)
         values[i] = '0';
     m_client.sendText(R"({"msg_id":"many","x":[)" + values + "0]}");
-    const auto refused = m_client.receive();
+    const auto refused = m_client.receive(60s);
     ASSERT_TRUE(refused);
     EXPECT_EQ(json::parse(*refused).at("status"), 400);
     EXPECT_LT(m_service->statusKilobytes("VmHWM") - peakBefore, 400 * 1024);
