@@ -190,11 +190,9 @@ int runLocalMode(const ServiceConfig &config)
     const std::string error = server.run(
         [&router, port, token](const HttpRequest &request) {
             if (!isFromLocalClient(request, port))
-                return refusal(403, "403 forbidden
-");
+                return refusal(403, "403 forbidden\n");
             if (!carriesBearer(request.header("Authorization"), token))
-                return refusal(401, "401 unauthorized
-");
+                return refusal(401, "401 unauthorized\n");
             return router.dispatch(request);
         },
         [&router](const std::string &method, const std::string &path) {
