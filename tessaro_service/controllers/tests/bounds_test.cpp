@@ -66,7 +66,7 @@ protected:
                                                      m_dir.path(), std::move(environment));
         m_port = m_service->port();
         ASSERT_NE(m_port, 0);
-        ASSERT_EQ(m_client.connect(m_port), "");
+        ASSERT_EQ(m_client.connect(m_port, "/", bearer(m_service->localToken())), "");
     }
 
     json::value run(const std::string &query)
