@@ -67,6 +67,16 @@ const QMap<QString, int> API::accessRight = {
     {QStringLiteral("owner"), 3},
 };
 
+int API::accessLevel(const QString &accessName)
+{
+    return accessRight.value(accessName, 0);
+}
+
+QString API::revokedAccessName()
+{
+    return accessRight.key(0);
+}
+
 API *API::instance()
 {
     static API *api = new API;

@@ -35,6 +35,10 @@ public:
 
     // Access names and their levels; a name that the table lacks has level 0.
     static const QMap<QString, int> accessRight;
+    // The level of an access name; 0 for a name that the table lacks.
+    static int accessLevel(const QString &accessName);
+    // The name whose level is 0 ("revoked").
+    static QString revokedAccessName();
 
     // Age in seconds of the access token after which it is refreshed before a request.
     static constexpr int tokenRefreshRate = 1500;
