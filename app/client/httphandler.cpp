@@ -1,5 +1,8 @@
 #include "httphandler.h"
 
+#include "api.h"
+
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -29,6 +32,19 @@ void HttpHandler::setTag(QNetworkRequest &request, int tag)
 int HttpHandler::tag(const QNetworkRequest &request)
 {
     return request.attribute(tagAttribute, 0).toInt();
+}
+
+QNetworkRequest HttpHandler::jsonRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, API::userAgent);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    return request;
+}
+
+QByteArray HttpHandler::indentedJson(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
 void HttpHandler::init()

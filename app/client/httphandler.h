@@ -3,6 +3,7 @@
 #include "message.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QNetworkRequest>
 #include <QObject>
 
@@ -26,6 +27,11 @@ public:
 
     static void setTag(QNetworkRequest &request, int tag);
     static int tag(const QNetworkRequest &request);
+
+    // A request to the URL with the client's user agent and the content type "application/json".
+    static QNetworkRequest jsonRequest(const QUrl &url);
+    // The object as a JSON document in indented form, as every request body is written.
+    static QByteArray indentedJson(const QJsonObject &object);
 
 signals:
     void finished(const Message &m, int tag);
