@@ -1,11 +1,19 @@
-// The client's HTTP side against an HTTPS stand-in with certificates made here: the Message of
-// an answer, the conversion of finished replies, the worker-thread transport and the bound on
-// every wait.
+// The cloud connection. Its HTTP side against an HTTPS stand-in with certificates made here:
+// the Message of an answer, the conversion of finished replies, the worker-thread transport and
+// the bound on every wait. Then tickets, tokens, regions and access changes against the real
+// cloud-mode tessaro-service, with a stand-in privilege endpoint and the stand-in account
+// service.
 #include "api.h"
+#include "connection.h"
+#include "datahelper.h"
 #include "httphandler.h"
 #include "httpsstandin.h"
 #include "message.h"
 #include "testcertificates.h"
+
+#include "support/cloudsetup.h"
+#include "support/privilegeendpoint.h"
+#include "support/serviceprocess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -41,13 +49,66 @@ private slots:
 
     void handlerOnWorkerThread();
 
+    void connectOpenAndAccessChanges();
+    void anotherSessionTakesOver();
+    void ticketRefusedTwice();
+    void refusedTicketOrHostSendsNothing();
+    void tokenAge();
+    void failedRefreshDropsTheRequest();
+    void lateRefreshChangesNoToken();
+    void logoutAndDisconnect();
+    void regionSwitchBeforeOpen();
+
 private:
+    // A user with a fresh token, signed in to region "eu" of the cloud service.
+    QString signIn(DataHelper &data, const QString &region = QStringLiteral("eu"));
+    QString token(const QString &user) const;
+    // The party hook of the cloud service, as the project manager calls it.
+    int partyHook(const QString &user, const QString &project, const QString &right, bool revoke);
+    QByteArray refreshAnswer(const QString &access, const QString &refresh) const;
+
     Message get(const QString &path, int deadlineMs = API::HTTPDeadline);
 
     std::unique_ptr<TestCertificates> m_certificates;
     std::unique_ptr<HttpsStandIn> m_standIn;
     QNetworkAccessManager m_manager;
+
+    std::unique_ptr<tessaro::testing::TemporaryDirectory> m_serviceDir;
+    std::unique_ptr<tessaro::testing::PrivilegeEndpoint> m_privileges;
+    std::unique_ptr<tessaro::testing::ServiceProcess> m_service;
+    quint16 m_servicePort = 0;
 };
+
+namespace {
+
+const std::string tokenKey = "cloud-connection-test-key-0123456789";
+const QString hookSecret = QStringLiteral("cloud-connection-hook-secret");
+
+// Records, in order, the tickets of the connect requests and the requests sent over the
+// WebSocket.
+struct WireLog
+{
+    explicit WireLog(Connection *connection)
+    {
+        QObject::connect(connection, &Connection::connectRemote, connection,
+                         [this](const QString &ticket) { events.append("connect " + ticket); });
+        QObject::connect(connection, &Connection::sendWS, connection, [this](const QString &text) {
+            envelopes.append(QJsonDocument::fromJson(text.toUtf8()).object());
+            events.append("send " + envelopes.last().value("json_data").toString());
+        });
+    }
+    QStringList events;
+    QList<QJsonObject> envelopes;
+};
+
+// The info of a cloud project. A cloud service that keeps its projects in SQLite files answers
+// the file's name ("<uuid>.tpj") as the project's name, so that is the name asked for here.
+QJsonObject projectInfo(const QString &uuid, const QString &region)
+{
+    return QJsonObject{{"name", uuid + ".tpj"}, {"project_uuid", uuid}, {"region", region}};
+}
+
+} // namespace
 
 void TestCloudConnection::initTestCase()
 {
@@ -56,6 +117,57 @@ void TestCloudConnection::initTestCase()
     m_certificates->trust();
     m_standIn = std::make_unique<HttpsStandIn>(*m_certificates);
     QVERIFY(m_standIn->port() != 0);
+    const QString origin = m_standIn->origin();
+    API::setBasesForTesting(origin + "/auth", origin + "/projects", origin + "/version/");
+
+    using namespace tessaro::testing;
+    m_serviceDir = std::make_unique<TemporaryDirectory>();
+    m_privileges = std::make_unique<PrivilegeEndpoint>();
+    m_servicePort = freeTcpPort();
+    m_service = startCloudService(*m_serviceDir, m_servicePort,
+                                  {{"token_private_key", tokenKey},
+                                   {"project_privilege_endpoint", m_privileges->urlTemplate()},
+                                   {"partyhook_secret", hookSecret.toStdString()}});
+    QVERIFY(TestCertificates::trustFile(QString::fromStdString(m_serviceDir->file("cert.pem"))));
+}
+
+QString TestCloudConnection::token(const QString &user) const
+{
+    return QString::fromStdString(tessaro::testing::signedAccessToken(user.toStdString(), tokenKey));
+}
+
+QString TestCloudConnection::signIn(DataHelper &data, const QString &region)
+{
+    const QString user = QString::fromStdString(tessaro::testing::randomUuid());
+    data.connection()->setTokens(token(user), "R1");
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(m_servicePort);
+    API::instance()->setCurrentRegion(region);
+    API::instance()->setRegionalServiceMap(QJsonObject{{"euv2", host}, {"usv2", host}});
+    return user;
+}
+
+QByteArray TestCloudConnection::refreshAnswer(const QString &access, const QString &refresh) const
+{
+    return QJsonDocument(QJsonObject{{"status", true},
+                                     {"account", QJsonObject{{"access_token", access},
+                                                             {"refresh_token", refresh}}}})
+        .toJson(QJsonDocument::Compact);
+}
+
+int TestCloudConnection::partyHook(const QString &user, const QString &project,
+                                   const QString &right, bool revoke)
+{
+    QNetworkRequest request(
+        QUrl(QStringLiteral("https://127.0.0.1:%1/v1/partyhook").arg(m_servicePort)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Authorization", "Bearer " + hookSecret.toLatin1());
+    const QJsonObject body{{"user", user},
+                           {"project", project},
+                           {"privilege", right},
+                           {"revoke", revoke},
+                           {"all", false}};
+    QScopedPointer<QNetworkReply> reply(m_manager.post(request, QJsonDocument(body).toJson()));
+    return Message::waitForReply(*reply, API::HTTPDeadline).code;
 }
 
 void TestCloudConnection::init()
@@ -276,6 +388,257 @@ void TestCloudConnection::handlerOnWorkerThread()
     QCOMPARE(results.at(2).message.status, false);
     for (const Result &result : results)
         QVERIFY(result.onWorker);
+}
+
+void TestCloudConnection::connectOpenAndAccessChanges()
+{
+    DataHelper data;
+    WireLog wire(data.connection());
+    const QString user = signIn(data);
+    const QString project = QString::fromStdString(tessaro::testing::randomUuid());
+    m_privileges->setRight(user.toStdString(), project.toStdString(), "write");
+
+    QVERIFY(data.connectToServer(true));
+    QVERIFY(data.connection()->isRemote());
+    const QString url = data.connection()->serviceUrl();
+    QVERIFY2(url.startsWith(
+                 QStringLiteral("wss://127.0.0.1:%1/v1/tessaro?ticket=").arg(m_servicePort)),
+             qPrintable(url));
+    QCOMPARE(wire.events.size(), 1);
+    QCOMPARE(wire.events.first(), "connect " + url.section("ticket=", 1));
+
+    QVERIFY(data.openProject(projectInfo(project, "eu")));
+    QVERIFY(data.isOpen());
+    QCOMPARE(data.accessName(), QStringLiteral("write"));
+    QCOMPARE(wire.envelopes.last().value("auth").toString(), data.connection()->accessToken());
+    QCOMPARE(wire.envelopes.last().value("msg_id").toString(), QStringLiteral("i_1"));
+
+    QSignalSpy changed(&data, &DataHelper::accessChanged);
+    QSignalSpy revoked(&data, &DataHelper::accessRevoked);
+    QCOMPARE(partyHook(user, project, "read", false), 200);
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().first().toString(), QStringLiteral("read"));
+    QVERIFY(!data.canMutate(false));
+    const ReplyBase refused = data.connection()->sendAndWaitForResponse(
+        QStringLiteral("mutation{preferenceCreateOrUpdate(key: \"k\", value: \"v\"){key}}"));
+    QVERIFY(!refused.errors().isEmpty());
+
+    const int sent = wire.envelopes.size();
+    QCOMPARE(partyHook(user, project, "", true), 200);
+    QTRY_COMPARE(revoked.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!data.isOpen());
+    QVERIFY(data.projectInfo().isEmpty());
+    QTest::qWait(200);
+    QCOMPARE(wire.envelopes.size(), sent);
+    data.closeConnection();
+}
+
+void TestCloudConnection::anotherSessionTakesOver()
+{
+    DataHelper first;
+    const QString user = signIn(first);
+    QVERIFY(first.connectToServer(true));
+    QSignalSpy takenOver(&first, &DataHelper::closedDueToAnotherSession);
+    QSignalSpy dropped(&first, &DataHelper::wsDisconnected);
+
+    DataHelper second;
+    second.connection()->setTokens(first.connection()->accessToken(), "R2");
+    QVERIFY(second.connectToServer(true));
+    QTRY_COMPARE(takenOver.count(), 1);
+    QVERIFY(!first.isConnected());
+    QVERIFY(second.isConnected());
+    QTest::qWait(2500);
+    QCOMPARE(dropped.count(), 0);
+    QVERIFY(!first.isConnected());
+    second.closeConnection();
+}
+
+void TestCloudConnection::ticketRefusedTwice()
+{
+    m_standIn->script("GET", "/v1/tessaro/ticket",
+                      StandInAnswer::json(401, R"({"status":false,"message":"Invalid token"})"));
+    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+    DataHelper data;
+    WireLog wire(data.connection());
+    data.connection()->setTokens("A1", "R1");
+    API::instance()->setCurrentRegion("eu");
+    API::instance()->setRegionalServiceMap(
+        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+
+    QVERIFY(!data.connectToServer(true));
+    QVERIFY(!data.connection()->isRemote());
+    const QList<StandInRequest> requests = m_standIn->requests();
+    QCOMPARE(requests.size(), 3);
+    QCOMPARE(requests.at(0).path, QStringLiteral("/v1/tessaro/ticket"));
+    QCOMPARE(requests.at(0).header("Authorization"), QByteArray("Bearer A1"));
+    QCOMPARE(requests.at(0).header("User-Agent"), API::userAgent.toUtf8());
+    QCOMPARE(requests.at(1).path, QStringLiteral("/auth/refresh"));
+    QCOMPARE(requests.at(1).headerCount("Authorization"), 0);
+    QCOMPARE(QJsonDocument::fromJson(requests.at(1).body).object(),
+             (QJsonObject{{"access_token", "A1"}, {"refresh_token", "R1"}}));
+    QCOMPARE(requests.at(2).path, QStringLiteral("/v1/tessaro/ticket"));
+    QCOMPARE(requests.at(2).header("Authorization"), QByteArray("Bearer A2"));
+    QVERIFY(wire.events.isEmpty());
+}
+
+void TestCloudConnection::refusedTicketOrHostSendsNothing()
+{
+    // A ticket that is not letters and digits never reaches a URL: the attempt ends.
+    m_standIn->script("GET", "/v1/tessaro/ticket",
+                      StandInAnswer::json(200, R"({"status":true,"ticket":"abc&x=1"})"));
+    DataHelper data;
+    data.connection()->setTokens("A1", "R1");
+    API::instance()->setCurrentRegion("eu");
+    API::instance()->setRegionalServiceMap(
+        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+    QSignalSpy disconnected(data.connection(), &Connection::disconnected);
+    QVERIFY(!data.connectToServer(true));
+    QCOMPARE(disconnected.count(), 1);
+    QCOMPARE(m_standIn->requestCount(), 1);
+
+    // A regional host with a path, or a token with a line break, sends nothing at all.
+    m_standIn->reset();
+    API::instance()->setRegionalServiceMap(QJsonObject{{"euv2", "127.0.0.1:1/x?"}});
+    QVERIFY(!data.connectToServer(true));
+    API::instance()->setRegionalServiceMap(
+        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+    data.connection()->setTokens("A1\r\nX-Evil: 1", "R1");
+    QVERIFY(!data.connectToServer(true));
+    QCOMPARE(m_standIn->requestCount(), 0);
+}
+
+void TestCloudConnection::tokenAge()
+{
+    DataHelper data;
+    WireLog wire(data.connection());
+    qint64 clock = 1000000;
+    data.connection()->setClockForTesting([&clock] { return clock; });
+    const QString user = signIn(data);
+    QVERIFY(data.connectToServer(true));
+    const QString fresh = token(user) + "x";
+    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer(fresh, "R2")));
+
+    clock += 1500;
+    QVERIFY(data.connection()->craftAndSendMessage("{ __typename }"));
+    QCOMPARE(m_standIn->requestCount(), 0);
+    QVERIFY(!data.connection()->needsRefresh());
+    clock += 1;
+    QVERIFY(data.connection()->needsRefresh());
+    QVERIFY(data.connection()->craftAndSendMessage("{ __typename }"));
+    QCOMPARE(m_standIn->requestCount(), 1);
+    QCOMPARE(wire.envelopes.size(), 2);
+    QCOMPARE(wire.envelopes.at(1).value("auth").toString(), fresh);
+    QCOMPARE(wire.envelopes.at(1).value("msg_id").toString(), QStringLiteral("i_2"));
+    QCOMPARE(data.connection()->tokenTime(), clock);
+    QVERIFY(data.connection()->hasAccess());
+    QCOMPARE(m_standIn->requestCount(), 1);
+    data.closeConnection();
+}
+
+void TestCloudConnection::failedRefreshDropsTheRequest()
+{
+    DataHelper data;
+    WireLog wire(data.connection());
+    qint64 clock = 1000000;
+    data.connection()->setClockForTesting([&clock] { return clock; });
+    const QString user = signIn(data);
+    QVERIFY(data.connectToServer(true));
+    QVERIFY(data.connection()->craftAndSendMessage("{ __typename }"));
+    QSignalSpy notice(&data, &DataHelper::signInExpired);
+
+    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(500, "{}"));
+    m_standIn->script("POST", "/auth/refresh",
+                      StandInAnswer::json(200, R"({"status":true,"account":{}})"));
+    m_standIn->script("POST", "/auth/refresh",
+                      StandInAnswer::json(200, refreshAnswer(token(user), "R3")));
+    const QString before = data.connection()->accessToken();
+    clock += 1501;
+    QVERIFY(!data.connection()->craftAndSendMessage("{ __typename }"));
+    QVERIFY(data.connection()->sendAndWaitForResponse("{ __typename }").data().isEmpty());
+    QCOMPARE(wire.envelopes.size(), 1);
+    QCOMPARE(data.connection()->accessToken(), before);
+    QCOMPARE(notice.count(), 1);
+    QCOMPARE(notice.first().first().toString(),
+             QStringLiteral("Your sign-in has expired; the request was not sent."));
+
+    // The next request that goes out takes the number the dropped ones would have had.
+    const ReplyBase reply = data.connection()->sendAndWaitForResponse("{ __typename }");
+    QCOMPARE(reply.data().value("__typename").toString(), QStringLiteral("Query"));
+    QCOMPARE(wire.envelopes.size(), 2);
+    QCOMPARE(wire.envelopes.last().value("msg_id").toString(), QStringLiteral("i_2"));
+    QCOMPARE(m_standIn->requestCount(), 3);
+    data.closeConnection();
+}
+
+void TestCloudConnection::lateRefreshChangesNoToken()
+{
+    DataHelper data;
+    data.connection()->setTokens("A1", "R1");
+    data.connection()->setHttpDeadline(300);
+    StandInAnswer late = StandInAnswer::json(200, refreshAnswer("LATE", "LATE"));
+    late.delayMs = 900;
+    m_standIn->script("POST", "/auth/refresh", late);
+    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+
+    QVERIFY(!data.connection()->refreshAccess());
+    QCOMPARE(data.connection()->accessToken(), QStringLiteral("A1"));
+    QTest::qWait(1000);
+    QVERIFY(data.connection()->refreshAccess());
+    QCOMPARE(data.connection()->accessToken(), QStringLiteral("A2"));
+    QCOMPARE(data.connection()->refreshToken(), QStringLiteral("R2"));
+}
+
+void TestCloudConnection::logoutAndDisconnect()
+{
+    m_standIn->script("POST", "/auth/logout", StandInAnswer::json(200, R"({"status":true})"));
+    {
+        DataHelper data;
+        data.connection()->setTokens("A1", "");
+        QVERIFY(data.connection()->logout());
+        // Local mode: a disconnect does not sign out.
+        data.connection()->setTokens("A1", "R1");
+        data.connection()->disconnect(true);
+        QCOMPARE(m_standIn->requestCount(), 0);
+    }
+    DataHelper data;
+    signIn(data);
+    QVERIFY(data.connectToServer(true));
+    QSignalSpy disconnected(&data, &DataHelper::wsDisconnected);
+    data.closeConnection();
+    QCOMPARE(m_standIn->requestCount(), 1);
+    const StandInRequest request = m_standIn->requests().first();
+    QCOMPARE(request.path, QStringLiteral("/auth/logout"));
+    QCOMPARE(request.headerCount("Authorization"), 0);
+    QCOMPARE(QJsonDocument::fromJson(request.body).object(), (QJsonObject{{"refresh_token", "R1"}}));
+    QCOMPARE(data.connection()->accessToken(), QString());
+    QCOMPARE(data.connection()->refreshToken(), QString());
+    QTRY_COMPARE(disconnected.count(), 1);
+}
+
+void TestCloudConnection::regionSwitchBeforeOpen()
+{
+    DataHelper data;
+    WireLog wire(data.connection());
+    const QString user = signIn(data, "eu");
+    const QString project = QString::fromStdString(tessaro::testing::randomUuid());
+    m_privileges->setRight(user.toStdString(), project.toStdString(), "owner");
+    QVERIFY(data.connectToServer(true));
+    QCOMPARE(wire.events.size(), 1);
+
+    QVERIFY(data.openProject(projectInfo(project, "US")));
+    QCOMPARE(API::instance()->getCurrentRegion(), QStringLiteral("US"));
+    QCOMPARE(wire.events.size(), 3);
+    QVERIFY(wire.events.at(1).startsWith("connect "));
+    QVERIFY(wire.events.at(1) != wire.events.at(0));
+    QVERIFY(wire.events.at(2).startsWith("send mutation{dbOpen("));
+    QCOMPARE(wire.envelopes.last().value("msg_id").toString(), QStringLiteral("i_1"));
+    QCOMPARE(data.accessName(), QStringLiteral("owner"));
+
+    // The same region keeps the connection.
+    QVERIFY(data.openProject(projectInfo(project, "US")));
+    QCOMPARE(wire.events.filter("connect ").size(), 2);
+    data.closeConnection();
 }
 
 QTEST_GUILESS_MAIN(TestCloudConnection)
