@@ -66,14 +66,13 @@ Message notSent()
 }
 
 // The multipart file name of an upload: the last segment of the file's URL, fully decoded,
-// without a final ".tpj" in any letter case. Quotes and line breaks are percent-escaped so that
-// the name cannot end its header.
+// without a final ".tpj" in any letter case. Quotes and line breaks are percent-escaped, as
+// browsers do, so that the name cannot end its header.
 QString uploadFileName(const QUrl &localFile)
 {
     QString name = localFile.fileName(QUrl::FullyDecoded);
     if (name.endsWith(QLatin1String(".tpj"), Qt::CaseInsensitive))
         name.chop(4);
-    name.replace(QLatin1Char('%'), QLatin1String("%25"));
     name.replace(QLatin1Char('"'), QLatin1String("%22"));
     name.replace(QLatin1Char('\r'), QLatin1String("%0D"));
     name.replace(QLatin1Char('\n'), QLatin1String("%0A"));
@@ -195,10 +194,10 @@ Message DataHelper::uploadProject(const QUrl &localFile) const
                              auto *file = new QFile(path, multiPart);
                              file->open(QIODevice::ReadOnly);
                              QHttpPart part;
-                             part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                                            QStringLiteral(
-                                                "form-data; name=\"tpjFile\"; filename=\"%1\"")
-                                                .arg(fileName));
+                             // Raw, so that a name beyond Latin-1 travels as UTF-8.
+                             part.setRawHeader("Content-Disposition",
+                                               "form-data; name=\"tpjFile\"; filename=\""
+                                                   + fileName.toUtf8() + '"');
                              part.setBodyDevice(file);
                              multiPart->append(part);
                              QNetworkReply *reply = m_networkManager->post(r, multiPart);
