@@ -19,7 +19,7 @@ protected:
                                                      m_dir.path());
         m_port = m_service->port();
         ASSERT_NE(m_port, 0);
-        ASSERT_EQ(m_client.connect(m_port), "");
+        ASSERT_EQ(m_client.connect(m_port, "/", bearer(m_service->localToken())), "");
     }
 
     json::value exchange(const std::string &frame)
@@ -107,7 +107,7 @@ TEST_F(EnvelopeTest, RepliesLeaveInRequestOrder)
 TEST_F(EnvelopeTest, ClosingEitherOfTwoConnectionsEndsTheService)
 {
     WsClient second;
-    ASSERT_EQ(second.connect(m_port), "");
+    ASSERT_EQ(second.connect(m_port, "/", bearer(m_service->localToken())), "");
     EXPECT_EQ(second.request("i_1", "{ __typename }").at("status"), 200);
     EXPECT_EQ(m_client.request("i_1", "{ __typename }").at("status"), 200);
 

@@ -56,8 +56,12 @@ std::int64_t IDManager::get(IDCounter counter, bool next)
 {
     std::lock_guard lock(m_mutex);
     auto &value = m_counters[indexOf(counter)];
-    if (next)
+    if (next) {
+        if (value >= largestId)
+            throw IdRangeError(std::string("No new id is left in ") + tableName(counter)
+                               + ": ids end at " + std::to_string(largestId) + ".");
         ++value;
+    }
     return value;
 }
 
