@@ -224,6 +224,8 @@ bool DataHelper::downloadProject(const QString &uuid, const QUrl &localFile)
     bool writable = true;
     bool opened = false;
     QSharedPointer<QNetworkReply> reply(m_networkManager->get(request));
+    // The network layer holds at most this much of the body ahead of the file.
+    reply->setReadBufferSize(1 << 20);
     const auto take = [&] {
         if (!writable)
             return;

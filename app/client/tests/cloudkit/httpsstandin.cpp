@@ -60,7 +60,9 @@ public:
     {
         if (!m_file)
             return;
-        while (m_socket->bytesToWrite() < 1 << 20 && m_remaining > 0) {
+        // Both buffers count: the plain one and the encrypted one of the TLS socket.
+        while (m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < 1 << 20
+               && m_remaining > 0) {
             const QByteArray chunk = m_file->read(qMin<qint64>(m_remaining, 256 * 1024));
             if (chunk.isEmpty())
                 break;
@@ -223,9 +225,13 @@ protected:
                          [connection] { connection->onReadyRead(); });
         QObject::connect(socket, &QSslSocket::bytesWritten, socket,
                          [connection] { connection->onBytesWritten(); });
+        QObject::connect(socket, &QSslSocket::encryptedBytesWritten, socket,
+                         [connection] { connection->onBytesWritten(); });
         QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors),
                          socket, [socket] { socket->abort(); });
+        // Reading stays bounded too: a large upload is taken as it comes, not buffered whole.
+        socket->setReadBufferSize(1 << 20);
         socket->setLocalCertificate(m_certificate);
         socket->setPrivateKey(m_key);
         socket->setProtocol(QSsl::TlsV1_2OrLater);
