@@ -5,12 +5,11 @@
 //   file 50MB: uploadProject and downloadProject of a 50 MB file to and from the HTTPS
 //     stand-in, with the growth of the process's peak resident memory over both.
 #include "api.h"
+#include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
-#include "httpsstandin.h"
 #include "message.h"
 #include "projectgenerator.h"
-#include "testcertificates.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -136,16 +135,13 @@ int projectJson(const QTemporaryDir &dir)
 
 int fileTransfer(const QTemporaryDir &dir)
 {
-    TestCertificates certificates;
-    if (!certificates.error().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(certificates.error()));
+    CloudStandIn cloud;
+    if (!cloud.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(cloud.error()));
         return 1;
     }
-    certificates.trust();
-    HttpsStandIn standIn(certificates);
+    HttpsStandIn &standIn = cloud.server();
     standIn.setBodyLimit(4096);
-    const QString origin = standIn.origin();
-    API::setBasesForTesting(origin + "/auth", origin + "/projects", origin + "/version/");
 
     const qint64 size = 50 << 20;
     const QString upload = dir.filePath(QStringLiteral("upload.tpj"));

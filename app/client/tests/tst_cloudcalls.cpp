@@ -3,11 +3,10 @@
 // refused token, what sign-in stores, the upload's file part, the download's file and the
 // version check.
 #include "api.h"
+#include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
-#include "httpsstandin.h"
 #include "message.h"
-#include "testcertificates.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,14 +28,6 @@ namespace {
 const QString uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
 const QByteArray ok = R"({"status":true,"message":"done"})";
 const QByteArray expired = R"({"status":false,"message":"Token expired"})";
-
-QByteArray refreshAnswer(const QString &access, const QString &refresh)
-{
-    return QJsonDocument(QJsonObject{{"status", true},
-                                     {"account", QJsonObject{{"access_token", access},
-                                                             {"refresh_token", refresh}}}})
-        .toJson(QJsonDocument::Compact);
-}
 
 QJsonObject bodyObject(const StandInRequest &request)
 {
@@ -89,20 +80,17 @@ private slots:
 private:
     QList<StandInRequest> requestsTo(const QString &path) const;
 
-    std::unique_ptr<TestCertificates> m_certificates;
-    std::unique_ptr<HttpsStandIn> m_standIn;
+    std::unique_ptr<CloudStandIn> m_cloud;
+    HttpsStandIn *m_standIn = nullptr;
     std::unique_ptr<DataHelper> m_data;
     QTemporaryDir m_dir;
 };
 
 void TestCloudCalls::initTestCase()
 {
-    m_certificates = std::make_unique<TestCertificates>();
-    QVERIFY2(m_certificates->error().isEmpty(), qPrintable(m_certificates->error()));
-    m_certificates->trust();
-    m_standIn = std::make_unique<HttpsStandIn>(*m_certificates);
-    const QString origin = m_standIn->origin();
-    API::setBasesForTesting(origin + "/auth", origin + "/projects", origin + "/version/");
+    m_cloud = std::make_unique<CloudStandIn>();
+    QVERIFY2(m_cloud->error().isEmpty(), qPrintable(m_cloud->error()));
+    m_standIn = &m_cloud->server();
     m_data = std::make_unique<DataHelper>();
     DataHelper::setHttpDeadlineForTesting(1500);
 }
@@ -190,7 +178,7 @@ void TestCloudCalls::retryAfterRefusedToken_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("retryToken");
 
-    const StandInAnswer refreshed = StandInAnswer::json(200, refreshAnswer("A2", "R2"));
+    const StandInAnswer refreshed = CloudStandIn::refreshed("A2", "R2");
     QTest::addRow("401 then 200") << QList<StandInAnswer>{StandInAnswer::json(401, expired),
                                                           StandInAnswer::json(200, ok)}
                                   << refreshed << 200 << QByteArray("Bearer A2");
@@ -241,7 +229,7 @@ void TestCloudCalls::callsThatAreNeverRepeated()
     m_standIn->script("POST", "/auth/login", StandInAnswer::json(401, expired));
     m_standIn->script("GET", "/projects/" + uuid + "/file", StandInAnswer::json(401, expired));
     m_standIn->script("GET", "/version/", StandInAnswer::json(401, expired));
-    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed("A2", "R2"));
 
     QCOMPARE(m_data->login("a", "b").code, 401);
     QVERIFY(!m_data->downloadProject(uuid, QUrl::fromLocalFile(m_dir.filePath("never.tpj"))));
@@ -337,7 +325,7 @@ void TestCloudCalls::uploadFilePart()
     QVERIFY(writeFile(path, content));
     m_standIn->script("POST", "/projects/file", StandInAnswer::json(401, expired));
     m_standIn->script("POST", "/projects/file", StandInAnswer::json(200, ok));
-    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed("A2", "R2"));
 
     const Message message = m_data->uploadProject(QUrl::fromLocalFile(path));
     QCOMPARE(message.code, 200);
@@ -376,8 +364,7 @@ void TestCloudCalls::download_data()
     StandInAnswer cut = StandInAnswer::json(200, project);
     cut.cutAfter = 100000;
     QTest::addRow("cut mid-body leaves it") << cut << false;
-    StandInAnswer silent;
-    silent.silent = true;
+    const StandInAnswer silent = StandInAnswer::silence();
     QTest::addRow("silent leaves it") << silent << false;
 }
 
@@ -424,8 +411,7 @@ void TestCloudCalls::checkForUpdate_data()
     QTest::addRow("error status with current body")
         << StandInAnswer::json(500, R"({"auth_service":2,"project_service":3,"tessaro_service":7})")
         << true;
-    StandInAnswer silent;
-    silent.silent = true;
+    const StandInAnswer silent = StandInAnswer::silence();
     QTest::addRow("silent, after the bound") << silent << true;
 }
 

@@ -4,10 +4,10 @@
 // cloud-mode tessaro-service, with a stand-in privilege endpoint and the stand-in account
 // service.
 #include "api.h"
+#include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
 #include "httphandler.h"
-#include "httpsstandin.h"
 #include "message.h"
 #include "testcertificates.h"
 
@@ -65,12 +65,11 @@ private:
     QString token(const QString &user) const;
     // The party hook of the cloud service, as the project manager calls it.
     int partyHook(const QString &user, const QString &project, const QString &right, bool revoke);
-    QByteArray refreshAnswer(const QString &access, const QString &refresh) const;
 
     Message get(const QString &path, int deadlineMs = API::HTTPDeadline);
 
-    std::unique_ptr<TestCertificates> m_certificates;
-    std::unique_ptr<HttpsStandIn> m_standIn;
+    std::unique_ptr<CloudStandIn> m_cloud;
+    HttpsStandIn *m_standIn = nullptr;
     QNetworkAccessManager m_manager;
 
     std::unique_ptr<tessaro::testing::TemporaryDirectory> m_serviceDir;
@@ -112,13 +111,10 @@ QJsonObject projectInfo(const QString &uuid, const QString &region)
 
 void TestCloudConnection::initTestCase()
 {
-    m_certificates = std::make_unique<TestCertificates>();
-    QVERIFY2(m_certificates->error().isEmpty(), qPrintable(m_certificates->error()));
-    m_certificates->trust();
-    m_standIn = std::make_unique<HttpsStandIn>(*m_certificates);
+    m_cloud = std::make_unique<CloudStandIn>();
+    QVERIFY2(m_cloud->error().isEmpty(), qPrintable(m_cloud->error()));
+    m_standIn = &m_cloud->server();
     QVERIFY(m_standIn->port() != 0);
-    const QString origin = m_standIn->origin();
-    API::setBasesForTesting(origin + "/auth", origin + "/projects", origin + "/version/");
 
     using namespace tessaro::testing;
     m_serviceDir = std::make_unique<TemporaryDirectory>();
@@ -144,14 +140,6 @@ QString TestCloudConnection::signIn(DataHelper &data, const QString &region)
     API::instance()->setCurrentRegion(region);
     API::instance()->setRegionalServiceMap(QJsonObject{{"euv2", host}, {"usv2", host}});
     return user;
-}
-
-QByteArray TestCloudConnection::refreshAnswer(const QString &access, const QString &refresh) const
-{
-    return QJsonDocument(QJsonObject{{"status", true},
-                                     {"account", QJsonObject{{"access_token", access},
-                                                             {"refresh_token", refresh}}}})
-        .toJson(QJsonDocument::Compact);
 }
 
 int TestCloudConnection::partyHook(const QString &user, const QString &project,
@@ -293,8 +281,7 @@ void TestCloudConnection::refusedConnection()
 
 void TestCloudConnection::silentServerEndsAtTheBound()
 {
-    StandInAnswer silent;
-    silent.silent = true;
+    const StandInAnswer silent = StandInAnswer::silence();
     m_standIn->script("GET", "/silent", silent);
     QElapsedTimer timer;
     timer.start();
@@ -354,8 +341,7 @@ void TestCloudConnection::handlerOnWorkerThread()
     m_standIn->script("POST", "/slow", slow);
     m_standIn->script("GET", "/fast",
                       StandInAnswer::json(200, R"({"status":true,"message":"fast"})"));
-    StandInAnswer silent;
-    silent.silent = true;
+    const StandInAnswer silent = StandInAnswer::silence();
     m_standIn->script("GET", "/silent", silent);
 
     QNetworkRequest first(QUrl(m_standIn->origin() + "/slow"));
@@ -458,13 +444,11 @@ void TestCloudConnection::ticketRefusedTwice()
 {
     m_standIn->script("GET", "/v1/tessaro/ticket",
                       StandInAnswer::json(401, R"({"status":false,"message":"Invalid token"})"));
-    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed("A2", "R2"));
     DataHelper data;
     WireLog wire(data.connection());
     data.connection()->setTokens("A1", "R1");
-    API::instance()->setCurrentRegion("eu");
-    API::instance()->setRegionalServiceMap(
-        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+    m_cloud->serveRegion();
 
     QVERIFY(!data.connectToServer(true));
     QVERIFY(!data.connection()->isRemote());
@@ -489,9 +473,7 @@ void TestCloudConnection::refusedTicketOrHostSendsNothing()
                       StandInAnswer::json(200, R"({"status":true,"ticket":"abc&x=1"})"));
     DataHelper data;
     data.connection()->setTokens("A1", "R1");
-    API::instance()->setCurrentRegion("eu");
-    API::instance()->setRegionalServiceMap(
-        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+    m_cloud->serveRegion();
     QSignalSpy disconnected(data.connection(), &Connection::disconnected);
     QVERIFY(!data.connectToServer(true));
     QCOMPARE(disconnected.count(), 1);
@@ -501,8 +483,7 @@ void TestCloudConnection::refusedTicketOrHostSendsNothing()
     m_standIn->reset();
     API::instance()->setRegionalServiceMap(QJsonObject{{"euv2", "127.0.0.1:1/x?"}});
     QVERIFY(!data.connectToServer(true));
-    API::instance()->setRegionalServiceMap(
-        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+    m_cloud->serveRegion();
     data.connection()->setTokens("A1\r\nX-Evil: 1", "R1");
     QVERIFY(!data.connectToServer(true));
     QCOMPARE(m_standIn->requestCount(), 0);
@@ -517,7 +498,7 @@ void TestCloudConnection::tokenAge()
     const QString user = signIn(data);
     QVERIFY(data.connectToServer(true));
     const QString fresh = token(user) + "x";
-    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer(fresh, "R2")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed(fresh, "R2"));
 
     clock += 1500;
     QVERIFY(data.connection()->craftAndSendMessage("{ __typename }"));
@@ -550,8 +531,7 @@ void TestCloudConnection::failedRefreshDropsTheRequest()
     m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(500, "{}"));
     m_standIn->script("POST", "/auth/refresh",
                       StandInAnswer::json(200, R"({"status":true,"account":{}})"));
-    m_standIn->script("POST", "/auth/refresh",
-                      StandInAnswer::json(200, refreshAnswer(token(user), "R3")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed(token(user), "R3"));
     const QString before = data.connection()->accessToken();
     clock += 1501;
     QVERIFY(!data.connection()->craftAndSendMessage("{ __typename }"));
@@ -576,10 +556,10 @@ void TestCloudConnection::lateRefreshChangesNoToken()
     DataHelper data;
     data.connection()->setTokens("A1", "R1");
     data.connection()->setHttpDeadline(300);
-    StandInAnswer late = StandInAnswer::json(200, refreshAnswer("LATE", "LATE"));
+    StandInAnswer late = CloudStandIn::refreshed("LATE", "LATE");
     late.delayMs = 900;
     m_standIn->script("POST", "/auth/refresh", late);
-    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed("A2", "R2"));
 
     QVERIFY(!data.connection()->refreshAccess());
     QCOMPARE(data.connection()->accessToken(), QStringLiteral("A1"));

@@ -2,11 +2,10 @@
 // per-launch token, and to and from the project manager's document routes (the HTTPS stand-in)
 // in cloud mode.
 #include "api.h"
+#include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
-#include "httpsstandin.h"
 #include "message.h"
-#include "testcertificates.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -19,14 +18,6 @@
 namespace {
 
 const QString uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
-
-QByteArray refreshAnswer(const QString &access, const QString &refresh)
-{
-    return QJsonDocument(QJsonObject{{"status", true},
-                                     {"account", QJsonObject{{"access_token", access},
-                                                             {"refresh_token", refresh}}}})
-        .toJson(QJsonDocument::Compact);
-}
 
 } // namespace
 
@@ -50,8 +41,8 @@ private:
     // Puts the connection into cloud mode: a ticket from the stand-in, whose upgrade then fails.
     void enterCloudMode(DataHelper &data);
 
-    std::unique_ptr<TestCertificates> m_certificates;
-    std::unique_ptr<HttpsStandIn> m_standIn;
+    std::unique_ptr<CloudStandIn> m_cloud;
+    HttpsStandIn *m_standIn = nullptr;
     std::unique_ptr<DataHelper> m_local;
     QTemporaryDir m_dir;
     QJsonObject m_document;
@@ -60,12 +51,9 @@ private:
 void TestProjectTransfer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_certificates = std::make_unique<TestCertificates>();
-    QVERIFY2(m_certificates->error().isEmpty(), qPrintable(m_certificates->error()));
-    m_certificates->trust();
-    m_standIn = std::make_unique<HttpsStandIn>(*m_certificates);
-    const QString origin = m_standIn->origin();
-    API::setBasesForTesting(origin + "/auth", origin + "/projects", origin + "/version/");
+    m_cloud = std::make_unique<CloudStandIn>();
+    QVERIFY2(m_cloud->error().isEmpty(), qPrintable(m_cloud->error()));
+    m_standIn = &m_cloud->server();
 }
 
 void TestProjectTransfer::nothingSentBeforeAConnection()
@@ -161,9 +149,7 @@ void TestProjectTransfer::enterCloudMode(DataHelper &data)
 {
     m_standIn->script("GET", "/v1/tessaro/ticket",
                       StandInAnswer::json(200, R"({"status":true,"ticket":"T1"})"));
-    API::instance()->setCurrentRegion("eu");
-    API::instance()->setRegionalServiceMap(
-        QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(m_standIn->port())}});
+    m_cloud->serveRegion();
     data.connection()->setTokens("A1", "R1");
     QVERIFY(!data.connectToServer(true));
     QVERIFY(data.connection()->isRemote());
@@ -182,7 +168,7 @@ void TestProjectTransfer::cloudDownloadAfterRefusedToken()
         StandInAnswer::json(
             200,
             R"({"status":true,"message":"Project json generated successfully.","project_json":{"sources":[]}})"));
-    m_standIn->script("POST", "/auth/refresh", StandInAnswer::json(200, refreshAnswer("A2", "R2")));
+    m_standIn->script("POST", "/auth/refresh", CloudStandIn::refreshed("A2", "R2"));
 
     const Message message = data.getProjectAsJSON(
         QJsonObject{{"name", "Study"}, {"project_uuid", uuid}});

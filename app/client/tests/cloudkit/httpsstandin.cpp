@@ -290,6 +290,13 @@ StandInAnswer StandInAnswer::json(int status, const QByteArray &body)
     return answer;
 }
 
+StandInAnswer StandInAnswer::silence()
+{
+    StandInAnswer answer;
+    answer.silent = true;
+    return answer;
+}
+
 HttpsStandIn::HttpsStandIn(const TestCertificates &certificates)
 {
     auto *server = new StandInServer(*this, certificates);

@@ -48,6 +48,7 @@ struct StandInAnswer
     qint64 cutAfter = -1;
 
     static StandInAnswer json(int status, const QByteArray &body);
+    static StandInAnswer silence();
 };
 
 // An HTTPS server on 127.0.0.1 that stands in for the cloud services outside this system (the
