@@ -618,6 +618,10 @@ void TestCloudConnection::regionSwitchBeforeOpen()
     // The same region keeps the connection.
     QVERIFY(data.openProject(projectInfo(project, "US")));
     QCOMPARE(wire.events.filter("connect ").size(), 2);
+    // An info without a region connects anew in the current one, which stays.
+    QVERIFY(data.openProject(projectInfo(project, "")));
+    QCOMPARE(wire.events.filter("connect ").size(), 3);
+    QCOMPARE(API::instance()->getCurrentRegion(), QStringLiteral("US"));
     data.closeConnection();
 }
 
