@@ -65,7 +65,11 @@ Connection::Connection()
             setService({}, {});
             m_connected = false;
             m_waiter.abort();
+            // Decided now: a close that the application asked for has cleared the flag before.
+            const bool retry = m_reconnectEnabled.load();
             emit disconnected();
+            if (retry)
+                QMetaObject::invokeMethod(this, &Connection::startRetries, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     connect(
@@ -107,6 +111,11 @@ Connection::Connection()
             m_waiter.offer(msgId, status, obj);
         },
         Qt::DirectConnection);
+
+    // The retries run on the GUI thread.
+    m_reconnectTimer->setSingleShot(false);
+    connect(m_reconnectTimer, &QTimer::timeout, this, &Connection::onRetryTimeout);
+    connect(this, &Connection::reconnected, m_reconnectTimer, &QTimer::stop);
 
     // The HTTP transport lives on the worker thread too; its results release the waiter there.
     m_httpHandler->moveToThread(&m_workerThread);
@@ -184,6 +193,8 @@ bool Connection::connectToServer(bool remote)
     detachListeningReplies();
 
     const quint64 attempt = ++m_connectRequests;
+    const bool wasConnecting = m_connecting;
+    m_connecting = true;
     QEventLoop loop;
     bool ended = false;
     const QMetaObject::Connection watch = QObject::connect(
@@ -202,6 +213,7 @@ bool Connection::connectToServer(bool remote)
     if (!ended)
         loop.exec();
     QObject::disconnect(watch);
+    m_connecting = wasConnecting;
     qDebug() << (m_connected.load() ? "connected successfully"
                                     : "stop connecting due to disconnect");
     return m_connected.load();
@@ -210,9 +222,31 @@ bool Connection::connectToServer(bool remote)
 void Connection::disconnect(bool logout)
 {
     m_reconnectEnabled = false;
+    m_reconnectTimer->stop();
+    // Requests made from now on would be lost with the closing socket: they are refused at once.
+    m_connected = false;
     emit disconnectWS();
     if (m_remote.load() && logout)
         this->logout();
+}
+
+void Connection::startRetries()
+{
+    // A running timer keeps its cadence; failed attempts come back here.
+    if (m_reconnectEnabled.load() && !m_connected.load() && !m_reconnectTimer->isActive())
+        m_reconnectTimer->start(WebSocketHandler::intervals().retry);
+}
+
+void Connection::onRetryTimeout()
+{
+    if (!m_reconnectEnabled.load() || m_connected.load()) {
+        m_reconnectTimer->stop();
+        return;
+    }
+    // One attempt at a time: a tick during a running attempt is skipped.
+    if (m_connecting)
+        return;
+    connectToServer(m_remote.load());
 }
 
 bool Connection::craftAndSendMessage(const QString &query)

@@ -47,8 +47,13 @@ public:
     // is up or has failed; true when connected. A connection that is up is closed first. A local
     // start that fails ends within about 30 s.
     bool connectToServer(bool remote);
+    // After a drop of a connection that was up (not one that the application closed, nor a
+    // takeover by another session), a new connect request in the same mode is made every 2000 ms
+    // until the connection is up again; it is then reported as reconnected().
+    //
     // Closes the connection without retrying (the local service ends with it); in cloud mode with
-    // logout set also signs out.
+    // logout set also signs out. The connection counts as down at once; disconnected() follows
+    // from the worker thread.
     void disconnect(bool logout);
 
     // Fetches a WebSocket ticket from the regional service's ticket route; after a 401 the tokens
@@ -151,6 +156,8 @@ private:
     Message httpExchange(QNetworkRequest request, const QByteArray *body);
     void setService(const QString &url, const QByteArray &token);
     int nextMessageId();
+    void startRetries();
+    void onRetryTimeout();
     void listen(ReplyBase *reply);
     void detachListeningReplies();
 
@@ -178,6 +185,8 @@ private:
     QByteArray m_serviceToken;
     // Connect requests handed to the transport; it numbers its attempts the same way.
     quint64 m_connectRequests = 0;
+    // A connect request is waiting for its outcome (retry ticks meanwhile are skipped).
+    bool m_connecting = false;
     QList<QPointer<ReplyBase>> m_listening;
 };
 

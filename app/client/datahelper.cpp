@@ -3,6 +3,7 @@
 #include "api.h"
 #include "connection.h"
 #include "fieldextractor.h"
+#include "websockethandler.h"
 
 #include <QDebug>
 #include <QDir>
@@ -74,6 +75,11 @@ bool DataHelper::connectToServer(bool remote)
 void DataHelper::closeConnection()
 {
     m_connection->disconnect(true);
+}
+
+int DataHelper::setPushReceiver(QObject *receiver)
+{
+    return m_connection->webSocketHandler()->connectPushes(receiver);
 }
 
 bool DataHelper::isConnected() const

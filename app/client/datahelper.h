@@ -74,6 +74,11 @@ public:
     // The access name of the open project.
     QString accessName() const;
 
+    // Connects the pushes of the connection's transport (errors, connection counts and the 28
+    // results) by name to the receiver's handlers; the project session hands itself over once it
+    // is constructed. Returns the number of connections made (30 for the session).
+    int setPushReceiver(QObject *receiver);
+
     // The service connection, and whether it exists and is up.
     Connection *connection() const { return m_connection; }
     bool isConnected() const;

@@ -21,6 +21,8 @@ namespace {
 
 QString s_programForTesting;
 int s_startLimitForTesting = 0;
+QMutex s_intervalsLock;
+WebSocketHandler::Intervals s_intervals;
 
 // The dispatch table: result keys in "data", in the order in which they are looked up, and the
 // signal each raises.
@@ -182,6 +184,18 @@ QString WebSocketHandler::serviceProgram()
            + QStringLiteral("tessaro-service");
 }
 
+WebSocketHandler::Intervals WebSocketHandler::intervals()
+{
+    QMutexLocker locker(&s_intervalsLock);
+    return s_intervals;
+}
+
+void WebSocketHandler::setIntervalsForTesting(const Intervals &intervals)
+{
+    QMutexLocker locker(&s_intervalsLock);
+    s_intervals = intervals;
+}
+
 int WebSocketHandler::startLimit()
 {
     return s_startLimitForTesting > 0 ? s_startLimitForTesting : 30000;
@@ -219,6 +233,9 @@ void WebSocketHandler::init()
     pingTimer->setSingleShot(false);
     pongTimer->setSingleShot(true);
     giveUpTimer->setSingleShot(true);
+    connect(pingTimer, &QTimer::timeout, this, &WebSocketHandler::onPingTimeout);
+    connect(pongTimer, &QTimer::timeout, this, &WebSocketHandler::onPongTimeout);
+    connect(giveUpTimer, &QTimer::timeout, this, &WebSocketHandler::onGiveUpTimeout);
     m_attemptTimer = new QTimer(this);
     m_attemptTimer->setSingleShot(true);
     connect(m_attemptTimer, &QTimer::timeout, this,
@@ -284,6 +301,9 @@ void WebSocketHandler::beginAttempt()
     connect(socket, &QWebSocket::textMessageReceived, this, &WebSocketHandler::onMessageReceived);
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
             &WebSocketHandler::onError);
+    connect(socket, &QWebSocket::pong, this, &WebSocketHandler::onPong);
+    // A loss of an earlier connection never ends this attempt.
+    giveUpTimer->stop();
     ++m_attempts;
     m_attemptPending = true;
     m_attemptTimer->start(startLimit());
@@ -406,6 +426,7 @@ void WebSocketHandler::disconnect()
     qDebug() << "client disconnect";
     pingTimer->stop();
     pongTimer->stop();
+    giveUpTimer->stop();
     failAttempt("closed by the client");
     retireSocket();
     serviceProcess->terminate();
@@ -415,8 +436,57 @@ void WebSocketHandler::onSocketConnected()
 {
     alive = true;
     m_socketUp = true;
+    giveUpTimer->stop();
     emit connected();
+    pingTimer->start(intervals().ping);
     endAttempt();
+}
+
+void WebSocketHandler::onPingTimeout()
+{
+    socket->ping();
+    pongTimer->start(intervals().pongTimeout);
+}
+
+void WebSocketHandler::onPong(quint64 elapsedTime, const QByteArray &payload)
+{
+    Q_UNUSED(elapsedTime)
+    Q_UNUSED(payload)
+    qDebug() << "pong received" << QDateTime::currentDateTime();
+    pongTimer->stop();
+    if (!alive) {
+        emit connectionRetained();
+        alive = true;
+    }
+}
+
+void WebSocketHandler::onPongTimeout()
+{
+    qDebug() << "pong timeout";
+    if (!alive)
+        return;
+    qDebug() << "connection lost";
+    qDebug() << "disconnected start";
+    giveUpTimer->start(intervals().giveUp);
+    emit connectionLost();
+    alive = false;
+}
+
+void WebSocketHandler::onGiveUpTimeout()
+{
+    qDebug() << "disconnected timeout";
+    if (alive)
+        return;
+    qDebug() << "connection timed out on server, no option to retain the connection";
+    pingTimer->stop();
+    pongTimer->stop();
+    if (!m_socketUp)
+        return;
+    // Dropped at once, without the closing handshake; the drop is reported here, not by the
+    // socket's own signal.
+    QObject::disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    onSocketDisconnected();
 }
 
 void WebSocketHandler::onSocketDisconnected()
@@ -424,6 +494,7 @@ void WebSocketHandler::onSocketDisconnected()
     const int code = socket->closeCode();
     qDebug() << code << socket->closeReason() << "disconnected";
     pingTimer->stop();
+    pongTimer->stop();
     alive = false;
     m_socketUp = false;
     if (code == 4000)

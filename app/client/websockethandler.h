@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api.h"
+
 #include <QAbstractSocket>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -44,6 +46,18 @@ public:
     static void setServiceProgramForTesting(const QString &program);
     // The program that connectLocal() starts.
     static QString serviceProgram();
+
+    // The keep-alive and retry intervals, in milliseconds.
+    struct Intervals
+    {
+        int ping = 3000;             // between two pings
+        int pongTimeout = 2500;      // after a ping, until the connection is taken as lost
+        int giveUp = API::WSTimeout; // after a loss, until the socket is given up
+        int retry = 2000;            // between two reconnection attempts of the connection
+    };
+    static Intervals intervals();
+    // For tests only: replaces the intervals; default-constructed ones restore the defaults.
+    static void setIntervalsForTesting(const Intervals &intervals);
 
     // Milliseconds that one connect request may take until its socket is connected (30000).
     static int startLimit();
@@ -109,6 +123,10 @@ private slots:
 private:
     void onSocketConnected();
     void onSocketDisconnected();
+    void onPingTimeout();
+    void onPong(quint64 elapsedTime, const QByteArray &payload);
+    void onPongTimeout();
+    void onGiveUpTimeout();
     void onServiceOutput();
     void onServiceErrorOutput();
     void onServiceEnded();

@@ -4,6 +4,7 @@
 // The script is the JSON file named by TESSARO_FAKE_SCRIPT (see fakeservicescript.h); what the
 // program receives is appended, one line per event, to the file named by TESSARO_FAKE_LOG.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,7 +90,22 @@ int main(int argc, char *argv[])
     s_logPath = qEnvironmentVariable("TESSARO_FAKE_LOG");
     if (s_script.value(QLatin1String("ignoreTerm")).toBool())
         std::signal(SIGTERM, SIG_IGN);
-    logLine(QStringLiteral("started ") + application.arguments().mid(1).join(QLatin1Char(' ')));
+    // Starts are counted in the log: a start listed in "failStarts" ends at once.
+    int start = 1;
+    {
+        QFile log(s_logPath);
+        if (log.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            while (!log.atEnd()) {
+                if (log.readLine().startsWith("started "))
+                    ++start;
+            }
+        }
+    }
+    logLine(QStringLiteral("started %1 at %2")
+                .arg(application.arguments().mid(1).join(QLatin1Char(' ')))
+                .arg(QDateTime::currentMSecsSinceEpoch()));
+    if (s_script.value(QLatin1String("failStarts")).toArray().contains(start))
+        return 3;
     logLine(QStringLiteral("token ") + qEnvironmentVariable("TESSARO_LOCAL_TOKEN"));
 
     QWebSocketServer server(QStringLiteral("fake"), QWebSocketServer::NonSecureMode);

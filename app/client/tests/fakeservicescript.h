@@ -38,6 +38,8 @@ inline bool waitForProcessEnd(qint64 pid, int timeoutMs)
 // - "lines": [{"text": "...", "delayMs": n}]: written to standard output one by one, each after
 //   its delay counted from the previous one; "%PORT%" becomes the port the fake listens on.
 // - "ignoreTerm": true: SIGTERM is ignored (the fake then ends with its connection).
+// - "failStarts": [n, ...]: the n-th start of the fakes of one FakeService object ends at once
+//   with code 3, before it listens (counted from 1).
 // - "exitCode": n: the program ends with that code right after the last line.
 // - "repeatPortMs": n: "Port: <port> <time>" every n ms until the first connection.
 // - "onConnect": ["frame", ...]: sent as soon as a client connects.
@@ -98,7 +100,8 @@ public:
             .arg(msgId, QString::number(status), jsonData);
     }
 
-    // Every line the fakes of this object have logged: "started -local", "token T",
+    // Every line the fakes of this object have logged: "started -local at <ms since epoch>",
+    // "token T",
     // "connected authorization Bearer T", "frame <text>", "closed <code>".
     QStringList log() const
     {
@@ -106,6 +109,16 @@ public:
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             return {};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // The times of the starts, in ms since the epoch.
+    QList<qint64> starts() const
+    {
+        QList<qint64> times;
+        for (const QString &entry : log()) {
+            if (entry.startsWith(QLatin1String("started ")))
+                times.append(entry.section(QLatin1Char(' '), -1).toLongLong());
+        }
+        return times;
     }
     // The request frames received, in order.
     QStringList frames() const
