@@ -46,15 +46,17 @@ QString freshToken()
         tessaro::testing::signedAccessToken(tessaro::testing::randomUuid(), tokenKey));
 }
 
-// Runs the event loop until the condition holds or the time is up.
+// Runs the event loop, sleeping until events come as a client's loop does, until the condition
+// holds or the time is up.
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 15000)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(left));
     }
     return true;
 }
