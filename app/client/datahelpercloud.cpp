@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -18,7 +17,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -40,23 +38,6 @@ QNetworkRequest jsonRequest(const QUrl &url)
 QByteArray indented(const QJsonObject &object)
 {
     return HttpHandler::indentedJson(object);
-}
-
-// Waits in a local event loop until the reply has finished or the deadline has passed, then
-// aborts it when it is still running.
-void waitForFinished(QNetworkReply &reply)
-{
-    if (reply.isFinished())
-        return;
-    QEventLoop loop;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    deadline.start(httpDeadline());
-    loop.exec();
-    if (!reply.isFinished())
-        reply.abort();
 }
 
 // What a call answers when it refuses to send: no request left.
@@ -249,7 +230,7 @@ bool DataHelper::downloadProject(const QString &uuid, const QUrl &localFile)
         }
     };
     QObject::connect(reply.data(), &QNetworkReply::readyRead, reply.data(), take);
-    waitForFinished(*reply);
+    Message::awaitFinished(*reply, httpDeadline());
     take();
     const int code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (code != 200 || reply->error() != QNetworkReply::NoError || !writable)
@@ -264,7 +245,7 @@ bool DataHelper::checkForUpdate()
     QNetworkAccessManager manager;
     QNetworkRequest request = jsonRequest(API::instance()->versionEndpoint());
     QScopedPointer<QNetworkReply> reply(manager.get(request));
-    waitForFinished(*reply);
+    Message::awaitFinished(*reply, httpDeadline());
     QJsonObject answer;
     if (reply->error() == QNetworkReply::NoError)
         answer = QJsonDocument::fromJson(reply->readAll()).object();

@@ -34,6 +34,12 @@ Message Message::fromReply(QNetworkReply &reply)
 
 Message Message::waitForReply(QNetworkReply &reply, int deadlineMs)
 {
+    awaitFinished(reply, deadlineMs);
+    return fromReply(reply);
+}
+
+void Message::awaitFinished(QNetworkReply &reply, int deadlineMs)
+{
     if (!reply.isFinished()) {
         QEventLoop loop;
         QTimer deadline;
@@ -45,5 +51,4 @@ Message Message::waitForReply(QNetworkReply &reply, int deadlineMs)
         if (!reply.isFinished())
             reply.abort();
     }
-    return fromReply(reply);
 }

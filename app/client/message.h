@@ -36,6 +36,8 @@ public:
     // deadlineMs have passed; then the pending request is aborted, which gives a network
     // error's Message (code 0, status false).
     static Message waitForReply(QNetworkReply &reply, int deadlineMs);
+    // The same wait, for callers that read the reply themselves.
+    static void awaitFinished(QNetworkReply &reply, int deadlineMs);
 };
 
 Q_DECLARE_METATYPE(Message)
