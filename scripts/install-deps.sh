@@ -18,7 +18,7 @@ packages=(
     libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
     libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev
     # Tests and tools
-    libgtest-dev postgresql xvfb xauth poppler-utils
+    libgtest-dev postgresql xvfb xauth poppler-utils openssl
     # Data and fonts
     wordnet-base fonts-lato
 )

@@ -70,6 +70,8 @@ TPJFile::TPJFile(QObject *parent)
     connect(&m_dataHelper, &DataHelper::accessRevoked, this, &TPJFile::onAccessRevoked);
     connect(&m_dataHelper, &DataHelper::queryNotAllowed, this, &TPJFile::onQueryNotAllowed);
     connect(&m_dataHelper, &DataHelper::mutationNotAllowed, this, &TPJFile::onMutationNotAllowed);
+    // A request dropped for an expired cloud sign-in is shown like the service's errors.
+    connect(&m_dataHelper, &DataHelper::signInExpired, this, &TPJFile::errorOccurred);
     // Last: the client's pushes reach this session from now on.
     m_dataHelper.setPushReceiver(this);
 }
