@@ -8,7 +8,7 @@
 #include "motifcomboboxmodel.h"
 #include "motifmodel.h"
 #include "motifproxymodel.h"
-#include "projectgenerator.h"
+#include "motifsession_p.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -95,25 +95,11 @@ private:
 void TestMotifViews::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath(QStringLiteral("seeded.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1;
-    size.motifs = 0;
-    size.codings = 0;
-    size.memos = 0;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(path.toStdString(), size);
-
+    QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("seeded.tpj"))));
     TPJFile *session = TPJFile::instance();
-    session->init();
     m_model = session->getMotifModel();
     QVERIFY(m_model);
     DataHelper &helper = session->dataHelper();
-    QVERIFY(helper.connectToServer(false));
-    QVERIFY(helper.openProject(QJsonObject{{QStringLiteral("name"), path}}));
-    emit session->fileOpened();
     for (const Motif &motif : tree())
         QVERIFY(helper.save(motif));
     m_stored = helper.findAll<Motif>();
@@ -122,9 +108,7 @@ void TestMotifViews::initTestCase()
 
 void TestMotifViews::cleanupTestCase()
 {
-    DataHelper &helper = TPJFile::instance()->dataHelper();
-    helper.closeProject();
-    helper.closeConnection();
+    closeProject();
 }
 
 void TestMotifViews::init()
