@@ -20,7 +20,7 @@ packages=(
     # Tests and tools
     libgtest-dev postgresql xvfb xauth poppler-utils
     # Data and fonts
-    wordnet-base fonts-lato
+    wordnet-base fonts-lato fonts-open-sans
 )
 
 missing=()

@@ -1,11 +1,22 @@
 import QtQuick 2.15
-import QtQuick.Controls 1.4
+import Tessaro 1.2
+import "Components"
 
-ApplicationWindow {
-    id: mainWindow
+// The root document: it owns the main window, created hidden, and the splash, which shows the
+// main window when its time is up.
+QtObject {
+    id: root
 
-    title: "Tessaro"
-    width: 1280
-    height: 800
-    visible: true
+    property TessaroWindow mainWindow: TessaroWindow {
+        objectName: "mainWindow"
+        title: "Tessaro"
+        width: 1280
+        height: 800
+        visible: false
+    }
+
+    property Splash splash: Splash {
+        objectName: "splash"
+        onTimeout: root.mainWindow.show()
+    }
 }
