@@ -1,17 +1,15 @@
 import QtQuick 2.15
 import Tessaro 1.2
 import "Components"
+import "Screens/MainScreen"
 
 // The root document: it owns the main window, created hidden, and the splash, which shows the
 // main window when its time is up.
 QtObject {
     id: root
 
-    property TessaroWindow mainWindow: TessaroWindow {
+    property TessaroWindow mainWindow: MainWindow {
         objectName: "mainWindow"
-        title: "Tessaro"
-        width: 1280
-        height: 800
         visible: false
     }
 

@@ -8,6 +8,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
 
 #include <cstdio>
 #include <functional>
@@ -64,6 +66,62 @@ QImage splash()
     return image;
 }
 
+// The groove of a switch, 100 by 48 (drawn at twice the 50 by 24 dp it is shown at).
+QImage switchBackground(bool on)
+{
+    QImage image(100, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x88, 0x88, 0x88), 2));
+    painter.setBrush(on ? QColor(0xfc, 0x8f, 0x00) : QColor(0x51, 0x51, 0x5e));
+    painter.drawRoundedRect(QRectF(1, 1, 98, 46), 23, 23);
+    return image;
+}
+
+QImage switchHandle()
+{
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x88, 0x88, 0x88), 2));
+    painter.setBrush(QColor(0xf5, 0xf5, 0xf5));
+    painter.drawEllipse(QRectF(3, 3, 42, 42));
+    return image;
+}
+
+// A tick box, 36 by 36 (18 dp at twice the density).
+QImage tickbox(bool ticked)
+{
+    QImage image(36, 36, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0xfc, 0x8f, 0x00), 3));
+    painter.setBrush(QColor(0xf0, 0xf0, 0xf0));
+    painter.drawRoundedRect(QRectF(2.5, 2.5, 31, 31), 5, 5);
+    if (ticked) {
+        painter.setPen(
+            QPen(QColor(0x13, 0x00, 0x57), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({QPointF(9, 18), QPointF(15, 25), QPointF(27, 10)}));
+    }
+    return image;
+}
+
+// The arrow of a drop-down, pointing down.
+QImage dropDownArrow()
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xfc, 0x8f, 0x00));
+    painter.drawPolygon(QPolygonF({QPointF(10, 15), QPointF(30, 15), QPointF(20, 27)}));
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -76,6 +134,12 @@ int main(int argc, char *argv[])
     }
     const std::map<QString, std::function<QImage()>> images = {
         {QStringLiteral("splash.png"), splash},
+        {QStringLiteral("switch_on_background.png"), [] { return switchBackground(true); }},
+        {QStringLiteral("switch_off_background.png"), [] { return switchBackground(false); }},
+        {QStringLiteral("switch_handle.png"), switchHandle},
+        {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
+        {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
+        {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
     };
     const QDir folder(arguments.at(1));
     for (int i = 2; i < arguments.size(); ++i) {
