@@ -197,6 +197,7 @@ void StartupRunTest::endToEnd()
     bool mainShown = false;
     double splashVaried = 0;
     double mainVaried = 0;
+    QRgb mainCentre = 0;
     bool splashSaved = false;
     bool mainSaved = false;
     bool splashGoneWithMain = false;
@@ -217,6 +218,7 @@ void StartupRunTest::endToEnd()
                 QTest::qWait(100);
                 const QImage picture = mainWindow->grabWindow();
                 mainVaried = variedShare(picture);
+                mainCentre = picture.pixel(picture.width() / 2, picture.height() / 2);
                 mainSaved = picture.save(screenshotPath(QStringLiteral("startup-main.png")));
                 mainWindow->close();
             } else {
@@ -231,8 +233,9 @@ void StartupRunTest::endToEnd()
     QVERIFY(mainShown);
     QVERIFY(splashGoneWithMain);
     QVERIFY(mainSaved);
-    // A bare window until the main window's document fills it: one colour.
+    // No project and no main screen yet: the window shows the canvas colour of the dark theme.
     QCOMPARE(mainVaried, 0.0);
+    QCOMPARE(QColor(mainCentre), QColor(0x0f, 0x11, 0x40));
 }
 
 QTEST_APPLESS_MAIN(StartupRunTest)
