@@ -290,6 +290,14 @@ TessaroWindow {
                 ? mainWindow.documentUrl("Screens/MainScreen/MainScreen.qml") : ""
     }
 
+    // The main screen keeps the tool bar's height free at the top of its left side.
+    Binding {
+        target: mainScreen.item
+        property: "actionHeight"
+        value: toolBar.height
+        when: mainScreen.item !== null && toolBar.item !== null
+    }
+
     Loader {
         id: queryScreen
 
