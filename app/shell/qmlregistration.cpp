@@ -1,10 +1,12 @@
 #include "qmlregistration.h"
 
+#include "idmanager.h"
 #include "questionmodel.h"
 #include "sourcemodel.h"
 #include "tessarowindow.h"
 
 #include <QMetaType>
+#include <QQmlContext>
 #include <QQmlEngine>
 
 namespace {
@@ -49,4 +51,14 @@ void registerEarlyMetaTypes()
 void registerModelMetaTypes()
 {
     qRegisterMetaType<SourceModel *>("SourceModel*");
+}
+
+void publishContextObjects(QQmlContext *context, const ContextObjects &objects)
+{
+    context->setContextProperty(QStringLiteral("tpjFile"), objects.file);
+    context->setContextProperty(QStringLiteral("appHelper"), objects.controller);
+    context->setContextProperty(QStringLiteral("undoManager"), objects.undoManager);
+    context->setContextProperty(QStringLiteral("instantiator"), objects.instantiator);
+    context->setContextProperty(QStringLiteral("projectMerger"), objects.projectMerger);
+    context->setContextProperty(QStringLiteral("idManager"), IdManager::instance());
 }

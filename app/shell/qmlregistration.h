@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVector>
 
+class QObject;
+class QQmlContext;
+
 // One row of the QML module "Tessaro": a type, the version that introduced it and, for a type
 // that QML may not create, the reason it gives.
 struct QmlTypeRow
@@ -25,3 +28,17 @@ void registerQmlTypes();
 void registerEarlyMetaTypes();
 // Registers by name the model pointer types that travel through signals and QML.
 void registerModelMetaTypes();
+
+// The objects that the QML documents reach through context properties.
+struct ContextObjects
+{
+    QObject *file;          // "tpjFile": the project session
+    QObject *controller;    // "appHelper"
+    QObject *undoManager;   // "undoManager"
+    QObject *instantiator;  // "instantiator": the entity factory
+    QObject *projectMerger; // "projectMerger"
+};
+
+// Sets the six context properties, in their order; the last, "idManager", is the process-wide
+// id manager.
+void publishContextObjects(QQmlContext *context, const ContextObjects &objects);

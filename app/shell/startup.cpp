@@ -2,7 +2,6 @@
 
 #include "apphelper.h"
 #include "buildsettings.h"
-#include "idmanager.h"
 #include "localnetworkaccessmanagerfactory.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
@@ -19,7 +18,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 
 void dev0MessageHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -98,13 +96,8 @@ int Startup::run()
         LocalNetworkAccessManagerFactory networkFactory;
         QQmlApplicationEngine engine;
         engine.setNetworkAccessManagerFactory(&networkFactory);
-        QQmlContext *context = engine.rootContext();
-        context->setContextProperty(QStringLiteral("tpjFile"), file);
-        context->setContextProperty(QStringLiteral("appHelper"), &controller);
-        context->setContextProperty(QStringLiteral("undoManager"), &undoManager);
-        context->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-        context->setContextProperty(QStringLiteral("projectMerger"), &projectMerger);
-        context->setContextProperty(QStringLiteral("idManager"), IdManager::instance());
+        publishContextObjects(engine.rootContext(),
+                              {file, &controller, &undoManager, &instantiator, &projectMerger});
 
         // A root document that fails to load ends the program rather than leaving it idle
         // without a window.

@@ -10,7 +10,6 @@
 
 #include "apphelper.h"
 #include "benchsupport.h"
-#include "idmanager.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
@@ -21,7 +20,6 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
@@ -84,13 +82,8 @@ int main(int argc, char *argv[])
     ModelInstantiator instantiator;
     ProjectMerger projectMerger;
     QQmlEngine engine;
-    QQmlContext *context = engine.rootContext();
-    context->setContextProperty(QStringLiteral("tpjFile"), file);
-    context->setContextProperty(QStringLiteral("appHelper"), &controller);
-    context->setContextProperty(QStringLiteral("undoManager"), &undoManager);
-    context->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-    context->setContextProperty(QStringLiteral("projectMerger"), &projectMerger);
-    context->setContextProperty(QStringLiteral("idManager"), IdManager::instance());
+    publishContextObjects(engine.rootContext(),
+                          {file, &controller, &undoManager, &instantiator, &projectMerger});
 
     QQmlComponent mainWindowComponent(&engine, QUrl(QStringLiteral(
                                                    "qrc:/qml/Screens/MainScreen/MainWindow.qml")));

@@ -45,16 +45,12 @@ public slots:
         QQmlComponent standIn(engine, QUrl::fromLocalFile(QStringLiteral(QUICK_TEST_SOURCE_DIR
                                                                          "/SessionStandIn.qml")));
         m_session = standIn.create();
-        QQmlContext *context = engine->rootContext();
-        context->setContextProperty(QStringLiteral("tpjFile"), m_session);
         // The application object exists only from here on; these live as long as it does.
         auto *undoManager = new UndoManager(nullptr, qApp);
-        context->setContextProperty(QStringLiteral("appHelper"),
-                                    new AppHelper(undoManager, nullptr, qApp));
-        context->setContextProperty(QStringLiteral("undoManager"), undoManager);
-        context->setContextProperty(QStringLiteral("instantiator"), new ModelInstantiator(qApp));
-        context->setContextProperty(QStringLiteral("projectMerger"), new ProjectMerger(qApp));
-        context->setContextProperty(QStringLiteral("idManager"), IdManager::instance());
+        publishContextObjects(engine->rootContext(),
+                              {m_session, new AppHelper(undoManager, nullptr, qApp), undoManager,
+                               new ModelInstantiator(qApp), new ProjectMerger(qApp)});
+        QQmlContext *context = engine->rootContext();
         context->setContextProperty(QStringLiteral("stubRoot"),
                                     QUrl::fromLocalFile(
                                         QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/")));
