@@ -406,28 +406,34 @@ TessaroWindow {
         }
     }
 
-    FileDialog {
-        id: wordExportDialog
+    // The Word export's file dialog exists only while it is asked for.
+    Loader {
+        active: CentralManager.showExportDOCXDialog > 0
+        sourceComponent: Component {
+            FileDialog {
+                title: qsTr("Export to Word (*.docx)")
+                folder: shortcuts.documents
+                selectExisting: CentralManager.showExportDOCXDialog === 2
+                selectFolder: CentralManager.showExportDOCXDialog === 2
+                nameFilters: CentralManager.showExportDOCXDialog === 1
+                             ? [qsTr("Word Files (*.docx *.DOCX)")] : []
+                visible: true
 
-        title: qsTr("Export to Word (*.docx)")
-        folder: shortcuts.documents
-        selectExisting: CentralManager.showExportDOCXDialog === 2
-        selectFolder: CentralManager.showExportDOCXDialog === 2
-        nameFilters: CentralManager.showExportDOCXDialog === 1
-                     ? [qsTr("Word Files (*.docx *.DOCX)")] : []
-        visible: CentralManager.showExportDOCXDialog > 0
-
-        onAccepted: {
-            var oneFile = CentralManager.showExportDOCXDialog === 1
-            var exporter = oneFile ? appHelper.exportDocx : appHelper.exportDocxWithSeparateSources
-            var exported = typeof exporter === "function"
-                           && (oneFile ? appHelper.exportDocx(fileUrl)
-                                       : appHelper.exportDocxWithSeparateSources(fileUrl))
-            if (!exported)
-                CentralManager.showStatusMessage(qsTr("Failed to export to Word document!"), 10000)
-            CentralManager.showExportDOCXDialog = 0
+                onAccepted: {
+                    var oneFile = CentralManager.showExportDOCXDialog === 1
+                    var exporter = oneFile ? appHelper.exportDocx
+                                           : appHelper.exportDocxWithSeparateSources
+                    var exported = typeof exporter === "function"
+                                   && (oneFile ? appHelper.exportDocx(fileUrl)
+                                               : appHelper.exportDocxWithSeparateSources(fileUrl))
+                    if (!exported)
+                        CentralManager.showStatusMessage(qsTr("Failed to export to Word document!"),
+                                                         10000)
+                    CentralManager.showExportDOCXDialog = 0
+                }
+                onRejected: CentralManager.showExportDOCXDialog = 0
+            }
         }
-        onRejected: CentralManager.showExportDOCXDialog = 0
     }
 
     Connections {
