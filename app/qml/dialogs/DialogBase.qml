@@ -36,8 +36,12 @@ Item {
         if (!_shown)
             return
         _shown = false
-        opacity = 0
         CentralManager.overlayCount -= 1
+        // A dialog closed before its first frame has nothing to fade out.
+        if (opacity === 0)
+            closed()
+        else
+            opacity = 0
     }
 
     function close() {
@@ -45,12 +49,15 @@ Item {
         gc()
     }
 
-    onVisibleChanged: if (completed && !visible) closed()
+    onOpacityChanged: if (completed && !_shown && opacity === 0) closed()
     Component.onCompleted: {
         completed = true
         show()
     }
-    Component.onDestruction: hide()
+    Component.onDestruction: {
+        if (_shown)
+            CentralManager.overlayCount -= 1
+    }
 
     Rectangle {
         anchors.fill: parent
