@@ -37,7 +37,7 @@ IdManager::IdManager(QObject *parent)
 {
 }
 
-void IdManager::reset(bool opened, IdSource &dataAccess)
+void IdManager::reset(bool opened, const IdSource &dataAccess)
 {
     m_dataAccess = &dataAccess;
     for (int type = 0; type < EntityTypeCount; ++type) {

@@ -23,7 +23,7 @@ public:
     // Keeps the data access for later requests. With opened true reads the highest id of every
     // table from the service, one request per type; with opened false sets every cached highest
     // id to 0 without asking.
-    void reset(bool opened, IdSource &dataAccess);
+    void reset(bool opened, const IdSource &dataAccess);
 
     Q_INVOKABLE int nextMotifId();
     Q_INVOKABLE int maxMotifId() const;
@@ -73,6 +73,6 @@ private:
     int next(EntityType type);
     int max(EntityType type) const;
 
-    IdSource *m_dataAccess = nullptr;
+    const IdSource *m_dataAccess = nullptr;
     std::array<int, EntityTypeCount> m_maxima{};
 };

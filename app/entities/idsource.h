@@ -12,5 +12,5 @@ public:
     // With next true the table's next id, which the service reserves; with next false the table's
     // highest id. The table is named by its entity's type word ("motif", "highlight", ...).
     // 0 when the service cannot be asked or gives no answer.
-    virtual int getId(const QString &typeWord, bool next) = 0;
+    virtual int getId(const QString &typeWord, bool next) const = 0;
 };

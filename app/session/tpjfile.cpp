@@ -1,11 +1,24 @@
 #include "tpjfile.h"
 
+#include "api.h"
+#include "batchoperationmanager.h"
+#include "chatmessage.h"
 #include "elfhash.h"
+#include "group.h"
+#include "idmanager.h"
+#include "motif.h"
+#include "motifgroup.h"
+#include "question.h"
+#include "questionanswer.h"
 #include "questionmodel.h"
 #include "simplecrypt.h"
+#include "sourcemetadata.h"
+#include "sourcemetadatakey.h"
+#include "sourcemetadatavalue.h"
 #include "sourcemodel.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace {
 
@@ -20,6 +33,15 @@ quint64 keyFromPasswordHash(const QByteArray &passwordHash)
     return (high << 32) | low;
 }
 
+// The integer array under key as a set.
+QSet<int> idSet(const QJsonObject &obj, const char *key)
+{
+    QSet<int> ids;
+    for (const QJsonValue &value : obj.value(QLatin1String(key)).toArray())
+        ids.insert(value.toInt());
+    return ids;
+}
+
 } // namespace
 
 TPJFile *TPJFile::instance()
@@ -31,16 +53,32 @@ TPJFile *TPJFile::instance()
 
 TPJFile::TPJFile(QObject *parent)
     : QObject(parent)
+    , m_singleWorkerPool(new QThreadPool(this))
     , m_cipher(new SimpleCrypt)
+    , m_operationManager(new BatchOperationManager(this))
 {
+    m_singleWorkerPool->setMaxThreadCount(1);
+    // A batch that a command left open must not outlive the project.
+    connect(this, &TPJFile::fileClosed, m_operationManager, &BatchOperationManager::forgetAll);
     ProjectContext::install(this);
+    connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
+    connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
+            [this] { emit disconnected(); });
+    connect(&m_dataHelper, &DataHelper::closedDueToAnotherSession, &m_dataHelper,
+            [this] { emit closedDueToAnotherSession(); });
+    connect(&m_dataHelper, &DataHelper::accessChanged, this, &TPJFile::onAccessChanged);
+    connect(&m_dataHelper, &DataHelper::accessRevoked, this, &TPJFile::onAccessRevoked);
+    connect(&m_dataHelper, &DataHelper::queryNotAllowed, this, &TPJFile::onQueryNotAllowed);
+    connect(&m_dataHelper, &DataHelper::mutationNotAllowed, this, &TPJFile::onMutationNotAllowed);
+    // Last: the client's pushes reach this session from now on.
+    m_dataHelper.setPushReceiver(this);
 }
 
 TPJFile::~TPJFile()
 {
+    if (isOpened())
+        close();
     delete m_cipher;
-    delete m_questionModel;
-    delete m_sourceModel;
     if (s_instance == this)
         s_instance = nullptr;
     if (ProjectContext::current() == this)
@@ -54,8 +92,8 @@ void TPJFile::init()
         return;
     created = true;
     // In this order: the source model reads models made before it.
-    m_questionModel = new QuestionModel;
-    m_sourceModel = new SourceModel;
+    m_questionModel = new QuestionModel(m_dataHelper, this);
+    m_sourceModel = new SourceModel(m_dataHelper, this);
 }
 
 void TPJFile::setPasswordHash(const QByteArray &passwordHash)
@@ -103,4 +141,262 @@ QString TPJFile::questionText(int questionId) const
 QString TPJFile::sourceTitle(int sourceId) const
 {
     return source(sourceId).title();
+}
+
+bool TPJFile::isOpened() const
+{
+    return m_dataHelper.isOpen();
+}
+
+bool TPJFile::canMutate(bool notify) const
+{
+    return m_dataHelper.canMutate(notify);
+}
+
+bool TPJFile::isOwner() const
+{
+    return m_dataHelper.isOwner();
+}
+
+QString TPJFile::fileName() const
+{
+    return m_dataHelper.projectName();
+}
+
+void TPJFile::close()
+{
+    if (m_dataHelper.closeProject())
+        onFileClosed();
+}
+
+void TPJFile::closeAndReset()
+{
+    close();
+    m_dataHelper.closeConnection();
+}
+
+void TPJFile::onFileClosed()
+{
+    if (QCoreApplication::closingDown())
+        return;
+    emit fileClosed();
+    if (m_sourceModel)
+        m_sourceModel->setData({});
+    if (m_questionModel)
+        m_questionModel->setData({});
+    m_connectedUserCount = 0;
+    IdManager::instance()->reset(false, m_dataHelper);
+}
+
+void TPJFile::onAccessChanged(const QString &noti)
+{
+    emit canMutateChanged();
+    switch (API::accessLevel(noti)) {
+    case 1:
+        emit notifyUser(QStringLiteral("Your access has been changed by the project owner. You "
+                                       "can now only read the project."));
+        break;
+    case 2:
+        emit notifyUser(QStringLiteral("Your access has been changed by the project owner. You "
+                                       "can now write to the project."));
+        break;
+    default:
+        emit notifyUser(QStringLiteral("Your access has been changed to ") + noti);
+        break;
+    }
+}
+
+void TPJFile::onAccessRevoked()
+{
+    onFileClosed();
+    emit notifyUser(
+        QStringLiteral("Your access to the project has been revoked by the project owner."));
+}
+
+void TPJFile::onMutationNotAllowed()
+{
+    emit notifyUser(QStringLiteral("You are not allowed to change this project."));
+}
+
+void TPJFile::onQueryNotAllowed()
+{
+    emit notifyUser(QStringLiteral("You are not allowed to read this project."));
+}
+
+void TPJFile::onErrorOccurred(const QJsonArray &errors)
+{
+    QString text;
+    for (const QJsonValue &error : errors)
+        text += error.toObject().value(QLatin1String("message")).toString() + QLatin1Char('\n');
+    emit errorOccurred(text);
+}
+
+void TPJFile::onConnectionCountChanged(int count)
+{
+    m_connectedUserCount = count;
+    emit connectedUsersChanged();
+}
+
+// The pushes that update list models build their entity here; the models apply them.
+
+void TPJFile::onMotifSaved(const QJsonObject &obj)
+{
+    const Motif motif(obj, "onSaved");
+    Q_UNUSED(motif)
+}
+
+void TPJFile::onMotifDeleted(const QJsonObject &obj)
+{
+    const Motif motif(obj, "onDelete");
+    Q_UNUSED(motif)
+}
+
+void TPJFile::onGroupSaved(const QJsonObject &obj)
+{
+    const Group group(obj, "onSaved");
+    Q_UNUSED(group)
+}
+
+void TPJFile::onGroupDeleted(const QJsonObject &obj)
+{
+    const Group group(obj, "onDeleted");
+    Q_UNUSED(group)
+}
+
+void TPJFile::onMotifGroupSaved(const QJsonObject &obj)
+{
+    const MotifGroup motifGroup(obj, "onSaved");
+    Q_UNUSED(motifGroup)
+}
+
+void TPJFile::onMotifGroupDeleted(const QJsonObject &obj)
+{
+    const MotifGroup motifGroup(obj, "onDeleted");
+    Q_UNUSED(motifGroup)
+}
+
+void TPJFile::onSourceSaved(const QJsonObject &obj)
+{
+    const Source source(obj, "onSaved");
+    Q_UNUSED(source)
+}
+
+void TPJFile::onSourceDeleted(const QJsonObject &obj)
+{
+    const Source source(obj, "onDeleted");
+    Q_UNUSED(source)
+}
+
+void TPJFile::onHighlightSaved(const QJsonObject &obj)
+{
+    emit highlightSaved(Highlight(obj, "onSaved"));
+}
+
+void TPJFile::onHighlightDeleted(const QJsonObject &obj)
+{
+    emit highlightDeleted(Highlight(obj, "onDeleted"));
+}
+
+void TPJFile::onBatchHighlightsSaved(const QJsonObject &obj)
+{
+    emit batchHighlightSaved(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
+}
+
+void TPJFile::onBatchHighlightsDeleted(const QJsonObject &obj)
+{
+    emit batchHighlightDeleted(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
+}
+
+void TPJFile::onMemoSaved(const QJsonObject &obj)
+{
+    emit memoSaved(Memo(obj, "onSaved"));
+}
+
+void TPJFile::onMemoDeleted(const QJsonObject &obj)
+{
+    emit memoDeleted(Memo(obj, "onDeleted"));
+}
+
+void TPJFile::onBatchMemosSaved(const QJsonObject &obj)
+{
+    emit batchMemoSaved(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
+}
+
+void TPJFile::onBatchMemosDeleted(const QJsonObject &obj)
+{
+    emit batchMemoDeleted(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
+}
+
+void TPJFile::onQuestionSaved(const QJsonObject &obj)
+{
+    const Question question(obj, "onSaved");
+    Q_UNUSED(question)
+}
+
+void TPJFile::onQuestionDeleted(const QJsonObject &obj)
+{
+    const Question question(obj, "onDeleted");
+    Q_UNUSED(question)
+}
+
+void TPJFile::onAnswerSaved(const QJsonObject &obj)
+{
+    const QuestionAnswer answer(obj, "onSaved");
+    Q_UNUSED(answer)
+}
+
+void TPJFile::onAnswerDeleted(const QJsonObject &obj)
+{
+    const QuestionAnswer answer(obj, "onDeleted");
+    Q_UNUSED(answer)
+}
+
+void TPJFile::onMetadataSaved(const QJsonObject &obj)
+{
+    const SourceMetadata metadata(obj, "onSaved");
+    Q_UNUSED(metadata)
+    emit metadataUpdated(false, QVariant());
+}
+
+void TPJFile::onMetadataDeleted(const QJsonObject &obj)
+{
+    const SourceMetadata metadata(obj, "onDeleted");
+    Q_UNUSED(metadata)
+    emit metadataUpdated(false, QVariant());
+}
+
+void TPJFile::onMetadataKeySaved(const QJsonObject &obj)
+{
+    const SourceMetadataKey key(obj, "onSaved");
+    Q_UNUSED(key)
+}
+
+void TPJFile::onMetadataKeyDeleted(const QJsonObject &obj)
+{
+    const SourceMetadataKey key(obj, "onDeleted");
+    Q_UNUSED(key)
+}
+
+void TPJFile::onMetadataValueSaved(const QJsonObject &obj)
+{
+    const SourceMetadataValue value(obj, "onSaved");
+    Q_UNUSED(value)
+}
+
+void TPJFile::onMetadataValueDeleted(const QJsonObject &obj)
+{
+    const SourceMetadataValue value(obj, "onDeleted");
+    Q_UNUSED(value)
+}
+
+void TPJFile::onChatMessageSaved(const QJsonObject &obj)
+{
+    const ChatMessage message(obj, "onSaved");
+    Q_UNUSED(message)
+}
+
+void TPJFile::onChatMessageDeleted(const QJsonObject &obj)
+{
+    const ChatMessage message(obj, "onDeleted");
+    Q_UNUSED(message)
 }

@@ -1,22 +1,35 @@
 #pragma once
 
+#include "datahelper.h"
+#include "highlight.h"
+#include "memo.h"
 #include "projectcontext.h"
 #include "source.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QVariant>
 
+class BatchOperationManager;
+class QThreadPool;
 class QuestionModel;
 class SimpleCrypt;
 class SourceModel;
 
 // The one open project of the application: a process-wide session that every part of the
-// application reaches through instance(). It owns the project cipher and the project's list
-// models. It is the entity values' project context from its creation on.
+// application reaches through instance(). It owns the service client (DataHelper), the project
+// cipher and the project's list models. It turns the client's connection and access events into
+// its own signals and user-facing texts, receives the service's pushes, and empties its models
+// when the project closes. It is the entity values' project context from its creation on.
 class TPJFile : public QObject, public ProjectContext
 {
     Q_OBJECT
+    Q_PROPERTY(bool canMutate READ canMutate NOTIFY canMutateChanged)
+    Q_PROPERTY(int connectedUserCount READ connectedUserCount NOTIFY connectedUsersChanged)
 
 public:
     // The process-wide session, created on first use with the application object as its parent.
@@ -45,6 +58,13 @@ public:
     // The title of the source with that id in the source list; empty when there is none.
     QString sourceTitle(int sourceId) const override;
 
+    // The service client of the session.
+    DataHelper &dataHelper() { return m_dataHelper; }
+    // The one-thread pool offered to the list models; nothing runs work on it.
+    QThreadPool *singleWorkerPool() const { return m_singleWorkerPool; }
+    // The registry of the compound edits in flight.
+    BatchOperationManager *operationManager() const { return m_operationManager; }
+
     // The question list model; null before the session has created its models.
     QuestionModel *getQuestionModel() const { return m_questionModel; }
     // The source list model; null before the session has created its models.
@@ -53,11 +73,96 @@ public:
     // list yet) the list's invalid source.
     Source source(int sourceId) const;
 
+    // A project is open on the service.
+    Q_INVOKABLE bool isOpened() const;
+    // The access level allows changes; when it does not and notify is set, the user is told.
+    Q_INVOKABLE bool canMutate(bool notify = false) const;
+    // The access level is "owner".
+    Q_INVOKABLE bool isOwner() const;
+    // The number of connections on the open project, as last pushed by the service.
+    Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
+    // The "name" of the project info: the file path in local mode, the project name in the cloud.
+    QString fileName() const;
+
+    // Closes the project on the service and, when that succeeded (or none was open), empties the
+    // session (onFileClosed).
+    Q_INVOKABLE void close();
+    // As close(), then drops the connection to the service (the local service ends with it).
+    Q_INVOKABLE void closeAndReset();
+    // Empties the models and the id counters and emits fileClosed; nothing while the
+    // application shuts down.
+    void onFileClosed();
+
+signals:
+    void sourceDeleted(int deletedId);
+    void newMotifAdded(int motifId);
+    void motifUpdated(int motifId);
+    void motifDeleted(int motifId);
+    void metadataUpdated(bool isKey = false, const QVariant &id = QVariant());
+    void canMutateChanged();
+    void connectedUsersChanged();
+    void newSourceAdded(int sourceId);
+    void fileOpened();
+    void fileClosed();
+    void errorOccurred(const QString &error);
+    void highlightSaved(const Highlight &highlight);
+    void highlightDeleted(const Highlight &highlight);
+    void batchHighlightSaved(const QSet<int> &sources, const QSet<int> &questions);
+    void batchHighlightDeleted(const QSet<int> &sources, const QSet<int> &questions);
+    void memoSaved(const Memo &memo);
+    void memoDeleted(const Memo &memo);
+    void batchMemoSaved(const QSet<int> &sources, const QSet<int> &questions);
+    void batchMemoDeleted(const QSet<int> &sources, const QSet<int> &questions);
+    void connected();
+    void disconnected();
+    void closedDueToAnotherSession();
+    void notifyUser(const QString &noti);
+
+public slots:
+    void onAccessChanged(const QString &noti);
+    void onAccessRevoked();
+    void onMutationNotAllowed();
+    void onQueryNotAllowed();
+    void onErrorOccurred(const QJsonArray &errors);
+    void onConnectionCountChanged(int count);
+    void onMotifSaved(const QJsonObject &obj);
+    void onMotifDeleted(const QJsonObject &obj);
+    void onGroupSaved(const QJsonObject &obj);
+    void onGroupDeleted(const QJsonObject &obj);
+    void onMotifGroupSaved(const QJsonObject &obj);
+    void onMotifGroupDeleted(const QJsonObject &obj);
+    void onSourceSaved(const QJsonObject &obj);
+    void onSourceDeleted(const QJsonObject &obj);
+    void onHighlightSaved(const QJsonObject &obj);
+    void onHighlightDeleted(const QJsonObject &obj);
+    void onBatchHighlightsSaved(const QJsonObject &obj);
+    void onBatchHighlightsDeleted(const QJsonObject &obj);
+    void onMemoSaved(const QJsonObject &obj);
+    void onMemoDeleted(const QJsonObject &obj);
+    void onBatchMemosSaved(const QJsonObject &obj);
+    void onBatchMemosDeleted(const QJsonObject &obj);
+    void onQuestionSaved(const QJsonObject &obj);
+    void onQuestionDeleted(const QJsonObject &obj);
+    void onAnswerSaved(const QJsonObject &obj);
+    void onAnswerDeleted(const QJsonObject &obj);
+    void onMetadataSaved(const QJsonObject &obj);
+    void onMetadataDeleted(const QJsonObject &obj);
+    void onMetadataKeySaved(const QJsonObject &obj);
+    void onMetadataKeyDeleted(const QJsonObject &obj);
+    void onMetadataValueSaved(const QJsonObject &obj);
+    void onMetadataValueDeleted(const QJsonObject &obj);
+    void onChatMessageSaved(const QJsonObject &obj);
+    void onChatMessageDeleted(const QJsonObject &obj);
+
 private:
     explicit TPJFile(QObject *parent);
 
+    QThreadPool *m_singleWorkerPool;
+    DataHelper m_dataHelper;
     QByteArray m_passwordHash;
     SimpleCrypt *m_cipher;
+    int m_connectedUserCount = 0;
+    BatchOperationManager *m_operationManager;
     QuestionModel *m_questionModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "apphelper.h"
 
+#include "api.h"
 #include "filemanipulationcommand.h"
 #include "logcategories.h"
 
@@ -13,9 +14,6 @@
 #include <QTouchDevice>
 
 namespace {
-
-// The WebSocket time-out of the service client, in milliseconds.
-constexpr int WebSocketTimeout = 60000;
 
 QString &programFolderOverride()
 {
@@ -116,7 +114,7 @@ void AppHelper::setProgramFolderForTesting(const QString &folder)
 
 int AppHelper::wsTimeout() const
 {
-    return WebSocketTimeout;
+    return API::WSTimeout;
 }
 
 QColor AppHelper::contrastFontColor(const QColor &background) const

@@ -6,6 +6,7 @@
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
+#include "terminationsignals.h"
 #include "tessaroapplication.h"
 #include "tpjfile.h"
 #include "undomanager.h"
@@ -18,6 +19,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QTimer>
 
 void dev0MessageHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -111,14 +113,20 @@ int Startup::run()
             Qt::QueuedConnection);
         engine.load(m_rootDocument);
 
+        // Until the sign-in dialog takes it over, the application connects in local mode as
+        // soon as the event loop runs.
+        if (m_connectAtStart)
+            QTimer::singleShot(0, file, [file] { file->dataHelper().connectToServer(false); });
+
+        TerminationSignals terminationSignals;
         if (m_beforeEventLoop)
             m_beforeEventLoop(engine);
         exitCode = TessaroApplication::exec();
         if (m_afterEventLoop)
             m_afterEventLoop(engine);
 
-        // The session closes the project (and with it the service connection) once the service
-        // client provides closeAndReset; until then there is nothing open to close.
+        // The project and the service connection close before any QML object dies.
+        file->closeAndReset();
 
         application.setController(nullptr);
         // Leaving this block destroys the engine with every QML object, then the project

@@ -1,19 +1,21 @@
 #include "questionmodel.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
+
+QuestionModel::QuestionModel(DataHelper &dataHelper, QObject *parent)
+    : IModelList(dataHelper, parent)
+{
+}
 
 QString QuestionModel::question(int questionId) const
 {
-    QMutexLocker locker(&m_lock);
     return findItemWithId(questionId).question();
 }
 
 int QuestionModel::nextQuestionOrder() const
 {
     int largest = 0;
-    for (const Question &question : m_rows)
+    for (const Question &question : rowsCopy())
         largest = std::max(largest, question.questionOrder());
     return largest + 1;
 }

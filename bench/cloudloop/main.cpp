@@ -348,7 +348,8 @@ RunResult localRound(const std::string &projectFile)
     for (int i = 0; i < connectionCount; ++i) {
         auto client = std::make_unique<Client>();
         client->openText = openText(projectFile, "");
-        if (const std::string error = client->ws.connect(port); !error.empty())
+        if (const std::string error = client->ws.connect(port, "/", bearer(local.localToken()));
+            !error.empty())
             fail("cannot connect to the local service: " + error);
         clients.push_back(std::move(client));
     }
@@ -362,7 +363,8 @@ void seedLocal(const TemporaryDirectory &dir, const std::string &projectFile)
     ServiceProcess local({"-local"}, dir.path());
     Client client;
     client.openText = openText(projectFile, "");
-    if (const std::string error = client.ws.connect(local.port()); !error.empty())
+    if (const std::string error = client.ws.connect(local.port(), "/", bearer(local.localToken()));
+        !error.empty())
         fail("cannot connect to the local service: " + error);
     seed(client);
     client.ws.close();

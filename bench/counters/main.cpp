@@ -45,7 +45,7 @@ int main()
     TemporaryDirectory dir;
     ServiceProcess service({"-local"}, dir.path());
     WsClient client;
-    if (!client.connect(service.port()).empty()) {
+    if (!client.connect(service.port(), "/", bearer(service.localToken())).empty()) {
         std::fprintf(stderr, "cannot connect to the service\n");
         return 1;
     }

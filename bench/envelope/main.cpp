@@ -62,7 +62,7 @@ int main()
     TemporaryDirectory dir;
     ServiceProcess service({"-local"}, dir.path());
     WsClient serviceClient;
-    if (!serviceClient.connect(service.port()).empty()) {
+    if (!serviceClient.connect(service.port(), "/", bearer(service.localToken())).empty()) {
         std::fprintf(stderr, "cannot connect to the service\n");
         return 1;
     }

@@ -1,5 +1,6 @@
 #include "localmode.h"
 
+#include "bearer.h"
 #include "console.h"
 #include "httpserver.h"
 #include "localconnection.h"
@@ -9,6 +10,8 @@
 
 #include <boost/uuid/nil_generator.hpp>
 #include <boost/uuid/random_generator.hpp>
+
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <atomic>
@@ -81,6 +84,32 @@ bool isFromLocalClient(const HttpRequest &request, unsigned short port)
     return host == "127.0.0.1" + suffix || host == "localhost" + suffix || host == "[::1]" + suffix;
 }
 
+// 32 bytes from the system's random source as hexadecimal text; empty when there are none.
+std::string newLocalToken()
+{
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char byte : bytes) {
+        token += digits[byte >> 4];
+        token += digits[byte & 0x0f];
+    }
+    return token;
+}
+
+HttpResponse refusal(unsigned status, const char *text)
+{
+    HttpResponse refused;
+    refused.status = status;
+    refused.setHeader("Content-Type", "text/plain; charset=utf-8");
+    if (status == 401)
+        refused.setHeader("WWW-Authenticate", "Bearer");
+    refused.body = text;
+    return refused;
+}
+
 void serveTessaroLocal(const models::DatabaseSettings &settings, HttpResponse &response)
 {
     response.webSocketAccept = [settings](std::shared_ptr<WebSocketChannel> channel) {
@@ -129,8 +158,20 @@ int runLocalMode(const ServiceConfig &config)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    // Only the application that started the service may use it: every request carries the
+    // token it passed in the environment. Started by hand, the service makes one and says it.
+    std::string token = config.localToken;
+    const bool madeToken = token.empty();
+    if (madeToken)
+        token = newLocalToken();
+    if (token.empty()) {
+        std::fprintf(stderr, "no random source for the local token\n");
+        return 2;
+    }
     const unsigned short port = server.port();
     console::printLine("Port: " + std::to_string(port));
+    if (madeToken)
+        console::printLine("Token: " + token);
     startPortAnnouncer(port);
 
     Router router;
@@ -141,14 +182,11 @@ int runLocalMode(const ServiceConfig &config)
     router.addRoute("POST", "/v1/projects/json", convertProjectFromJSON);
     router.addRoute("GET", "/v1/projects/json", convertProjectToJSON);
 
-    const std::string error = server.run([&router, port](const HttpRequest &request) {
-        if (!isFromLocalClient(request, port)) {
-            HttpResponse refused;
-            refused.status = 403;
-            refused.setHeader("Content-Type", "text/plain; charset=utf-8");
-            refused.body = "403 forbidden\n";
-            return refused;
-        }
+    const std::string error = server.run([&router, port, token](const HttpRequest &request) {
+        if (!isFromLocalClient(request, port))
+            return refusal(403, "403 forbidden\n");
+        if (!carriesBearer(request.header("Authorization"), token))
+            return refusal(401, "401 unauthorized\n");
         return router.dispatch(request);
     });
     console::print(error);

@@ -1,36 +1,18 @@
 #include "partyhook.h"
 
+#include "bearer.h"
 #include "console.h"
 #include "partymanager.h"
 #include "privilege.h"
 #include "uuidtext.h"
 
-#include <string_view>
-
 namespace tessaro {
 
 namespace {
 
-// Compares in a time that depends on the expected text's length only.
-bool sameSecret(std::string_view given, std::string_view expected)
-{
-    unsigned char difference = given.size() == expected.size() ? 0 : 1;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const char offered = i < given.size() ? given[i] : '\0';
-        difference |= static_cast<unsigned char>(offered ^ expected[i]);
-    }
-    return difference == 0;
-}
-
 bool authenticated(const std::string &secret, const HttpRequest &request)
 {
-    if (secret.empty())
-        return false;
-    constexpr std::string_view scheme = "Bearer ";
-    const std::string header = request.header("Authorization");
-    if (header.compare(0, scheme.size(), scheme) != 0)
-        return false;
-    return sameSecret(std::string_view(header).substr(scheme.size()), secret);
+    return carriesBearer(request.header("Authorization"), secret);
 }
 
 } // namespace

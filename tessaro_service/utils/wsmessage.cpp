@@ -1,9 +1,13 @@
 #include "wsmessage.h"
 
+#include "hexdigits.h"
+
 #include <boost/json.hpp>
+#include <boost/json/basic_parser_impl.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace json = boost::json;
 
@@ -83,12 +87,213 @@ static bool isValidUtf8(std::string_view text)
     return true;
 }
 
+static bool isTypedField(std::string_view key)
+{
+    return sameKey(key, "msg_id") || sameKey(key, "status") || sameKey(key, "auth");
+}
+
+// Builds the frame's value as the library's own parser does, except that a null given to one of
+// the envelope's typed fields at the top level is left out: a null leaves such a field as it
+// was, also when the key was given before (the built object would keep only the last of the
+// two).
+class EnvelopeBuilder
+{
+public:
+    static constexpr std::size_t max_object_size = json::object::max_size();
+    static constexpr std::size_t max_array_size = json::array::max_size();
+    static constexpr std::size_t max_key_size = json::string::max_size();
+    static constexpr std::size_t max_string_size = json::string::max_size();
+
+    json::value release() { return m_stack.release(); }
+
+    bool on_document_begin(json::error_code &)
+    {
+        m_stack.reset();
+        return true;
+    }
+    bool on_document_end(json::error_code &) { return true; }
+    bool on_object_begin(json::error_code &)
+    {
+        beginValue();
+        ++m_depth;
+        return true;
+    }
+    bool on_object_end(std::size_t size, json::error_code &)
+    {
+        if (--m_depth == 0)
+            size -= m_dropped;
+        m_stack.push_object(size);
+        return true;
+    }
+    bool on_array_begin(json::error_code &)
+    {
+        beginValue();
+        ++m_depth;
+        return true;
+    }
+    bool on_array_end(std::size_t size, json::error_code &)
+    {
+        --m_depth;
+        m_stack.push_array(size);
+        return true;
+    }
+    bool on_key_part(json::string_view part, std::size_t, json::error_code &)
+    {
+        if (m_depth == 1)
+            m_key.append(part.data(), part.size());
+        else
+            m_stack.push_chars(part);
+        return true;
+    }
+    bool on_key(json::string_view part, std::size_t, json::error_code &)
+    {
+        if (m_depth == 1) {
+            m_key.append(part.data(), part.size());
+            m_keyPending = true;
+        } else {
+            m_stack.push_key(part);
+        }
+        return true;
+    }
+    bool on_string_part(json::string_view part, std::size_t, json::error_code &)
+    {
+        beginValue();
+        m_stack.push_chars(part);
+        return true;
+    }
+    bool on_string(json::string_view part, std::size_t, json::error_code &)
+    {
+        beginValue();
+        m_stack.push_string(part);
+        return true;
+    }
+    bool on_number_part(json::string_view, json::error_code &) { return true; }
+    bool on_int64(std::int64_t value, json::string_view, json::error_code &)
+    {
+        beginValue();
+        m_stack.push_int64(value);
+        return true;
+    }
+    bool on_uint64(std::uint64_t value, json::string_view, json::error_code &)
+    {
+        beginValue();
+        m_stack.push_uint64(value);
+        return true;
+    }
+    bool on_double(double value, json::string_view, json::error_code &)
+    {
+        beginValue();
+        m_stack.push_double(value);
+        return true;
+    }
+    bool on_bool(bool value, json::error_code &)
+    {
+        beginValue();
+        m_stack.push_bool(value);
+        return true;
+    }
+    bool on_null(json::error_code &)
+    {
+        if (m_depth == 1 && m_keyPending && isTypedField(m_key)) {
+            m_key.clear();
+            m_keyPending = false;
+            ++m_dropped;
+            return true;
+        }
+        beginValue();
+        m_stack.push_null();
+        return true;
+    }
+    bool on_comment_part(json::string_view, json::error_code &) { return true; }
+    bool on_comment(json::string_view, json::error_code &) { return true; }
+
+private:
+    // A value of the top-level object begins: its key goes first.
+    void beginValue()
+    {
+        if (!m_keyPending)
+            return;
+        m_stack.push_key(m_key);
+        m_key.clear();
+        m_keyPending = false;
+    }
+
+    json::value_stack m_stack;
+    std::size_t m_depth = 0;
+    std::size_t m_dropped = 0;
+    std::string m_key;
+    bool m_keyPending = false;
+};
+
+static json::value parseEnvelope(std::string_view text, json::error_code &ec)
+{
+    json::basic_parser<EnvelopeBuilder> parser{json::parse_options()};
+    const std::size_t read = parser.write_some(false, text.data(), text.size(), ec);
+    if (!ec && read != text.size())
+        ec = json::error::extra_data;
+    if (ec)
+        return nullptr;
+    return parser.handler().release();
+}
+
+// The text with every "\uXXXX" escape of a lone surrogate (one that is not half of a pair) read
+// as "\uFFFD".
+static std::string withoutLoneSurrogates(std::string_view text)
+{
+    const auto escapeAt = [&text](std::size_t i) -> int {
+        if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u')
+            return -1;
+        int value = 0;
+        for (std::size_t k = i + 2; k < i + 6; ++k) {
+            const int digit = hexDigitValue(text[k]);
+            if (digit < 0)
+                return -1;
+            value = value * 16 + digit;
+        }
+        return value;
+    };
+    const auto isHigh = [](int unit) { return unit >= 0xD800 && unit <= 0xDBFF; };
+    const auto isLow = [](int unit) { return unit >= 0xDC00 && unit <= 0xDFFF; };
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '\\') {
+            out += text[i++];
+            continue;
+        }
+        const int unit = escapeAt(i);
+        if (isHigh(unit) && isLow(escapeAt(i + 6))) {
+            out.append(text.substr(i, 12));
+            i += 12;
+        } else if (isHigh(unit) || isLow(unit)) {
+            out += "\\uFFFD";
+            i += 6;
+        } else {
+            out.append(text.substr(i, std::min<std::size_t>(2, text.size() - i)));
+            i += 2;
+        }
+    }
+    return out;
+}
+
 DecodedMessage decodeMessage(std::string_view frame)
 {
     DecodedMessage decoded;
     json::error_code ec;
-    json::value root = isValidUtf8(frame) ? json::parse(frame, ec)
-                                          : json::parse(withReplacementCharacters(frame), ec);
+    std::string repaired;
+    if (!isValidUtf8(frame)) {
+        repaired = withReplacementCharacters(frame);
+        frame = repaired;
+    }
+    json::value root = parseEnvelope(frame, ec);
+    if (ec) {
+        // A lone surrogate escape reads as U+FFFD instead of spoiling the envelope.
+        if (const std::string text = withoutLoneSurrogates(frame); text != frame) {
+            ec = {};
+            root = parseEnvelope(text, ec);
+        }
+    }
     if (ec) {
         decoded.error = "invalid JSON: " + ec.message();
         return decoded;

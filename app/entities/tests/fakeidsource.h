@@ -12,7 +12,7 @@
 class FakeIdSource : public IdSource
 {
 public:
-    int getId(const QString &typeWord, bool next) override
+    int getId(const QString &typeWord, bool next) const override
     {
         requests.append(qMakePair(typeWord, next));
         if (!reachable)
@@ -23,7 +23,7 @@ public:
         return counter;
     }
 
-    QHash<QString, int> counters;
-    QVector<QPair<QString, bool>> requests;
+    mutable QHash<QString, int> counters;
+    mutable QVector<QPair<QString, bool>> requests;
     bool reachable = true;
 };

@@ -4,6 +4,7 @@
 #include "idmanager.h"
 #include "modelinstantiator.h"
 #include "questionmodel.h"
+#include "tpjfile.h"
 
 #include <QtTest>
 
@@ -35,7 +36,7 @@ private slots:
 
     void questionOrders()
     {
-        QuestionModel model;
+        QuestionModel model(TPJFile::instance()->dataHelper());
         ModelInstantiator factory;
         factory.setNextQuestionOrder([&model] { return model.nextQuestionOrder(); });
 

@@ -1,6 +1,7 @@
 // What lookups of an entity list return when they find nothing, for every entity type.
 
 #include "imodellist.h"
+#include "modelfixture_p.h"
 
 #include "chatmessage.h"
 #include "group.h"
@@ -50,26 +51,13 @@ private slots:
         checkInvalidInstance<ChatMessage, int, ChatMessageField>(-1);
     }
 
-    void lookups()
+    void copyOfTheInvalidQuestion()
     {
-        using List = IModelList<Source, int, SourceField>;
-        List list;
-        list.setData({Source(4, "a", "", "", QDateTime()), Source(7, "b", "", "", QDateTime()),
-                      Source(4, "c", "", "", QDateTime())});
-        QCOMPARE(list.count(), 3);
-        // The scan runs from the last row: of two rows with one key the later is found.
-        QCOMPARE(list.findIndexOfItemWithId(4), 2);
-        QCOMPARE(list.findItemWithId(7).title(), QStringLiteral("b"));
-        QCOMPARE(list.findIndexOfItemWithId(5), -1);
-        QCOMPARE(&list.findItemWithId(5), &List::INVALID_INSTANCE);
-        QCOMPARE(list.get(1).title(), QStringLiteral("b"));
-        QCOMPARE(list.get(-1).getId(), -1);
-        QCOMPARE(list.get(3).getId(), -1);
-
         // A copy of the invalid question counts as valid, as every copy of a question does.
-        IModelList<Question, int, QuestionField> questions;
+        LoggingList<Question, int, QuestionField> questions;
         QVERIFY(questions.get(0).isValid());
         QCOMPARE(questions.get(0).questionId(), -1);
+        QCOMPARE(questions.findItemWithId(3).questionId(), -1);
     }
 };
 

@@ -18,8 +18,8 @@ QtObject {
     property bool canMutate: false
     property string region: ""
     property var currentProject: tpjFile.currentProject
-    property bool hasFileOpen: tpjFile.isOpened
-    property bool isUserProjectOwner: tpjFile.isOwner
+    property bool hasFileOpen: _sessionFlag("isOpened")
+    property bool isUserProjectOwner: _sessionFlag("isOwner")
     property int connectedUserCount: tpjFile.connectedUserCount
     readonly property bool singleQuestionMode: tpjFile.singleQuestionMode
     property string currentAuthor: ""
@@ -204,6 +204,12 @@ QtObject {
         actionHoverChanged(button.hovered === true,
                            button.text !== undefined ? String(button.text) : "",
                            button.tooltip !== undefined ? String(button.tooltip) : "")
+    }
+
+    // A flag of the session that it offers as a property or as a call.
+    function _sessionFlag(name) {
+        var value = tpjFile[name]
+        return typeof value === "function" ? value.call(tpjFile) === true : value === true
     }
 
     function _showOpenDialogOfMode(shown) {

@@ -18,7 +18,7 @@ namespace {
 class FixedIds : public IdSource
 {
 public:
-    int getId(const QString &typeWord, bool next) override
+    int getId(const QString &typeWord, bool next) const override
     {
         return !next && typeWord == QLatin1String("memo") ? 7 : 0;
     }

@@ -1,5 +1,6 @@
 #include "startup.h"
 #include "support/httpsstandin.h"
+#include "support/processes.h"
 #include "tpjfile.h"
 #include "urlrecorder.h"
 
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -78,6 +81,7 @@ private slots:
     void acceptedUpdateEndsBeforeTheSession();
     void brokenRootDocumentExits1();
     void remoteImageConnectsNothing();
+    void shutdownClosesTheSessionFirst();
     void endToEnd();
 
 private:
@@ -188,6 +192,34 @@ void StartupRunTest::remoteImageConnectsNothing()
     QCOMPARE(startup.run(), 0);
     QCOMPARE(imageStatus, QStringLiteral("3"));
     QCOMPARE(connections, 0);
+}
+
+void StartupRunTest::shutdownClosesTheSessionFirst()
+{
+    Startup startup(g_argc, g_argv);
+    QStringList events;
+    qint64 service = 0;
+    bool connected = false;
+    startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
+        TPJFile *file = TPJFile::instance();
+        connect(file, &TPJFile::fileClosed, file, [&events] { events << "session closed"; });
+        for (QObject *root : engine.rootObjects()) {
+            connect(root, &QObject::destroyed, [&events, file] {
+                events << (file->dataHelper().isConnected() ? "QML gone, still connected"
+                                                            : "QML gone");
+            });
+        }
+        QTimer::singleShot(0, qApp, [&, file] {
+            connected = waitFor([file] { return file->dataHelper().isConnected(); }, 15000);
+            service = Processes::children(getpid(), QStringLiteral("tessaro-service")).value(0);
+            QCoreApplication::exit(0);
+        });
+    });
+    QCOMPARE(startup.run(), 0);
+    QVERIFY(connected);
+    QVERIFY(service > 0);
+    QCOMPARE(events, QStringList({"session closed", "QML gone"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!Processes::isRunning(service), 5000);
 }
 
 void StartupRunTest::endToEnd()

@@ -1,6 +1,7 @@
 // The question texts and the order of a new question that the question model answers.
 
 #include "questionmodel.h"
+#include "tpjfile.h"
 
 #include <QtTest>
 
@@ -28,14 +29,14 @@ private slots:
         QList<Question> questions;
         for (int i = 0; i < orders.size(); ++i)
             questions.append(Question(i + 1, QStringLiteral("q%1").arg(i), orders.at(i)));
-        QuestionModel model;
+        QuestionModel model(TPJFile::instance()->dataHelper());
         model.setData(questions);
         QCOMPARE(model.nextQuestionOrder(), next);
     }
 
     void questionText()
     {
-        QuestionModel model;
+        QuestionModel model(TPJFile::instance()->dataHelper());
         model.setData({Question(3, "First?", 1), Question(8, "Second?", 2)});
         QCOMPARE(model.question(8), QStringLiteral("Second?"));
         QCOMPARE(model.question(3), QStringLiteral("First?"));

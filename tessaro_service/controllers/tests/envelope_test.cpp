@@ -19,7 +19,7 @@ protected:
                                                      m_dir.path());
         m_port = m_service->port();
         ASSERT_NE(m_port, 0);
-        ASSERT_EQ(m_client.connect(m_port), "");
+        ASSERT_EQ(m_client.connect(m_port, "/", bearer(m_service->localToken())), "");
     }
 
     json::value exchange(const std::string &frame)
@@ -66,6 +66,17 @@ TEST_F(EnvelopeTest, UnreadableEnvelopesAreAnsweredAndTheConnectionStaysUsable)
         EXPECT_FALSE(reply.as_object().contains("auth"));
     }
 
+    // An id repeated as null keeps the first; a lone surrogate escape does not spoil a request.
+    json::value repeated = exchange(
+        R"({"msg_id":"i_7","msg_id":null,"json_data":"{ __typename }"})");
+    EXPECT_EQ(repeated.at("msg_id"), json::value("i_7"));
+    EXPECT_EQ(repeated.at("status"), 200);
+    json::value surrogate = exchange(
+        R"({"msg_id":"i_8","json_data":"{ motifMaxId(next: \"\ud800\") }"})");
+    EXPECT_EQ(surrogate.at("msg_id"), json::value("i_8"));
+    EXPECT_EQ(surrogate.at("status"), 200);
+    EXPECT_EQ(surrogate.at("json_data").at("errors").as_array().size(), 1u);
+
     // Capital keys and a binary frame are read like any other request.
     json::value reply = exchange(R"({"MSG_ID":"i_5","JSON_DATA":"{ __typename }"})");
     EXPECT_EQ(reply.at("msg_id"), json::value("i_5"));
@@ -107,7 +118,7 @@ TEST_F(EnvelopeTest, RepliesLeaveInRequestOrder)
 TEST_F(EnvelopeTest, ClosingEitherOfTwoConnectionsEndsTheService)
 {
     WsClient second;
-    ASSERT_EQ(second.connect(m_port), "");
+    ASSERT_EQ(second.connect(m_port, "/", bearer(m_service->localToken())), "");
     EXPECT_EQ(second.request("i_1", "{ __typename }").at("status"), 200);
     EXPECT_EQ(m_client.request("i_1", "{ __typename }").at("status"), 200);
 

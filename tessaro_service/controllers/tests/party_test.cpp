@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -536,6 +537,39 @@ TEST_F(PartyTest, OpeningWithoutARightIsRefused)
     EXPECT_EQ(reply.at("errors").at(0).at("message"), "invalid UUID format: not-a-uuid");
     EXPECT_EQ(a->frames().size(), 0u);
     EXPECT_EQ(m_manager.memberCount(*parseUuid(project.uuid())), 1u);
+}
+
+// On SQLite the cloud keeps a project in "<uuid>.tpj" in its working directory, yet "dbOpen"
+// answers the name the client gave. "dbClose" answers "close" also after a failed "dbOpen".
+TEST_F(PartyTest, ACloudSqliteProjectAnswersTheGivenNameAndClosesAfterAFailure)
+{
+    TemporaryDirectory dir;
+    struct WorkingDirectory
+    {
+        const std::filesystem::path before = std::filesystem::current_path();
+        ~WorkingDirectory() { std::filesystem::current_path(before); }
+    } restore;
+    std::filesystem::current_path(dir.path());
+    const std::string project = uuidText(boost::uuids::random_generator()());
+    Member a(m_manager, models::DatabaseSettings{});
+    m_endpoint.setRight(a.userText(), project, "owner");
+
+    json::value reply = a.request("mutation { dbOpen(name: \"../p.tpj\", uuid: \"" + project
+                                  + "\") { name status access } }");
+    EXPECT_EQ(reply.at("data").at("dbOpen"),
+              json::parse(R"({"name":"../p.tpj","status":"open","access":"owner"})"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file(project + ".tpj")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("../p.tpj")));
+
+    // A project file that cannot be opened: the handle fails, and closing answers "close".
+    const std::string unreadable = uuidText(boost::uuids::random_generator()());
+    std::filesystem::create_directory(dir.file(unreadable + ".tpj"));
+    m_endpoint.setRight(a.userText(), unreadable, "owner");
+    reply = a.request("mutation { dbOpen(name: \"q\", uuid: \"" + unreadable + "\") { status } }");
+    EXPECT_TRUE(reply.at("data").at("dbOpen").is_null());
+    reply = a.request("mutation { dbClose { name status access } }");
+    EXPECT_EQ(reply.at("data").at("dbClose"),
+              json::parse(R"({"name":"","status":"close","access":""})"));
 }
 
 TEST_F(PartyTest, AnotherProjectOnTheSameConnectionLeavesTheEarlierParty)

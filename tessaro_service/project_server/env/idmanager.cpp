@@ -47,6 +47,12 @@ const char *IDManager::tableName(IDCounter counter)
     return counterTables[indexOf(counter)].table;
 }
 
+std::string IDManager::noIdLeft(IDCounter counter)
+{
+    return std::string("No new id is left in ") + tableName(counter) + ": ids end at "
+           + std::to_string(largestId) + ".";
+}
+
 const char *IDManager::idColumn(IDCounter counter)
 {
     return counterTables[indexOf(counter)].column;
@@ -56,8 +62,11 @@ std::int64_t IDManager::get(IDCounter counter, bool next)
 {
     std::lock_guard lock(m_mutex);
     auto &value = m_counters[indexOf(counter)];
-    if (next)
+    if (next) {
+        if (value >= largestId)
+            throw IdRangeError(noIdLeft(counter));
         ++value;
+    }
     return value;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace tessaro::models {
 class Database;
@@ -29,6 +31,17 @@ enum class IDCounter {
 
 inline constexpr std::size_t idCounterCount = 12;
 
+// Ids travel as GraphQL Int values: no counter hands out an id beyond this one.
+inline constexpr std::int64_t largestId = 2147483647;
+
+// Thrown when a counter has no id left; the request that needed one fails before it stores
+// anything.
+class IdRangeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The id counters of one open project: each starts at the largest id its table holds and only
 // moves upwards, so an id is never handed out twice. Shared by every connection of a party.
 class IDManager
@@ -37,7 +50,8 @@ public:
     // Reads the counters from the database; the table and id column of each counter.
     explicit IDManager(models::Database &db);
 
-    // With next set, reserves and returns the next id; otherwise returns the last one.
+    // With next set, reserves and returns the next id (IdRangeError when it would pass
+    // largestId; the counter then stays); otherwise returns the last one.
     std::int64_t get(IDCounter counter, bool next);
     // A row stored under an explicit id: the counter never hands that id out afterwards.
     void raise(IDCounter counter, std::int64_t storedId);
@@ -45,6 +59,8 @@ public:
     void reset(models::Database &db);
 
     static const char *tableName(IDCounter counter);
+    // The error of a request that needs an id the counter cannot give.
+    static std::string noIdLeft(IDCounter counter);
     static const char *idColumn(IDCounter counter);
 
 private:

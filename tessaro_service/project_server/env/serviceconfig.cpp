@@ -32,6 +32,7 @@ ServiceConfig loadServiceConfig()
 
     config.privilegeEndpoint = environmentValue("project_privilege_endpoint");
     config.partyhookSecret = environmentValue("partyhook_secret");
+    config.localToken = environmentValue("TESSARO_LOCAL_TOKEN");
 
     if (config.dotEnvLoaded) {
         config.hasSessionStore = true;

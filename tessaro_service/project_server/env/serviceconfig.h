@@ -26,6 +26,11 @@ struct ServiceConfig
     // ("Authorization: Bearer <secret>"). Empty: every call is refused. Never printed.
     std::string partyhookSecret;
 
+    // Local mode: the token that every request must carry ("Authorization: Bearer <token>"),
+    // given by the application that starts the service. Empty: a random one is made. Never
+    // logged.
+    std::string localToken;
+
     // Session store; only set up when ".env" loaded.
     bool hasSessionStore = false;
     std::string sessionDbUser;

@@ -68,7 +68,8 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
         // Opening brings the tables up to date and re-creates the views: one connection at a
         // time per project, or concurrent opens of a party would fight over the same schema.
         std::lock_guard opening(project->openLock());
-        if (auto error = m_dbw->Open(databaseName, uuid))
+        // The handle answers the name the client gave, whatever file holds the project.
+        if (auto error = m_dbw->Open(name, uuid, databaseName))
             return error;
     }
 

@@ -310,8 +310,11 @@ std::shared_ptr<Database> Database::openSqlite(const std::string &path)
 {
     auto priv = std::make_unique<Private>();
     priv->driver = DatabaseDriver::Sqlite;
+    // A name is a file name, never a URI: "file:p.tpj?nolock=1" must not open p.tpj without
+    // locks. The library reads no relative name that starts with "./" as a URI.
+    const std::string fileName = path.empty() || path.front() == '/' ? path : "./" + path;
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &handle,
+    const int rc = sqlite3_open_v2(fileName.c_str(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
                                        | SQLITE_OPEN_FULLMUTEX,
                                    nullptr);
@@ -494,7 +497,9 @@ void Database::beginTransaction()
             throw DatabaseError(trimmed(e.what()));
         }
     } else {
-        exec("begin");
+        // Every transaction writes: taking the write lock at once lets a busy database make it
+        // wait (up to the lock wait) instead of failing when a read lock cannot be upgraded.
+        exec("begin immediate");
     }
     d->inTransaction = true;
 }

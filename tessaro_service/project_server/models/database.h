@@ -38,7 +38,9 @@ public:
 
     // Opens (creating when missing) a SQLite file for reading and writing, in serialised
     // threading mode with a lock wait of 5 seconds, and checks at once that it can be read and
-    // written: a file that is not a database or can only be opened read-only fails here.
+    // written: a file that is not a database or can only be opened read-only fails here. The
+    // path is taken as a file name, never as a URI. Transactions take the write lock when they
+    // begin.
     static std::shared_ptr<Database> openSqlite(const std::string &path);
     // Connects with a keyword/value connection string and checks the connection at once.
     static std::shared_ptr<Database> openPostgres(const std::string &connectionString);

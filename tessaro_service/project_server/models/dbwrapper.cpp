@@ -55,7 +55,8 @@ std::string DBWrapper::connectionString(const std::string &uuid) const
            + " sslmode=" + quotedValue(m_settings.sslMode);
 }
 
-Error DBWrapper::Open(const std::string &name, const std::string &uuid)
+Error DBWrapper::Open(const std::string &name, const std::string &uuid,
+                      const std::optional<std::string> &file)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_db)
@@ -70,7 +71,8 @@ Error DBWrapper::Open(const std::string &name, const std::string &uuid)
         // no project.
         if (postgres && uuid.empty())
             throw DatabaseError("no project database named");
-        db = postgres ? Database::openPostgres(connectionString(uuid)) : Database::openSqlite(name);
+        db = postgres ? Database::openPostgres(connectionString(uuid))
+                      : Database::openSqlite(file.value_or(name));
     } catch (const DatabaseError &e) {
         m_status = StatusFailure;
         std::cout << e.what() << std::endl;
@@ -162,6 +164,8 @@ Error DBWrapper::createView(Database &db, const std::string &name, const std::st
 Error DBWrapper::Close()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_db)
+        m_status = StatusClose;
     return closeLocked();
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace tessaro::models {
@@ -28,8 +29,12 @@ public:
     DBWrapper &operator=(const DBWrapper &) = delete;
 
     // `name` is the SQLite file path; `uuid` the project's UUID, which names the PostgreSQL
-    // database. An open database is closed first.
-    Error Open(const std::string &name, const std::string &uuid);
+    // database. `file`, when given, is the SQLite file instead of `name` (the cloud names its
+    // files by UUID); Name() still answers `name`. An open database is closed first.
+    Error Open(const std::string &name, const std::string &uuid,
+               const std::optional<std::string> &file = std::nullopt);
+    // Closes the open database. Without one, the handle is simply marked closed (after a failed
+    // open it no longer reports "failure").
     Error Close();
     // The open database, or null when none is open.
     std::shared_ptr<Database> DB() const;

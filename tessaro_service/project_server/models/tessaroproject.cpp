@@ -113,6 +113,25 @@ void persistList(Database &db, const std::vector<R> &list)
     }
 }
 
+// A table may hold each key once: a document that gives one key to two records is refused as a
+// whole instead of keeping one of them. A key of 0 in a table with an automatic key names no row.
+template<class R>
+Error repeatedKey(const std::vector<R> &list)
+{
+    using Store = RecordStore<R>;
+    const bool automatic = hasAutomaticKey<R>();
+    std::unordered_set<std::string> keys;
+    for (const R &record : list) {
+        const SqlValue key = Store::keyValue(record);
+        if (automatic && key.toInt() == 0)
+            continue;
+        if (!keys.insert(key.toText()).second)
+            return std::string("the document gives two records of ") + R::TableName() + " the key "
+                   + key.toText();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void TessaroProject::Load(Database &db)
@@ -140,6 +159,13 @@ void TessaroProject::Load(Database &db)
 
 Error TessaroProject::Persist(Database &db) const
 {
+    Error repeated;
+    forEachList([&repeated](const char *, const auto &list) {
+        if (!repeated)
+            repeated = repeatedKey(list);
+    });
+    if (repeated)
+        return repeated;
     try {
         Transaction transaction(db);
         forEachList([&db](const char *, const auto &list) { persistList(db, list); });

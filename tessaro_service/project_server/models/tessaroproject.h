@@ -76,7 +76,8 @@ public:
     // Stores every record in one transaction, lists in document order: a row with the
     // record's key is overwritten in every stored column, otherwise the record is inserted
     // with its key; a key of 0 in a table with an automatic key lets the database assign one.
-    // Any failure rolls the whole transaction back and is returned.
+    // Any failure rolls the whole transaction back and is returned. A document that gives one
+    // key to two records of a table is refused before anything is written.
     Error Persist(Database &db) const;
 
     // The document as JSON text: keys in document order, every field written (null for

@@ -34,6 +34,44 @@ void civilFromDays(std::int64_t z, std::int64_t &y, unsigned &m, unsigned &d)
     y += m <= 2;
 }
 
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Whether the minute before this UTC midnight (seconds since 1970) ended in a leap second.
+bool endsInLeapSecond(std::int64_t utcMidnight)
+{
+    struct Day
+    {
+        int year, month, day;
+    };
+    // Every positive leap second so far came at the end of one of these UTC days.
+    static constexpr Day leapDays[] = {
+        {1972, 6, 30},  {1972, 12, 31}, {1973, 12, 31}, {1974, 12, 31}, {1975, 12, 31},
+        {1976, 12, 31}, {1977, 12, 31}, {1978, 12, 31}, {1979, 12, 31}, {1981, 6, 30},
+        {1982, 6, 30},  {1983, 6, 30},  {1985, 6, 30},  {1987, 12, 31}, {1989, 12, 31},
+        {1990, 12, 31}, {1992, 6, 30},  {1993, 6, 30},  {1994, 6, 30},  {1995, 12, 31},
+        {1997, 6, 30},  {1998, 12, 31}, {2005, 12, 31}, {2008, 12, 31}, {2012, 6, 30},
+        {2015, 6, 30},  {2016, 12, 31},
+    };
+    for (const Day &leap : leapDays) {
+        if ((daysFromCivil(leap.year, static_cast<unsigned>(leap.month),
+                           static_cast<unsigned>(leap.day))
+             + 1)
+                * 86400
+            == utcMidnight)
+            return true;
+    }
+    return false;
+}
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -114,7 +152,7 @@ std::optional<Timestamp> Timestamp::parse(const std::string &text)
     if (!c.digits(4, year) || !c.take('-') || !c.digits(2, month) || !c.take('-')
         || !c.digits(2, day))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31)
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
         return std::nullopt;
     std::int32_t nanos = 0;
     std::int32_t offset = 0;
@@ -154,6 +192,8 @@ std::optional<Timestamp> Timestamp::parse(const std::string &text)
                 if (!c.digits(2, om))
                     return std::nullopt;
             }
+            if (oh > 23 || om > 59 || os > 59)
+                return std::nullopt;
             offset = sign * (oh * 3600 + om * 60 + os);
         }
     }
@@ -163,6 +203,9 @@ std::optional<Timestamp> Timestamp::parse(const std::string &text)
     const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month),
                                             static_cast<unsigned>(day));
     const std::int64_t local = days * 86400 + hour * 3600 + minute * 60 + second;
+    // Second 60 exists only where a leap second was inserted; it reads as the next second.
+    if (second == 60 && !endsInLeapSecond(local - offset))
+        return std::nullopt;
     return fromUnix(local - offset, nanos, offset);
 }
 

@@ -21,7 +21,8 @@ public:
 
     // Reads the text that the project files hold ("2020-03-01 14:05:09.5+01:00"), the text that
     // PostgreSQL returns ("2020-03-01 13:05:09.5+00") and RFC 3339 ("2020-03-01T14:05:09.5Z").
-    // A missing offset is taken as UTC.
+    // A missing offset is taken as UTC. Only real instants are read: no 31 February, second 60
+    // only at a leap second, offsets up to 23:59.
     static std::optional<Timestamp> parse(const std::string &text);
 
     // Strict RFC 3339 as JSON documents carry it: "T" between date and time, an optional

@@ -13,6 +13,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "transaction.h"
 
 namespace tessaro::resolvers::mutation {
 
@@ -61,11 +62,16 @@ ResolvedValue createChatMessage(UserEnv &userEnv, models::ChatMessage message)
     try {
         ProjectLockGuard lock(userEnv);
         if (message.ID == 0) {
+            // The table's automatic key must not pass the largest Int id either.
+            models::Transaction transaction(*db);
             const auto result = db->query(chatInsertWithoutIdSql(db->isPostgres()),
                                           {message.Author, message.Message, message.Timestamp});
             if (result.empty())
                 return ResolvedValue::error(chatEntity.saveError());
             message.ID = result.value(0, 0).toInt();
+            if (message.ID > largestId)
+                return ResolvedValue::error(IDManager::noIdLeft(IDCounter::ChatMessageID));
+            transaction.commit();
         } else {
             if (!db->query(KeySql<models::ChatMessage>::select(), {message.ID}).empty()) {
                 return ResolvedValue::error("Unable to save chat message: id "

@@ -32,6 +32,13 @@ TEST(WSMessageTest, DecodesLeniently)
         {"empty frame", "", false, "", false},
         {"a list", "[1,2]", false, "", false},
         {"null", "null", false, "", false},
+        {"text after the object", R"({"msg_id":"i_9","json_data":"x"} {})", false, "", false},
+        {"a repeated id given null keeps the first",
+         R"({"msg_id":"a","msg_id":null,"json_data":"x"})", true, "a", true},
+        {"a null in another letter case keeps the id", R"({"msg_id":"a","MSG_ID":null})", true, "a",
+         false},
+        {"a repeated status given null", R"({"msg_id":"s","status":5,"status":null})", true, "s",
+         false},
     };
     for (const DecodeCase &test : cases) {
         SCOPED_TRACE(test.name);
@@ -63,6 +70,47 @@ TEST(WSMessageTest, InvalidUtf8ReadsAsReplacementCharacters)
                                     "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(*decodeMessage("{\"json_data\":\"\xF0\x9F\x98\x80\"}").requestText,
               "\xF0\x9F\x98\x80");
+}
+
+TEST(WSMessageTest, NullsInsideJsonDataStay)
+{
+    const DecodedMessage decoded = decodeMessage(
+        R"({"msg_id":"i_1","json_data":{"msg_id":null,"a":[null],"a":1}})");
+    EXPECT_EQ(decoded.message.jsonData, R"({"msg_id":null,"a":1})");
+    EXPECT_EQ(decoded.message.msgId, "i_1");
+}
+
+// An escape of a lone surrogate reads as U+FFFD instead of spoiling the envelope; pairs and
+// escaped backslashes stay as they are.
+TEST(WSMessageTest, LoneSurrogatesReadAsReplacementCharacters)
+{
+    struct Case
+    {
+        const char *name;
+        const char *jsonData; // inside the quotes of "json_data"
+        const char *text;
+    };
+    const Case cases[] = {
+        {"lone high", R"(a\ud800b)",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"lone low", R"(a\uDC00)", "a\xEF\xBF\xBD"},
+        {"high before another escape", R"(\ud800\u0041)",
+         "\xEF\xBF\xBD"
+         "A"},
+        {"high at the end", R"(\uD83D)", "\xEF\xBF\xBD"},
+        {"a pair beside a lone one", R"(\ud83d\ude00\udc00)", "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
+        {"an escaped backslash", R"(\\ud800 \udc00)", "\\ud800 \xEF\xBF\xBD"},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        const DecodedMessage decoded = decodeMessage(
+            std::string(R"({"msg_id":"i_\udbff","json_data":")") + test.jsonData + "\"}");
+        ASSERT_TRUE(decoded.ok()) << decoded.error;
+        EXPECT_EQ(decoded.message.msgId, "i_\xEF\xBF\xBD");
+        ASSERT_TRUE(decoded.requestText);
+        EXPECT_EQ(*decoded.requestText, test.text);
+    }
 }
 
 TEST(WSMessageTest, EncodesInFixedOrderWithOneLineEnd)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -17,6 +18,20 @@
 extern char **environ;
 
 namespace tessaro::testing {
+
+namespace {
+
+std::string randomToken()
+{
+    std::random_device source;
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 64; ++i)
+        token += digits[source() % 16];
+    return token;
+}
+
+} // namespace
 
 std::string ServiceProcess::binaryPath(const std::string &name)
 {
@@ -39,6 +54,11 @@ ServiceProcess::ServiceProcess(std::vector<std::string> arguments, std::string w
     for (auto &argument : argvStrings)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+
+    if (const auto given = environment.find("TESSARO_LOCAL_TOKEN"); given != environment.end())
+        m_localToken = given->second;
+    else
+        environment["TESSARO_LOCAL_TOKEN"] = m_localToken = randomToken();
 
     std::vector<std::string> envStrings;
     for (char **entry = environ; *entry; ++entry) {

@@ -21,6 +21,8 @@ class ServiceProcess
 public:
     // Starts the service from TESSARO_BIN_DIR (or "bin" beside the test) in workDir. The
     // environment is the test's own without any "token_private_key", plus the given variables.
+    // Unless they name "TESSARO_LOCAL_TOKEN", it holds a fresh random token, as the application
+    // passes one to the local service; requests then send localAuthorization().
     ServiceProcess(std::vector<std::string> arguments, std::string workDir,
                    std::map<std::string, std::string> environment = {});
     ~ServiceProcess();
@@ -39,6 +41,8 @@ public:
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     std::string standardError();
     pid_t pid() const { return m_pid; }
+    // The local token the service was started with (empty when none was given).
+    const std::string &localToken() const { return m_localToken; }
     void kill(int signal);
 
     static std::string binaryPath(const std::string &name);
@@ -47,6 +51,7 @@ private:
     void readOutput(int fd);
 
     pid_t m_pid = -1;
+    std::string m_localToken;
     std::optional<int> m_exitCode;
     std::string m_errorFile;
     std::thread m_reader;

@@ -75,6 +75,12 @@ std::string HttpResult::header(const std::string &name) const
     return {};
 }
 
+Headers bearer(const std::string &token, Headers headers)
+{
+    headers.emplace_back("Authorization", "Bearer " + token);
+    return headers;
+}
+
 HttpResult httpRequest(unsigned short port, const std::string &method, const std::string &target,
                        const std::string &body, const Headers &headers)
 {

@@ -22,6 +22,9 @@ struct HttpResult
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// The headers with "Authorization: Bearer <token>" added, as the local service wants them.
+Headers bearer(const std::string &token, Headers headers = {});
+
 // One plain HTTP/1.1 request to 127.0.0.1. Host defaults to "127.0.0.1:<port>".
 HttpResult httpRequest(unsigned short port, const std::string &method, const std::string &target,
                        const std::string &body = {}, const Headers &headers = {});

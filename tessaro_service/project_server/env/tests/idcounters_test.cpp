@@ -52,6 +52,25 @@ TEST(IdCountersTest, StartAtTheLargestStoredIdAndOnlyMoveUp)
     std::filesystem::remove(path);
 }
 
+// Ids travel as GraphQL Int: the last one is handed out once, then the counter refuses and stays,
+// also when rows were stored with larger ids.
+TEST(IdCountersTest, NeverHandOutAnIdBeyondTheIntRange)
+{
+    const std::string path = "/tmp/tessaro-idcounters-range-" + std::to_string(::getpid()) + ".tpj";
+    auto db = projectWithMotifs(path, 2147483646);
+    IDManager counters(*db);
+    EXPECT_EQ(counters.get(IDCounter::MotifID, true), 2147483647);
+    EXPECT_THROW(counters.get(IDCounter::MotifID, true), IdRangeError);
+    EXPECT_EQ(counters.get(IDCounter::MotifID, false), 2147483647);
+
+    counters.raise(IDCounter::HighlightID, std::int64_t(1) << 40);
+    EXPECT_THROW(counters.get(IDCounter::HighlightID, true), IdRangeError);
+    EXPECT_EQ(counters.get(IDCounter::HighlightID, false), std::int64_t(1) << 40);
+    EXPECT_EQ(counters.get(IDCounter::MemoID, true), 1);
+    db->close();
+    std::filesystem::remove(path);
+}
+
 TEST(IdCountersTest, ConcurrentCallersNeverReceiveOneIdTwice)
 {
     const std::string path = "/tmp/tessaro-idcounters-threads-" + std::to_string(::getpid())

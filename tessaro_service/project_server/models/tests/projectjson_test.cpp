@@ -146,6 +146,15 @@ TEST(ProjectJsonPost, RefusesUnreadableRequestsWithoutWriting)
         {R"({"name": )" + name
              + R"(, "project_json": {"questions": [{"questionOrder": 4294967296}]}})",
          "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"sources": [{"timestamp": "2021-02-31T10:00:00Z"}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"memos": [{"timestamp": "2021-12-31T23:59:60Z"}]}})",
+         "Format of project_json does not fit."},
+        {R"({"name": )" + name
+             + R"(, "project_json": {"motifs": [{"timestamp": "2020-03-01T10:00:00+24:00"}]}})",
+         "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"sources": [17]}})",
          "Format of project_json does not fit."},
         {R"({"name": )" + name + R"(, "project_json": {"sources": [{"id": 18446744073709551616}]}})",
@@ -255,6 +264,45 @@ TEST(ProjectJsonPost, FailureStoresNothing)
     auto wrapper = project.open();
     EXPECT_EQ(wrapper->DB()->query("select count(*) from tbl_source").value(0, 0).toInt(), 0);
     EXPECT_EQ(wrapper->DB()->query("select count(*) from tbl_motif").value(0, 0).toInt(), 0);
+}
+
+// One key given to two records of a table would keep only one of them: the document is refused
+// as a whole and nothing of it is stored.
+TEST(ProjectJsonPost, RefusesTwoRecordsOfOneKey)
+{
+    struct Case
+    {
+        const char *name;
+        const char *list;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"motif ids", R"("motifs": [{"id": 3, "title": "a"}, {"id": 3, "title": "b"}])", true},
+        {"source ids", R"("sources": [{"id": 2}, {"id": 1}, {"id": 2}])", true},
+        {"source ids of 0", R"("sources": [{"id": 0}, {"id": 0}])", true},
+        {"preference keys", R"("preferences": [{"key": "k", "value": "1"},
+                                                 {"key": "k", "value": "2"}])",
+         true},
+        {"shortcut keys", R"("motif_shortcut_keys": [{"shortcutKey": "1", "motifId": 1},
+                                                       {"shortcutKey": "1", "motifId": 2}])",
+         true},
+        {"chat ids", R"("chat_messages": [{"id": 4}, {"id": 4}])", true},
+        {"automatic keys", R"("motifs": [{"id": 0}, {"id": 0}])", false},
+        {"keys differing in case", R"("preferences": [{"key": "k"}, {"key": "K"}])", false},
+        {"one id in two tables", R"("motifs": [{"id": 1}], "sources": [{"id": 1}])", false},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.name);
+        TestProject project(Backend::Sqlite);
+        TESSARO_REQUIRE_PROJECT(project);
+        const std::string document = std::string(R"({"groups": [{"id": 1}], )") + test.list + "}";
+        EXPECT_EQ(post(project.path(), document), test.refused
+                                                      ? refused("Unable to persist project json.")
+                                                      : ok("Project json persisted successfully."));
+        auto wrapper = project.open();
+        EXPECT_EQ(wrapper->DB()->query("select count(*) from tbl_level").value(0, 0).toInt(),
+                  test.refused ? 0 : 1);
+    }
 }
 
 TEST(ProjectJsonPost, ReadsDocumentVariants)

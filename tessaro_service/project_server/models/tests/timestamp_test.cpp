@@ -71,6 +71,53 @@ TEST(Timestamp, ParsesTheFormsDatabasesReturn)
     }
 }
 
+// Only real instants are read, in every form: the day must exist in its month, second 60 only
+// where a leap second was inserted (read as the next second), an offset reaches 23:59 at most.
+TEST(Timestamp, ReadsOnlyRealInstants)
+{
+    struct Case
+    {
+        const char *text;
+        const char *rfc3339; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"2021-02-31T00:00:00Z", nullptr},
+        {"2021-02-29T00:00:00Z", nullptr},
+        {"2020-02-29T00:00:00Z", "2020-02-29T00:00:00Z"},
+        {"1900-02-29T00:00:00Z", nullptr},
+        {"2000-02-29T00:00:00Z", "2000-02-29T00:00:00Z"},
+        {"2021-04-31T00:00:00Z", nullptr},
+        {"2021-12-31T23:59:60Z", nullptr},
+        {"2016-06-30T23:59:60Z", nullptr},
+        {"2016-12-31T12:00:60Z", nullptr},
+        {"2016-12-31T23:59:60Z", "2017-01-01T00:00:00Z"},
+        {"2017-01-01T00:59:60.5+01:00", "2017-01-01T01:00:00.5+01:00"},
+        {"2016-12-31T23:59:60+01:00", nullptr},
+        {"1972-06-30T23:59:60Z", "1972-07-01T00:00:00Z"},
+        {"2020-03-01T00:00:00+23:59", "2020-03-01T00:00:00+23:59"},
+        {"2020-03-01T00:00:00-23:59", "2020-03-01T00:00:00-23:59"},
+        {"2020-03-01T00:00:00+24:00", nullptr},
+        {"2020-03-01T00:00:00-99:00", nullptr},
+        {"2020-03-01T00:00:00+05:60", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto strict = Timestamp::parseRfc3339(c.text);
+        std::string stored = c.text;
+        stored[10] = ' ';
+        const auto lenient = Timestamp::parse(stored);
+        if (!c.rfc3339) {
+            EXPECT_FALSE(strict);
+            EXPECT_FALSE(lenient);
+            continue;
+        }
+        ASSERT_TRUE(strict);
+        ASSERT_TRUE(lenient);
+        EXPECT_EQ(strict->toRfc3339(), c.rfc3339);
+        EXPECT_EQ(*lenient, *strict);
+    }
+}
+
 TEST(Timestamp, NowCarriesTheLocalOffset)
 {
     const Timestamp now = Timestamp::now();

@@ -28,7 +28,7 @@ TEST(CodingBatchKill, AKilledBatchLeavesAllOrNothing)
     {
         ServiceProcess service({"-local"}, dir.path());
         WsClient client;
-        ASSERT_EQ(client.connect(service.port()), "");
+        ASSERT_EQ(client.connect(service.port(), "/", bearer(service.localToken())), "");
         const json::value opened = client.request("i_1", "mutation { dbOpen(name: "
                                                              + json::serialize(json::value(file))
                                                              + ", uuid: \"\") { status } }");

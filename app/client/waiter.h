@@ -1,0 +1,41 @@
+#pragma once
+
+#include "replybase.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <condition_variable>
+#include <mutex>
+
+// The rendezvous of blocking requests: the GUI thread arms it for one request number and waits;
+// the worker thread offers it every delivered message and releases the wait with the message
+// that answers the request, or at once with no answer when the connection drops.
+class Waiter
+{
+public:
+    // Arms the slot for the request numbered msgId whose first result key is field (see
+    // ReplyBase::answers); any earlier armed wait is dropped.
+    // A set accept must also take the message.
+    void arm(int msgId, const QString &field,
+             const ReplyBase::Acceptor &accept = ReplyBase::Acceptor());
+    // Offers a delivered message; releases the wait when it answers the armed request.
+    void offer(int msgId, int status, const QJsonObject &jsonData);
+    // Releases an armed wait without an answer.
+    void abort();
+    // Blocks until the armed wait is released or timeoutMs have passed; returns the answer, or
+    // an empty reply when there is none. The slot is disarmed afterwards.
+    ReplyBase wait(int timeoutMs);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    int m_awaitedMsgId = -1;
+    QString m_field;
+    ReplyBase::Acceptor m_accept;
+    bool m_done = false;
+    bool m_answered = false;
+    int m_msgId = 0;
+    int m_status = 0;
+    QJsonObject m_jsonData;
+};

@@ -1,0 +1,481 @@
+#include "websockethandler.h"
+
+#include "api.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace {
+
+QString s_programForTesting;
+int s_startLimitForTesting = 0;
+
+// The dispatch table: result keys in "data", in the order in which they are looked up, and the
+// signal each raises.
+using PushSignal = void (WebSocketHandler::*)(const QJsonObject &);
+struct PushRow
+{
+    const char *key;
+    PushSignal signal;
+    const char *signature;
+    const char *slot;
+};
+
+const PushRow pushTable[] = {
+    {"motifCreateOrUpdate", &WebSocketHandler::motifSaved, SIGNAL(motifSaved(QJsonObject)),
+     SLOT(onMotifSaved(QJsonObject))},
+    {"motifRemove", &WebSocketHandler::motifDeleted, SIGNAL(motifDeleted(QJsonObject)),
+     SLOT(onMotifDeleted(QJsonObject))},
+    {"groupCreateOrUpdate", &WebSocketHandler::groupSaved, SIGNAL(groupSaved(QJsonObject)),
+     SLOT(onGroupSaved(QJsonObject))},
+    {"groupRemove", &WebSocketHandler::groupDeleted, SIGNAL(groupDeleted(QJsonObject)),
+     SLOT(onGroupDeleted(QJsonObject))},
+    {"groupMotifCreateOrUpdate", &WebSocketHandler::motifGroupSaved,
+     SIGNAL(motifGroupSaved(QJsonObject)), SLOT(onMotifGroupSaved(QJsonObject))},
+    {"groupMotifRemove", &WebSocketHandler::motifGroupDeleted,
+     SIGNAL(motifGroupDeleted(QJsonObject)), SLOT(onMotifGroupDeleted(QJsonObject))},
+    {"sourceCreateOrUpdate", &WebSocketHandler::sourceSaved, SIGNAL(sourceSaved(QJsonObject)),
+     SLOT(onSourceSaved(QJsonObject))},
+    {"sourceRemove", &WebSocketHandler::sourceDeleted, SIGNAL(sourceDeleted(QJsonObject)),
+     SLOT(onSourceDeleted(QJsonObject))},
+    {"highlightCreateOrUpdate", &WebSocketHandler::highlightSaved,
+     SIGNAL(highlightSaved(QJsonObject)), SLOT(onHighlightSaved(QJsonObject))},
+    {"highlightRemove", &WebSocketHandler::highlightDeleted, SIGNAL(highlightDeleted(QJsonObject)),
+     SLOT(onHighlightDeleted(QJsonObject))},
+    {"highlightBatchCreateOrUpdate", &WebSocketHandler::batchHighlightsSaved,
+     SIGNAL(batchHighlightsSaved(QJsonObject)), SLOT(onBatchHighlightsSaved(QJsonObject))},
+    {"highlightBatchRemove", &WebSocketHandler::batchHighlightsDeleted,
+     SIGNAL(batchHighlightsDeleted(QJsonObject)), SLOT(onBatchHighlightsDeleted(QJsonObject))},
+    {"memoCreateOrUpdate", &WebSocketHandler::memoSaved, SIGNAL(memoSaved(QJsonObject)),
+     SLOT(onMemoSaved(QJsonObject))},
+    {"memoRemove", &WebSocketHandler::memoDeleted, SIGNAL(memoDeleted(QJsonObject)),
+     SLOT(onMemoDeleted(QJsonObject))},
+    {"memoBatchCreateOrUpdate", &WebSocketHandler::batchMemosSaved,
+     SIGNAL(batchMemosSaved(QJsonObject)), SLOT(onBatchMemosSaved(QJsonObject))},
+    {"memoBatchRemove", &WebSocketHandler::batchMemosDeleted,
+     SIGNAL(batchMemosDeleted(QJsonObject)), SLOT(onBatchMemosDeleted(QJsonObject))},
+    {"questionCreateOrUpdate", &WebSocketHandler::questionSaved, SIGNAL(questionSaved(QJsonObject)),
+     SLOT(onQuestionSaved(QJsonObject))},
+    {"questionRemove", &WebSocketHandler::questionDeleted, SIGNAL(questionDeleted(QJsonObject)),
+     SLOT(onQuestionDeleted(QJsonObject))},
+    {"questionAnswerCreateOrUpdate", &WebSocketHandler::answerSaved,
+     SIGNAL(answerSaved(QJsonObject)), SLOT(onAnswerSaved(QJsonObject))},
+    {"questionAnswerRemove", &WebSocketHandler::answerDeleted, SIGNAL(answerDeleted(QJsonObject)),
+     SLOT(onAnswerDeleted(QJsonObject))},
+    {"sourceMetadataCreateOrUpdate", &WebSocketHandler::metadataSaved,
+     SIGNAL(metadataSaved(QJsonObject)), SLOT(onMetadataSaved(QJsonObject))},
+    {"sourceMetadataRemove", &WebSocketHandler::metadataDeleted,
+     SIGNAL(metadataDeleted(QJsonObject)), SLOT(onMetadataDeleted(QJsonObject))},
+    {"sourceMetadataKeyCreateOrUpdate", &WebSocketHandler::metadataKeySaved,
+     SIGNAL(metadataKeySaved(QJsonObject)), SLOT(onMetadataKeySaved(QJsonObject))},
+    {"sourceMetadataKeyRemove", &WebSocketHandler::metadataKeyDeleted,
+     SIGNAL(metadataKeyDeleted(QJsonObject)), SLOT(onMetadataKeyDeleted(QJsonObject))},
+    {"sourceMetadataValueCreateOrUpdate", &WebSocketHandler::metadataValueSaved,
+     SIGNAL(metadataValueSaved(QJsonObject)), SLOT(onMetadataValueSaved(QJsonObject))},
+    {"sourceMetadataValueRemove", &WebSocketHandler::metadataValueDeleted,
+     SIGNAL(metadataValueDeleted(QJsonObject)), SLOT(onMetadataValueDeleted(QJsonObject))},
+    {"chatMessageCreateOrUpdate", &WebSocketHandler::chatMessageSaved,
+     SIGNAL(chatMessageSaved(QJsonObject)), SLOT(onChatMessageSaved(QJsonObject))},
+    {"chatMessageRemove", &WebSocketHandler::chatMessageDeleted,
+     SIGNAL(chatMessageDeleted(QJsonObject)), SLOT(onChatMessageDeleted(QJsonObject))},
+};
+
+// The keys of the dispatch table as JSON keys, made once.
+const QVector<QString> &pushKeys()
+{
+    static const QVector<QString> keys = [] {
+        QVector<QString> list;
+        for (const PushRow &row : pushTable)
+            list.append(QLatin1String(row.key));
+        return list;
+    }();
+    return keys;
+}
+
+// The number after the two-character prefix of a message id; 0 when it is not a decimal number.
+int messageNumber(const QString &msgId)
+{
+    bool ok = false;
+    const int number = msgId.midRef(2).toInt(&ok, 10);
+    return ok ? number : 0;
+}
+
+QByteArray newToken()
+{
+    quint32 words[8];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+// How long a previous service process is given to end before it is killed.
+const int serviceEndLimit = 5000;
+
+} // namespace
+
+WebSocketHandler::WebSocketHandler() = default;
+
+WebSocketHandler::~WebSocketHandler()
+{
+    qDebug() << "~WebSocketHandler";
+    if (pingTimer)
+        pingTimer->stop();
+    if (pongTimer)
+        pongTimer->stop();
+    // Nobody listens any more: a closing socket must not report to the connection.
+    if (socket) {
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        if (socket->state() == QAbstractSocket::ConnectedState)
+            socket->close(QWebSocketProtocol::CloseCodeNormal);
+        else
+            socket->abort();
+    }
+    if (serviceProcess) {
+        QObject::disconnect(serviceProcess, nullptr, this, nullptr);
+        stopService();
+    }
+    delete socket;
+    delete giveUpTimer;
+    delete pongTimer;
+    delete pingTimer;
+}
+
+QString WebSocketHandler::url() const
+{
+    QMutexLocker locker(&m_sharedLock);
+    return m_url;
+}
+
+QByteArray WebSocketHandler::localToken() const
+{
+    QMutexLocker locker(&m_sharedLock);
+    return m_token;
+}
+
+void WebSocketHandler::setUrl(const QString &url)
+{
+    QMutexLocker locker(&m_sharedLock);
+    m_url = url;
+}
+
+void WebSocketHandler::setServiceProgramForTesting(const QString &program)
+{
+    s_programForTesting = program;
+}
+
+QString WebSocketHandler::serviceProgram()
+{
+    if (!s_programForTesting.isEmpty())
+        return s_programForTesting;
+    return QCoreApplication::applicationDirPath() + QDir::separator()
+           + QStringLiteral("tessaro-service");
+}
+
+int WebSocketHandler::startLimit()
+{
+    return s_startLimitForTesting > 0 ? s_startLimitForTesting : 30000;
+}
+
+void WebSocketHandler::setStartLimitForTesting(int milliseconds)
+{
+    s_startLimitForTesting = milliseconds;
+}
+
+int WebSocketHandler::connectPushes(QObject *receiver)
+{
+    int made = 0;
+    if (QObject::connect(this, SIGNAL(errorOccurred(QJsonArray)), receiver,
+                         SLOT(onErrorOccurred(QJsonArray))))
+        ++made;
+    if (QObject::connect(this, SIGNAL(connectionCountChanged(int)), receiver,
+                         SLOT(onConnectionCountChanged(int))))
+        ++made;
+    for (const PushRow &row : pushTable) {
+        if (QObject::connect(this, row.signature, receiver, row.slot))
+            ++made;
+    }
+    return made;
+}
+
+void WebSocketHandler::init()
+{
+    socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
+    serviceProcess = new QProcess(this);
+    pingTimer = new QTimer;
+    pongTimer = new QTimer;
+    giveUpTimer = new QTimer;
+    alive = false;
+    pingTimer->setSingleShot(false);
+    pongTimer->setSingleShot(true);
+    giveUpTimer->setSingleShot(true);
+    m_attemptTimer = new QTimer(this);
+    m_attemptTimer->setSingleShot(true);
+    connect(m_attemptTimer, &QTimer::timeout, this,
+            [this] { failAttempt("the local service did not come up in time"); });
+
+    // One reader for the life of the process object: it feeds the port search and the log.
+    connect(serviceProcess, &QProcess::readyReadStandardOutput, this,
+            &WebSocketHandler::onServiceOutput);
+    connect(serviceProcess, &QProcess::readyReadStandardError, this,
+            &WebSocketHandler::onServiceErrorOutput);
+    connect(serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &WebSocketHandler::onServiceEnded);
+    connect(serviceProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
+        if (err == QProcess::FailedToStart)
+            failAttempt("the local service did not start");
+    });
+}
+
+void WebSocketHandler::connectLocal()
+{
+    beginAttempt();
+    stopService();
+
+    const QString program = serviceProgram();
+    qDebug() << program;
+    const QByteArray token = newToken();
+    {
+        QMutexLocker locker(&m_sharedLock);
+        m_token = token;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TESSARO_LOCAL_TOKEN"), QString::fromLatin1(token));
+    serviceProcess->setProcessEnvironment(environment);
+    // The application's folder, so that no ".env" of the user's working folder redirects it.
+    serviceProcess->setWorkingDirectory(QCoreApplication::applicationDirPath());
+    m_searchingPort = true;
+    serviceProcess->start(program, {QStringLiteral("-local")}, QIODevice::ReadWrite);
+    m_servicePid = serviceProcess->processId();
+}
+
+void WebSocketHandler::connectRemote(const QString &ticket)
+{
+    beginAttempt();
+    Q_UNUSED(ticket)
+    // The cloud endpoint comes with the cloud connection.
+    failAttempt("no cloud endpoint");
+}
+
+void WebSocketHandler::beginAttempt()
+{
+    // A pending attempt is given up for the new one.
+    if (m_attemptPending)
+        failAttempt("a newer connect request");
+    retireSocket();
+    socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
+    connect(socket, &QWebSocket::connected, this, &WebSocketHandler::onSocketConnected);
+    connect(socket, &QWebSocket::disconnected, this, &WebSocketHandler::onSocketDisconnected);
+    connect(socket, &QWebSocket::textMessageReceived, this, &WebSocketHandler::onMessageReceived);
+    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+            &WebSocketHandler::onError);
+    ++m_attempts;
+    m_attemptPending = true;
+    m_attemptTimer->start(startLimit());
+}
+
+void WebSocketHandler::failAttempt(const char *reason)
+{
+    if (!m_attemptPending)
+        return;
+    qDebug() << "connect attempt failed:" << reason;
+    m_searchingPort = false;
+    if (socket) {
+        QObject::disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+    }
+    emit disconnected();
+    endAttempt();
+}
+
+void WebSocketHandler::endAttempt()
+{
+    if (!m_attemptPending)
+        return;
+    m_attemptPending = false;
+    m_attemptTimer->stop();
+    emit attemptEnded(m_attempts);
+}
+
+void WebSocketHandler::retireSocket()
+{
+    if (!socket)
+        return;
+    QWebSocket *old = socket;
+    socket = nullptr;
+    QObject::disconnect(old, nullptr, this, nullptr);
+    old->setParent(this);
+    if (old->state() == QAbstractSocket::ConnectedState) {
+        connect(old, &QWebSocket::disconnected, old, &QObject::deleteLater);
+        old->close(QWebSocketProtocol::CloseCodeNormal);
+    } else {
+        old->abort();
+        old->deleteLater();
+    }
+    if (m_socketUp) {
+        // The closing is reported now: the old socket's own report is no longer listened to.
+        m_socketUp = false;
+        alive = false;
+        pingTimer->stop();
+        pongTimer->stop();
+        emit disconnected();
+    }
+}
+
+void WebSocketHandler::stopService()
+{
+    if (serviceProcess->state() != QProcess::NotRunning) {
+        serviceProcess->terminate();
+        if (!serviceProcess->waitForFinished(serviceEndLimit)) {
+            serviceProcess->kill();
+            serviceProcess->waitForFinished(serviceEndLimit);
+        }
+    }
+    m_servicePid = 0;
+}
+
+void WebSocketHandler::onServiceOutput()
+{
+    const QByteArray bytes = serviceProcess->readAllStandardOutput();
+    // The text up to the first zero byte.
+    const QString text = QString::fromUtf8(
+        bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
+    qDebug().noquote() << text;
+    if (!m_searchingPort)
+        return;
+    // Each read is searched by itself: a line split across two reads is found when the service
+    // repeats it.
+    static const QRegularExpression portLine(QStringLiteral("Port:\\s\\d+"));
+    const QRegularExpressionMatch match = portLine.match(text);
+    if (!match.hasMatch()) {
+        qDebug() << "finding port";
+        return;
+    }
+    m_searchingPort = false;
+    const QString port = match.captured().mid(6);
+    const QString url
+        = QStringLiteral("ws://%1:%2").arg(QHostAddress(QHostAddress::LocalHost).toString(), port);
+    qDebug() << "local endpoint is" << url;
+    openSocket(url, localToken());
+}
+
+void WebSocketHandler::onServiceErrorOutput()
+{
+    qDebug().noquote() << QString::fromUtf8(serviceProcess->readAllStandardError());
+}
+
+void WebSocketHandler::onServiceEnded()
+{
+    m_servicePid = 0;
+    if (m_searchingPort)
+        failAttempt("the local service ended before it printed its port");
+}
+
+void WebSocketHandler::openSocket(const QString &url, const QByteArray &token)
+{
+    setUrl(url);
+    QNetworkRequest request{QUrl(url)};
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token);
+    socket->open(request);
+}
+
+void WebSocketHandler::send(const QString &message)
+{
+    if (socket)
+        socket->sendTextMessage(message);
+}
+
+void WebSocketHandler::disconnect()
+{
+    qDebug() << "client disconnect";
+    pingTimer->stop();
+    pongTimer->stop();
+    failAttempt("closed by the client");
+    retireSocket();
+    serviceProcess->terminate();
+}
+
+void WebSocketHandler::onSocketConnected()
+{
+    alive = true;
+    m_socketUp = true;
+    emit connected();
+    endAttempt();
+}
+
+void WebSocketHandler::onSocketDisconnected()
+{
+    const int code = socket->closeCode();
+    qDebug() << code << socket->closeReason() << "disconnected";
+    pingTimer->stop();
+    alive = false;
+    m_socketUp = false;
+    if (code == 4000)
+        emit closedDueToAnotherSession();
+    else
+        emit disconnected();
+    endAttempt();
+}
+
+void WebSocketHandler::onError(QAbstractSocket::SocketError err)
+{
+    Q_UNUSED(err)
+    emit error(socket->errorString());
+}
+
+void WebSocketHandler::onMessageReceived(const QString &message)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &parseError);
+    QJsonObject envelope;
+    if (document.isNull())
+        qDebug() << "Invalid JSON\n" << message << parseError.errorString();
+    else if (!document.isObject())
+        qDebug() << "Document is not an object\n";
+    else
+        envelope = document.object();
+
+    const int status = envelope.value(QLatin1String("status")).toInt();
+    if (status == 403) {
+        emit accessChanged(API::revokedAccessName());
+        return;
+    }
+    const QJsonObject payload = envelope.value(QLatin1String("json_data")).toObject();
+    const int msgId = messageNumber(envelope.value(QLatin1String("msg_id")).toString());
+    emit messageReceived(msgId, status, payload);
+
+    if (payload.contains(QLatin1String("errors"))) {
+        emit errorOccurred(payload.value(QLatin1String("errors")).toArray());
+        return;
+    }
+    if (payload.contains(QLatin1String("connection_count"))) {
+        emit connectionCountChanged(payload.value(QLatin1String("connection_count")).toInt());
+        return;
+    }
+    if (payload.contains(QLatin1String("access_privilege"))) {
+        emit accessChanged(payload.value(QLatin1String("access_privilege")).toString());
+        return;
+    }
+    const QJsonObject data = payload.value(QLatin1String("data")).toObject();
+    if (data.isEmpty())
+        return;
+    const QVector<QString> &keys = pushKeys();
+    for (int row = 0; row < keys.size(); ++row) {
+        const auto found = data.constFind(keys.at(row));
+        if (found != data.constEnd()) {
+            emit(this->*pushTable[row].signal)(found.value().toObject());
+            return;
+        }
+    }
+}

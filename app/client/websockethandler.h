@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class QProcess;
+class QTimer;
+class QWebSocket;
+
+// The WebSocket end of the service client. It lives in the connection's worker thread and owns the
+// socket to the project service, the local service process and the keep-alive timers. Incoming
+// frames are read here and raised as the signals below; the connection relays the connection
+// events and the project session receives the pushes.
+class WebSocketHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    WebSocketHandler();
+    ~WebSocketHandler() override;
+
+    // Connects errorOccurred, connectionCountChanged and the 28 push signals, by name and with
+    // automatic connections, to the receiver's slots of the same names with the prefix "on"
+    // (onErrorOccurred(QJsonArray), onConnectionCountChanged(int), onMotifSaved(QJsonObject), ...).
+    // Callable from any thread. Returns the number of connections made (30 when the receiver has
+    // every slot).
+    int connectPushes(QObject *receiver);
+
+    // The URL of the last opened connection, and the token that the local service started by the
+    // last connectLocal() expects as "Authorization: Bearer <token>". Callable from any thread.
+    QString url() const;
+    QByteArray localToken() const;
+    // The process id of the running local service; 0 when none runs.
+    qint64 serviceProcessId() const { return m_servicePid.load(); }
+
+    // For tests only: the program that connectLocal() starts in place of the service beside the
+    // application. An empty path restores the default.
+    static void setServiceProgramForTesting(const QString &program);
+    // The program that connectLocal() starts.
+    static QString serviceProgram();
+
+    // Milliseconds that one connect request may take until its socket is connected (30000).
+    static int startLimit();
+    // For tests only: shortens the limit of startLimit(); 0 restores the default.
+    static void setStartLimitForTesting(int milliseconds);
+
+signals:
+    void connected();
+    void disconnected();
+    void closedDueToAnotherSession();
+    void connectionLost();
+    void connectionRetained();
+    void error(const QString &error);
+    void messageReceived(int msgId, int status, const QJsonObject &obj);
+    void accessChanged(const QString &newAccess);
+    void errorOccurred(const QJsonArray &errors);
+    void connectionCountChanged(int count);
+    void motifSaved(const QJsonObject &obj);
+    void motifDeleted(const QJsonObject &obj);
+    void groupSaved(const QJsonObject &obj);
+    void groupDeleted(const QJsonObject &obj);
+    void motifGroupSaved(const QJsonObject &obj);
+    void motifGroupDeleted(const QJsonObject &obj);
+    void sourceSaved(const QJsonObject &obj);
+    void sourceDeleted(const QJsonObject &obj);
+    void highlightSaved(const QJsonObject &obj);
+    void highlightDeleted(const QJsonObject &obj);
+    void batchHighlightsSaved(const QJsonObject &obj);
+    void batchHighlightsDeleted(const QJsonObject &obj);
+    void memoSaved(const QJsonObject &obj);
+    void memoDeleted(const QJsonObject &obj);
+    void batchMemosSaved(const QJsonObject &obj);
+    void batchMemosDeleted(const QJsonObject &obj);
+    void questionSaved(const QJsonObject &obj);
+    void questionDeleted(const QJsonObject &obj);
+    void answerSaved(const QJsonObject &obj);
+    void answerDeleted(const QJsonObject &obj);
+    void metadataSaved(const QJsonObject &obj);
+    void metadataDeleted(const QJsonObject &obj);
+    void metadataKeySaved(const QJsonObject &obj);
+    void metadataKeyDeleted(const QJsonObject &obj);
+    void metadataValueSaved(const QJsonObject &obj);
+    void metadataValueDeleted(const QJsonObject &obj);
+    void chatMessageSaved(const QJsonObject &obj);
+    void chatMessageDeleted(const QJsonObject &obj);
+
+    // The connect request numbered attempt (the handler counts connectLocal() and
+    // connectRemote() calls from 1) has ended: connected, failed, or given up for a later
+    // request. Emitted after connected() or disconnected().
+    void attemptEnded(quint64 attempt);
+
+public slots:
+    void send(const QString &message);
+    void connectRemote(const QString &ticket);
+    void connectLocal();
+    void disconnect();
+    void init();
+
+private slots:
+    void onError(QAbstractSocket::SocketError err);
+    void onMessageReceived(const QString &message);
+
+private:
+    void onSocketConnected();
+    void onSocketDisconnected();
+    void onServiceOutput();
+    void onServiceErrorOutput();
+    void onServiceEnded();
+    void beginAttempt();
+    void failAttempt(const char *reason);
+    void endAttempt();
+    void openSocket(const QString &url, const QByteArray &token);
+    void retireSocket();
+    void stopService();
+    void setUrl(const QString &url);
+
+    bool alive = false;
+    QTimer *pingTimer = nullptr;
+    QTimer *pongTimer = nullptr;
+    QTimer *giveUpTimer = nullptr;
+    QString m_url;
+    QWebSocket *socket = nullptr;
+    QProcess *serviceProcess = nullptr;
+
+    // Limits one connect request until its socket is connected.
+    QTimer *m_attemptTimer = nullptr;
+    quint64 m_attempts = 0;
+    bool m_attemptPending = false;
+    bool m_searchingPort = false;
+    bool m_socketUp = false;
+    QByteArray m_token;
+    mutable QMutex m_sharedLock;
+    std::atomic<qint64> m_servicePid{0};
+};

@@ -1,0 +1,80 @@
+#include "imodellistbase.h"
+
+#include "guithread.h"
+#include "tpjfile.h"
+
+#include <QDebug>
+
+IModelListBase::IModelListBase(DataHelper &dataHelper, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_dataHelper(dataHelper)
+{
+    TPJFile *session = TPJFile::instance();
+    connect(session, &TPJFile::fileOpened, this, &IModelListBase::onFileOpenedInternal);
+    connect(session, &TPJFile::fileClosed, this, &IModelListBase::onFileClosedInternal);
+    connect(this, &IModelListBase::asyncDataFetched, this, &IModelListBase::onAsyncDataFetched);
+    connect(this, &QAbstractItemModel::dataChanged, this, &IModelListBase::modelUpdated);
+    connect(this, &QAbstractItemModel::modelReset, this, &IModelListBase::modelUpdated);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &IModelListBase::modelUpdated);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &IModelListBase::modelUpdated);
+}
+
+QVariant IModelListBase::get(int index, const QByteArray &roleName) const
+{
+    const int role = roleNames().key(roleName, -1);
+    if (role == -1)
+        return QVariant();
+    return data(this->index(index, 0), role);
+}
+
+QVariantMap IModelListBase::get(int index) const
+{
+    QVariantMap map;
+    if (index < 0 || index >= rowCount(QModelIndex()))
+        return map;
+    const QModelIndex modelIndex = this->index(index, 0);
+    const QHash<int, QByteArray> roles = roleNames();
+    for (auto it = roles.constBegin(); it != roles.constEnd(); ++it)
+        map.insert(QString::fromLatin1(it.value()), data(modelIndex, it.key()));
+    return map;
+}
+
+void IModelListBase::asyncReload()
+{
+    assertOnGuiThread("IModelListBase::asyncReload");
+    if (!canReload())
+        return;
+    doAsyncReload();
+}
+
+void IModelListBase::internalReset()
+{
+    m_initialDataSet = false;
+}
+
+void IModelListBase::doAsyncReload()
+{
+    fetchAll();
+}
+
+QThreadPool *IModelListBase::tp() const
+{
+    return TPJFile::instance()->singleWorkerPool();
+}
+
+void IModelListBase::onFileClosedInternal()
+{
+    onFileClosed();
+    internalReset();
+}
+
+void IModelListBase::onFileOpenedInternal()
+{
+    onFileOpened();
+}
+
+void IModelListBase::onAsyncDataFetched(const QVariant &data)
+{
+    qDebug() << "onAsyncDataFetched";
+    setDataFromVariant(data);
+}

@@ -1,0 +1,6 @@
+#include "tessaroqml.h"
+
+TessaroQML::TessaroQML(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,68 @@
+import QtQuick 2.15
+import QtTest 1.15
+import Tessaro 1.0
+
+Item {
+    id: root
+
+    width: 200
+    height: 300
+
+    VariantListModel {
+        id: variants
+    }
+
+    ListView {
+        id: view
+
+        anchors.fill: parent
+        model: variants
+        delegate: Text {
+            width: view.width
+            height: 20
+            text: modelData
+        }
+    }
+
+    TestCase {
+        name: "ListModelTypes"
+        when: windowShown
+
+        function delegates() {
+            var items = []
+            for (var i = 0; i < view.count; ++i)
+                items.push(view.itemAtIndex(i))
+            return items
+        }
+
+        function test_delegatesSurviveAnEqualLengthAssignment() {
+            variants.items = [1, 2, 3]
+            compare(view.count, 3)
+            var before = delegates()
+            verify(before[0] !== null && before[2] !== null)
+
+            variants.items = [4, 5, 6]
+            var after = delegates()
+            for (var i = 0; i < 3; ++i)
+                verify(after[i] === before[i], "delegate " + i + " was replaced")
+            compare(after[1].text, "5")
+
+            // A shorter list keeps the first delegate and refreshes its value.
+            variants.items = [7]
+            compare(view.count, 1)
+            verify(view.itemAtIndex(0) === before[0])
+            compare(view.itemAtIndex(0).text, "7")
+        }
+
+        function test_enumerations() {
+            verify(TessaroQML.MotifOrderManual === TessaroQML.MotifOrderNone)
+            compare(TessaroQML.MotifOrderByTitle, 260)
+            compare(TessaroQML.MotifOrderByTimestamp, 262)
+            compare(TessaroQML.MotifOrderByNumberOfHighlights, 266)
+            compare(TessaroQML.MetadataKeyOrderNone, 0)
+            compare(TessaroQML.MetadataKeyOrderByName, 1)
+            compare(TessaroQML.OrderAscending, Qt.AscendingOrder)
+            compare(TessaroQML.OrderDescending, Qt.DescendingOrder)
+        }
+    }
+}
