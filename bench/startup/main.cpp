@@ -62,8 +62,17 @@ double timeToFirstWindow(xcb_connection_t *connection, xcb_window_t root, const 
             }
         }
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    // SIGTERM lets Tessaro shut down, which ends the local service it started.
+    kill(pid, SIGTERM);
+    const Clock::time_point stop = Clock::now();
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (millisecondsSince(stop) > 10000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            break;
+        }
+        usleep(1000);
+    }
     return elapsed;
 }
 

@@ -236,7 +236,6 @@ void StartupRunTest::endToEnd()
     startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
         QTimer::singleShot(0, qApp, [&] {
             QQuickWindow *splash = rootWindow(engine, "splash");
-            QQuickWindow *mainWindow = rootWindow(engine, "mainWindow");
             splashShown = splash && waitFor([splash] { return splash->isExposed(); });
             if (splashShown) {
                 QTest::qWait(100);
@@ -244,7 +243,12 @@ void StartupRunTest::endToEnd()
                 splashVaried = variedShare(picture);
                 splashSaved = picture.save(screenshotPath(QStringLiteral("startup-splash.png")));
             }
-            mainShown = mainWindow && waitFor([mainWindow] { return mainWindow->isExposed(); });
+            // The main window is built while the splash shows.
+            QQuickWindow *mainWindow = nullptr;
+            mainShown = waitFor([&] {
+                mainWindow = rootWindow(engine, "mainWindow");
+                return mainWindow && mainWindow->isExposed();
+            });
             if (mainShown) {
                 splashGoneWithMain = !splash->isVisible();
                 QTest::qWait(100);
