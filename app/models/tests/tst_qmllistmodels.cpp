@@ -3,7 +3,7 @@
 // proxy and combo-box model read the session's motifs.
 
 #include "motifmodel.h"
-#include "qmltypes.h"
+#include "qmlregistration.h"
 #include "tpjfile.h"
 
 #include <QQmlEngine>
@@ -17,7 +17,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         Q_UNUSED(engine)
-        registerListModelQmlTypes();
+        registerQmlTypes();
         TPJFile::instance()->init();
         const QDateTime time(QDate(2024, 5, 1), QTime(12, 0));
         TPJFile::instance()->getMotifModel()->setData(
