@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
@@ -38,7 +39,12 @@ bool BareServiceClient::startLocalService(const QString &workDir)
         output += m_service.readAll();
         const int at = output.indexOf("Port: ");
         const int end = at < 0 ? -1 : output.indexOf('\n', at);
-        if (end > at) {
+        // Started by hand, the service prints the token that its requests must carry.
+        const int tokenAt = output.indexOf("Token: ");
+        const int tokenEnd = tokenAt < 0 ? -1 : output.indexOf('\n', tokenAt);
+        if (tokenEnd > tokenAt)
+            m_token = output.mid(tokenAt + 7, tokenEnd - tokenAt - 7).trimmed();
+        if (end > at && tokenEnd > tokenAt) {
             const unsigned short port
                 = output.mid(at + 6, end - at - 6).split(' ').first().toUShort();
             // Keep reading its output so that the service never blocks on a full pipe.
@@ -54,8 +60,11 @@ bool BareServiceClient::connectTo(unsigned short port)
     QEventLoop loop;
     connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    m_socket.open(
+    QNetworkRequest request(
         QUrl(QStringLiteral("ws://127.0.0.1:") + QString::number(port) + QStringLiteral("/")));
+    if (!m_token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + m_token);
+    m_socket.open(request);
     loop.exec();
     return m_socket.state() == QAbstractSocket::ConnectedState;
 }
