@@ -3,36 +3,35 @@
 #include "api.h"
 #include "batchoperationmanager.h"
 #include "chatmessage.h"
-#include "elfhash.h"
+#include "connection.h"
+#include "dataaccess.h"
 #include "group.h"
+#include "guithread.h"
 #include "idmanager.h"
 #include "motif.h"
 #include "motifgroup.h"
 #include "motifmodel.h"
+#include "preference.h"
+#include "project.h"
+#include "projectkey.h"
 #include "question.h"
 #include "questionanswer.h"
-#include "questionmodel.h"
 #include "simplecrypt.h"
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
-#include "sourcemodel.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
 TPJFile *s_instance = nullptr;
-
-// The cipher key of a password digest: the hashes of its two halves, each cut to 31 bits, are
-// the high and the low word.
-quint64 keyFromPasswordHash(const QByteArray &passwordHash)
-{
-    const quint64 high = ELFHash(passwordHash.left(16)) & 0x7FFFFFFFu;
-    const quint64 low = ELFHash(passwordHash.mid(16)) & 0x7FFFFFFFu;
-    return (high << 32) | low;
-}
 
 // The integer array under key as a set.
 QSet<int> idSet(const QJsonObject &obj, const char *key)
@@ -56,9 +55,11 @@ TPJFile::TPJFile(QObject *parent)
     : QObject(parent)
     , m_singleWorkerPool(new QThreadPool(this))
     , m_cipher(new SimpleCrypt)
+    , m_answerCache(100)
     , m_operationManager(new BatchOperationManager(this))
 {
     m_singleWorkerPool->setMaxThreadCount(1);
+    connect(this, &TPJFile::isOpenedChanged, this, &TPJFile::handleFileOpenChanged);
     // A batch that a command left open must not outlive the project.
     connect(this, &TPJFile::fileClosed, m_operationManager, &BatchOperationManager::forgetAll);
     ProjectContext::install(this);
@@ -95,17 +96,25 @@ void TPJFile::init()
     if (created)
         return;
     created = true;
-    // In this order: the source model reads models made before it.
+    // In this order: a model's constructor reaches the session for models made before it.
+    m_sourceMetadataKeyModel = new SourceMetadataKeyModel(m_dataHelper, this);
+    m_sourceMetadataValueModel = new SourceMetadataValueModel(m_dataHelper, this);
+    m_sourceMetadataModel = new SourceMetadataModel(m_dataHelper, this);
     m_motifModel = new MotifModel(m_dataHelper);
     m_questionModel = new QuestionModel(m_dataHelper, this);
+    m_questionAnswerModel = new QuestionAnswerMainModel(m_dataHelper, this);
     m_sourceModel = new SourceModel(m_dataHelper, this);
+    m_motifGroupModel = new MotifGroupModel(m_dataHelper, this);
+    m_groupModel = new GroupModel(m_dataHelper, this);
+    m_motifShortcutKeyModel = new MotifShortcutKeyModel(m_dataHelper, this);
+    m_chatModel = new ChatModel(m_dataHelper, this);
 }
 
 void TPJFile::setPasswordHash(const QByteArray &passwordHash)
 {
     m_passwordHash = passwordHash;
     if (!passwordHash.isEmpty())
-        m_cipher->setKey(keyFromPasswordHash(passwordHash));
+        m_cipher->setKey(ProjectKey::cipherKey(passwordHash));
 }
 
 QString TPJFile::encrypt(const QString &text, bool force) const
@@ -168,8 +177,37 @@ QString TPJFile::fileName() const
     return m_dataHelper.projectName();
 }
 
+QJsonObject TPJFile::currentProject() const
+{
+    return m_dataHelper.projectInfo();
+}
+
+int TPJFile::maxHighlightsCount() const
+{
+    return m_dataHelper.getCount(QStringLiteral("{maxHighlightsCount}"),
+                                 QStringLiteral("maxHighlightsCount"));
+}
+
+QList<int> TPJFile::getAssociatedGroups(int motifId) const
+{
+    if (!isOpened() || !m_motifGroupModel)
+        return {};
+    return m_motifGroupModel->associatedGroups(motifId);
+}
+
+void TPJFile::setCurrentAuthor(const QString &currentAuthor)
+{
+    m_currentAuthor = currentAuthor;
+}
+
 void TPJFile::close()
 {
+    assertOnGuiThread("TPJFile::close");
+    if (m_openLockHeld) {
+        m_openLockHeld = false;
+        // While the project is still open; the result is not checked.
+        m_dataHelper.save(Preference(QStringLiteral("___db_open_lock"), false));
+    }
     if (m_dataHelper.closeProject())
         onFileClosed();
 }
@@ -180,21 +218,39 @@ void TPJFile::closeAndReset()
     m_dataHelper.closeConnection();
 }
 
+void TPJFile::handleFileOpenChanged()
+{
+    assertOnGuiThread("TPJFile::handleFileOpenChanged");
+    m_answerCache.clear();
+}
+
 void TPJFile::onFileClosed()
 {
+    assertOnGuiThread("TPJFile::onFileClosed");
     if (QCoreApplication::closingDown())
         return;
     emit fileClosed();
-    if (m_sourceModel)
+    // In member order.
+    if (m_motifModel) {
+        m_motifModel->setData({});
         m_sourceModel->setData({});
-    if (m_questionModel)
         m_questionModel->setData({});
+        m_questionAnswerModel->setData({});
+        m_sourceMetadataKeyModel->setData({});
+        m_sourceMetadataValueModel->setData({});
+        m_sourceMetadataModel->setData({});
+        m_groupModel->setData({});
+        m_motifGroupModel->setData({});
+        m_motifShortcutKeyModel->setData({});
+        m_chatModel->setData({});
+    }
     m_connectedUserCount = 0;
     IdManager::instance()->reset(false, m_dataHelper);
 }
 
 void TPJFile::onAccessChanged(const QString &noti)
 {
+    assertOnGuiThread("TPJFile::onAccessChanged");
     emit canMutateChanged();
     switch (API::accessLevel(noti)) {
     case 1:
@@ -213,6 +269,7 @@ void TPJFile::onAccessChanged(const QString &noti)
 
 void TPJFile::onAccessRevoked()
 {
+    assertOnGuiThread("TPJFile::onAccessRevoked");
     onFileClosed();
     emit notifyUser(
         QStringLiteral("Your access to the project has been revoked by the project owner."));
@@ -220,16 +277,19 @@ void TPJFile::onAccessRevoked()
 
 void TPJFile::onMutationNotAllowed()
 {
+    assertOnGuiThread("TPJFile::onMutationNotAllowed");
     emit notifyUser(QStringLiteral("You are not allowed to change this project."));
 }
 
 void TPJFile::onQueryNotAllowed()
 {
+    assertOnGuiThread("TPJFile::onQueryNotAllowed");
     emit notifyUser(QStringLiteral("You are not allowed to read this project."));
 }
 
 void TPJFile::onErrorOccurred(const QJsonArray &errors)
 {
+    assertOnGuiThread("TPJFile::onErrorOccurred");
     QString text;
     for (const QJsonValue &error : errors)
         text += error.toObject().value(QLatin1String("message")).toString() + QLatin1Char('\n');
@@ -238,6 +298,7 @@ void TPJFile::onErrorOccurred(const QJsonArray &errors)
 
 void TPJFile::onConnectionCountChanged(int count)
 {
+    assertOnGuiThread("TPJFile::onConnectionCountChanged");
     m_connectedUserCount = count;
     emit connectedUsersChanged();
 }
@@ -246,118 +307,139 @@ void TPJFile::onConnectionCountChanged(int count)
 
 void TPJFile::onMotifSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifSaved");
     const Motif motif(obj, "onSaved");
     Q_UNUSED(motif)
 }
 
 void TPJFile::onMotifDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifDeleted");
     const Motif motif(obj, "onDelete");
     Q_UNUSED(motif)
 }
 
 void TPJFile::onGroupSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onGroupSaved");
     const Group group(obj, "onSaved");
     Q_UNUSED(group)
 }
 
 void TPJFile::onGroupDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onGroupDeleted");
     const Group group(obj, "onDeleted");
     Q_UNUSED(group)
 }
 
 void TPJFile::onMotifGroupSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifGroupSaved");
     const MotifGroup motifGroup(obj, "onSaved");
     Q_UNUSED(motifGroup)
 }
 
 void TPJFile::onMotifGroupDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifGroupDeleted");
     const MotifGroup motifGroup(obj, "onDeleted");
     Q_UNUSED(motifGroup)
 }
 
 void TPJFile::onSourceSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onSourceSaved");
     const Source source(obj, "onSaved");
     Q_UNUSED(source)
 }
 
 void TPJFile::onSourceDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onSourceDeleted");
     const Source source(obj, "onDeleted");
     Q_UNUSED(source)
 }
 
 void TPJFile::onHighlightSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onHighlightSaved");
     emit highlightSaved(Highlight(obj, "onSaved"));
 }
 
 void TPJFile::onHighlightDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onHighlightDeleted");
     emit highlightDeleted(Highlight(obj, "onDeleted"));
 }
 
 void TPJFile::onBatchHighlightsSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchHighlightsSaved");
     emit batchHighlightSaved(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onBatchHighlightsDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchHighlightsDeleted");
     emit batchHighlightDeleted(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onMemoSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMemoSaved");
     emit memoSaved(Memo(obj, "onSaved"));
 }
 
 void TPJFile::onMemoDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMemoDeleted");
     emit memoDeleted(Memo(obj, "onDeleted"));
 }
 
 void TPJFile::onBatchMemosSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchMemosSaved");
     emit batchMemoSaved(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onBatchMemosDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchMemosDeleted");
     emit batchMemoDeleted(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onQuestionSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onQuestionSaved");
     const Question question(obj, "onSaved");
     Q_UNUSED(question)
 }
 
 void TPJFile::onQuestionDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onQuestionDeleted");
     const Question question(obj, "onDeleted");
     Q_UNUSED(question)
 }
 
 void TPJFile::onAnswerSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onAnswerSaved");
     const QuestionAnswer answer(obj, "onSaved");
     Q_UNUSED(answer)
 }
 
 void TPJFile::onAnswerDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onAnswerDeleted");
     const QuestionAnswer answer(obj, "onDeleted");
     Q_UNUSED(answer)
 }
 
 void TPJFile::onMetadataSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataSaved");
     const SourceMetadata metadata(obj, "onSaved");
     Q_UNUSED(metadata)
     emit metadataUpdated(false, QVariant());
@@ -365,6 +447,7 @@ void TPJFile::onMetadataSaved(const QJsonObject &obj)
 
 void TPJFile::onMetadataDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataDeleted");
     const SourceMetadata metadata(obj, "onDeleted");
     Q_UNUSED(metadata)
     emit metadataUpdated(false, QVariant());
@@ -372,36 +455,293 @@ void TPJFile::onMetadataDeleted(const QJsonObject &obj)
 
 void TPJFile::onMetadataKeySaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataKeySaved");
     const SourceMetadataKey key(obj, "onSaved");
     Q_UNUSED(key)
 }
 
 void TPJFile::onMetadataKeyDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataKeyDeleted");
     const SourceMetadataKey key(obj, "onDeleted");
     Q_UNUSED(key)
 }
 
 void TPJFile::onMetadataValueSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataValueSaved");
     const SourceMetadataValue value(obj, "onSaved");
     Q_UNUSED(value)
 }
 
 void TPJFile::onMetadataValueDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataValueDeleted");
     const SourceMetadataValue value(obj, "onDeleted");
     Q_UNUSED(value)
 }
 
 void TPJFile::onChatMessageSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onChatMessageSaved");
     const ChatMessage message(obj, "onSaved");
     Q_UNUSED(message)
 }
 
 void TPJFile::onChatMessageDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onChatMessageDeleted");
     const ChatMessage message(obj, "onDeleted");
     Q_UNUSED(message)
+}
+
+int TPJFile::saveQuestion(const Question &data, bool async)
+{
+    if (async) {
+        m_dataHelper.saveAsync(data);
+        return -1;
+    }
+    if (!m_dataHelper.save(data))
+        return -1;
+    // A copy: the model takes only values that count as valid.
+    m_questionModel->addOrUpdateModel(Question(data));
+    return data.questionId();
+}
+
+bool TPJFile::savePreference(const QString &key, const QVariant &value)
+{
+    return m_dataHelper.save(Preference(key, value));
+}
+
+QVariant TPJFile::getPreference(const QString &key, const QVariant &defaultValue)
+{
+    const Preference stored = m_dataHelper.findById<Preference>(key);
+    return stored.key().isEmpty() ? defaultValue : stored.value();
+}
+
+bool TPJFile::makeBackup(const QUrl &project)
+{
+    const QString file = project.toLocalFile();
+    const QString backup = file + QStringLiteral(".bak");
+    const QString previous = backup + QStringLiteral(".tmp");
+    // The service answers requests in order: once this one is answered, every earlier change
+    // of the open project is in its file.
+    if (isOpened() && QFileInfo(file) == QFileInfo(fileName()))
+        getPreference(QStringLiteral("___db_version"), QVariant());
+    if (QFile::exists(backup)) {
+        QFile::remove(previous);
+        QFile::rename(backup, previous);
+    }
+    if (QFile::copy(file, backup)) {
+        QFile::remove(previous);
+        return true;
+    }
+    qDebug() << "failed to create backup";
+    if (QFile::exists(previous))
+        QFile::rename(previous, backup);
+    return false;
+}
+
+bool TPJFile::openProject(const QJsonObject &project, bool createNew, const QString &password,
+                          bool singleQuestion, bool ignoreLock)
+{
+    assertOnGuiThread("TPJFile::openProject");
+    // Called again from one of its own waits: the running call keeps its state.
+    if (m_openRunning)
+        return false;
+    m_openRunning = true;
+    const bool opened = openProjectSteps(project, createNew, password, singleQuestion, ignoreLock);
+    m_openRunning = false;
+    return opened;
+}
+
+bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
+                               bool singleQuestion, bool ignoreLock)
+{
+    const QString name = project.value(QLatin1String("name")).toString();
+    qDebug() << "open project" << name << project.value(QLatin1String("project_uuid")).toString()
+             << "new:" << (createNew ? "true" : "false");
+    m_lastOpenError.clear();
+    m_passwordHash.clear();
+
+    const Connection *connection = m_dataHelper.connection();
+    if (!connection || !connection->isConnected()) {
+        m_lastOpenError = tr("Unable to connect to the server, please try again later!");
+        return false;
+    }
+    if (isOpened()) {
+        close();
+        emitFileChangeSignals(400);
+    }
+
+    // A new local project moves the file it replaces aside; the file comes back when the open
+    // fails and goes only once the new project is open.
+    QString localFile;
+    QString replaced;
+    const auto restoreReplaced = [&] {
+        if (replaced.isEmpty())
+            return;
+        QFile::remove(localFile);
+        QFile::rename(replaced, localFile);
+        replaced.clear();
+    };
+    const auto failAndClose = [&](const QString &error) {
+        m_lastOpenError = error;
+        close();
+        restoreReplaced();
+        emitFileChangeSignals(200);
+        return false;
+    };
+
+    bool exists = !createNew;
+    if (!connection->isRemote()) {
+        const QUrl url = QUrl::fromLocalFile(name);
+        localFile = url.toLocalFile();
+        qDebug() << url.toString() << localFile;
+        const QFileInfo info(localFile);
+        if (createNew && info.exists()) {
+            int attempt = 0;
+            QString aside;
+            do {
+                aside = localFile + QStringLiteral(".replaced") + QString::number(attempt++);
+            } while (QFile::exists(aside));
+            if (info.suffix().compare(QLatin1String("tpj"), Qt::CaseInsensitive) != 0
+                || !QFile::rename(localFile, aside)) {
+                qDebug() << "failed to remove" << localFile;
+                m_lastOpenError = tr("Failed to overwrite existing file!");
+                emitFileChangeSignals(200);
+                return false;
+            }
+            replaced = aside;
+        }
+        exists = !createNew && info.exists();
+    }
+
+    if (!m_dataHelper.openProject(project)) {
+        m_lastOpenError = tr("Unable to open project.");
+        restoreReplaced();
+        return false;
+    }
+    if (!setPassword(password, exists))
+        return failAndClose(m_lastOpenError);
+    IdManager::instance()->reset(true, m_dataHelper);
+
+    if (!createNew) {
+        const QVariant mode = getPreference(QStringLiteral("___single_question"), QVariant(-1));
+        // Without the write right nothing is written, and the open goes on as before.
+        if (getPreference(QStringLiteral("___cloud_version"), QVariant(0)).toInt() != 1
+            && m_dataHelper.canMutate(false))
+            savePreference(QStringLiteral("___cloud_version"), 1);
+        if (mode == QVariant(-1))
+            return failAndClose(tr("Failed to read file type (free flow/multiple question)."));
+        m_singleQuestionMode = mode.toBool();
+        emit singleQuestionModeChanged();
+    } else {
+        savePreference(QStringLiteral("___db_version"), 5);
+        if (!savePreference(QStringLiteral("___cloud_version"), 1)
+            || !savePreference(QStringLiteral("___single_question"), singleQuestion ? 1 : 0))
+            return failAndClose(tr("Failed to save file type (free flow/multiple question)."));
+        const Question question(IdManager::instance()->nextQuestionId(), QString(), 1);
+        if (question.questionId() <= 0 || !m_dataHelper.save(question))
+            return failAndClose(tr("Failed to save free flow question."));
+        m_questionModel->addOrUpdateModel(Question(question));
+        m_singleQuestionMode = singleQuestion;
+        emit singleQuestionModeChanged();
+    }
+
+    if (!ignoreLock && !handleOpenLock())
+        return failAndClose(QString());
+
+    if (!replaced.isEmpty())
+        QFile::remove(replaced);
+    emitFileChangeSignals(200);
+    doReloadMotifModel();
+    emit fileOpened();
+    return true;
+}
+
+bool TPJFile::setPassword(const QString &password, bool exists)
+{
+    if (!password.isEmpty()) {
+        setPasswordHash(ProjectKey::passwordHash(password));
+        if (exists) {
+            const QString stored
+                = getPreference(QStringLiteral("___db_hash"), QVariant()).toString();
+            if (decrypt(stored, true) == ProjectKey::checkText())
+                return true;
+            m_lastOpenError = tr("Invalid password supplied!");
+            // A digest that failed its check is not kept.
+            m_passwordHash.clear();
+            return false;
+        }
+        savePreference(QStringLiteral("___db_hash"), encrypt(ProjectKey::checkText(), true));
+        savePreference(QStringLiteral("___db_encrypted"), true);
+        return true;
+    }
+    m_passwordHash.clear();
+    if (!exists) {
+        savePreference(QStringLiteral("___db_encrypted"), false);
+        return true;
+    }
+    if (getPreference(QStringLiteral("___db_encrypted"), false).toBool()) {
+        m_lastOpenError = tr("Project is encrypted but no password provided!");
+        return false;
+    }
+    return true;
+}
+
+void TPJFile::emitFileChangeSignals(int ms)
+{
+    emit isOpenedChanged();
+    emit isOwnerChanged();
+    emit sourcesChanged();
+    emit motifsUpdated();
+    emit metadataUpdated(false, QVariant());
+    emit highlightsUpdated(-1, -1);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TPJFile::handleOpenLock()
+{
+    if (!getPreference(QStringLiteral("___db_open_lock"), false).toBool()) {
+        m_openLockHeld = savePreference(QStringLiteral("___db_open_lock"), true);
+        return true;
+    }
+    m_openConfirmed = false;
+    delete m_openConfirmationLoop;
+    m_openConfirmationLoop = new QEventLoop(this);
+    m_awaitingOpenConfirmation = true;
+    emit awaitingOpenConfirmationChanged();
+    m_openConfirmationLoop->exec();
+    m_openConfirmationLoop->deleteLater();
+    m_openConfirmationLoop = nullptr;
+    m_awaitingOpenConfirmation = false;
+    emit awaitingOpenConfirmationChanged();
+    if (!m_openConfirmed)
+        return false;
+    m_openLockHeld = true;
+    return true;
+}
+
+void TPJFile::confirmOpenAlreadyOpenedFile(bool shouldOpen)
+{
+    assertOnGuiThread("TPJFile::confirmOpenAlreadyOpenedFile");
+    if (!m_openConfirmationLoop)
+        return;
+    m_openConfirmed = shouldOpen;
+    m_openConfirmationLoop->quit();
+}
+
+void TPJFile::doReloadMotifModel()
+{
+    m_motifModel->setData(m_dataHelper.findAll<Motif>());
+}
+
+QSharedPointer<Project> TPJFile::getAsProject() const
+{
+    QSharedPointer<Project> project(new Project(currentProject()));
+    project->setPasswordHash(m_passwordHash);
+    return project;
 }

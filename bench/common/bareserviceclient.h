@@ -41,4 +41,5 @@ private:
     int m_counter = 0;
     int m_received = 0;
     QString m_lastMessage;
+    QByteArray m_token;
 };
