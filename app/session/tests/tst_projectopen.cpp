@@ -3,6 +3,7 @@
 // check, the open lock, the signals of an open, the replaced file of a new project, preference
 // defaults and backups.
 
+#include "fakeservicescript.h"
 #include "project.h"
 #include "projectgenerator.h"
 #include "projectkey.h"
@@ -88,6 +89,7 @@ private slots:
     void preferenceDefaults_data();
     void preferenceDefaults();
     void backups();
+    void refusedOpenRestoresTheReplacedFile();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -355,6 +357,33 @@ void TestProjectOpen::backups()
     QVERIFY(!session->makeBackup(QUrl::fromLocalFile(missing)));
     QCOMPARE(fileBytes(missing + QStringLiteral(".bak")), older);
     QVERIFY(!QFile::exists(missing + QStringLiteral(".bak.tmp")));
+}
+
+void TestProjectOpen::refusedOpenRestoresTheReplacedFile()
+{
+    TPJFile *session = TPJFile::instance();
+    const QString file = created(QStringLiteral("kept.tpj"), QStringLiteral("pw"));
+    const QByteArray before = fileBytes(file);
+    QVERIFY(!before.isEmpty());
+    {
+        // A service that refuses every open: the new project fails after the file moved aside.
+        FakeService fake(FakeService::script(QJsonArray{FakeService::reply(
+            QStringLiteral("dbOpen"),
+            QStringLiteral("{\"data\":{\"dbOpen\":null},\"errors\":[{\"message\":\"no\"}]}"))}));
+        QVERIFY(session->dataHelper().connectToServer(false));
+        QVERIFY(!session->openProject(info(file), true, QString(), true, true));
+        QCOMPARE(session->getLastOpenError(), QStringLiteral("Unable to open project."));
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({"kept.tpj.*"}), QStringList());
+        session->dataHelper().closeConnection();
+    }
+    // Without a connection nothing else happens.
+    SignalLog log(session);
+    QVERIFY(!session->openProject(info(file), false, QStringLiteral("pw"), true, true));
+    QCOMPARE(session->getLastOpenError(),
+             QStringLiteral("Unable to connect to the server, please try again later!"));
+    QCOMPARE(log.entries, QStringList());
+    QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_GUILESS_MAIN(TestProjectOpen)
