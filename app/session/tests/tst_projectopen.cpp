@@ -41,6 +41,17 @@ QByteArray fileBytes(const QString &file)
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
+// A small generated project with that many motifs.
+void generateSmall(const QString &file, int motifs)
+{
+    tessaro::bench::ProjectSize size;
+    size.sources = 4;
+    size.codings = 5;
+    size.memos = 1;
+    size.motifs = motifs;
+    tessaro::bench::generateProject(file.toStdString(), size);
+}
+
 // The session's signals of the open and close protocol, in order.
 class SignalLog : public QObject
 {
@@ -260,12 +271,7 @@ void TestProjectOpen::signalsOfAnOpenAfterAnother()
     TPJFile *session = TPJFile::instance();
     const QString first = created(QStringLiteral("first.tpj"));
     const QString second = path(QStringLiteral("second.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 3;
-    size.codings = 5;
-    size.memos = 1;
-    size.motifs = 7;
-    tessaro::bench::generateProject(second.toStdString(), size);
+    generateSmall(second, 7);
     QVERIFY(session->openProject(info(first), false, QString(), false, true));
 
     SignalLog log(session);
@@ -284,12 +290,7 @@ void TestProjectOpen::createNewReplacesOnlyProjects()
 {
     TPJFile *session = TPJFile::instance();
     const QString project = path(QStringLiteral("replaced.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 4;
-    size.codings = 3;
-    size.memos = 1;
-    size.motifs = 3;
-    tessaro::bench::generateProject(project.toStdString(), size);
+    generateSmall(project, 3);
     QVERIFY(session->openProject(info(project), true, QString(), false, true));
     QCOMPARE(session->getMotifModel()->rowCount(), 0);
     session->close();
