@@ -1,5 +1,7 @@
 #include "motifgroupmodel.h"
 
+#include "rowfilter.h"
+
 MotifGroupModel::MotifGroupModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
@@ -30,12 +32,7 @@ void MotifGroupModel::onModelAdded(int row, const MotifGroup &item)
 
 int MotifGroupModel::numberOfMotifsAssociated(int groupId) const
 {
-    int count = 0;
-    for (const MotifGroup &link : rowsCopy()) {
-        if (link.groupId() == groupId)
-            ++count;
-    }
-    return count;
+    return findWithGroup(groupId).size();
 }
 
 QList<int> MotifGroupModel::associatedGroups(int motifId) const
@@ -50,29 +47,23 @@ QList<int> MotifGroupModel::associatedGroups(int motifId) const
 
 QList<MotifGroup> MotifGroupModel::findWithGroup(int groupId) const
 {
-    QList<MotifGroup> found;
-    for (const MotifGroup &link : rowsCopy()) {
-        if (link.groupId() == groupId)
-            found.append(link);
-    }
-    return found;
+    return RowFilter::all(rowsCopy(),
+                          [groupId](const MotifGroup &link) { return link.groupId() == groupId; });
 }
 
 QList<MotifGroup> MotifGroupModel::findWithMotif(const Motif &motif) const
 {
-    QList<MotifGroup> found;
-    for (const MotifGroup &link : rowsCopy()) {
-        if (link.motifId() == motif.motifId())
-            found.append(link);
-    }
-    return found;
+    const int motifId = motif.motifId();
+    return RowFilter::all(rowsCopy(),
+                          [motifId](const MotifGroup &link) { return link.motifId() == motifId; });
 }
 
 MotifGroup MotifGroupModel::find(int motifId, int groupId) const
 {
-    for (const MotifGroup &link : rowsCopy()) {
-        if (link.motifId() == motifId && link.groupId() == groupId)
-            return link;
-    }
-    return INVALID_INSTANCE;
+    return RowFilter::first(
+        rowsCopy(),
+        [motifId, groupId](const MotifGroup &link) {
+            return link.motifId() == motifId && link.groupId() == groupId;
+        },
+        INVALID_INSTANCE);
 }

@@ -1,5 +1,7 @@
 #include "motifshortcutkeymodel.h"
 
+#include "rowfilter.h"
+
 MotifShortcutKeyModel::MotifShortcutKeyModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
@@ -12,10 +14,7 @@ void MotifShortcutKeyModel::onFileOpened()
 
 QList<MotifShortcutKey> MotifShortcutKeyModel::shortcutsForMotif(int motifId) const
 {
-    QList<MotifShortcutKey> found;
-    for (const MotifShortcutKey &binding : rowsCopy()) {
-        if (binding.motifId() == motifId)
-            found.append(binding);
-    }
-    return found;
+    return RowFilter::all(rowsCopy(), [motifId](const MotifShortcutKey &binding) {
+        return binding.motifId() == motifId;
+    });
 }

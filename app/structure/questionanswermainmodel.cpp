@@ -2,6 +2,7 @@
 
 #include "dataaccess.h"
 #include "question.h"
+#include "rowfilter.h"
 #include "source.h"
 
 #include <QDateTime>
@@ -82,22 +83,20 @@ int QuestionAnswerMainModel::getSourceAnswersLength(int sourceId) const
 
 QList<QuestionAnswer> QuestionAnswerMainModel::findForSourceId(int sourceId) const
 {
-    QList<QuestionAnswer> found;
-    for (const QuestionAnswer &answer : rowsCopy()) {
-        if (answer.sourceId() == sourceId)
-            found.append(answer);
-    }
-    return found;
+    return RowFilter::all(rowsCopy(), [sourceId](const QuestionAnswer &answer) {
+        return answer.sourceId() == sourceId;
+    });
 }
 
 QuestionAnswer QuestionAnswerMainModel::findForSourceAndQuestionId(int sourceId,
                                                                    int questionId) const
 {
-    for (const QuestionAnswer &answer : rowsCopy()) {
-        if (answer.sourceId() == sourceId && answer.questionId() == questionId)
-            return answer;
-    }
-    return INVALID_INSTANCE;
+    return RowFilter::first(
+        rowsCopy(),
+        [sourceId, questionId](const QuestionAnswer &answer) {
+            return answer.sourceId() == sourceId && answer.questionId() == questionId;
+        },
+        INVALID_INSTANCE);
 }
 
 QuestionAnswer QuestionAnswerMainModel::partialAnswer(int sourceId, int questionId, int start,

@@ -1,6 +1,7 @@
 #include "sourcemetadatamodel.h"
 
 #include "batchoperationmanager.h"
+#include "rowfilter.h"
 #include "source.h"
 #include "sourcemetadatavaluemodel.h"
 #include "tpjfile.h"
@@ -73,39 +74,34 @@ void SourceMetadataModel::onValueUpdated(const SourceMetadataValue &model)
 
 bool SourceMetadataModel::contains(const SourceMetadataValue &value, int sourceId) const
 {
-    for (const SourceMetadata &link : rowsCopy()) {
-        if (link.keyId() == value.keyId() && link.valueId() == value.valueId()
-            && link.sourceId() == sourceId)
-            return true;
-    }
-    return false;
+    return !RowFilter::all(rowsCopy(), [&value, sourceId](const SourceMetadata &link) {
+                return link.keyId() == value.keyId() && link.valueId() == value.valueId()
+                       && link.sourceId() == sourceId;
+            }).isEmpty();
 }
 
 QList<SourceMetadata> SourceMetadataModel::findWithValue(const SourceMetadataValue &value) const
 {
-    QList<SourceMetadata> found;
-    for (const SourceMetadata &link : rowsCopy()) {
-        if (link.valueId() == value.valueId())
-            found.append(link);
-    }
-    return found;
+    const int valueId = value.valueId();
+    return RowFilter::all(rowsCopy(), [valueId](const SourceMetadata &link) {
+        return link.valueId() == valueId;
+    });
 }
 
 SourceMetadata SourceMetadataModel::findFirstValue(int keyId, int sourceId) const
 {
-    for (const SourceMetadata &link : rowsCopy()) {
-        if (link.keyId() == keyId && link.sourceId() == sourceId)
-            return link;
-    }
-    return INVALID_INSTANCE;
+    return RowFilter::first(
+        rowsCopy(),
+        [keyId, sourceId](const SourceMetadata &link) {
+            return link.keyId() == keyId && link.sourceId() == sourceId;
+        },
+        INVALID_INSTANCE);
 }
 
 QVariantList SourceMetadataModel::values(int sourceId, int keyId) const
 {
     QVariantList found;
-    for (const SourceMetadata &link : rowsCopy()) {
-        if (link.sourceId() != sourceId || link.keyId() != keyId)
-            continue;
+    for (const SourceMetadata &link : findWithKeyAndSource(keyId, sourceId)) {
         const SourceMetadataValue value = linkedValue(link.valueId());
         if (value.keyId() > 0 && value.value().isValid())
             found.append(value.value());
@@ -116,12 +112,14 @@ QVariantList SourceMetadataModel::values(int sourceId, int keyId) const
 QList<SourceMetadata> SourceMetadataModel::findWithKeyAndSource(int keyId,
                                                                 const Source &source) const
 {
-    QList<SourceMetadata> found;
-    for (const SourceMetadata &link : rowsCopy()) {
-        if (link.sourceId() == source.sourceId() && link.keyId() == keyId)
-            found.append(link);
-    }
-    return found;
+    return findWithKeyAndSource(keyId, source.sourceId());
+}
+
+QList<SourceMetadata> SourceMetadataModel::findWithKeyAndSource(int keyId, int sourceId) const
+{
+    return RowFilter::all(rowsCopy(), [keyId, sourceId](const SourceMetadata &link) {
+        return link.sourceId() == sourceId && link.keyId() == keyId;
+    });
 }
 
 int SourceMetadataModel::findIndexWithValueId(int valueId) const

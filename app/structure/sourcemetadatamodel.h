@@ -34,6 +34,7 @@ public:
     QVariantList values(int sourceId, int keyId) const;
     // Copies of the source's links with that key, in row order.
     QList<SourceMetadata> findWithKeyAndSource(int keyId, const Source &source) const;
+    QList<SourceMetadata> findWithKeyAndSource(int keyId, int sourceId) const;
     // The last row linking that value id; -1 when none.
     int findIndexWithValueId(int valueId) const;
 

@@ -1,6 +1,7 @@
 #include "sourcemetadatavaluemodel.h"
 
 #include "batchoperationmanager.h"
+#include "rowfilter.h"
 #include "tpjfile.h"
 
 SourceMetadataValueModel::SourceMetadataValueModel(DataHelper &dataHelper, QObject *parent)
@@ -26,38 +27,37 @@ void SourceMetadataValueModel::onModelUpdated(int row, const SourceMetadataValue
 
 QList<SourceMetadataValue> SourceMetadataValueModel::findForKey(const SourceMetadataKey &key) const
 {
-    QList<SourceMetadataValue> found;
-    for (const SourceMetadataValue &value : rowsCopy()) {
-        if (value.keyId() == key.keyId())
-            found.append(value);
-    }
-    return found;
+    return valuesOfKey(key.keyId());
+}
+
+QList<SourceMetadataValue> SourceMetadataValueModel::valuesOfKey(int keyId) const
+{
+    return RowFilter::all(rowsCopy(), [keyId](const SourceMetadataValue &value) {
+        return value.keyId() == keyId;
+    });
 }
 
 QVariantList SourceMetadataValueModel::findForKey(int keyId) const
 {
     QVariantList found;
-    for (const SourceMetadataValue &value : rowsCopy()) {
-        if (value.keyId() == keyId)
-            found.append(QVariant::fromValue(value));
-    }
+    for (const SourceMetadataValue &value : valuesOfKey(keyId))
+        found.append(QVariant::fromValue(value));
     return found;
 }
 
 SourceMetadataValue SourceMetadataValueModel::findForKeyAndValue(int keyId, int valueId) const
 {
-    for (const SourceMetadataValue &value : rowsCopy()) {
-        if (value.keyId() == keyId && value.valueId() == valueId)
-            return value;
-    }
-    return INVALID_INSTANCE;
+    return RowFilter::first(
+        rowsCopy(),
+        [keyId, valueId](const SourceMetadataValue &value) {
+            return value.keyId() == keyId && value.valueId() == valueId;
+        },
+        INVALID_INSTANCE);
 }
 
 bool SourceMetadataValueModel::hasValue(int keyId, const QVariant &value) const
 {
-    for (const SourceMetadataValue &stored : rowsCopy()) {
-        if (stored.keyId() == keyId && stored.value() == value)
-            return true;
-    }
-    return false;
+    return !RowFilter::all(rowsCopy(), [keyId, &value](const SourceMetadataValue &stored) {
+                return stored.keyId() == keyId && stored.value() == value;
+            }).isEmpty();
 }

@@ -28,6 +28,9 @@ public:
     // A value of the key equals value (exactly, letter case included).
     bool hasValue(int keyId, const QVariant &value) const;
 
+private:
+    QList<SourceMetadataValue> valuesOfKey(int keyId) const;
+
 signals:
     void valueUpdated(const SourceMetadataValue &model);
 };

@@ -3,6 +3,7 @@
 // check, the open lock, the signals of an open, the replaced file of a new project, preference
 // defaults and backups.
 
+#include "fakeservicescript.h"
 #include "project.h"
 #include "projectgenerator.h"
 #include "projectkey.h"
@@ -38,6 +39,17 @@ QByteArray fileBytes(const QString &file)
 {
     QFile in(file);
     return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A small generated project with that many motifs.
+void generateSmall(const QString &file, int motifs)
+{
+    tessaro::bench::ProjectSize size;
+    size.sources = 4;
+    size.codings = 5;
+    size.memos = 1;
+    size.motifs = motifs;
+    tessaro::bench::generateProject(file.toStdString(), size);
 }
 
 // The session's signals of the open and close protocol, in order.
@@ -88,6 +100,7 @@ private slots:
     void preferenceDefaults_data();
     void preferenceDefaults();
     void backups();
+    void refusedOpenRestoresTheReplacedFile();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -258,12 +271,7 @@ void TestProjectOpen::signalsOfAnOpenAfterAnother()
     TPJFile *session = TPJFile::instance();
     const QString first = created(QStringLiteral("first.tpj"));
     const QString second = path(QStringLiteral("second.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 3;
-    size.codings = 5;
-    size.memos = 1;
-    size.motifs = 7;
-    tessaro::bench::generateProject(second.toStdString(), size);
+    generateSmall(second, 7);
     QVERIFY(session->openProject(info(first), false, QString(), false, true));
 
     SignalLog log(session);
@@ -282,12 +290,7 @@ void TestProjectOpen::createNewReplacesOnlyProjects()
 {
     TPJFile *session = TPJFile::instance();
     const QString project = path(QStringLiteral("replaced.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 4;
-    size.codings = 3;
-    size.memos = 1;
-    size.motifs = 3;
-    tessaro::bench::generateProject(project.toStdString(), size);
+    generateSmall(project, 3);
     QVERIFY(session->openProject(info(project), true, QString(), false, true));
     QCOMPARE(session->getMotifModel()->rowCount(), 0);
     session->close();
@@ -355,6 +358,33 @@ void TestProjectOpen::backups()
     QVERIFY(!session->makeBackup(QUrl::fromLocalFile(missing)));
     QCOMPARE(fileBytes(missing + QStringLiteral(".bak")), older);
     QVERIFY(!QFile::exists(missing + QStringLiteral(".bak.tmp")));
+}
+
+void TestProjectOpen::refusedOpenRestoresTheReplacedFile()
+{
+    TPJFile *session = TPJFile::instance();
+    const QString file = created(QStringLiteral("kept.tpj"), QStringLiteral("pw"));
+    const QByteArray before = fileBytes(file);
+    QVERIFY(!before.isEmpty());
+    {
+        // A service that refuses every open: the new project fails after the file moved aside.
+        FakeService fake(FakeService::script(QJsonArray{FakeService::reply(
+            QStringLiteral("dbOpen"),
+            QStringLiteral("{\"data\":{\"dbOpen\":null},\"errors\":[{\"message\":\"no\"}]}"))}));
+        QVERIFY(session->dataHelper().connectToServer(false));
+        QVERIFY(!session->openProject(info(file), true, QString(), true, true));
+        QCOMPARE(session->getLastOpenError(), QStringLiteral("Unable to open project."));
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(QDir(m_dir.path()).entryList({"kept.tpj.*"}), QStringList());
+        session->dataHelper().closeConnection();
+    }
+    // Without a connection nothing else happens.
+    SignalLog log(session);
+    QVERIFY(!session->openProject(info(file), false, QStringLiteral("pw"), true, true));
+    QCOMPARE(session->getLastOpenError(),
+             QStringLiteral("Unable to connect to the server, please try again later!"));
+    QCOMPARE(log.entries, QStringList());
+    QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_GUILESS_MAIN(TestProjectOpen)
