@@ -1,5 +1,7 @@
 #include "qmltypes.h"
 
+#include "motifcomboboxmodel.h"
+#include "motifproxymodel.h"
 #include "tessaroqml.h"
 #include "variantlistmodel.h"
 
@@ -9,4 +11,6 @@ void registerListModelQmlTypes()
 {
     qmlRegisterType<VariantListModel>("Tessaro", 1, 0, "VariantListModel");
     qmlRegisterType<TessaroQML>("Tessaro", 1, 0, "TessaroQML");
+    qmlRegisterType<MotifProxyModel>("Tessaro", 1, 4, "MotifProxyModel");
+    qmlRegisterType<MotifComboBoxModel>("Tessaro", 1, 4, "MotifComboBoxModel");
 }

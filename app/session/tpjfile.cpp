@@ -8,6 +8,7 @@
 #include "idmanager.h"
 #include "motif.h"
 #include "motifgroup.h"
+#include "motifmodel.h"
 #include "question.h"
 #include "questionanswer.h"
 #include "questionmodel.h"
@@ -79,6 +80,7 @@ TPJFile::~TPJFile()
     if (isOpened())
         close();
     delete m_cipher;
+    delete m_motifModel;
     if (s_instance == this)
         s_instance = nullptr;
     if (ProjectContext::current() == this)
@@ -92,6 +94,7 @@ void TPJFile::init()
         return;
     created = true;
     // In this order: the source model reads models made before it.
+    m_motifModel = new MotifModel(m_dataHelper);
     m_questionModel = new QuestionModel(m_dataHelper, this);
     m_sourceModel = new SourceModel(m_dataHelper, this);
 }

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 class BatchOperationManager;
+class MotifModel;
 class QThreadPool;
 class QuestionModel;
 class SimpleCrypt;
@@ -65,6 +66,8 @@ public:
     // The registry of the compound edits in flight.
     BatchOperationManager *operationManager() const { return m_operationManager; }
 
+    // The one motif model; null before the session has created its models.
+    MotifModel *getMotifModel() const { return m_motifModel; }
     // The question list model; null before the session has created its models.
     QuestionModel *getQuestionModel() const { return m_questionModel; }
     // The source list model; null before the session has created its models.
@@ -163,6 +166,7 @@ private:
     SimpleCrypt *m_cipher;
     int m_connectedUserCount = 0;
     BatchOperationManager *m_operationManager;
+    MotifModel *m_motifModel = nullptr;
     QuestionModel *m_questionModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
 };

@@ -1,0 +1,55 @@
+#include "motifproxymodel.h"
+
+#include "tpjfile.h"
+
+MotifProxyModel::MotifProxyModel(QObject *parent)
+    : BaseProxyModelWithManualSortOrder(parent)
+{
+    setTypedSourceModel(TPJFile::instance()->getMotifModel());
+    connect(this, &QAbstractItemModel::rowsInserted, this, &MotifProxyModel::countChanged);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &MotifProxyModel::countChanged);
+    connect(this, &QAbstractItemModel::modelReset, this, &MotifProxyModel::countChanged);
+}
+
+void MotifProxyModel::setParentMotifId(int parentMotifId)
+{
+    if (parentMotifId == m_parentMotifId)
+        return;
+    m_parentMotifId = parentMotifId;
+    invalidateFilter();
+    emit parentMotifIdChanged();
+}
+
+void MotifProxyModel::setSortType(int sortType)
+{
+    if (sortType == m_sortType)
+        return;
+    m_sortType = sortType;
+    emit sortTypeChanged();
+    int role = 0;
+    if (sortType & ByTitle)
+        role = static_cast<int>(MotifField::title);
+    else if (sortType & ByTimestamp)
+        role = static_cast<int>(MotifField::timestamp);
+    else if (sortType & ByNumberOfHighlights)
+        role = MotifModel::HIGHLIGHTS_COUNT_ROLE();
+    setSortRole(role);
+    sort(0, (sortType & 1) ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void MotifProxyModel::sort(int column, Qt::SortOrder order)
+{
+    BaseProxyModelWithManualSortOrder::sort(column, order);
+}
+
+bool MotifProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    Q_UNUSED(sourceParent)
+    const MotifModel *motifs = typedSourceModel();
+    if (!motifs)
+        return false;
+    const int parentId = motifs->get(sourceRow).parentMotifId();
+    if (m_parentMotifId <= 0)
+        return parentId <= 0;
+    return parentId == m_parentMotifId;
+}
