@@ -3,22 +3,24 @@
 #include "api.h"
 #include "batchoperationmanager.h"
 #include "chatmessage.h"
+#include "dataaccess.h"
 #include "elfhash.h"
 #include "group.h"
+#include "guithread.h"
 #include "idmanager.h"
 #include "motif.h"
 #include "motifgroup.h"
 #include "motifmodel.h"
+#include "preference.h"
 #include "question.h"
 #include "questionanswer.h"
-#include "questionmodel.h"
 #include "simplecrypt.h"
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
-#include "sourcemodel.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThreadPool>
 
 namespace {
@@ -56,9 +58,11 @@ TPJFile::TPJFile(QObject *parent)
     : QObject(parent)
     , m_singleWorkerPool(new QThreadPool(this))
     , m_cipher(new SimpleCrypt)
+    , m_answerCache(100)
     , m_operationManager(new BatchOperationManager(this))
 {
     m_singleWorkerPool->setMaxThreadCount(1);
+    connect(this, &TPJFile::isOpenedChanged, this, &TPJFile::handleFileOpenChanged);
     // A batch that a command left open must not outlive the project.
     connect(this, &TPJFile::fileClosed, m_operationManager, &BatchOperationManager::forgetAll);
     ProjectContext::install(this);
@@ -93,10 +97,18 @@ void TPJFile::init()
     if (created)
         return;
     created = true;
-    // In this order: the source model reads models made before it.
+    // In this order: a model's constructor reaches the session for models made before it.
+    m_sourceMetadataKeyModel = new SourceMetadataKeyModel(m_dataHelper, this);
+    m_sourceMetadataValueModel = new SourceMetadataValueModel(m_dataHelper, this);
+    m_sourceMetadataModel = new SourceMetadataModel(m_dataHelper, this);
     m_motifModel = new MotifModel(m_dataHelper);
     m_questionModel = new QuestionModel(m_dataHelper, this);
+    m_questionAnswerModel = new QuestionAnswerMainModel(m_dataHelper, this);
     m_sourceModel = new SourceModel(m_dataHelper, this);
+    m_motifGroupModel = new MotifGroupModel(m_dataHelper, this);
+    m_groupModel = new GroupModel(m_dataHelper, this);
+    m_motifShortcutKeyModel = new MotifShortcutKeyModel(m_dataHelper, this);
+    m_chatModel = new ChatModel(m_dataHelper, this);
 }
 
 void TPJFile::setPasswordHash(const QByteArray &passwordHash)
@@ -166,8 +178,37 @@ QString TPJFile::fileName() const
     return m_dataHelper.projectName();
 }
 
+QJsonObject TPJFile::currentProject() const
+{
+    return m_dataHelper.projectInfo();
+}
+
+int TPJFile::maxHighlightsCount() const
+{
+    return m_dataHelper.getCount(QStringLiteral("{maxHighlightsCount}"),
+                                 QStringLiteral("maxHighlightsCount"));
+}
+
+QList<int> TPJFile::getAssociatedGroups(int motifId) const
+{
+    if (!isOpened() || !m_motifGroupModel)
+        return {};
+    return m_motifGroupModel->associatedGroups(motifId);
+}
+
+void TPJFile::setCurrentAuthor(const QString &currentAuthor)
+{
+    m_currentAuthor = currentAuthor;
+}
+
 void TPJFile::close()
 {
+    assertOnGuiThread("TPJFile::close");
+    if (m_openLockHeld) {
+        m_openLockHeld = false;
+        // While the project is still open; the result is not checked.
+        m_dataHelper.save(Preference(QStringLiteral("___db_open_lock"), false));
+    }
     if (m_dataHelper.closeProject())
         onFileClosed();
 }
@@ -178,21 +219,39 @@ void TPJFile::closeAndReset()
     m_dataHelper.closeConnection();
 }
 
+void TPJFile::handleFileOpenChanged()
+{
+    assertOnGuiThread("TPJFile::handleFileOpenChanged");
+    m_answerCache.clear();
+}
+
 void TPJFile::onFileClosed()
 {
+    assertOnGuiThread("TPJFile::onFileClosed");
     if (QCoreApplication::closingDown())
         return;
     emit fileClosed();
-    if (m_sourceModel)
+    // In member order.
+    if (m_motifModel) {
+        m_motifModel->setData({});
         m_sourceModel->setData({});
-    if (m_questionModel)
         m_questionModel->setData({});
+        m_questionAnswerModel->setData({});
+        m_sourceMetadataKeyModel->setData({});
+        m_sourceMetadataValueModel->setData({});
+        m_sourceMetadataModel->setData({});
+        m_groupModel->setData({});
+        m_motifGroupModel->setData({});
+        m_motifShortcutKeyModel->setData({});
+        m_chatModel->setData({});
+    }
     m_connectedUserCount = 0;
     IdManager::instance()->reset(false, m_dataHelper);
 }
 
 void TPJFile::onAccessChanged(const QString &noti)
 {
+    assertOnGuiThread("TPJFile::onAccessChanged");
     emit canMutateChanged();
     switch (API::accessLevel(noti)) {
     case 1:
@@ -211,6 +270,7 @@ void TPJFile::onAccessChanged(const QString &noti)
 
 void TPJFile::onAccessRevoked()
 {
+    assertOnGuiThread("TPJFile::onAccessRevoked");
     onFileClosed();
     emit notifyUser(
         QStringLiteral("Your access to the project has been revoked by the project owner."));
@@ -218,16 +278,19 @@ void TPJFile::onAccessRevoked()
 
 void TPJFile::onMutationNotAllowed()
 {
+    assertOnGuiThread("TPJFile::onMutationNotAllowed");
     emit notifyUser(QStringLiteral("You are not allowed to change this project."));
 }
 
 void TPJFile::onQueryNotAllowed()
 {
+    assertOnGuiThread("TPJFile::onQueryNotAllowed");
     emit notifyUser(QStringLiteral("You are not allowed to read this project."));
 }
 
 void TPJFile::onErrorOccurred(const QJsonArray &errors)
 {
+    assertOnGuiThread("TPJFile::onErrorOccurred");
     QString text;
     for (const QJsonValue &error : errors)
         text += error.toObject().value(QLatin1String("message")).toString() + QLatin1Char('\n');
@@ -236,6 +299,7 @@ void TPJFile::onErrorOccurred(const QJsonArray &errors)
 
 void TPJFile::onConnectionCountChanged(int count)
 {
+    assertOnGuiThread("TPJFile::onConnectionCountChanged");
     m_connectedUserCount = count;
     emit connectedUsersChanged();
 }
@@ -244,118 +308,139 @@ void TPJFile::onConnectionCountChanged(int count)
 
 void TPJFile::onMotifSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifSaved");
     const Motif motif(obj, "onSaved");
     Q_UNUSED(motif)
 }
 
 void TPJFile::onMotifDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifDeleted");
     const Motif motif(obj, "onDelete");
     Q_UNUSED(motif)
 }
 
 void TPJFile::onGroupSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onGroupSaved");
     const Group group(obj, "onSaved");
     Q_UNUSED(group)
 }
 
 void TPJFile::onGroupDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onGroupDeleted");
     const Group group(obj, "onDeleted");
     Q_UNUSED(group)
 }
 
 void TPJFile::onMotifGroupSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifGroupSaved");
     const MotifGroup motifGroup(obj, "onSaved");
     Q_UNUSED(motifGroup)
 }
 
 void TPJFile::onMotifGroupDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMotifGroupDeleted");
     const MotifGroup motifGroup(obj, "onDeleted");
     Q_UNUSED(motifGroup)
 }
 
 void TPJFile::onSourceSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onSourceSaved");
     const Source source(obj, "onSaved");
     Q_UNUSED(source)
 }
 
 void TPJFile::onSourceDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onSourceDeleted");
     const Source source(obj, "onDeleted");
     Q_UNUSED(source)
 }
 
 void TPJFile::onHighlightSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onHighlightSaved");
     emit highlightSaved(Highlight(obj, "onSaved"));
 }
 
 void TPJFile::onHighlightDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onHighlightDeleted");
     emit highlightDeleted(Highlight(obj, "onDeleted"));
 }
 
 void TPJFile::onBatchHighlightsSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchHighlightsSaved");
     emit batchHighlightSaved(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onBatchHighlightsDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchHighlightsDeleted");
     emit batchHighlightDeleted(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onMemoSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMemoSaved");
     emit memoSaved(Memo(obj, "onSaved"));
 }
 
 void TPJFile::onMemoDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMemoDeleted");
     emit memoDeleted(Memo(obj, "onDeleted"));
 }
 
 void TPJFile::onBatchMemosSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchMemosSaved");
     emit batchMemoSaved(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onBatchMemosDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onBatchMemosDeleted");
     emit batchMemoDeleted(idSet(obj, "sourceIds"), idSet(obj, "questionIds"));
 }
 
 void TPJFile::onQuestionSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onQuestionSaved");
     const Question question(obj, "onSaved");
     Q_UNUSED(question)
 }
 
 void TPJFile::onQuestionDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onQuestionDeleted");
     const Question question(obj, "onDeleted");
     Q_UNUSED(question)
 }
 
 void TPJFile::onAnswerSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onAnswerSaved");
     const QuestionAnswer answer(obj, "onSaved");
     Q_UNUSED(answer)
 }
 
 void TPJFile::onAnswerDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onAnswerDeleted");
     const QuestionAnswer answer(obj, "onDeleted");
     Q_UNUSED(answer)
 }
 
 void TPJFile::onMetadataSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataSaved");
     const SourceMetadata metadata(obj, "onSaved");
     Q_UNUSED(metadata)
     emit metadataUpdated(false, QVariant());
@@ -363,6 +448,7 @@ void TPJFile::onMetadataSaved(const QJsonObject &obj)
 
 void TPJFile::onMetadataDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataDeleted");
     const SourceMetadata metadata(obj, "onDeleted");
     Q_UNUSED(metadata)
     emit metadataUpdated(false, QVariant());
@@ -370,36 +456,42 @@ void TPJFile::onMetadataDeleted(const QJsonObject &obj)
 
 void TPJFile::onMetadataKeySaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataKeySaved");
     const SourceMetadataKey key(obj, "onSaved");
     Q_UNUSED(key)
 }
 
 void TPJFile::onMetadataKeyDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataKeyDeleted");
     const SourceMetadataKey key(obj, "onDeleted");
     Q_UNUSED(key)
 }
 
 void TPJFile::onMetadataValueSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataValueSaved");
     const SourceMetadataValue value(obj, "onSaved");
     Q_UNUSED(value)
 }
 
 void TPJFile::onMetadataValueDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onMetadataValueDeleted");
     const SourceMetadataValue value(obj, "onDeleted");
     Q_UNUSED(value)
 }
 
 void TPJFile::onChatMessageSaved(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onChatMessageSaved");
     const ChatMessage message(obj, "onSaved");
     Q_UNUSED(message)
 }
 
 void TPJFile::onChatMessageDeleted(const QJsonObject &obj)
 {
+    assertOnGuiThread("TPJFile::onChatMessageDeleted");
     const ChatMessage message(obj, "onDeleted");
     Q_UNUSED(message)
 }

@@ -1,43 +1,64 @@
 #pragma once
 
+#include "chatmodel.h"
 #include "datahelper.h"
+#include "groupmodel.h"
 #include "highlight.h"
 #include "memo.h"
+#include "motifgroupmodel.h"
+#include "motifmodel.h"
+#include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
+#include "questionanswermainmodel.h"
+#include "questionmodel.h"
 #include "source.h"
+#include "sourcemetadatakeymodel.h"
+#include "sourcemetadatamodel.h"
+#include "sourcemetadatavaluemodel.h"
+#include "sourcemodel.h"
 
 #include <QByteArray>
+#include <QCache>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class BatchOperationManager;
 class MotifModel;
+class QEventLoop;
 class QThreadPool;
-class QuestionModel;
 class SimpleCrypt;
-class SourceModel;
 
 // The one open project of the application: a process-wide session that every part of the
 // application reaches through instance(). It owns the service client (DataHelper), the project
-// cipher and the project's list models. It turns the client's connection and access events into
-// its own signals and user-facing texts, receives the service's pushes, and empties its models
-// when the project closes. It is the entity values' project context from its creation on.
+// cipher, the batch registry and the project's eleven list models. It turns the client's
+// connection and access events into its own signals and user-facing texts, receives the
+// service's pushes, and empties its models when the project closes. It is the entity values'
+// project context from its creation on.
 class TPJFile : public QObject, public ProjectContext
 {
     Q_OBJECT
+    Q_PROPERTY(bool isOpened READ isOpened NOTIFY isOpenedChanged)
+    Q_PROPERTY(bool singleQuestionMode READ singleQuestionMode NOTIFY singleQuestionModeChanged)
+    Q_PROPERTY(bool awaitingOpenConfirmation READ awaitingOpenConfirmation NOTIFY
+                   awaitingOpenConfirmationChanged)
+    Q_PROPERTY(QJsonObject currentProject READ currentProject NOTIFY isOpenedChanged)
+    Q_PROPERTY(bool isOwner READ isOwner NOTIFY isOwnerChanged)
     Q_PROPERTY(bool canMutate READ canMutate NOTIFY canMutateChanged)
     Q_PROPERTY(int connectedUserCount READ connectedUserCount NOTIFY connectedUsersChanged)
+    Q_PROPERTY(QuestionModel *questionModel READ getQuestionModel CONSTANT)
 
 public:
     // The process-wide session, created on first use with the application object as its parent.
     static TPJFile *instance();
     ~TPJFile() override;
 
-    // Creates the project's list models, once per process; later calls do nothing.
+    // Creates the project's eleven list models, once per process; later calls do nothing.
     void init();
 
     // Keys the project cipher from the password digest (32 lower-case hexadecimal digits of the
@@ -57,7 +78,7 @@ public:
     // The text of the question with that id in the question list; empty when there is none.
     QString questionText(int questionId) const override;
     // The title of the source with that id in the source list; empty when there is none.
-    QString sourceTitle(int sourceId) const override;
+    Q_INVOKABLE QString sourceTitle(int sourceId) const override;
 
     // The service client of the session.
     DataHelper &dataHelper() { return m_dataHelper; }
@@ -66,45 +87,85 @@ public:
     // The registry of the compound edits in flight.
     BatchOperationManager *operationManager() const { return m_operationManager; }
 
-    // The one motif model; null before the session has created its models.
-    MotifModel *getMotifModel() const { return m_motifModel; }
-    // The question list model; null before the session has created its models.
-    QuestionModel *getQuestionModel() const { return m_questionModel; }
-    // The source list model; null before the session has created its models.
-    SourceModel *getSourceModel() const { return m_sourceModel; }
     // A copy of the source with that id; -1 gives an empty source, an unknown id (or no source
     // list yet) the list's invalid source.
     Source source(int sourceId) const;
+
+    // The largest number of codings of any one motif; 0 without an open, readable project.
+    Q_INVOKABLE int maxHighlightsCount() const;
 
     // A project is open on the service.
     Q_INVOKABLE bool isOpened() const;
     // The access level allows changes; when it does not and notify is set, the user is told.
     Q_INVOKABLE bool canMutate(bool notify = false) const;
+    // Closes the project on the service and, when that succeeded (or none was open), empties the
+    // session (onFileClosed). An open lock that this session holds is released first.
+    Q_INVOKABLE void close();
+    // As close(), then drops the connection to the service (the local service ends with it).
+    Q_INVOKABLE void closeAndReset();
+    // Why the last openProject failed; empty after a success.
+    Q_INVOKABLE QString getLastOpenError() const { return m_lastOpenError; }
+    // The groups of the motif while a project is open; otherwise none.
+    Q_INVOKABLE QList<int> getAssociatedGroups(int motifId) const;
+    Q_INVOKABLE MotifModel *getMotifModel() const { return m_motifModel; }
+    Q_INVOKABLE SourceModel *getSourceModel() const { return m_sourceModel; }
+    Q_INVOKABLE SourceMetadataKeyModel *getSourceMetadataKeyModel() const
+    {
+        return m_sourceMetadataKeyModel;
+    }
+    Q_INVOKABLE SourceMetadataValueModel *getSourceMetadataValueModel() const
+    {
+        return m_sourceMetadataValueModel;
+    }
+    Q_INVOKABLE GroupModel *getGroupModel() const { return m_groupModel; }
+    Q_INVOKABLE ChatModel *getChatModel() const { return m_chatModel; }
     // The access level is "owner".
     Q_INVOKABLE bool isOwner() const;
     // The number of connections on the open project, as last pushed by the service.
     Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
+    // Stores the author name that the interface uses; the session stamps nothing with it.
+    Q_INVOKABLE void setCurrentAuthor(const QString &currentAuthor);
+
+    QuestionModel *getQuestionModel() const { return m_questionModel; }
+    QuestionAnswerMainModel *getQuestionAnswerModel() const { return m_questionAnswerModel; }
+    SourceMetadataModel *getSourceMetadataModel() const { return m_sourceMetadataModel; }
+    MotifGroupModel *getMotifGroupModel() const { return m_motifGroupModel; }
+    MotifShortcutKeyModel *getMotifShortcutKeyModel() const { return m_motifShortcutKeyModel; }
+
+    bool singleQuestionMode() const { return m_singleQuestionMode; }
+    bool awaitingOpenConfirmation() const { return m_awaitingOpenConfirmation; }
+    // The project information of the open project: "name", "project_uuid", "region".
+    QJsonObject currentProject() const;
+    QString currentAuthor() const { return m_currentAuthor; }
     // The "name" of the project info: the file path in local mode, the project name in the cloud.
     QString fileName() const;
 
-    // Closes the project on the service and, when that succeeded (or none was open), empties the
-    // session (onFileClosed).
-    Q_INVOKABLE void close();
-    // As close(), then drops the connection to the service (the local service ends with it).
-    Q_INVOKABLE void closeAndReset();
     // Empties the models and the id counters and emits fileClosed; nothing while the
     // application shuts down.
     void onFileClosed();
 
 signals:
+    void sourcesChanged();
     void sourceDeleted(int deletedId);
+    void highlightsUpdated(int sourceId, int questionId);
     void newMotifAdded(int motifId);
     void motifUpdated(int motifId);
     void motifDeleted(int motifId);
+    void motifsUpdated();
+    void groupsUpdated();
     void metadataUpdated(bool isKey = false, const QVariant &id = QVariant());
+    void answerChanged(int sourceId, int questionId);
+    void questionsChanged();
+    void sourceIconUpdated(int sourceId, const QString &icon);
+    void sourceTitleUpdated(int sourceId, const QString &title);
+    void isOpenedChanged();
+    void isOwnerChanged();
     void canMutateChanged();
     void connectedUsersChanged();
     void newSourceAdded(int sourceId);
+    void singleQuestionModeChanged();
+    void awaitingOpenConfirmationChanged();
+    void motifAppeared(int x, int y);
     void fileOpened();
     void fileClosed();
     void errorOccurred(const QString &error);
@@ -157,16 +218,35 @@ public slots:
     void onChatMessageSaved(const QJsonObject &obj);
     void onChatMessageDeleted(const QJsonObject &obj);
 
+private slots:
+    void handleFileOpenChanged();
+
 private:
     explicit TPJFile(QObject *parent);
 
     QThreadPool *m_singleWorkerPool;
     DataHelper m_dataHelper;
+    QString m_lastOpenError;
     QByteArray m_passwordHash;
     SimpleCrypt *m_cipher;
+    QCache<int, QVariantMap> m_answerCache;
+    bool m_singleQuestionMode = false;
+    bool m_openConfirmed = false;
+    bool m_awaitingOpenConfirmation = false;
+    bool m_openLockHeld = false;
+    QString m_currentAuthor;
     int m_connectedUserCount = 0;
     BatchOperationManager *m_operationManager;
+    QEventLoop *m_openConfirmationLoop = nullptr;
     MotifModel *m_motifModel = nullptr;
-    QuestionModel *m_questionModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
+    QuestionModel *m_questionModel = nullptr;
+    QuestionAnswerMainModel *m_questionAnswerModel = nullptr;
+    SourceMetadataKeyModel *m_sourceMetadataKeyModel = nullptr;
+    SourceMetadataValueModel *m_sourceMetadataValueModel = nullptr;
+    SourceMetadataModel *m_sourceMetadataModel = nullptr;
+    GroupModel *m_groupModel = nullptr;
+    MotifGroupModel *m_motifGroupModel = nullptr;
+    MotifShortcutKeyModel *m_motifShortcutKeyModel = nullptr;
+    ChatModel *m_chatModel = nullptr;
 };

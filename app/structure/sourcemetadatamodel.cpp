@@ -1,0 +1,135 @@
+#include "sourcemetadatamodel.h"
+
+#include "batchoperationmanager.h"
+#include "source.h"
+#include "sourcemetadatavaluemodel.h"
+#include "tpjfile.h"
+
+namespace {
+
+SourceMetadataValue linkedValue(int valueId)
+{
+    const SourceMetadataValueModel *values = TPJFile::instance()->getSourceMetadataValueModel();
+    return values ? values->findItemWithId(valueId) : SourceMetadataValue();
+}
+
+} // namespace
+
+SourceMetadataModel::SourceMetadataModel(DataHelper &dataHelper, QObject *parent)
+    : IModelList(dataHelper, parent)
+{
+    TPJFile *session = TPJFile::instance();
+    if (SourceMetadataValueModel *values = session->getSourceMetadataValueModel())
+        connect(values, &SourceMetadataValueModel::valueUpdated, this,
+                &SourceMetadataModel::onValueUpdated);
+    connect(session->operationManager(), &BatchOperationManager::metadataBatchUpdateFinished, this,
+            &SourceMetadataModel::asyncReload);
+}
+
+int SourceMetadataModel::VALUE_ROLE()
+{
+    static const int role = static_cast<int>(SourceMetadataField::timestamp) + 1;
+    return role;
+}
+
+QVariant SourceMetadataModel::data(const QModelIndex &index, int role) const
+{
+    if (role != VALUE_ROLE())
+        return IModelList::data(index, role);
+    if (!index.isValid() || index.row() >= rowCount())
+        return QVariant();
+    return linkedValue(get(index.row()).valueId()).value();
+}
+
+QHash<int, QByteArray> SourceMetadataModel::roleNames() const
+{
+    static const QHash<int, QByteArray> roles = [] {
+        QHash<int, QByteArray> names = SourceMetadata::roleNamesForModel();
+        names.insert(VALUE_ROLE(), QByteArrayLiteral("value"));
+        return names;
+    }();
+    return roles;
+}
+
+void SourceMetadataModel::onFileOpened()
+{
+    asyncReload();
+}
+
+void SourceMetadataModel::onModelUpdated(int row, const SourceMetadata &item,
+                                         QVector<int> changedRoles)
+{
+    Q_UNUSED(item)
+    if (changedRoles.contains(static_cast<int>(SourceMetadataField::valueId)))
+        emit dataChanged(index(row), index(row), {VALUE_ROLE()});
+}
+
+void SourceMetadataModel::onValueUpdated(const SourceMetadataValue &model)
+{
+    const int row = findIndexWithValueId(model.valueId());
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {VALUE_ROLE()});
+}
+
+bool SourceMetadataModel::contains(const SourceMetadataValue &value, int sourceId) const
+{
+    for (const SourceMetadata &link : rowsCopy()) {
+        if (link.keyId() == value.keyId() && link.valueId() == value.valueId()
+            && link.sourceId() == sourceId)
+            return true;
+    }
+    return false;
+}
+
+QList<SourceMetadata> SourceMetadataModel::findWithValue(const SourceMetadataValue &value) const
+{
+    QList<SourceMetadata> found;
+    for (const SourceMetadata &link : rowsCopy()) {
+        if (link.valueId() == value.valueId())
+            found.append(link);
+    }
+    return found;
+}
+
+SourceMetadata SourceMetadataModel::findFirstValue(int keyId, int sourceId) const
+{
+    for (const SourceMetadata &link : rowsCopy()) {
+        if (link.keyId() == keyId && link.sourceId() == sourceId)
+            return link;
+    }
+    return INVALID_INSTANCE;
+}
+
+QVariantList SourceMetadataModel::values(int sourceId, int keyId) const
+{
+    QVariantList found;
+    for (const SourceMetadata &link : rowsCopy()) {
+        if (link.sourceId() != sourceId || link.keyId() != keyId)
+            continue;
+        const SourceMetadataValue value = linkedValue(link.valueId());
+        if (value.keyId() > 0 && value.value().isValid())
+            found.append(value.value());
+    }
+    return found;
+}
+
+QList<SourceMetadata> SourceMetadataModel::findWithKeyAndSource(int keyId,
+                                                                const Source &source) const
+{
+    QList<SourceMetadata> found;
+    for (const SourceMetadata &link : rowsCopy()) {
+        if (link.sourceId() == source.sourceId() && link.keyId() == keyId)
+            found.append(link);
+    }
+    return found;
+}
+
+int SourceMetadataModel::findIndexWithValueId(int valueId) const
+{
+    const QList<SourceMetadata> rows = rowsCopy();
+    for (int row = rows.size() - 1; row >= 0; --row) {
+        if (rows.at(row).valueId() == valueId)
+            return row;
+    }
+    return -1;
+}
