@@ -2,6 +2,7 @@
 
 #include "motifcomboboxmodel.h"
 #include "motifproxymodel.h"
+#include "sourceproxymodel.h"
 #include "tessaroqml.h"
 #include "variantlistmodel.h"
 
@@ -13,4 +14,5 @@ void registerListModelQmlTypes()
     qmlRegisterType<TessaroQML>("Tessaro", 1, 0, "TessaroQML");
     qmlRegisterType<MotifProxyModel>("Tessaro", 1, 4, "MotifProxyModel");
     qmlRegisterType<MotifComboBoxModel>("Tessaro", 1, 4, "MotifComboBoxModel");
+    qmlRegisterType<SourceProxyModel>("Tessaro", 1, 4, "SourceProxyModel");
 }
