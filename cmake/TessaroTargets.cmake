@@ -28,3 +28,34 @@ function(tessaro_add_qtest name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
         "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TESSARO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${ARG_ENVIRONMENT}")
 endfunction()
+
+# GUI tests share one Xvfb per test run: the CTest fixture "xvfb" starts it (screen 0 1280x800x24,
+# no TCP, a free display number that it picks itself) before the first test that needs it and
+# stops it after the last one.
+#
+# tessaro_add_xvfb_test(NAME <name> COMMAND <program> [<argument>...] [LABELS <label>...])
+# Registers a test that runs on that display: DISPLAY points at it, QT_QPA_PLATFORM is "xcb", and
+# TESSARO_SCREENSHOT_DIR names build/screenshots, where the test saves the pictures it grabs.
+set(TESSARO_XVFB_STATE "${CMAKE_BINARY_DIR}/xvfb")
+set(TESSARO_SCREENSHOT_DIR "${CMAKE_BINARY_DIR}/screenshots")
+function(tessaro_add_xvfb_test)
+    cmake_parse_arguments(ARG "" "NAME" "COMMAND;LABELS" ${ARGN})
+    get_property(fixture_added GLOBAL PROPERTY TESSARO_XVFB_FIXTURE_ADDED)
+    if(NOT fixture_added)
+        set_property(GLOBAL PROPERTY TESSARO_XVFB_FIXTURE_ADDED TRUE)
+        add_test(NAME xvfb_start
+            COMMAND ${CMAKE_SOURCE_DIR}/cmake/xvfb-fixture.sh start ${TESSARO_XVFB_STATE})
+        add_test(NAME xvfb_stop
+            COMMAND ${CMAKE_SOURCE_DIR}/cmake/xvfb-fixture.sh stop ${TESSARO_XVFB_STATE})
+        set_tests_properties(xvfb_start PROPERTIES FIXTURES_SETUP xvfb)
+        set_tests_properties(xvfb_stop PROPERTIES FIXTURES_CLEANUP xvfb)
+        file(MAKE_DIRECTORY ${TESSARO_SCREENSHOT_DIR})
+    endif()
+    add_test(NAME ${ARG_NAME}
+        COMMAND ${CMAKE_SOURCE_DIR}/cmake/xvfb-fixture.sh run ${TESSARO_XVFB_STATE} ${ARG_COMMAND})
+    set_tests_properties(${ARG_NAME} PROPERTIES FIXTURES_REQUIRED xvfb
+        ENVIRONMENT "TESSARO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TESSARO_SCREENSHOT_DIR=${TESSARO_SCREENSHOT_DIR}")
+    if(ARG_LABELS)
+        set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+    endif()
+endfunction()

@@ -17,10 +17,11 @@ packages=(
     # Service libraries
     libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
     libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev
-    # Tests and tools
-    libgtest-dev postgresql xvfb xauth poppler-utils
+    # Tests and tools (openssl makes the test certificates; libxcb1-dev lets bench_startup watch
+    # the X server)
+    libgtest-dev postgresql xvfb xauth poppler-utils openssl libxcb1-dev
     # Data and fonts
-    wordnet-base fonts-lato
+    wordnet-base fonts-lato fonts-open-sans
 )
 
 missing=()

@@ -88,11 +88,17 @@ void quietly(const std::function<void()> &action)
     restore();
 }
 
+void printComparison(const char *label, const char *reference, const std::vector<double> &ours,
+                     const std::vector<double> &theirs)
+{
+    const double x = median(ours), y = median(theirs);
+    std::printf("%s: ours %.1f ms, %s %.1f ms, ratio %.2f\n", label, x, reference, y, x / y);
+}
+
 void printSqlite3Comparison(const char *label, const std::vector<double> &ours,
                             const std::vector<double> &theirs)
 {
-    const double x = median(ours), y = median(theirs);
-    std::printf("%s: ours %.1f ms, sqlite3 %.1f ms, ratio %.2f\n", label, x, y, x / y);
+    printComparison(label, "sqlite3", ours, theirs);
 }
 
 } // namespace tessaro::bench

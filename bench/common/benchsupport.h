@@ -44,6 +44,10 @@ bool runSqlite3(const std::filesystem::path &database, const std::filesystem::pa
 // counters there; a benchmark prints only its figures).
 void quietly(const std::function<void()> &action);
 
+// Prints "<label>: ours X ms, <reference> Y ms, ratio R" from the medians of both sides.
+void printComparison(const char *label, const char *reference, const std::vector<double> &ours,
+                     const std::vector<double> &theirs);
+
 // Prints "<label>: ours X ms, sqlite3 Y ms, ratio R" from the medians of both sides.
 void printSqlite3Comparison(const char *label, const std::vector<double> &ours,
                             const std::vector<double> &theirs);

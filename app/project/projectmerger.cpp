@@ -1,0 +1,6 @@
+#include "projectmerger.h"
+
+ProjectMerger::ProjectMerger(QObject *parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,40 @@
+import QtQuick 2.15
+import QtQuick.Controls 1.4
+import QtQuick.Controls.Styles 1.4
+import "../../Components"
+import "../../Components/Utils.js" as Utils
+
+// A drop-down with an arrow image at its right.
+ComboBox {
+    id: box
+
+    property string tooltip: ""
+
+    onHoveredChanged: if (currentText !== "" || tooltip !== "") CentralManager.onButtonHoverChanged(box)
+
+    style: ComboBoxStyle {
+        dropDownButtonWidth: Units.dp(40)
+        background: Rectangle {
+            color: ApplicationStyle.textfield_background_color
+
+            Image {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: Units.dp(40)
+                height: Units.dp(20)
+                fillMode: Image.PreserveAspectFit
+                source: Utils.iconSource("drop_down_arrow", false)
+            }
+        }
+        label: Text {
+            visible: !control.editable
+            text: box.shortened !== undefined && box.shortened !== "" ? box.shortened
+                                                                       : control.currentText
+            textFormat: Text.PlainText
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            color: ApplicationStyle.default_text_color
+            font.pixelSize: Units.dp(13)
+        }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick 2.15
+import "../Components"
+
+// A full-window overlay holding one dialog: a dark backdrop that swallows every mouse event and
+// the dialog's implementation. It shows itself on completion; the loaders of the main window
+// reset the dialog's flag once it turns invisible.
+Item {
+    id: base
+
+    property alias implementation: content.source
+    property var implementationProperties: ({})
+    property bool completed: false
+    property bool _shown: false
+
+    signal accepted()
+    signal closed()
+
+    anchors.fill: parent
+    z: 100
+    opacity: 0
+    visible: opacity !== 0
+
+    Behavior on opacity {
+        NumberAnimation { duration: 200 }
+    }
+
+    function show() {
+        if (_shown)
+            return
+        _shown = true
+        opacity = 1
+        CentralManager.overlayCount += 1
+    }
+
+    function hide() {
+        if (!_shown)
+            return
+        _shown = false
+        CentralManager.overlayCount -= 1
+        // A dialog closed before its first frame has nothing to fade out.
+        if (opacity === 0)
+            closed()
+        else
+            opacity = 0
+    }
+
+    function close() {
+        hide()
+        gc()
+    }
+
+    onOpacityChanged: if (completed && !_shown && opacity === 0) closed()
+    Component.onCompleted: {
+        completed = true
+        show()
+    }
+    Component.onDestruction: {
+        if (_shown)
+            CentralManager.overlayCount -= 1
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+        opacity: 0.6
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel.accepted = true
+    }
+
+    Loader {
+        id: content
+
+        anchors.centerIn: parent
+        onLoaded: {
+            for (var name in base.implementationProperties)
+                item[name] = base.implementationProperties[name]
+            if (item.hasOwnProperty("dialogBase"))
+                item.dialogBase = base
+        }
+    }
+}

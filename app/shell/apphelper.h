@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QClipboard;
+class QEventLoop;
+class TPJFile;
+class UndoManager;
+
+// The controller that the QML interface reaches as "appHelper": the operations that belong to no
+// entity model, and three pieces of application-wide state that QML binds to (clipboard text,
+// the start-up file, touch screen).
+class AppHelper : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(
+        bool clipboardContainsText READ clipboardContainsText NOTIFY clipboardContainsTextChanged)
+    Q_PROPERTY(QString userInvokedFile READ userInvokedFile NOTIFY userInvokedFileChanged)
+    Q_PROPERTY(bool isTouchEnabledDevice READ isTouchEnabledDevice NOTIFY dummySignal)
+
+public:
+    AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent = nullptr);
+
+    bool clipboardContainsText() const { return m_clipboardContainsText; }
+    QString userInvokedFile() const { return m_userInvokedFile; }
+    // True when one of the input devices is a touch screen (touch pads do not count).
+    bool isTouchEnabledDevice() const;
+
+    // Replaces the start-up file as the platform asked (no checks); signals only a change.
+    void setUserInvokedFile(const QString &path);
+
+    // The start-up file named by a program's arguments: with more than one argument, the
+    // absolute path of the last one when it is an existing, writable plain file with the
+    // suffix "tpj" in any letter case; otherwise empty.
+    static QString startupFileFromArguments(const QStringList &arguments);
+    // Opaque black for a light background, opaque white for a dark one.
+    static QColor contrastFontColorStatic(const QColor &background);
+    // The folder in which the synonyms file is looked for as "../Resources/synonyms.db";
+    // the program's folder unless a test sets another.
+    static QString programFolder();
+    static void setProgramFolderForTesting(const QString &folder);
+
+    // The WebSocket time-out of the service client, in milliseconds.
+    Q_INVOKABLE int wsTimeout() const;
+    Q_INVOKABLE QColor contrastFontColor(const QColor &background) const;
+    Q_INVOKABLE QColor memoColor() const;
+    Q_INVOKABLE void dumpObject(const QVariant &o) const;
+    // Sets the author that new undoable commands stamp on what they create.
+    Q_INVOKABLE void setCurrentAuthor(const QString &author);
+    Q_INVOKABLE void setClipboardText(const QString &text);
+    Q_INVOKABLE void processEvents();
+    Q_INVOKABLE void clearUserInvokedFile();
+    Q_INVOKABLE QString applicationVersion() const;
+
+signals:
+    void searchResultsAvailable(const QVariantList &results);
+    void searchStarted();
+    void searchFinished();
+    void clipboardContainsTextChanged();
+    void userInvokedFileChanged();
+    void dummySignal();
+    void csvImportProgress(int record, int of, int progress, bool finished);
+
+private slots:
+    void clipboardDataChanged();
+
+private:
+    void openSynonyms();
+
+    TPJFile *m_file;
+    UndoManager *m_undoManager;
+    QEventLoop *m_eventLoop;
+    QClipboard *m_clipboard;
+    bool m_clipboardContainsText = false;
+    QString m_userInvokedFile;
+};

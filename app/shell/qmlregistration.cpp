@@ -1,0 +1,64 @@
+#include "qmlregistration.h"
+
+#include "idmanager.h"
+#include "questionmodel.h"
+#include "sourcemodel.h"
+#include "tessarowindow.h"
+
+#include <QMetaType>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace {
+
+constexpr const char *ModuleUri = "Tessaro";
+
+template<typename T>
+void registerCreatable(const QmlTypeRow &row)
+{
+    qmlRegisterType<T>(ModuleUri, row.majorVersion, row.minorVersion, row.name);
+}
+
+template<typename T>
+void registerUncreatable(const QmlTypeRow &row)
+{
+    qmlRegisterUncreatableType<T>(ModuleUri, row.majorVersion, row.minorVersion, row.name,
+                                  row.uncreatableReason);
+}
+
+} // namespace
+
+const QVector<QmlTypeRow> &qmlTypeRows()
+{
+    static const QVector<QmlTypeRow> rows = {
+        {"TessaroWindow", 1, 2, QString(), registerCreatable<TessaroWindow>},
+    };
+    return rows;
+}
+
+void registerQmlTypes()
+{
+    for (const QmlTypeRow &row : qmlTypeRows())
+        row.registerType(row);
+}
+
+void registerEarlyMetaTypes()
+{
+    qRegisterMetaType<QVector<int>>("QVector<int>");
+    qRegisterMetaType<QuestionModel *>("QuestionModel*");
+}
+
+void registerModelMetaTypes()
+{
+    qRegisterMetaType<SourceModel *>("SourceModel*");
+}
+
+void publishContextObjects(QQmlContext *context, const ContextObjects &objects)
+{
+    context->setContextProperty(QStringLiteral("tpjFile"), objects.file);
+    context->setContextProperty(QStringLiteral("appHelper"), objects.controller);
+    context->setContextProperty(QStringLiteral("undoManager"), objects.undoManager);
+    context->setContextProperty(QStringLiteral("instantiator"), objects.instantiator);
+    context->setContextProperty(QStringLiteral("projectMerger"), objects.projectMerger);
+    context->setContextProperty(QStringLiteral("idManager"), IdManager::instance());
+}

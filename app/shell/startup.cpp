@@ -1,0 +1,137 @@
+#include "startup.h"
+
+#include "apphelper.h"
+#include "buildsettings.h"
+#include "localnetworkaccessmanagerfactory.h"
+#include "modelinstantiator.h"
+#include "projectmerger.h"
+#include "qmlregistration.h"
+#include "terminationsignals.h"
+#include "tessaroapplication.h"
+#include "tpjfile.h"
+#include "undomanager.h"
+#include "versioncheck.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QQmlApplicationEngine>
+#include <QTimer>
+
+void dev0MessageHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+Startup::Startup(int &argc, char **argv)
+    : m_argc(argc)
+    , m_argv(argv)
+    , m_versionEndpoint(VersionCheck::defaultEndpoint())
+    , m_downloadPage(QStringLiteral(TESSARO_DOWNLOAD_PAGE))
+    , m_rootDocument(QStringLiteral("qrc:///qml/main.qml"))
+{
+}
+
+bool Startup::offerUpdate(VersionCheck &check, const QUrl &downloadPage)
+{
+    // Only a readable answer that names other versions is an offer: an unreachable, refusing or
+    // silent endpoint says nothing about versions.
+    if (!check.checkForUpdate() || !check.answerRead())
+        return false;
+    QMessageBox box(QMessageBox::Warning, QObject::tr("Update available!"),
+                    QObject::tr("We've got an update for you!\nDownload now?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    if (box.exec() != QMessageBox::Yes)
+        return false;
+    QDesktopServices::openUrl(downloadPage);
+    return true;
+}
+
+int Startup::run()
+{
+    const QtMessageHandler previousHandler = qInstallMessageHandler(dev0MessageHandler);
+    qDebug() << "\nAPPLICATION STARTING";
+    registerEarlyMetaTypes();
+
+    TessaroApplication application(m_argc, m_argv);
+    if (m_afterApplicationCreated)
+        m_afterApplicationCreated();
+
+    {
+        VersionCheck check(m_versionEndpoint);
+        if (offerUpdate(check, m_downloadPage)) {
+            qInstallMessageHandler(previousHandler);
+            return 0;
+        }
+    }
+
+    QApplication::setStyle(QStringLiteral("fusion"));
+    QCoreApplication::setOrganizationName(QStringLiteral(TESSARO_ORGANIZATION_NAME));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(TESSARO_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
+
+    TPJFile *file = TPJFile::instance();
+    file->init();
+
+    QLoggingCategory::setFilterRules(QStringLiteral(
+        "appHelper.debug=false\n highlighter.debug=false\n documentChangeTracker=false"));
+
+    for (const char *font : {":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Semibold.ttf",
+                             ":/fonts/SourceCodePro-Regular.ttf", ":/fonts/SourceCodePro-Bold.ttf",
+                             ":/fonts/Lato-Regular.ttf", ":/fonts/Lato-Bold.ttf"})
+        QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+    QApplication::setFont(QFont(QStringLiteral("Lato")));
+
+    registerModelMetaTypes();
+    registerQmlTypes();
+
+    int exitCode = 0;
+    {
+        UndoManager undoManager(file);
+        AppHelper controller(&undoManager, file);
+        ModelInstantiator instantiator;
+        ProjectMerger projectMerger;
+        application.setController(&controller);
+
+        LocalNetworkAccessManagerFactory networkFactory;
+        QQmlApplicationEngine engine;
+        engine.setNetworkAccessManagerFactory(&networkFactory);
+        publishContextObjects(engine.rootContext(),
+                              {file, &controller, &undoManager, &instantiator, &projectMerger});
+
+        // A root document that fails to load ends the program rather than leaving it idle
+        // without a window.
+        const QUrl rootDocument = m_rootDocument;
+        QObject::connect(
+            &engine, &QQmlApplicationEngine::objectCreated, &application,
+            [rootDocument](QObject *object, const QUrl &url) {
+                if (!object && url == rootDocument)
+                    QCoreApplication::exit(1);
+            },
+            Qt::QueuedConnection);
+        engine.load(m_rootDocument);
+
+        // Until the sign-in dialog takes it over, the application connects in local mode as
+        // soon as the event loop runs.
+        if (m_connectAtStart)
+            QTimer::singleShot(0, file, [file] { file->dataHelper().connectToServer(false); });
+
+        TerminationSignals terminationSignals;
+        if (m_beforeEventLoop)
+            m_beforeEventLoop(engine);
+        exitCode = TessaroApplication::exec();
+        if (m_afterEventLoop)
+            m_afterEventLoop(engine);
+
+        // The project and the service connection close before any QML object dies.
+        file->closeAndReset();
+
+        application.setController(nullptr);
+        // Leaving this block destroys the engine with every QML object, then the project
+        // merger, the entity factory, the controller and the undo manager.
+    }
+    qInstallMessageHandler(previousHandler);
+    return exitCode;
+}

@@ -1,0 +1,170 @@
+import QtQuick 2.15
+import QtTest 1.15
+import "qrc:/qml/Components"
+
+TestCase {
+    id: test
+
+    name: "MainWindow"
+    when: windowShown
+
+    property var window: null
+
+    function resetFlags() {
+        CentralManager.showLogin = false
+        CentralManager.showCloudOpenFileDialog = false
+        CentralManager.showOpenFileDialog = false
+        CentralManager.showEditQuestionsDialog = false
+        CentralManager.showMetadataEditor = false
+        CentralManager.showGroupsDialogForMotifId = -1
+        CentralManager.showPreferencesDialogForMotif = -1
+        CentralManager.showIntroSlider = false
+        CentralManager.reportOutputFolder = ""
+        CentralManager.connected = true
+    }
+
+    function initTestCase() {
+        resetFlags()
+        var component = Qt.createComponent("qrc:/qml/Screens/MainScreen/MainWindow.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        window = component.createObject(null, { documentRoot: stubRoot })
+        verify(window)
+        window.show()
+        tryCompare(window, "visible", true)
+    }
+
+    function cleanupTestCase() {
+        resetFlags()
+        window.destroy()
+    }
+
+    function dialogName(loaderName) {
+        var loader = findChild(window.contentItem, loaderName)
+        return loader && loader.item ? loader.item.objectName : ""
+    }
+
+    function test_loaders_data() {
+        return [
+            { tag: "sign-in and questions editor", flags: { showLogin: true, showEditQuestionsDialog: true },
+              first: "login", second: "questionsEditor" },
+            { tag: "cloud open before local open",
+              flags: { showCloudOpenFileDialog: true, showOpenFileDialog: true },
+              first: "cloudOpen", second: "" },
+            { tag: "missing documents are skipped",
+              flags: { showPreferencesDialogForMotif: 5, showMetadataEditor: true, showOpenFileDialog: true },
+              first: "open", second: "" },
+            { tag: "only missing documents", flags: { showMetadataEditor: true, showGroupsDialogForMotifId: 3 },
+              first: "", second: "" }
+        ]
+    }
+
+    function test_loaders(data) {
+        resetFlags()
+        for (var name in data.flags)
+            CentralManager[name] = data.flags[name]
+        tryCompare(test, "firstShown", data.first, 3000, "", dialogName("firstLoader"))
+        compare(dialogName("secondLoader"), data.second)
+        resetFlags()
+        tryCompare(CentralManager, "overlayCount", 0)
+    }
+
+    readonly property string firstShown: window ? window.firstRow >= 0 ? window.firstRows[window.firstRow].name : "" : ""
+
+    function test_closingSignInShowsOpenDialogOfMode_data() {
+        return [
+            { tag: "local", cloud: false, dialog: "open", flag: "showOpenFileDialog" },
+            { tag: "cloud", cloud: true, dialog: "cloudOpen", flag: "showCloudOpenFileDialog" }
+        ]
+    }
+
+    function test_closingSignInShowsOpenDialogOfMode(data) {
+        resetFlags()
+        CentralManager.cloud = data.cloud
+        CentralManager.showLogin = true
+        tryCompare(test, "loginItemName", "login")
+        var loader = findChild(window.contentItem, "firstLoader")
+        loader.item.close()
+        tryCompare(CentralManager, "showLogin", false)
+        compare(CentralManager[data.flag], true)
+        tryCompare(test, "loginItemName", data.dialog)
+        resetFlags()
+        CentralManager.cloud = true
+    }
+
+    readonly property string loginItemName: {
+        if (!window)
+            return ""
+        var loader = findChild(window.contentItem, "firstLoader")
+        return loader && loader.item && loader.status === Loader.Ready ? loader.item.objectName : ""
+    }
+
+    function test_errorText_data() {
+        var text500 = new Array(501).join("x")
+        return [
+            { tag: "500 characters whole", text: text500, shown: text500 },
+            { tag: "501 characters cut", text: text500 + "y", shown: text500 + "..." }
+        ]
+    }
+
+    function test_errorText(data) {
+        tpjFile.errorOccurred(data.text)
+        var box = findChild(window.contentItem, "errorBox")
+        verify(box.visible)
+        compare(findChild(box, "messageText").text, data.shown)
+        box.close()
+    }
+
+    function test_markupShownLiterally() {
+        var markup = "<b>bold</b> <img src='http://127.0.0.1:1/x.png'>"
+        tpjFile.notifyUser(markup)
+        var box = findChild(window.contentItem, "notificationBox")
+        verify(box.visible)
+        var text = findChild(box, "messageText")
+        compare(text.text, markup)
+        compare(text.textFormat, Text.PlainText)
+        compare(findChild(box, "messageTitle").text, "Notification")
+        box.close()
+    }
+
+    function test_noCloseWhileReportRuns() {
+        CentralManager.reportOutputFolder = "/tmp/report-in-progress"
+        verify(!window.close())
+        verify(window.visible)
+        CentralManager.reportOutputFolder = ""
+    }
+
+    function test_connectionOverlay_data() {
+        return [
+            { tag: "connection lost", another: false,
+              text: "Connection lost, reconnecting..." },
+            { tag: "another session", another: true,
+              text: "Connection lost because another session has been started.\nThis client will not reconnect." }
+        ]
+    }
+
+    function test_connectionOverlay(data) {
+        resetFlags()
+        CentralManager.region = ""
+        if (data.another)
+            tpjFile.closedDueToAnotherSession()
+        else
+            tpjFile.disconnected()
+        tryCompare(window, "overlayShown", true)
+        var text = findChild(window.contentItem, "connectionLostText")
+        verify(text)
+        compare(text.text, data.text)
+        // Signing in again removes the overlay; it is never pushed twice.
+        CentralManager.showLogin = true
+        tryCompare(window, "overlayShown", false)
+        tpjFile.connected()
+        tryCompare(window, "overlayShown", false)
+        resetFlags()
+    }
+
+    function test_title() {
+        compare(window.title, "Tessaro 2.5.3")
+        tpjFile.currentProject = { name: "Interviews" }
+        compare(window.title, "Tessaro 2.5.3 - Interviews")
+        tpjFile.currentProject = null
+    }
+}
