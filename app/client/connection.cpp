@@ -1,8 +1,10 @@
 #include "connection.h"
 
 #include "api.h"
+#include "httphandler.h"
 #include "websockethandler.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -19,8 +21,11 @@ const int workerEndLimit = 15000;
 
 Connection::Connection()
     : m_reconnectTimer(new QTimer)
+    , m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
+    , m_httpHandler(new HttpHandler)
     , m_webSocketHandler(new WebSocketHandler)
     , m_replyDeadline(API::WSDeadline)
+    , m_httpDeadline(API::HTTPDeadline)
 {
     m_webSocketHandler->moveToThread(&m_workerThread);
     connect(&m_workerThread, &QThread::finished, m_webSocketHandler, &QObject::deleteLater);
@@ -36,6 +41,7 @@ Connection::Connection()
     connect(
         handler, &WebSocketHandler::closedDueToAnotherSession, this,
         [this] {
+            setService({}, {});
             m_connected = false;
             m_waiter.abort();
             emit closedDueToAnotherSession();
@@ -43,7 +49,8 @@ Connection::Connection()
         Qt::DirectConnection);
     connect(
         handler, &WebSocketHandler::connected, this,
-        [this] {
+        [this, handler] {
+            setService(handler->url(), m_remote.load() ? QByteArray() : handler->localToken());
             m_connected = true;
             if (m_reconnectEnabled.load())
                 emit reconnected();
@@ -55,6 +62,7 @@ Connection::Connection()
     connect(
         handler, &WebSocketHandler::disconnected, this,
         [this] {
+            setService({}, {});
             m_connected = false;
             m_waiter.abort();
             // Decided now: a close that the application asked for has cleared the flag before.
@@ -109,8 +117,21 @@ Connection::Connection()
     connect(m_reconnectTimer, &QTimer::timeout, this, &Connection::onRetryTimeout);
     connect(this, &Connection::reconnected, m_reconnectTimer, &QTimer::stop);
 
+    // The HTTP transport lives on the worker thread too; its results release the waiter there.
+    m_httpHandler->moveToThread(&m_workerThread);
+    connect(&m_workerThread, &QThread::finished, m_httpHandler, &QObject::deleteLater);
+    connect(this, &Connection::initHttp, m_httpHandler, &HttpHandler::init);
+    connect(this, &Connection::httpPost, m_httpHandler, &HttpHandler::post);
+    connect(this, &Connection::httpGet, m_httpHandler, &HttpHandler::get);
+    connect(this, &Connection::httpAbort, m_httpHandler, &HttpHandler::abort);
+    connect(
+        m_httpHandler, &HttpHandler::finished, this,
+        [this](const Message &message, int tag) { m_waiter.offerHttp(message, tag); },
+        Qt::DirectConnection);
+
     m_workerThread.start();
     emit initWS();
+    emit initHttp();
 }
 
 Connection::~Connection()
@@ -155,12 +176,17 @@ bool Connection::connectToServer(bool remote)
         m_reconnectEnabled = false;
         emit disconnectWS();
     }
+    QString ticket;
     if (remote) {
-        // The cloud connection (ticket and regional service) is not built yet.
-        qDebug() << "no cloud connection";
-        return false;
+        const Message answer = oneTimeTicket();
+        if (!answer.status) {
+            qDebug() << "no ticket" << answer.code << answer.message;
+            return false;
+        }
+        // A ticket that is not letters and digits ends the attempt in the transport, unsent.
+        ticket = answer.data.value(QStringLiteral("ticket")).toString();
     }
-    m_remote = false;
+    m_remote = remote;
     m_msgCounter = 0;
     // A new connection: nothing armed or listening on the old one may take its frames.
     m_waiter.abort();
@@ -180,7 +206,10 @@ bool Connection::connectToServer(bool remote)
             }
         },
         Qt::QueuedConnection);
-    emit connectLocal();
+    if (remote)
+        emit connectRemote(ticket);
+    else
+        emit connectLocal();
     if (!ended)
         loop.exec();
     QObject::disconnect(watch);
@@ -192,12 +221,13 @@ bool Connection::connectToServer(bool remote)
 
 void Connection::disconnect(bool logout)
 {
-    Q_UNUSED(logout)
     m_reconnectEnabled = false;
     m_reconnectTimer->stop();
     // Requests made from now on would be lost with the closing socket: they are refused at once.
     m_connected = false;
     emit disconnectWS();
+    if (m_remote.load() && logout)
+        this->logout();
 }
 
 void Connection::startRetries()
@@ -221,6 +251,8 @@ void Connection::onRetryTimeout()
 
 bool Connection::craftAndSendMessage(const QString &query)
 {
+    if (!tokenCheck())
+        return false;
     const int msgId = nextMessageId();
     emit sendWS(envelope(query, msgId, m_accessToken));
     return true;
@@ -238,6 +270,8 @@ ReplyBase Connection::sendAndWaitForResponse(const QString &query)
 
 ReplyBase Connection::sendAndWaitForResponse(const QString &query, const ReplyBase::Acceptor &accept)
 {
+    if (!tokenCheck())
+        return ReplyBase();
     const int msgId = nextMessageId();
     m_waiter.arm(msgId, ReplyBase::responseKey(query), accept);
     if (!m_connected.load()) {
@@ -263,4 +297,147 @@ void Connection::detachListeningReplies()
             reply->detach();
     }
     m_listening.clear();
+}
+
+QString Connection::signInExpiredNotice()
+{
+    return QStringLiteral("Your sign-in has expired; the request was not sent.");
+}
+
+void Connection::setClockForTesting(std::function<qint64()> clock)
+{
+    m_clock = clock ? std::move(clock) : [] { return QDateTime::currentSecsSinceEpoch(); };
+}
+
+qint64 Connection::now() const
+{
+    return m_clock();
+}
+
+void Connection::setTokens(const QString &accessToken, const QString &refreshToken)
+{
+    m_accessToken = accessToken;
+    m_refreshToken = refreshToken;
+    m_tokenTime = now();
+}
+
+bool Connection::setAuthorization(QNetworkRequest &request) const
+{
+    const QString value = QStringLiteral("Bearer ") + m_accessToken;
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    request.setRawHeader("Authorization", value.toLatin1());
+    return true;
+}
+
+void Connection::setService(const QString &url, const QByteArray &token)
+{
+    QMutexLocker locker(&m_serviceLock);
+    m_serviceUrl = url;
+    m_serviceToken = token;
+}
+
+QString Connection::serviceUrl() const
+{
+    QMutexLocker locker(&m_serviceLock);
+    return m_serviceUrl;
+}
+
+QByteArray Connection::serviceToken() const
+{
+    QMutexLocker locker(&m_serviceLock);
+    return m_serviceToken;
+}
+
+bool Connection::needsRefresh() const
+{
+    return m_remote.load() && now() - m_tokenTime > API::tokenRefreshRate;
+}
+
+bool Connection::hasAccess()
+{
+    return needsRefresh() ? refreshAccess() : true;
+}
+
+bool Connection::tokenCheck()
+{
+    if (hasAccess())
+        return true;
+    qDebug() << "NO CONNECTION";
+    if (!m_signInExpiredShown) {
+        m_signInExpiredShown = true;
+        emit signInExpired();
+    }
+    return false;
+}
+
+Message Connection::httpExchange(QNetworkRequest request, const QByteArray *body)
+{
+    const int tag = ++m_httpTag;
+    HttpHandler::setTag(request, tag);
+    m_waiter.armHttp(tag);
+    if (body)
+        emit httpPost(request, *body);
+    else
+        emit httpGet(request);
+    Message result;
+    if (!m_waiter.waitHttp(m_httpDeadline, result)) {
+        // Whatever comes for this tag later is dropped by the waiter.
+        emit httpAbort(tag);
+    }
+    return result;
+}
+
+Message Connection::oneTimeTicket()
+{
+    QNetworkRequest request = HttpHandler::jsonRequest(API::instance()->tessaroTicket());
+    if (request.url().isEmpty() || !setAuthorization(request))
+        return Message();
+    const Message first = httpExchange(request, nullptr);
+    if (first.code != 401)
+        return first;
+    refreshAccess();
+    if (!setAuthorization(request))
+        return first;
+    return httpExchange(request, nullptr);
+}
+
+bool Connection::refreshAccess()
+{
+    const QNetworkRequest request = HttpHandler::jsonRequest(API::instance()->refresh());
+    const QByteArray body = HttpHandler::indentedJson(
+        QJsonObject{{QStringLiteral("access_token"), m_accessToken},
+                    {QStringLiteral("refresh_token"), m_refreshToken}});
+    qDebug() << "refresh access";
+    const Message answer = httpExchange(request, &body);
+    if (!answer.status)
+        return false;
+    const QJsonObject account = answer.data.value(QStringLiteral("account")).toObject();
+    const QString accessToken = account.value(QStringLiteral("access_token")).toString();
+    if (accessToken.isEmpty())
+        return false;
+    m_accessToken = accessToken;
+    m_refreshToken = account.value(QStringLiteral("refresh_token")).toString();
+    m_tokenTime = now();
+    m_signInExpiredShown = false;
+    return true;
+}
+
+bool Connection::logout()
+{
+    if (m_refreshToken.isEmpty())
+        return true;
+    const QNetworkRequest request = HttpHandler::jsonRequest(API::instance()->logout());
+    const QByteArray body = HttpHandler::indentedJson(
+        QJsonObject{{QStringLiteral("refresh_token"), m_refreshToken}});
+    qDebug() << "logout";
+    const Message answer = httpExchange(request, &body);
+    if (!answer.status)
+        return false;
+    m_accessToken.clear();
+    m_refreshToken.clear();
+    m_tokenTime = now();
+    return true;
 }

@@ -49,6 +49,8 @@ DataHelper::DataHelper()
         [this] { emit closedDueToAnotherSession(); }, Qt::DirectConnection);
     connect(m_connection, &Connection::accessChanged, this, &DataHelper::onAccessChanged,
             Qt::DirectConnection);
+    connect(m_connection, &Connection::signInExpired, this,
+            [this] { emit signInExpired(Connection::signInExpiredNotice()); });
     // Queued to the GUI thread: the project that was open is opened again on the new connection.
     connect(m_connection, &Connection::reconnected, this, [this] {
         const QJsonObject info = projectInfo();
@@ -122,6 +124,18 @@ bool DataHelper::openProject(const QJsonObject &info)
     if (!m_connection->isRemote() && !name.isEmpty() && QDir::isRelativePath(name)) {
         name = QFileInfo(name).absoluteFilePath();
         requested.insert(QStringLiteral("name"), name);
+    }
+    if (m_connection->isRemote()) {
+        // A project of another region lives on that region's service: connect there, with a
+        // new ticket, before it is opened.
+        const QString region = info.value(QLatin1String("region")).toString();
+        const QString current = API::instance()->getCurrentRegion();
+        if (region != current) {
+            qDebug() << "change region" << region << current;
+            if (!region.isEmpty())
+                API::instance()->setCurrentRegion(region);
+            m_connection->connectToServer(true);
+        }
     }
     if (!m_connection->isConnected())
         m_connection->connectToServer(m_connection->isRemote());

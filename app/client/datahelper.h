@@ -1,6 +1,7 @@
 #pragma once
 
 #include "idsource.h"
+#include "message.h"
 #include "reply.h"
 
 #include <QJsonObject>
@@ -12,10 +13,15 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
+
+#include <functional>
 
 class Connection;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 // The application's client of the project service, held by value by the project session. This
 // part is the session half: connecting, opening and closing a project on the service, the access
@@ -84,6 +90,52 @@ public:
     QRecursiveMutex &sessionLock() const { return m_sessionLock; }
     QNetworkAccessManager *networkManager() const { return m_networkManager; }
 
+    // The HTTP calls below wait on the calling thread in a local event loop, at most
+    // API::HTTPDeadline each, and take no lock. The project-manager calls carry the connection's
+    // access token and are sent once more after a 401 and a token refresh (whose result is
+    // ignored). A UUID that is not canonical, or a token that cannot go into a header, sends
+    // nothing and gives a new Message (code -1, status false).
+
+    // Waits for a reply of this object's network manager and returns its Message; after the
+    // deadline the request is aborted, which gives a network error's Message.
+    Message httpReplyGetter(QSharedPointer<QNetworkReply> reply) const;
+
+    // Signs in at the account service; on status true stores the account's tokens in the
+    // connection and its region and regional service map in API. The password is not kept.
+    Message login(const QString &email, const QString &password);
+    Message projects() const;
+    Message projectsShared() const;
+    Message projectByName(const QString &name) const;
+    Message createNewProject(const QString &name) const;
+    // A copy of the open project under the new name ("orig_project_uuid" from the project info
+    // when it has "project_uuid").
+    Message saveAsProject(const QString &name);
+    Message removeProject(const QString &uuid) const;
+    // Uploads the local file as a multipart form ("tpjFile", the file name without a final
+    // ".tpj"), streamed from the file. A file that cannot be opened gives a failed Message
+    // without a request.
+    Message uploadProject(const QUrl &localFile) const;
+    // Downloads the project file to the local file through a temporary file, which replaces the
+    // local file only when the whole body came with status 200; otherwise false and the local
+    // file stays as it was. Refreshes old tokens first; never repeated.
+    bool downloadProject(const QString &uuid, const QUrl &localFile);
+    // True when an update is available: everything but the version endpoint answering
+    // "auth_service" 2, "project_service" 3 and "tessaro_service" 7, as numbers.
+    static bool checkForUpdate();
+
+    // The whole-project document of the project that info names: locally from the connected
+    // service's "/v1/projects/json" (with its per-launch token, never a cloud token), in the
+    // cloud from the project manager. On success data holds "project_json". Without a connected
+    // local service nothing is sent.
+    Message getProjectAsJSON(const QJsonObject &info) const;
+    // Sends info without "project_uuid" and with "project_json" set to the document, from which
+    // the service creates or fills the project.
+    Message uploadProjectAsJSON(QJsonObject info, const QJsonValue &document) const;
+
+    // For tests: the bound of this object's HTTP waits and of the version check
+    // (API::HTTPDeadline by default; 0 restores it).
+    static void setHttpDeadlineForTesting(int milliseconds);
+
 // The entity reads and writes (library tessaro_data).
 #include "../data/datahelperdataaccess.h"
 
@@ -96,9 +148,18 @@ signals:
     void queryNotAllowed() const;
     void accessChanged(const QString &newAccess);
     void accessRevoked();
+    // A request was dropped because the cloud sign-in could not be refreshed; carries the notice
+    // for the user (Connection::signInExpiredNotice), once until the next successful refresh.
+    void signInExpired(const QString &notice);
 
 private:
     void onAccessChanged(const QString &newAccess);
+    // Sends the request with the access token, and once more after a 401 and a token refresh.
+    Message authorizedCall(QNetworkRequest request,
+                           const std::function<QNetworkReply *(const QNetworkRequest &)> &send) const;
+    // "http://127.0.0.1:<port>/v1/projects/json" of the connected local service (with "?name="
+    // and the absolute path of name when withName); empty when none is connected.
+    QUrl localTransferUrl(const QString &name, bool withName) const;
 
     bool m_opened = false;
     // An openProject is running (the reconnect relay then opens nothing itself).

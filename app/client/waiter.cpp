@@ -51,3 +51,33 @@ ReplyBase Waiter::wait(int timeoutMs)
     m_jsonData = QJsonObject();
     return ReplyBase(m_msgId, m_status, jsonData);
 }
+
+void Waiter::armHttp(int tag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_awaitedTag = tag;
+    m_httpDone = false;
+    m_httpResult = Message();
+}
+
+void Waiter::offerHttp(const Message &message, int tag)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_httpDone || tag != m_awaitedTag)
+        return;
+    m_httpResult = message;
+    m_httpDone = true;
+    m_released.notify_all();
+}
+
+bool Waiter::waitHttp(int timeoutMs, Message &message)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_released.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_httpDone; });
+    const bool answered = m_httpDone;
+    message = answered ? m_httpResult : Message();
+    m_awaitedTag = 0;
+    m_httpDone = false;
+    m_httpResult = Message();
+    return answered;
+}

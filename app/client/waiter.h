@@ -1,5 +1,6 @@
 #pragma once
 
+#include "message.h"
 #include "replybase.h"
 
 #include <QJsonObject>
@@ -27,6 +28,15 @@ public:
     // an empty reply when there is none. The slot is disarmed afterwards.
     ReplyBase wait(int timeoutMs);
 
+    // The HTTP slot, for the connection's own HTTP requests: armed for one request tag, released
+    // by the result that carries that tag; results of other tags (late answers to abandoned
+    // requests) are dropped.
+    void armHttp(int tag);
+    void offerHttp(const Message &message, int tag);
+    // Blocks until the armed HTTP request has its result or timeoutMs have passed. True with the
+    // result in message; false with message a new Message when the time ran out.
+    bool waitHttp(int timeoutMs, Message &message);
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_released;
@@ -38,4 +48,8 @@ private:
     int m_msgId = 0;
     int m_status = 0;
     QJsonObject m_jsonData;
+
+    int m_awaitedTag = 0;
+    bool m_httpDone = false;
+    Message m_httpResult;
 };

@@ -279,9 +279,14 @@ void WebSocketHandler::connectLocal()
 void WebSocketHandler::connectRemote(const QString &ticket)
 {
     beginAttempt();
-    Q_UNUSED(ticket)
-    // The cloud endpoint comes with the cloud connection.
-    failAttempt("no cloud endpoint");
+    // Ticket and regional host are checked before they go into the URL.
+    const QString url = API::instance()->tessaroEndpoint(ticket);
+    if (url.isEmpty()) {
+        failAttempt("the ticket or the regional host was refused");
+        return;
+    }
+    qDebug() << "cloud endpoint of region" << API::instance()->getCurrentRegion();
+    openSocket(url, QByteArray());
 }
 
 void WebSocketHandler::beginAttempt()

@@ -62,31 +62,53 @@ bool DataHelper::admitsRequest(RequestKind kind, bool logNoConnection) const
     return kind == RequestKind::Read ? canQuery() : canMutate(true);
 }
 
+bool DataHelper::sendWrite(const std::function<QString()> &buildText)
+{
+    QMutexLocker locker(&sessionLock());
+    if (!admitsRequest(RequestKind::Write, false))
+        return false;
+    return connection()->sendMut(buildText());
+}
+
+bool DataHelper::readReply(RequestKind kind, bool logNoConnection,
+                           const std::function<QString()> &buildText, ReplyBase *reply) const
+{
+    if (!admitsRequest(kind, logNoConnection))
+        return false;
+    *reply = connection()->sendAndWaitForResponse(buildText());
+    return true;
+}
+
 QJsonValue DataHelper::rawQuery(const QString &query, const QString &key) const
 {
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, false))
+    ReplyBase reply;
+    if (!readReply(
+            RequestKind::Read, false, [&query] { return query; }, &reply))
         return QJsonValue();
-    return connection()->sendAndWaitForResponse(query).data().value(key);
+    return reply.data().value(key);
 }
 
 int DataHelper::getCount(const QString &query, const QString &key) const
 {
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, true))
+    ReplyBase reply;
+    if (!readReply(
+            RequestKind::Read, true, [&query] { return query; }, &reply))
         return 0;
-    return connection()->sendAndWaitForResponse(query).data().value(key).toInt(0);
+    return reply.data().value(key).toInt(0);
 }
 
 QList<QVariant> DataHelper::getIds(const QString &query, const QString &entityName,
                                    const QString &key) const
 {
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, true))
+    ReplyBase reply;
+    if (!readReply(
+            RequestKind::Read, true, [&query] { return query; }, &reply))
         return {};
-    const QJsonArray rows
-        = DataAccessDetail::arrayAt(connection()->sendAndWaitForResponse(query).data(),
-                                    entityName + QLatin1String("QueryList"));
+    const QJsonArray rows = DataAccessDetail::arrayAt(reply.data(),
+                                                      entityName + QLatin1String("QueryList"));
     QList<QVariant> ids;
     ids.reserve(rows.size());
     for (const QJsonValue &row : rows)
@@ -97,15 +119,13 @@ QList<QVariant> DataHelper::getIds(const QString &query, const QString &entityNa
 QStringList DataHelper::getAuthors(const QString &entityName) const
 {
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, true))
-        return {};
     const QString author = QStringLiteral("author");
-    const QJsonArray rows
-        = DataAccessDetail::arrayAt(connection()
-                                        ->sendAndWaitForResponse(
-                                            craftQuery(entityName, "QueryList", {}, {author}))
-                                        .data(),
-                                    entityName + QLatin1String("QueryList"));
+    ReplyBase reply;
+    const auto text = [&] { return craftQuery(entityName, "QueryList", {}, {author}); };
+    if (!readReply(RequestKind::Read, true, text, &reply))
+        return {};
+    const QJsonArray rows = DataAccessDetail::arrayAt(reply.data(),
+                                                      entityName + QLatin1String("QueryList"));
     QStringList authors;
     QSet<QString> seen;
     for (const QJsonValue &row : rows) {

@@ -74,40 +74,28 @@ template<typename T>
 bool DataHelper::saveAsync(const T &entity)
 {
     static_assert(DataOperations<T>::saveAsync, "no asynchronous save for this type");
-    QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Write, false))
-        return false;
-    return connection()->sendMut(saveMutation(entity));
+    return sendWrite([&] { return saveMutation(entity); });
 }
 
 template<typename T>
 bool DataHelper::removeAsync(const T &entity)
 {
     static_assert(DataOperations<T>::removeAsync, "no remove for this type");
-    QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Write, false))
-        return false;
-    return connection()->sendMut(removeMutation(entity));
+    return sendWrite([&] { return removeMutation(entity); });
 }
 
 template<typename T>
 bool DataHelper::batchSaveAsync(const QList<T> &entities)
 {
     static_assert(DataOperations<T>::batch, "no batch for this type");
-    QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Write, false))
-        return false;
-    return connection()->sendMut(batchSaveMutation(entities));
+    return sendWrite([&] { return batchSaveMutation(entities); });
 }
 
 template<typename T>
 bool DataHelper::batchRemoveAsync(const QList<T> &entities)
 {
     static_assert(DataOperations<T>::batch, "no batch for this type");
-    QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Write, false))
-        return false;
-    return connection()->sendMut(batchRemoveMutation(entities));
+    return sendWrite([&] { return batchRemoveMutation(entities); });
 }
 
 template<typename T>
@@ -115,9 +103,9 @@ QList<T> DataHelper::findAll() const
 {
     static_assert(DataOperations<T>::findAll, "no list read for this type");
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, false))
+    ReplyBase reply;
+    if (!readReply(RequestKind::Read, false, DataAccessDetail::findAllText<T>, &reply))
         return {};
-    const ReplyBase reply = connection()->sendAndWaitForResponse(DataAccessDetail::findAllText<T>());
     return DataAccessDetail::toRows<T>(DataAccessDetail::arrayAt(reply.data(),
                                                                  DataAccessDetail::listName<T>()),
                                        "findAll");
@@ -128,12 +116,14 @@ T DataHelper::findById(typename T::Key id) const
 {
     static_assert(DataOperations<T>::findById, "no read by id for this type");
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, true))
+    ReplyBase reply;
+    const auto text = [id] {
+        const QString argument = FieldExtractor::toString(T::getFieldName(T::getIdField()), id);
+        return craftQuery(T::getTypeIdentifier(), "QueryById", {argument},
+                          T::getAllNonAttachedFieldNames());
+    };
+    if (!readReply(RequestKind::Read, true, text, &reply))
         return T();
-    const QString argument = FieldExtractor::toString(T::getFieldName(T::getIdField()), id);
-    const ReplyBase reply = connection()->sendAndWaitForResponse(
-        craftQuery(T::getTypeIdentifier(), "QueryById", {argument},
-                   T::getAllNonAttachedFieldNames()));
     const QString name = T::getTypeIdentifier() + QLatin1String("QueryById");
     return T(reply.data().value(name).toObject(), "findById");
 }
@@ -143,9 +133,10 @@ QList<T> DataHelper::queryList(const QString &query, QString resultName) const
 {
     static_assert(DataOperations<T>::queryList, "no list query for this type");
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, false))
+    ReplyBase reply;
+    if (!readReply(
+            RequestKind::Read, false, [&query] { return query; }, &reply))
         return {};
-    const ReplyBase reply = connection()->sendAndWaitForResponse(query);
     if (resultName.isEmpty())
         resultName = DataAccessDetail::listName<T>();
     return DataAccessDetail::toRows<T>(DataAccessDetail::arrayWithFallbacks(reply.data(),
@@ -158,9 +149,10 @@ T DataHelper::queryOne(const QString &query) const
 {
     static_assert(DataOperations<T>::queryOne, "no single-row query for this type");
     QMutexLocker locker(&sessionLock());
-    if (!admitsRequest(RequestKind::Read, false))
+    ReplyBase reply;
+    if (!readReply(
+            RequestKind::Read, false, [&query] { return query; }, &reply))
         return T();
-    const ReplyBase reply = connection()->sendAndWaitForResponse(query);
     const QJsonArray rows = DataAccessDetail::arrayAt(reply.data(), DataAccessDetail::listName<T>());
     return T(rows.isEmpty() ? QJsonObject() : rows.first().toObject(), "queryOne");
 }

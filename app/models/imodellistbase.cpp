@@ -1,6 +1,7 @@
 #include "imodellistbase.h"
 
 #include "guithread.h"
+#include "rowmaps.h"
 #include "tpjfile.h"
 
 #include <QDebug>
@@ -29,14 +30,7 @@ QVariant IModelListBase::get(int index, const QByteArray &roleName) const
 
 QVariantMap IModelListBase::get(int index) const
 {
-    QVariantMap map;
-    if (index < 0 || index >= rowCount(QModelIndex()))
-        return map;
-    const QModelIndex modelIndex = this->index(index, 0);
-    const QHash<int, QByteArray> roles = roleNames();
-    for (auto it = roles.constBegin(); it != roles.constEnd(); ++it)
-        map.insert(QString::fromLatin1(it.value()), data(modelIndex, it.key()));
-    return map;
+    return rowAsMap(*this, index);
 }
 
 void IModelListBase::asyncReload()

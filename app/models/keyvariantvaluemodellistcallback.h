@@ -8,8 +8,10 @@ template<typename K>
 class KeyVariantValueModelListCallback
 {
 public:
-    virtual ~KeyVariantValueModelListCallback() = default;
-
     // The list reloaded, whether or not its rows changed.
     virtual void onModelListUpdated(KeyVariantValueModelList<K> *list) = 0;
+
+protected:
+    // Listeners are never deleted through this interface.
+    ~KeyVariantValueModelListCallback() = default;
 };

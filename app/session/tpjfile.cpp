@@ -3,8 +3,8 @@
 #include "api.h"
 #include "batchoperationmanager.h"
 #include "chatmessage.h"
+#include "connection.h"
 #include "dataaccess.h"
-#include "elfhash.h"
 #include "group.h"
 #include "guithread.h"
 #include "idmanager.h"
@@ -12,6 +12,8 @@
 #include "motifgroup.h"
 #include "motifmodel.h"
 #include "preference.h"
+#include "project.h"
+#include "projectkey.h"
 #include "question.h"
 #include "questionanswer.h"
 #include "simplecrypt.h"
@@ -20,21 +22,16 @@
 #include "sourcemetadatavalue.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace {
 
 TPJFile *s_instance = nullptr;
-
-// The cipher key of a password digest: the hashes of its two halves, each cut to 31 bits, are
-// the high and the low word.
-quint64 keyFromPasswordHash(const QByteArray &passwordHash)
-{
-    const quint64 high = ELFHash(passwordHash.left(16)) & 0x7FFFFFFFu;
-    const quint64 low = ELFHash(passwordHash.mid(16)) & 0x7FFFFFFFu;
-    return (high << 32) | low;
-}
 
 // The integer array under key as a set.
 QSet<int> idSet(const QJsonObject &obj, const char *key)
@@ -75,6 +72,8 @@ TPJFile::TPJFile(QObject *parent)
     connect(&m_dataHelper, &DataHelper::accessRevoked, this, &TPJFile::onAccessRevoked);
     connect(&m_dataHelper, &DataHelper::queryNotAllowed, this, &TPJFile::onQueryNotAllowed);
     connect(&m_dataHelper, &DataHelper::mutationNotAllowed, this, &TPJFile::onMutationNotAllowed);
+    // A request dropped for an expired cloud sign-in is shown like the service's errors.
+    connect(&m_dataHelper, &DataHelper::signInExpired, this, &TPJFile::errorOccurred);
     // Last: the client's pushes reach this session from now on.
     m_dataHelper.setPushReceiver(this);
 }
@@ -115,7 +114,7 @@ void TPJFile::setPasswordHash(const QByteArray &passwordHash)
 {
     m_passwordHash = passwordHash;
     if (!passwordHash.isEmpty())
-        m_cipher->setKey(keyFromPasswordHash(passwordHash));
+        m_cipher->setKey(ProjectKey::cipherKey(passwordHash));
 }
 
 QString TPJFile::encrypt(const QString &text, bool force) const
@@ -494,4 +493,255 @@ void TPJFile::onChatMessageDeleted(const QJsonObject &obj)
     assertOnGuiThread("TPJFile::onChatMessageDeleted");
     const ChatMessage message(obj, "onDeleted");
     Q_UNUSED(message)
+}
+
+int TPJFile::saveQuestion(const Question &data, bool async)
+{
+    if (async) {
+        m_dataHelper.saveAsync(data);
+        return -1;
+    }
+    if (!m_dataHelper.save(data))
+        return -1;
+    // A copy: the model takes only values that count as valid.
+    m_questionModel->addOrUpdateModel(Question(data));
+    return data.questionId();
+}
+
+bool TPJFile::savePreference(const QString &key, const QVariant &value)
+{
+    return m_dataHelper.save(Preference(key, value));
+}
+
+QVariant TPJFile::getPreference(const QString &key, const QVariant &defaultValue)
+{
+    const Preference stored = m_dataHelper.findById<Preference>(key);
+    return stored.key().isEmpty() ? defaultValue : stored.value();
+}
+
+bool TPJFile::makeBackup(const QUrl &project)
+{
+    const QString file = project.toLocalFile();
+    const QString backup = file + QStringLiteral(".bak");
+    const QString previous = backup + QStringLiteral(".tmp");
+    // The service answers requests in order: once this one is answered, every earlier change
+    // of the open project is in its file.
+    if (isOpened() && QFileInfo(file) == QFileInfo(fileName()))
+        getPreference(QStringLiteral("___db_version"), QVariant());
+    if (QFile::exists(backup)) {
+        QFile::remove(previous);
+        QFile::rename(backup, previous);
+    }
+    if (QFile::copy(file, backup)) {
+        QFile::remove(previous);
+        return true;
+    }
+    qDebug() << "failed to create backup";
+    if (QFile::exists(previous))
+        QFile::rename(previous, backup);
+    return false;
+}
+
+bool TPJFile::openProject(const QJsonObject &project, bool createNew, const QString &password,
+                          bool singleQuestion, bool ignoreLock)
+{
+    assertOnGuiThread("TPJFile::openProject");
+    // Called again from one of its own waits: the running call keeps its state.
+    if (m_openRunning)
+        return false;
+    m_openRunning = true;
+    const bool opened = openProjectSteps(project, createNew, password, singleQuestion, ignoreLock);
+    m_openRunning = false;
+    return opened;
+}
+
+bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
+                               bool singleQuestion, bool ignoreLock)
+{
+    const QString name = project.value(QLatin1String("name")).toString();
+    qDebug() << "open project" << name << project.value(QLatin1String("project_uuid")).toString()
+             << "new:" << (createNew ? "true" : "false");
+    m_lastOpenError.clear();
+    m_passwordHash.clear();
+
+    const Connection *connection = m_dataHelper.connection();
+    if (!connection || !connection->isConnected()) {
+        m_lastOpenError = tr("Unable to connect to the server, please try again later!");
+        return false;
+    }
+    if (isOpened()) {
+        close();
+        emitFileChangeSignals(400);
+    }
+
+    // A new local project moves the file it replaces aside; the file comes back when the open
+    // fails and goes only once the new project is open.
+    QString localFile;
+    QString replaced;
+    const auto restoreReplaced = [&] {
+        if (replaced.isEmpty())
+            return;
+        QFile::remove(localFile);
+        QFile::rename(replaced, localFile);
+        replaced.clear();
+    };
+    const auto failAndClose = [&](const QString &error) {
+        m_lastOpenError = error;
+        close();
+        restoreReplaced();
+        emitFileChangeSignals(200);
+        return false;
+    };
+
+    bool exists = !createNew;
+    if (!connection->isRemote()) {
+        const QUrl url = QUrl::fromLocalFile(name);
+        localFile = url.toLocalFile();
+        qDebug() << url.toString() << localFile;
+        const QFileInfo info(localFile);
+        if (createNew && info.exists()) {
+            int attempt = 0;
+            QString aside;
+            do {
+                aside = localFile + QStringLiteral(".replaced") + QString::number(attempt++);
+            } while (QFile::exists(aside));
+            if (info.suffix().compare(QLatin1String("tpj"), Qt::CaseInsensitive) != 0
+                || !QFile::rename(localFile, aside)) {
+                qDebug() << "failed to remove" << localFile;
+                m_lastOpenError = tr("Failed to overwrite existing file!");
+                emitFileChangeSignals(200);
+                return false;
+            }
+            replaced = aside;
+        }
+        exists = !createNew && info.exists();
+    }
+
+    if (!m_dataHelper.openProject(project)) {
+        m_lastOpenError = tr("Unable to open project.");
+        restoreReplaced();
+        return false;
+    }
+    if (!setPassword(password, exists))
+        return failAndClose(m_lastOpenError);
+    IdManager::instance()->reset(true, m_dataHelper);
+
+    if (!createNew) {
+        const QVariant mode = getPreference(QStringLiteral("___single_question"), QVariant(-1));
+        // Without the write right nothing is written, and the open goes on as before.
+        if (getPreference(QStringLiteral("___cloud_version"), QVariant(0)).toInt() != 1
+            && m_dataHelper.canMutate(false))
+            savePreference(QStringLiteral("___cloud_version"), 1);
+        if (mode == QVariant(-1))
+            return failAndClose(tr("Failed to read file type (free flow/multiple question)."));
+        m_singleQuestionMode = mode.toBool();
+        emit singleQuestionModeChanged();
+    } else {
+        savePreference(QStringLiteral("___db_version"), 5);
+        if (!savePreference(QStringLiteral("___cloud_version"), 1)
+            || !savePreference(QStringLiteral("___single_question"), singleQuestion ? 1 : 0))
+            return failAndClose(tr("Failed to save file type (free flow/multiple question)."));
+        const Question question(IdManager::instance()->nextQuestionId(), QString(), 1);
+        if (question.questionId() <= 0 || !m_dataHelper.save(question))
+            return failAndClose(tr("Failed to save free flow question."));
+        m_questionModel->addOrUpdateModel(Question(question));
+        m_singleQuestionMode = singleQuestion;
+        emit singleQuestionModeChanged();
+    }
+
+    if (!ignoreLock && !handleOpenLock())
+        return failAndClose(QString());
+
+    if (!replaced.isEmpty())
+        QFile::remove(replaced);
+    emitFileChangeSignals(200);
+    doReloadMotifModel();
+    emit fileOpened();
+    return true;
+}
+
+bool TPJFile::setPassword(const QString &password, bool exists)
+{
+    if (!password.isEmpty()) {
+        setPasswordHash(ProjectKey::passwordHash(password));
+        if (exists) {
+            const QString stored
+                = getPreference(QStringLiteral("___db_hash"), QVariant()).toString();
+            if (decrypt(stored, true) == ProjectKey::checkText())
+                return true;
+            m_lastOpenError = tr("Invalid password supplied!");
+            // A digest that failed its check is not kept.
+            m_passwordHash.clear();
+            return false;
+        }
+        savePreference(QStringLiteral("___db_hash"), encrypt(ProjectKey::checkText(), true));
+        savePreference(QStringLiteral("___db_encrypted"), true);
+        return true;
+    }
+    m_passwordHash.clear();
+    if (!exists) {
+        savePreference(QStringLiteral("___db_encrypted"), false);
+        return true;
+    }
+    if (getPreference(QStringLiteral("___db_encrypted"), false).toBool()) {
+        m_lastOpenError = tr("Project is encrypted but no password provided!");
+        return false;
+    }
+    return true;
+}
+
+void TPJFile::emitFileChangeSignals(int ms)
+{
+    emit isOpenedChanged();
+    emit isOwnerChanged();
+    emit sourcesChanged();
+    emit motifsUpdated();
+    emit metadataUpdated(false, QVariant());
+    emit highlightsUpdated(-1, -1);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool TPJFile::handleOpenLock()
+{
+    if (!getPreference(QStringLiteral("___db_open_lock"), false).toBool()) {
+        m_openLockHeld = savePreference(QStringLiteral("___db_open_lock"), true);
+        return true;
+    }
+    m_openConfirmed = false;
+    delete m_openConfirmationLoop;
+    m_openConfirmationLoop = new QEventLoop(this);
+    m_awaitingOpenConfirmation = true;
+    emit awaitingOpenConfirmationChanged();
+    m_openConfirmationLoop->exec();
+    m_openConfirmationLoop->deleteLater();
+    m_openConfirmationLoop = nullptr;
+    m_awaitingOpenConfirmation = false;
+    emit awaitingOpenConfirmationChanged();
+    if (!m_openConfirmed)
+        return false;
+    m_openLockHeld = true;
+    return true;
+}
+
+void TPJFile::confirmOpenAlreadyOpenedFile(bool shouldOpen)
+{
+    assertOnGuiThread("TPJFile::confirmOpenAlreadyOpenedFile");
+    if (!m_openConfirmationLoop)
+        return;
+    m_openConfirmed = shouldOpen;
+    m_openConfirmationLoop->quit();
+}
+
+void TPJFile::doReloadMotifModel()
+{
+    m_motifModel->setData(m_dataHelper.findAll<Motif>());
+}
+
+QSharedPointer<Project> TPJFile::getAsProject() const
+{
+    QSharedPointer<Project> project(new Project(currentProject()));
+    project->setPasswordHash(m_passwordHash);
+    return project;
 }

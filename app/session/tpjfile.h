@@ -9,6 +9,7 @@
 #include "motifmodel.h"
 #include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
+#include "question.h"
 #include "questionanswermainmodel.h"
 #include "questionmodel.h"
 #include "source.h"
@@ -24,12 +25,14 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QSharedPointer>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 
 class BatchOperationManager;
-class MotifModel;
+class Project;
 class QEventLoop;
 class QThreadPool;
 class SimpleCrypt;
@@ -94,6 +97,24 @@ public:
     // The largest number of codings of any one motif; 0 without an open, readable project.
     Q_INVOKABLE int maxHighlightsCount() const;
 
+    // With async (the default) sends the question without waiting and returns -1; otherwise
+    // saves it, puts it into the question model and returns its id (-1 on failure).
+    Q_INVOKABLE int saveQuestion(const Question &data, bool async = true);
+    // Saves a project preference synchronously; true when the service reported no error.
+    Q_INVOKABLE bool savePreference(const QString &key, const QVariant &value);
+    // The stored value of the preference, or defaultValue when there is none.
+    Q_INVOKABLE QVariant getPreference(const QString &key, const QVariant &defaultValue);
+    // Copies the local project file to its ".bak" backup, keeping the older backup when the copy
+    // fails.
+    Q_INVOKABLE bool makeBackup(const QUrl &project);
+    // Opens the project (or creates it first with createNew), checks or sets its password,
+    // takes the open lock of a local project unless ignoreLock and announces the change; false
+    // with getLastOpenError() telling why (empty when the user declined to open a locked
+    // project).
+    Q_INVOKABLE bool openProject(const QJsonObject &project, bool createNew,
+                                 const QString &password, bool singleQuestion,
+                                 bool ignoreLock = false);
+
     // A project is open on the service.
     Q_INVOKABLE bool isOpened() const;
     // The access level allows changes; when it does not and notify is set, the user is told.
@@ -123,6 +144,8 @@ public:
     Q_INVOKABLE bool isOwner() const;
     // The number of connections on the open project, as last pushed by the service.
     Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
+    // The interface's answer to the open-lock question; ignored when none is pending.
+    Q_INVOKABLE void confirmOpenAlreadyOpenedFile(bool shouldOpen);
     // Stores the author name that the interface uses; the session stamps nothing with it.
     Q_INVOKABLE void setCurrentAuthor(const QString &currentAuthor);
 
@@ -139,6 +162,12 @@ public:
     QString currentAuthor() const { return m_currentAuthor; }
     // The "name" of the project info: the file path in local mode, the project name in the cloud.
     QString fileName() const;
+
+    // A new document of the open project, with the session's password digest applied.
+    QSharedPointer<Project> getAsProject() const;
+    // Keys the cipher from the password; for a new project records the password check, for an
+    // existing one verifies it. False with the reason in lastOpenError.
+    bool setPassword(const QString &password, bool exists);
 
     // Empties the models and the id counters and emits fileClosed; nothing while the
     // application shuts down.
@@ -224,6 +253,14 @@ private slots:
 private:
     explicit TPJFile(QObject *parent);
 
+    // Announces a change of the open project, then lets the event loop run for ms milliseconds.
+    void emitFileChangeSignals(int ms);
+    // Takes the open lock, or asks the user when it is set; false when the user declined.
+    bool handleOpenLock();
+    void doReloadMotifModel();
+    bool openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
+                          bool singleQuestion, bool ignoreLock);
+
     QThreadPool *m_singleWorkerPool;
     DataHelper m_dataHelper;
     QString m_lastOpenError;
@@ -238,6 +275,7 @@ private:
     int m_connectedUserCount = 0;
     BatchOperationManager *m_operationManager;
     QEventLoop *m_openConfirmationLoop = nullptr;
+    bool m_openRunning = false;
     MotifModel *m_motifModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
     QuestionModel *m_questionModel = nullptr;

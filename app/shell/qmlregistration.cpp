@@ -1,9 +1,14 @@
 #include "qmlregistration.h"
 
 #include "idmanager.h"
+#include "motifcomboboxmodel.h"
+#include "motifproxymodel.h"
 #include "questionmodel.h"
 #include "sourcemodel.h"
+#include "sourceproxymodel.h"
+#include "tessaroqml.h"
 #include "tessarowindow.h"
+#include "variantlistmodel.h"
 
 #include <QMetaType>
 #include <QQmlContext>
@@ -32,6 +37,11 @@ const QVector<QmlTypeRow> &qmlTypeRows()
 {
     static const QVector<QmlTypeRow> rows = {
         {"TessaroWindow", 1, 2, QString(), registerCreatable<TessaroWindow>},
+        {"VariantListModel", 1, 0, QString(), registerCreatable<VariantListModel>},
+        {"TessaroQML", 1, 0, QString(), registerCreatable<TessaroQML>},
+        {"MotifProxyModel", 1, 4, QString(), registerCreatable<MotifProxyModel>},
+        {"MotifComboBoxModel", 1, 4, QString(), registerCreatable<MotifComboBoxModel>},
+        {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
     };
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "comboboxproxymodel.h"
 
 #include "delayedsignaltrigger.h"
+#include "rowmaps.h"
 
 #include <QFont>
 
@@ -28,23 +29,12 @@ void ComboBoxProxyModel::setDummyEntryText(const QString &text)
 
 QVariantMap ComboBoxProxyModel::get(int index) const
 {
-    QVariantMap map;
-    if (index < 0 || index >= rowCount())
-        return map;
-    const QModelIndex modelIndex = this->index(index, 0);
-    const QHash<int, QByteArray> names = roleNames();
-    for (auto it = names.cbegin(); it != names.cend(); ++it)
-        map.insert(QString::fromLatin1(it.value()), data(modelIndex, it.key()));
-    return map;
+    return rowAsMap(*this, index);
 }
 
 QVariantList ComboBoxProxyModel::getAllItems() const
 {
-    QVariantList items;
-    const int rows = rowCount();
-    for (int row = 0; row < rows; ++row)
-        items.append(get(row));
-    return items;
+    return allRowsAsMaps(*this);
 }
 
 QModelIndex ComboBoxProxyModel::index(int row, int column, const QModelIndex &parent) const

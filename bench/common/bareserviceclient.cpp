@@ -2,62 +2,29 @@
 
 #include "fieldextractor.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QTimer>
-#include <QUrl>
 
 BareServiceClient::BareServiceClient()
 {
-    connect(&m_socket, &QWebSocket::textMessageReceived, this, [this](const QString &message) {
-        ++m_received;
-        m_lastMessage = message;
-    });
+    connect(&m_client.socket(), &QWebSocket::textMessageReceived, this,
+            [this](const QString &message) {
+                ++m_received;
+                m_lastMessage = message;
+            });
 }
 
 BareServiceClient::~BareServiceClient()
 {
-    m_socket.disconnect(this);
-    m_socket.close();
-    if (m_service.state() != QProcess::NotRunning && !m_service.waitForFinished(5000))
-        m_service.kill();
+    m_client.socket().disconnect(this);
+    m_client.socket().close();
 }
 
-bool BareServiceClient::startLocalService(const QString &workDir)
+bool BareServiceClient::start()
 {
-    m_service.setWorkingDirectory(workDir);
-    m_service.setProcessChannelMode(QProcess::MergedChannels);
-    m_service.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tessaro-service"),
-                    {QStringLiteral("-local")});
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray output;
-    while (timer.elapsed() < 10000 && m_service.waitForReadyRead(1000)) {
-        output += m_service.readAll();
-        const int at = output.indexOf("Port: ");
-        const int end = at < 0 ? -1 : output.indexOf('\n', at);
-        if (end > at) {
-            const unsigned short port
-                = output.mid(at + 6, end - at - 6).split(' ').first().toUShort();
-            // Keep reading its output so that the service never blocks on a full pipe.
-            connect(&m_service, &QProcess::readyRead, this, [this] { m_service.readAll(); });
-            return port != 0 && connectTo(port);
-        }
-    }
-    return false;
-}
-
-bool BareServiceClient::connectTo(unsigned short port)
-{
-    QEventLoop loop;
-    connect(&m_socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    m_socket.open(
-        QUrl(QStringLiteral("ws://127.0.0.1:") + QString::number(port) + QStringLiteral("/")));
-    loop.exec();
-    return m_socket.state() == QAbstractSocket::ConnectedState;
+    return m_service.start() && m_client.open(m_service);
 }
 
 QString BareServiceClient::envelope(const QString &text)
@@ -81,15 +48,15 @@ int BareServiceClient::sendAll(const QStringList &texts)
 {
     m_received = 0;
     for (const QString &text : texts)
-        m_socket.sendTextMessage(envelope(text));
+        m_client.socket().sendTextMessage(envelope(text));
     QElapsedTimer timer;
     timer.start();
     while (m_received < texts.size() && timer.elapsed() < 120000
-           && m_socket.state() == QAbstractSocket::ConnectedState) {
-        m_socket.flush();
+           && m_client.socket().state() == QAbstractSocket::ConnectedState) {
+        m_client.socket().flush();
         QEventLoop loop;
         QTimer::singleShot(50, &loop, &QEventLoop::quit);
-        connect(&m_socket, &QWebSocket::textMessageReceived, &loop, [&] {
+        connect(&m_client.socket(), &QWebSocket::textMessageReceived, &loop, [&] {
             if (m_received >= texts.size())
                 loop.quit();
         });

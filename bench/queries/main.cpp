@@ -2,12 +2,11 @@
 // through DataHelper against a plain QWebSocket client that sends the same texts and parses the
 // replies with QJsonDocument, each side on its own local service with its own copy of one
 // generated project.
-#include "bareserviceclient.h"
 #include "benchsupport.h"
 #include "dataaccess.h"
+#include "generatedcopies.h"
 #include "highlightquery.h"
 #include "motifquery.h"
-#include "projectgenerator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,8 +19,6 @@
 namespace {
 
 constexpr int runs = 5;
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *what)
 {
@@ -57,21 +54,14 @@ bool compare(const char *label, const std::function<int()> &ours,
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessages);
+    discardLogOutput();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-queries-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    const std::string generated = dir.filePath("generated.tpj").toStdString();
-    tessaro::bench::generateProject(generated);
-    tessaro::bench::copyProject(generated, {dir.filePath("ours.tpj").toStdString(),
-                                            dir.filePath("bare.tpj").toStdString()});
-
     DataHelper helper;
-    if (!helper.openProject(QJsonObject{{QStringLiteral("name"), dir.filePath("ours.tpj")}}))
-        return fail("cannot open our project");
     BareServiceClient bare;
-    if (!bare.startLocalService(dir.path()) || !bare.openProject(dir.filePath("bare.tpj")))
-        return fail("cannot open the bare side's project");
+    if (const char *failure = openGeneratedCopies(dir, helper, bare))
+        return fail(failure);
 
     const auto bareArray = [&bare](const QString &text, const char *name) {
         return bare.request(text)

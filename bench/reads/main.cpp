@@ -1,11 +1,10 @@
 // findAll<Highlight> of 100,000 codings through DataHelper against a plain QWebSocket client that
 // sends the same query text and parses the reply with QJsonDocument, each side on its own local
 // service with its own copy of one generated project.
-#include "bareserviceclient.h"
 #include "benchsupport.h"
 #include "dataaccess.h"
+#include "generatedcopies.h"
 #include "highlight.h"
-#include "projectgenerator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,8 +17,6 @@ namespace {
 
 constexpr int runs = 5;
 
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 int fail(const char *what)
 {
     std::fprintf(stderr, "bench_reads: %s\n", what);
@@ -31,21 +28,14 @@ int fail(const char *what)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessages);
+    discardLogOutput();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-reads-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    const std::string generated = dir.filePath("generated.tpj").toStdString();
-    tessaro::bench::generateProject(generated);
-    tessaro::bench::copyProject(generated, {dir.filePath("ours.tpj").toStdString(),
-                                            dir.filePath("bare.tpj").toStdString()});
-
     DataHelper helper;
-    if (!helper.openProject(QJsonObject{{QStringLiteral("name"), dir.filePath("ours.tpj")}}))
-        return fail("cannot open our project");
     BareServiceClient bare;
-    if (!bare.startLocalService(dir.path()) || !bare.openProject(dir.filePath("bare.tpj")))
-        return fail("cannot open the bare side's project");
+    if (const char *failure = openGeneratedCopies(dir, helper, bare))
+        return fail(failure);
 
     const QString text = craftQuery(Highlight::getTypeIdentifier(), "QueryList", {},
                                     Highlight::getAllNonAttachedFieldNames());

@@ -1,13 +1,13 @@
-// Asynchronous coding saves through DataHelper against a plain QWebSocket client that sends the
-// same mutation texts without waiting, each side on its own local service, the project files in
-// memory (/dev/shm) so that the disk does not hide the client.
+// Asynchronous coding saves through the session's DataHelper, timed from the first save until the
+// last push reached the session, against a plain QWebSocket client that sends the same mutation
+// texts without waiting; each side on its own local service, the project files in memory
+// (/dev/shm) so that the disk does not hide the client.
 #include "bareserviceclient.h"
 #include "benchsupport.h"
-#include "connection.h"
 #include "dataaccess.h"
 #include "highlight.h"
 #include "motif.h"
-#include "websockethandler.h"
+#include "tpjfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,9 +22,7 @@
 namespace {
 
 constexpr int codingCount = 10000;
-constexpr int runs = 3;
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+constexpr int runs = 2;
 
 Motif motif()
 {
@@ -52,20 +50,17 @@ QList<Highlight> codings(int firstId)
     return list;
 }
 
-// Counts the frames that carry a result, on this thread, and ends the loop at the target.
+// Counts the emissions of one push signal of the session and ends the loop at the target.
 class PushCounter : public QObject
 {
 public:
-    PushCounter(const DataHelper &helper, const QString &operation)
+    template<typename Signal>
+    explicit PushCounter(Signal signal)
     {
-        connect(
-            helper.connection()->webSocketHandler(), &WebSocketHandler::messageReceived, this,
-            [this, operation](int, int, const QJsonObject &jsonData) {
-                if (jsonData.value(QLatin1String("data")).toObject().contains(operation)
-                    && ++m_count >= m_target)
-                    m_loop.quit();
-            },
-            Qt::QueuedConnection);
+        connect(TPJFile::instance(), signal, this, [this] {
+            if (++m_count >= m_target)
+                m_loop.quit();
+        });
     }
     // Waits until target results have come in all (at most 120 s); whether they did.
     bool waitFor(int target)
@@ -95,17 +90,18 @@ int fail(const char *what)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    qInstallMessageHandler(discardMessages);
+    discardLogOutput();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-writes-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
 
-    DataHelper helper;
+    TPJFile::instance()->init();
+    DataHelper &helper = TPJFile::instance()->dataHelper();
     if (!helper.openProject(QJsonObject{{QStringLiteral("name"), dir.filePath("ours.tpj")}})
         || !helper.save(motif()))
         return fail("cannot open our project");
     BareServiceClient bare;
-    if (!bare.startLocalService(dir.path()) || !bare.openProject(dir.filePath("bare.tpj"))
+    if (!bare.start() || !bare.openProject(dir.filePath("bare.tpj"))
         || bare.request(saveMutation(motif())).contains(QLatin1String("errors")))
         return fail("cannot open the bare side's project");
 
@@ -114,7 +110,7 @@ int main(int argc, char **argv)
     for (const Highlight &coding : saved)
         texts.append(saveMutation(coding));
 
-    PushCounter pushes(helper, QStringLiteral("highlightCreateOrUpdate"));
+    PushCounter pushes(&TPJFile::highlightSaved);
     std::vector<double> ours;
     std::vector<double> theirs;
     for (int run = 1; run <= runs; ++run) {
@@ -138,12 +134,15 @@ int main(int argc, char **argv)
     std::printf("async saves: ours %.0f ms, bare %.0f ms, ratio %.2f\n", oursMs, bareMs,
                 oursMs / bareMs);
 
-    PushCounter batches(helper, QStringLiteral("highlightBatchCreateOrUpdate"));
+    PushCounter batches(&TPJFile::batchHighlightSaved);
     const QList<Highlight> batch = codings(codingCount + 1);
     QElapsedTimer timer;
     timer.start();
     if (!helper.batchSaveAsync(batch) || !batches.waitFor(1))
         return fail("the batch did not come back");
     std::printf("batch of 10,000: %.0f ms\n", timer.nsecsElapsed() / 1e6);
+    // Closed here: the session left to the application's teardown would wait for the service.
+    helper.closeProject();
+    helper.closeConnection();
     return 0;
 }

@@ -46,9 +46,9 @@ CloudConnection::CloudConnection(std::shared_ptr<CloudShared> shared,
     , m_userLog(std::move(userLog))
     , m_userLogRef(m_userLog)
     , m_ws(std::make_shared<WS>(std::move(channel),
-                                [log = m_userLogRef](const std::string &entry) {
-                                    if (auto file = log.lock())
-                                        file->write(entry);
+                                [log = m_userLog](const std::string &entry) {
+                                    if (log)
+                                        log->write(entry);
                                 }))
     , m_server(user, m_shared->partyManager.get(), m_ws, false, m_shared->databaseSettings)
 {
@@ -89,13 +89,8 @@ void CloudConnection::onMessage(std::string text)
     answer.status = 200;
     bool hasErrors = false;
     bool projectOpen = false;
-    {
-        std::lock_guard lock(m_executing);
-        if (m_takenOver.load())
-            return;
-        answer.jsonData = m_server.executeQuery(*decoded.requestText, &hasErrors);
-        projectOpen = m_server.isConnectedToDB();
-    }
+    answer.jsonData = m_server.executeQuery(*decoded.requestText, &hasErrors);
+    projectOpen = m_server.isConnectedToDB();
     // The reply to a successful mutation on an open project goes to the whole party, unchanged;
     // without a party it goes to this connection alone, like every other reply.
     PartyManager *parties = m_shared->partyManager.get();
@@ -116,13 +111,11 @@ void CloudConnection::onPing()
 void CloudConnection::onClosed(const std::string &error)
 {
     log("Closing connection " + error);
-    {
-        WSMessage last;
-        last.status = 500;
-        last.jsonData = errorBody(error);
-        std::lock_guard lock(m_executing);
-        m_server.close(last);
-    }
+    // The last frames (the party's count and the 500 envelope) go out before the socket closes.
+    WSMessage last;
+    last.status = 500;
+    last.jsonData = errorBody(error);
+    m_server.close(last);
     m_ws->close();
     log("CLOSING EVERYTHING user " + boost::uuids::to_string(m_user) + " session "
         + boost::uuids::to_string(m_session));
@@ -142,9 +135,8 @@ void CloudConnection::onSignalEnded(sessions::TakeoverSignal::Outcome outcome)
         return;
     m_takenOver.store(true);
     m_ws->closeWithCode(takeoverCloseCode, "Closing due to opening a new connection.");
-    // Waits for a request that is running to finish; the project is closed without a last word.
-    std::lock_guard lock(m_executing);
-    m_server.close();
+    // After a request that is running, in its turn, and without a last word: nobody waits here.
+    m_channel->post([self = shared_from_this()] { self->m_server.close(); });
 }
 
 void CloudConnection::log(const std::string &entry) const

@@ -42,9 +42,13 @@ struct CloudShared
 
 // The loop of one cloud WebSocket connection. Each message is read as an envelope, its token and
 // user are checked, and its text is executed on the connection's own GraphQL server. Only pings
-// keep the connection alive: without one for 20 seconds it is dropped. A newer connection of the
-// same user takes this one over: it is sent the close code 4000 and its project is closed.
-class CloudConnection final : public WebSocketHandler
+// keep the connection alive: without one for 20 seconds it is dropped. The connection goes on
+// reading while a message runs, so pings count even during a long request; its messages, the
+// take-over's closing and the clean-up run one after another in that order. A newer connection of
+// the same user takes this one over: it is sent the close code 4000 and its project is closed.
+class CloudConnection final :
+    public WebSocketHandler,
+    public std::enable_shared_from_this<CloudConnection>
 {
 public:
     static constexpr std::chrono::seconds readDeadline{20};
@@ -63,6 +67,7 @@ public:
                     const boost::uuids::uuid &user, const boost::uuids::uuid &session,
                     std::shared_ptr<sessions::LogFile> userLog);
 
+    bool readsAhead() const override { return true; }
     void onMessage(std::string text) override;
     void onPing() override;
     void onClosed(const std::string &error) override;
@@ -76,13 +81,12 @@ private:
     std::shared_ptr<WebSocketChannel> m_channel;
     boost::uuids::uuid m_user;
     boost::uuids::uuid m_session;
-    // The strong reference keeps the user's log open until the connection has ended; everything
-    // else reaches the log through the weak one.
+    // The strong references (this one and the socket wrapper's, which frames still waiting to be
+    // written hold) keep the user's log open until the connection has ended and its last frames
+    // are logged; everything else reaches the log through the weak one.
     std::shared_ptr<sessions::LogFile> m_userLog;
     std::weak_ptr<sessions::LogFile> m_userLogRef;
     std::shared_ptr<WS> m_ws;
-    // Serialises executing a request with closing the project on a takeover.
-    std::mutex m_executing;
     GraphqlServer m_server;
     std::atomic<bool> m_takenOver{false};
 };

@@ -13,6 +13,9 @@
 
 namespace tessaro {
 
+// A privilege record is a few hundred bytes.
+static constexpr std::size_t partyHookBodyLimit = 64 * 1024;
+
 int runCloudMode(const ServiceConfig &config)
 {
     const std::string logFile = environmentValue("logfile");
@@ -39,6 +42,7 @@ int runCloudMode(const ServiceConfig &config)
                                                                HttpResponse &response) {
                         PartyHook(*parties, secret, request, response);
                     });
+    router.acceptBody("POST", "/v1/partyhook", partyHookBodyLimit);
 
     HttpServerOptions options;
     options.address = "0.0.0.0";
@@ -61,8 +65,11 @@ int runCloudMode(const ServiceConfig &config)
     if (error.empty())
         error = server.listen();
     if (error.empty())
-        error = server.run(
-            [&router](const HttpRequest &request) { return router.dispatch(request); });
+        error
+            = server.run([&router](const HttpRequest &request) { return router.dispatch(request); },
+                         [&router](const std::string &method, const std::string &path) {
+                             return router.bodyLimit(method, path);
+                         });
     console::print(error);
     processlog::close();
     return 0;

@@ -2,6 +2,8 @@
 
 #include "console.h"
 #include "request.h"
+#include "requestbudget.h"
+#include "requestlimits.h"
 #include "serviceschema.h"
 
 namespace tessaro {
@@ -15,7 +17,18 @@ GraphqlServer::GraphqlServer(const boost::uuids::uuid &user, PartyManager *party
 
 std::string GraphqlServer::executeQuery(const std::string &text, bool *hasErrors)
 {
-    graphql::Response result = graphql::execute(serviceSchema(), text, &m_env);
+    // The bounds: the time (the database's work included) and the size of the reply.
+    const RequestLimits &limits = requestLimits();
+    const models::RequestBudget budget(limits.time);
+    const models::RequestBudget::Scope scope(budget);
+    graphql::Request request;
+    request.text = text;
+    request.context = &m_env;
+    request.executionLimits.deadline = budget.deadline();
+    request.executionLimits.maxResponseSize = limits.replySize;
+    request.executionLimits.deadlineMessage = limits.timeMessage;
+    request.executionLimits.responseSizeMessage = limits.replySizeMessage;
+    graphql::Response result = graphql::execute(serviceSchema(), request);
     if (!result.errors.empty()) {
         std::string line = "errors: ";
         graphql::appendErrorsJson(line, result.errors);

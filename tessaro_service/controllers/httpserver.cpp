@@ -15,6 +15,8 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include <malloc.h>
+
 #include <deque>
 #include <optional>
 #include <thread>
@@ -41,8 +43,20 @@ struct ServerCore
 {
     HttpServerOptions options;
     RequestHandler handler;
+    BodyLimit bodyLimit;
     net::thread_pool &workers;
 };
+
+// A read buffer that grew past this for one large frame is given back once the frame is read.
+constexpr size_t keptReadBuffer = 64 * 1024;
+// A connection that reads ahead stops reading while this much of its input waits to run.
+constexpr size_t maxWaitingMessages = 64;
+constexpr size_t maxWaitingBytes = size_t(64) << 20;
+
+std::string pathOf(beast::string_view target)
+{
+    return std::string(target.substr(0, target.find('?')));
+}
 
 HttpRequest toHttpRequest(Request &request)
 {
@@ -62,7 +76,8 @@ HttpRequest toHttpRequest(Request &request)
 }
 
 // One upgraded connection: one read at a time, one outgoing queue with one write in flight, all
-// on the connection's strand.
+// on the connection's strand. Its messages run on the workers one after another, in order, on a
+// strand of their own, so a connection waiting for its turn holds no worker.
 template<class NextLayer>
 class WebSocketSession final :
     public WebSocketChannel,
@@ -77,6 +92,7 @@ public:
         , m_failed(std::move(failed))
         , m_deadline(m_ws.get_executor())
         , m_writeDeadline(m_ws.get_executor())
+        , m_serial(m_core->workers.get_executor())
     {
         beast::error_code ec;
         const auto endpoint = beast::get_lowest_layer(m_ws).socket().remote_endpoint(ec);
@@ -102,26 +118,37 @@ public:
         });
     }
 
-    void send(std::shared_ptr<const std::string> text) override
+    void send(std::shared_ptr<const std::string> text, std::function<void()> written) override
     {
-        net::post(m_ws.get_executor(), [self = this->shared_from_this(), text = std::move(text)] {
-            self->enqueue({std::move(text), std::nullopt});
+        net::post(m_ws.get_executor(), [self = this->shared_from_this(), text = std::move(text),
+                                        written = std::move(written)]() mutable {
+            self->enqueue({std::move(text), std::nullopt, std::move(written)});
         });
     }
 
     void close() override
     {
-        net::post(m_ws.get_executor(),
-                  [self = this->shared_from_this()] { self->dropConnection(); });
+        net::post(m_ws.get_executor(), [self = this->shared_from_this()] {
+            if (self->m_queue.empty())
+                self->dropConnection();
+            else
+                self->m_closeWhenWritten = true;
+        });
     }
 
     void closeWithCode(unsigned short code, std::string reason) override
     {
         net::post(m_ws.get_executor(), [self = this->shared_from_this(), code,
                                         reason = std::move(reason)] {
-            self->enqueue({nullptr, websocket::close_reason(static_cast<websocket::close_code>(code),
-                                                            reason)});
+            self->enqueue({nullptr,
+                           websocket::close_reason(static_cast<websocket::close_code>(code), reason),
+                           {}});
         });
+    }
+
+    void post(std::function<void()> task) override
+    {
+        net::post(m_serial, [task = std::move(task)] { runGuarded(task); });
     }
 
     void armDeadline(std::chrono::milliseconds timeout) override
@@ -147,7 +174,18 @@ private:
     {
         std::shared_ptr<const std::string> text;
         std::optional<websocket::close_reason> close;
+        std::function<void()> written;
     };
+
+    // Nothing a message does may end the service: a failure costs that message alone.
+    static void runGuarded(const std::function<void()> &task)
+    {
+        try {
+            task();
+        } catch (const std::exception &error) {
+            console::printLine(std::string("RECOVERED FROM CRASH: ") + error.what());
+        }
+    }
 
     void onAccepted(beast::error_code ec)
     {
@@ -162,13 +200,15 @@ private:
             dropConnection();
             return;
         }
+        m_readsAhead = m_handler->readsAhead();
         read();
     }
 
     void read()
     {
-        if (m_finished)
+        if (m_finished || m_reading)
             return;
+        m_reading = true;
         m_ws.async_read(m_buffer, [self = this->shared_from_this()](beast::error_code ec, size_t) {
             self->onRead(ec);
         });
@@ -176,6 +216,9 @@ private:
 
     void onRead(beast::error_code ec)
     {
+        m_reading = false;
+        if (m_finished)
+            return;
         if (ec) {
             finish(ec == websocket::error::closed ? "websocket: close frame received"
                                                   : ec.message());
@@ -183,32 +226,50 @@ private:
         }
         std::string text = beast::buffers_to_string(m_buffer.data());
         m_buffer.consume(m_buffer.size());
-        net::post(m_core->workers, [self = this->shared_from_this(), handler = m_handler,
-                                    text = std::move(text)]() mutable {
-            // Nothing a message does may end the service: a failure costs that message alone.
-            try {
-                handler->onMessage(std::move(text));
-            } catch (const std::exception &error) {
-                console::printLine(std::string("RECOVERED FROM CRASH: ") + error.what());
-            }
-            net::post(self->m_ws.get_executor(), [self] { self->read(); });
+        if (m_buffer.capacity() > keptReadBuffer)
+            m_buffer.shrink_to_fit();
+        const size_t size = text.size();
+        ++m_waiting;
+        m_waitingBytes += size;
+        net::post(m_serial, [self = this->shared_from_this(), handler = m_handler,
+                             text = std::move(text), size]() mutable {
+            runGuarded([&] { handler->onMessage(std::move(text)); });
+            // The copies and parses of a large frame leave free memory inside the allocator's
+            // heaps; it goes back to the system at once.
+            if (size > keptReadBuffer)
+                malloc_trim(0);
+            net::post(self->m_ws.get_executor(), [self, size] {
+                --self->m_waiting;
+                self->m_waitingBytes -= size;
+                if (!self->m_readsAhead || self->mayReadAhead())
+                    self->read();
+            });
         });
+        if (m_readsAhead && mayReadAhead())
+            read();
     }
 
+    bool mayReadAhead() const
+    {
+        return m_waiting < maxWaitingMessages && m_waitingBytes < maxWaitingBytes;
+    }
+
+    // The read side has ended: the handler hears of it after its messages. The socket stays
+    // open for what the handler still sends; it ends when the handler closes the connection.
     void finish(const std::string &error)
     {
         if (m_finished)
             return;
         m_finished = true;
         m_deadline.cancel();
-        m_writeDeadline.cancel();
-        net::post(m_core->workers,
-                  [handler = std::move(m_handler), error] { handler->onClosed(error); });
+        net::post(m_serial, [handler = std::move(m_handler), error] {
+            runGuarded([&] { handler->onClosed(error); });
+        });
     }
 
     void enqueue(Outgoing outgoing)
     {
-        if (m_finished || m_closeQueued)
+        if (m_dropped || m_closeQueued)
             return;
         m_closeQueued = outgoing.close.has_value();
         m_queue.push_back(std::move(outgoing));
@@ -219,11 +280,14 @@ private:
     void writeNext()
     {
         Outgoing &next = m_queue.front();
-        m_writeDeadline.expires_after(m_core->options.writeTimeout);
-        m_writeDeadline.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (!ec)
-                self->dropConnection();
-        });
+        // Without a write timeout (a local client), a reply waits for its reader however long.
+        if (m_core->options.writeTimeout.count() > 0) {
+            m_writeDeadline.expires_after(m_core->options.writeTimeout);
+            m_writeDeadline.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+                if (!ec)
+                    self->dropConnection();
+            });
+        }
         if (next.close) {
             m_ws.async_close(*next.close, [self = this->shared_from_this()](beast::error_code) {
                 self->m_writeDeadline.cancel();
@@ -246,22 +310,30 @@ private:
             dropConnection();
             return;
         }
+        if (m_queue.front().written)
+            m_queue.front().written();
         m_queue.pop_front();
         if (!m_queue.empty())
             writeNext();
+        else if (m_closeWhenWritten)
+            dropConnection();
     }
 
+    // A missed deadline ends the reading like a failed read; what the handler sends after it
+    // still goes out before the connection is closed.
     void restartDeadline()
     {
         m_deadline.expires_after(m_deadlineInterval);
         m_deadline.async_wait([self = this->shared_from_this()](beast::error_code ec) {
             if (!ec)
-                self->dropConnection();
+                self->finish("read deadline exceeded: i/o timeout");
         });
     }
 
     void dropConnection()
     {
+        m_dropped = true;
+        m_writeDeadline.cancel();
         beast::error_code ignored;
         auto &socket = beast::get_lowest_layer(m_ws).socket();
         socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -277,10 +349,17 @@ private:
     std::deque<Outgoing> m_queue;
     net::steady_timer m_deadline;
     net::steady_timer m_writeDeadline;
+    net::strand<net::thread_pool::executor_type> m_serial;
     std::chrono::milliseconds m_deadlineInterval{0};
     std::string m_remote;
+    size_t m_waiting = 0;
+    size_t m_waitingBytes = 0;
+    bool m_readsAhead = false;
+    bool m_reading = false;
     bool m_finished = false;
+    bool m_dropped = false;
     bool m_closeQueued = false;
+    bool m_closeWhenWritten = false;
 };
 
 // Reads requests one after another on one connection and answers each in turn; hands the
@@ -313,7 +392,8 @@ private:
     void readHeader()
     {
         m_parser.emplace();
-        m_parser->body_limit(m_core->options.bodyLimit);
+        // The route decides once the header is in.
+        m_parser->body_limit(boost::none);
         beast::get_lowest_layer(m_stream).expires_after(m_core->options.headerTimeout);
         http::async_read_header(m_stream, m_buffer, *m_parser,
                                 [self = this->shared_from_this()](beast::error_code ec, size_t) {
@@ -325,24 +405,38 @@ private:
     {
         if (ec)
             return shutdown();
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::minutes(10));
+        // Bounded before anything is buffered: a route takes only the body it needs, and a
+        // body must arrive within the time allowed for headers.
+        const auto &header = m_parser->get();
+        const std::uint64_t limit = m_core->bodyLimit
+                                        ? m_core->bodyLimit(std::string(header.method_string()),
+                                                            pathOf(header.target()))
+                                        : 0;
+        if (m_parser->content_length().value_or(0) > limit)
+            return refuseBody();
+        m_parser->body_limit(limit);
+        beast::get_lowest_layer(m_stream).expires_after(m_core->options.headerTimeout);
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = this->shared_from_this()](beast::error_code ec, size_t) {
                              self->onRead(ec);
                          });
     }
 
+    void refuseBody()
+    {
+        auto response
+            = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large,
+                                                                  11);
+        response->body() = "request body too large\n";
+        response->keep_alive(false);
+        response->prepare_payload();
+        write(response);
+    }
+
     void onRead(beast::error_code ec)
     {
-        if (ec == http::error::body_limit) {
-            auto response
-                = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large,
-                                                                      11);
-            response->body() = "request body too large\n";
-            response->keep_alive(false);
-            response->prepare_payload();
-            return write(response);
-        }
+        if (ec == http::error::body_limit)
+            return refuseBody();
         if (ec)
             return shutdown();
         beast::get_lowest_layer(m_stream).expires_never();
@@ -431,8 +525,21 @@ struct HttpServer::Private
         acceptor.async_accept(net::make_strand(io), [this](beast::error_code ec,
                                                            tcp::socket socket) {
             if (ec) {
-                if (acceptor.is_open())
-                    accept();
+                if (!acceptor.is_open())
+                    return;
+                // Out of descriptors the waiting connection stays ready: trying again at once
+                // would spin, so wait for some to be freed.
+                if (ec == net::error::no_descriptors
+                    || ec == boost::system::errc::too_many_files_open_in_system
+                    || ec == net::error::no_buffer_space || ec == net::error::no_memory) {
+                    backoff.expires_after(options.acceptBackoff);
+                    backoff.async_wait([this](beast::error_code) {
+                        if (acceptor.is_open())
+                            accept();
+                    });
+                    return;
+                }
+                accept();
                 return;
             }
             socket.set_option(tcp::no_delay(true), ec);
@@ -454,6 +561,7 @@ struct HttpServer::Private
     HttpServerOptions options;
     net::io_context io;
     tcp::acceptor acceptor{io};
+    net::steady_timer backoff{io};
     net::thread_pool workers;
     std::optional<ssl::context> tlsContext;
     std::shared_ptr<const ServerCore> core;
@@ -499,7 +607,7 @@ unsigned short HttpServer::port() const
     return ec ? 0 : endpoint.port();
 }
 
-std::string HttpServer::run(RequestHandler handler)
+std::string HttpServer::run(RequestHandler handler, BodyLimit bodyLimit)
 {
     if (d->options.tls) {
         try {
@@ -513,7 +621,8 @@ std::string HttpServer::run(RequestHandler handler)
             return std::string("tls: ") + error.what();
         }
     }
-    d->core = std::make_shared<ServerCore>(ServerCore{d->options, std::move(handler), d->workers});
+    d->core = std::make_shared<ServerCore>(
+        ServerCore{d->options, std::move(handler), std::move(bodyLimit), d->workers});
     d->accept();
 
     std::vector<std::thread> threads;
@@ -530,6 +639,7 @@ void HttpServer::stop()
     net::post(d->io, [this] {
         beast::error_code ignored;
         d->acceptor.close(ignored);
+        d->backoff.cancel();
     });
     d->io.stop();
 }

@@ -27,6 +27,8 @@ namespace {
 
 std::atomic<bool> connected{false};
 
+constexpr std::size_t projectJsonBodyLimit = std::size_t(1) << 30;
+
 // "2026-12-16 22:34:14.123456789 +0000 UTC m=+2.000123456": the local time of a tick and the
 // seconds since start.
 std::string tickTime(std::chrono::steady_clock::time_point start)
@@ -153,6 +155,8 @@ int runLocalMode(const ServiceConfig &config)
     HttpServerOptions options;
     options.address = "127.0.0.1";
     options.port = 0;
+    // The application may read a large reply as slowly as it likes.
+    options.writeTimeout = std::chrono::seconds(0);
     HttpServer server(options);
     if (const std::string error = server.listen(); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -180,15 +184,20 @@ int runLocalMode(const ServiceConfig &config)
         serveTessaroLocal(settings, response);
     });
     router.addRoute("POST", "/v1/projects/json", convertProjectFromJSON);
+    router.acceptBody("POST", "/v1/projects/json", projectJsonBodyLimit);
     router.addRoute("GET", "/v1/projects/json", convertProjectToJSON);
 
-    const std::string error = server.run([&router, port, token](const HttpRequest &request) {
-        if (!isFromLocalClient(request, port))
-            return refusal(403, "403 forbidden\n");
-        if (!carriesBearer(request.header("Authorization"), token))
-            return refusal(401, "401 unauthorized\n");
-        return router.dispatch(request);
-    });
+    const std::string error = server.run(
+        [&router, port, token](const HttpRequest &request) {
+            if (!isFromLocalClient(request, port))
+                return refusal(403, "403 forbidden\n");
+            if (!carriesBearer(request.header("Authorization"), token))
+                return refusal(401, "401 unauthorized\n");
+            return router.dispatch(request);
+        },
+        [&router](const std::string &method, const std::string &path) {
+            return router.bodyLimit(method, path);
+        });
     console::print(error);
     return 0;
 }

@@ -16,6 +16,20 @@ void Router::use(Middleware middleware)
     m_middleware.push_back(std::move(middleware));
 }
 
+void Router::acceptBody(std::string method, std::string path, std::size_t limit)
+{
+    m_bodyRules.push_back({std::move(method), std::move(path), limit});
+}
+
+std::size_t Router::bodyLimit(const std::string &method, const std::string &path) const
+{
+    for (const BodyRule &rule : m_bodyRules) {
+        if (rule.method == method && rule.path == path)
+            return rule.limit;
+    }
+    return 0;
+}
+
 HttpResponse Router::dispatch(const HttpRequest &request) const
 {
     HttpResponse response;

@@ -2,6 +2,7 @@
 
 #include "httpmessage.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ public:
                   std::vector<Middleware> middleware = {});
     // Middleware that runs for every matched request, before the route's own.
     void use(Middleware middleware);
+    // Lets requests of this method and path carry a body of up to limit bytes; every other
+    // request may carry none.
+    void acceptBody(std::string method, std::string path, std::size_t limit);
+    std::size_t bodyLimit(const std::string &method, const std::string &path) const;
 
     HttpResponse dispatch(const HttpRequest &request) const;
 
@@ -35,7 +40,15 @@ private:
         std::vector<Middleware> middleware;
     };
 
+    struct BodyRule
+    {
+        std::string method;
+        std::string path;
+        std::size_t limit;
+    };
+
     std::vector<Route> m_routes;
+    std::vector<BodyRule> m_bodyRules;
     std::vector<Middleware> m_middleware;
 };
 

@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -224,6 +225,20 @@ private:
     {
         m_errors.push_back({std::move(message), std::move(locations), {}, false});
     }
+    // Whether a bound of the request is passed; the clock is read every few fields, or at once
+    // when asked (after a failed resolver, which may have been stopped by the time bound).
+    bool pastBound(bool readClock)
+    {
+        if (m_pastBound)
+            return true;
+        if (m_out.size() > m_request.limits.maxResponseSize) {
+            m_pastBound = m_request.limits.responseSizeMessage;
+        } else if ((readClock || (++m_fieldsSinceClock & 63) == 0)
+                   && std::chrono::steady_clock::now() > m_request.limits.deadline) {
+            m_pastBound = m_request.limits.deadlineMessage;
+        }
+        return m_pastBound.has_value();
+    }
 
     const ExecutionRequest &m_request;
     const Schema &m_schema;
@@ -246,10 +261,13 @@ private:
     std::vector<PathEntry> m_path;
     size_t m_pathDepth = 0;
     VariableValues m_variables;
+    std::optional<std::string_view> m_pastBound;
+    unsigned m_fieldsSinceClock = 0;
 };
 
 bool ExecutorImpl::run()
 {
+    const size_t begin = m_out.size();
     m_out.literal("{\"data\":");
     const Document &document = *m_request.document;
     const OperationDefinition *operation = nullptr;
@@ -287,6 +305,12 @@ bool ExecutorImpl::run()
             == Outcome::Failed) {
             m_out.truncate(start);
             m_out.literal("null");
+        }
+        if (m_pastBound) {
+            m_out.truncate(begin);
+            m_out.literal("{\"data\":null");
+            m_errors.clear();
+            addRequestError(std::string(*m_pastBound));
         }
     }
     m_out.finish();
@@ -438,8 +462,14 @@ Outcome ExecutorImpl::executeFields(const FieldGroups &groups, const Type *type,
             m_out.string(type->name);
             continue;
         }
+        if (pastBound(false))
+            return Outcome::Failed;
         pushPath(group.responseName.data(), group.responseName.size());
         const ResolvedValue value = resolve(*definition, field, source);
+        if (value.kind() == ResolvedValue::Kind::Error && pastBound(true)) {
+            --m_pathDepth;
+            return Outcome::Failed;
+        }
         const Outcome outcome = complete(definition->type, group, value, nullptr);
         --m_pathDepth;
         if (outcome == Outcome::Failed)
@@ -465,7 +495,7 @@ Outcome ExecutorImpl::complete(const Type *type, const FieldGroup &group,
     }
     const size_t start = m_out.size();
     const Outcome outcome = completeInner(type, group, value, subfields);
-    if (outcome == Outcome::Failed) {
+    if (outcome == Outcome::Failed && !m_pastBound) {
         m_out.truncate(start);
         m_out.literal("null");
         return Outcome::Null;
@@ -516,7 +546,9 @@ Outcome ExecutorImpl::completeInner(const Type *type, const FieldGroup &group,
             // Elements of one list are alike: the first one tells how much room the rest need.
             if (i == 0 && items.size() > 16) {
                 const size_t each = m_out.size() - before + 1;
-                m_out.reserve(each * (items.size() - 1) + each * items.size() / 8);
+                const size_t room = each * (items.size() - 1) + each * items.size() / 8;
+                if (m_out.size() + room <= m_request.limits.maxResponseSize)
+                    m_out.reserve(room);
             }
         }
         --m_pathDepth;

@@ -43,6 +43,15 @@ private:
     };
 
     void advance() { m_token = m_lexer.next(); }
+    // Counts the memory of the nodes built, so that a small text cannot fill the memory.
+    void charge(size_t bytes)
+    {
+        m_memory += bytes;
+        if (m_memory > m_limits.maxMemory)
+            m_lexer.fail("Document needs more than " + std::to_string(m_limits.maxMemory >> 20)
+                             + " MiB to parse.",
+                         m_token.start);
+    }
     bool peek(Tok kind) const { return m_token.kind == kind; }
     bool peekKeyword(std::string_view word) const
     {
@@ -103,6 +112,7 @@ private:
     size_t m_depth = 0;
     uint32_t m_fieldCount = 0;
     uint32_t m_variableCount = 0;
+    size_t m_memory = 0;
 };
 
 bool isTypeSystemKeyword(std::string_view word)
@@ -280,6 +290,7 @@ void ParserImpl::parseTypeNode(TypeNode &node)
 void ParserImpl::parseDirectives(std::vector<Directive> &out, bool constant)
 {
     while (peek(Tok::At)) {
+        charge(sizeof(Directive));
         out.emplace_back();
         Directive &directive = out.back();
         directive.location = m_token.location;
@@ -294,6 +305,7 @@ void ParserImpl::parseArguments(std::vector<Argument> &out, bool constant)
     if (!skip(Tok::ParenL))
         return;
     do {
+        charge(sizeof(Argument));
         out.emplace_back();
         Argument &argument = out.back();
         argument.location = m_token.location;
@@ -309,6 +321,7 @@ void ParserImpl::parseSelectionSet(SelectionSet &set)
     set.location = m_token.location;
     expect(Tok::BraceL);
     do {
+        charge(sizeof(Selection));
         set.selections.emplace_back();
         parseSelection(set.selections.back());
     } while (!skip(Tok::BraceR));
@@ -330,6 +343,7 @@ void ParserImpl::parseSelection(Selection &selection)
             selection.name = parseName();
         }
         parseDirectives(selection.directives, false);
+        charge(sizeof(SelectionSet));
         selection.selectionSet = std::make_unique<SelectionSet>();
         parseSelectionSet(*selection.selectionSet);
         return;
@@ -344,6 +358,7 @@ void ParserImpl::parseSelection(Selection &selection)
     parseArguments(selection.arguments, false);
     parseDirectives(selection.directives, false);
     if (peek(Tok::BraceL)) {
+        charge(sizeof(SelectionSet));
         selection.selectionSet = std::make_unique<SelectionSet>();
         parseSelectionSet(*selection.selectionSet);
     }
@@ -359,6 +374,7 @@ Value ParserImpl::parseValue(bool constant)
         value.kind = Value::Kind::List;
         advance();
         while (!skip(Tok::BracketR)) {
+            charge(sizeof(Value));
             value.list.push_back(parseValue(constant));
             value.hasVariables = value.hasVariables || value.list.back().hasVariables;
         }
@@ -367,9 +383,13 @@ Value ParserImpl::parseValue(bool constant)
     case Tok::BraceL: {
         DepthGuard guard(*this);
         value.kind = Value::Kind::Object;
-        value.fields.reserve(8);
+        constexpr size_t reserved = 8;
+        charge(reserved * sizeof(ObjectField));
+        value.fields.reserve(reserved);
         advance();
         while (!skip(Tok::BraceR)) {
+            if (value.fields.size() >= reserved)
+                charge(sizeof(ObjectField));
             value.fields.emplace_back();
             ObjectField &field = value.fields.back();
             field.location = m_token.location;

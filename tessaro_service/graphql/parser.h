@@ -13,8 +13,9 @@ namespace tessaro::graphql {
 
 struct ParserLimits
 {
-    size_t maxSize = 16 * 1024 * 1024; // bytes of request text
-    size_t maxDepth = 64;              // nesting of selection sets, lists and input objects
+    size_t maxSize = 16 * 1024 * 1024;    // bytes of request text
+    size_t maxDepth = 64;                 // nesting of selection sets, lists and input objects
+    size_t maxMemory = 256 * 1024 * 1024; // bytes of syntax tree nodes
 };
 
 struct ParseResult

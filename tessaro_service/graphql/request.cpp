@@ -41,6 +41,7 @@ Response run(const Schema &schema, std::string text, const Request &request)
     execution.rootTag = request.rootTag;
     execution.variables = variables ? &*variables : nullptr;
     execution.operationName = request.operationName;
+    execution.limits = request.executionLimits;
     Response response;
     response.json.reserve(256 + parsed.document->source.size());
     response.hasErrors = Executor::execute(execution, response.json, &response.errors);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "executor.h"
 #include "parser.h"
 #include "schema.h"
 
@@ -21,6 +22,7 @@ struct Request
     std::string_view variablesJson;  // a JSON object, or empty
     std::string_view operationName;
     ParserLimits limits;
+    ExecutionLimits executionLimits;
 };
 
 // The JSON text of a response, whether it holds errors, and those errors as values (the same

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <new>
 
 namespace json = boost::json;
 
@@ -76,6 +77,56 @@ static std::string withReplacementCharacters(std::string_view frame)
     return text;
 }
 
+// Memory for reading one envelope, limited to a multiple of the frame's size: a frame of tiny
+// values would otherwise take many times its size as a document.
+class BoundedResource final : public json::memory_resource
+{
+public:
+    explicit BoundedResource(size_t limit)
+        : m_limit(limit)
+    {
+    }
+
+private:
+    void *do_allocate(size_t bytes, size_t alignment) override
+    {
+        if (bytes > m_limit - m_used)
+            throw std::bad_alloc();
+        void *memory = ::operator new(bytes, std::align_val_t(alignment));
+        m_used += bytes;
+        return memory;
+    }
+    void do_deallocate(void *memory, size_t bytes, size_t alignment) override
+    {
+        ::operator delete(memory, std::align_val_t(alignment));
+        m_used -= bytes;
+    }
+    bool do_is_equal(const json::memory_resource &other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    size_t m_limit;
+    size_t m_used = 0;
+};
+
+// Parses the frame as one JSON text within the memory of a few times its size.
+static json::value parseBounded(std::string_view text, json::memory_resource &memory,
+                                json::error_code &ec)
+{
+    try {
+        json::stream_parser parser{json::storage_ptr(&memory)};
+        parser.reset(json::storage_ptr(&memory));
+        parser.write(text, ec);
+        if (!ec)
+            parser.finish(ec);
+        return ec ? json::value() : parser.release();
+    } catch (const std::bad_alloc &) {
+        ec = json::error::exception;
+        return json::value();
+    }
+}
+
 static bool isValidUtf8(std::string_view text)
 {
     while (!text.empty()) {
@@ -104,11 +155,17 @@ public:
     static constexpr std::size_t max_key_size = json::string::max_size();
     static constexpr std::size_t max_string_size = json::string::max_size();
 
+    explicit EnvelopeBuilder(json::storage_ptr storage)
+        : m_stack(storage)
+        , m_storage(std::move(storage))
+    {
+    }
+
     json::value release() { return m_stack.release(); }
 
     bool on_document_begin(json::error_code &)
     {
-        m_stack.reset();
+        m_stack.reset(m_storage);
         return true;
     }
     bool on_document_end(json::error_code &) { return true; }
@@ -219,21 +276,30 @@ private:
     }
 
     json::value_stack m_stack;
+    json::storage_ptr m_storage;
     std::size_t m_depth = 0;
     std::size_t m_dropped = 0;
     std::string m_key;
     bool m_keyPending = false;
 };
 
-static json::value parseEnvelope(std::string_view text, json::error_code &ec)
+// Reads the frame within the given memory; running out of it sets json::error::exception.
+static json::value parseEnvelope(std::string_view text, json::memory_resource &memory,
+                                 json::error_code &ec)
 {
-    json::basic_parser<EnvelopeBuilder> parser{json::parse_options()};
-    const std::size_t read = parser.write_some(false, text.data(), text.size(), ec);
-    if (!ec && read != text.size())
-        ec = json::error::extra_data;
-    if (ec)
+    try {
+        json::basic_parser<EnvelopeBuilder> parser{json::parse_options(),
+                                                   json::storage_ptr(&memory)};
+        const std::size_t read = parser.write_some(false, text.data(), text.size(), ec);
+        if (!ec && read != text.size())
+            ec = json::error::extra_data;
+        if (ec)
+            return nullptr;
+        return parser.handler().release();
+    } catch (const std::bad_alloc &) {
+        ec = json::error::exception;
         return nullptr;
-    return parser.handler().release();
+    }
 }
 
 // The text with every "\uXXXX" escape of a lone surrogate (one that is not half of a pair) read
@@ -281,18 +347,25 @@ DecodedMessage decodeMessage(std::string_view frame)
 {
     DecodedMessage decoded;
     json::error_code ec;
+    // Memory for reading one envelope, a few times the frame's size: a frame of tiny values
+    // would otherwise take many times its size as a document.
+    BoundedResource memory(4 * frame.size() + 65536);
     std::string repaired;
     if (!isValidUtf8(frame)) {
         repaired = withReplacementCharacters(frame);
         frame = repaired;
     }
-    json::value root = parseEnvelope(frame, ec);
-    if (ec) {
+    json::value root = parseEnvelope(frame, memory, ec);
+    if (ec && ec != json::error::exception) {
         // A lone surrogate escape reads as U+FFFD instead of spoiling the envelope.
         if (const std::string text = withoutLoneSurrogates(frame); text != frame) {
             ec = {};
-            root = parseEnvelope(text, ec);
+            root = parseEnvelope(text, memory, ec);
         }
+    }
+    if (ec == json::error::exception) {
+        decoded.error = "the message needs too much memory to read";
+        return decoded;
     }
     if (ec) {
         decoded.error = "invalid JSON: " + ec.message();

@@ -251,6 +251,9 @@ void DataReadsTest::malformedAnswers()
          QStringLiteral("{\"data\":{\"highlightQueryById\":null}}")},
         {QStringLiteral("questionAnswerQueryList"),
          QStringLiteral("{\"errors\":[{\"message\":\"broken\"}]}")},
+        {QStringLiteral("quoteCountsInMotifsQueryList"),
+         QStringLiteral("{\"data\":{\"quoteCountsInMotifsQueryList\":[{\"key\":3,\"value\":4,"
+                        "\"subvalue\":9},{\"value\":2.5,\"subvalue\":\"7\"}]}}")},
     }));
     DataHelper helper;
     QVERIFY(helper.openProject(projectInfo(QStringLiteral("/p.tpj"))));
@@ -264,6 +267,17 @@ void DataReadsTest::malformedAnswers()
     QVERIFY(helper.findAll<Memo>().isEmpty());
     QVERIFY(!helper.findById<Highlight>(-1).isValid());
     QVERIFY(fake.frames().last().contains(QLatin1String("highlightQueryById(id:-1)")));
+
+    // Counts read as integers, 0 when missing or not a whole number.
+    const QList<KeyVariantValueModel<int>> counts = helper.queryList<KeyVariantValueModel<int>>(
+        QStringLiteral("{quoteCountsInMotifsQueryList{key value subvalue}}"));
+    QCOMPARE(counts.size(), 2);
+    QCOMPARE(counts.at(0).key(), 3);
+    QCOMPARE(counts.at(0).value().toInt(), 4);
+    QCOMPARE(counts.at(0).subvalue().toInt(), 9);
+    QCOMPARE(counts.at(1).key(), 0);
+    QCOMPARE(counts.at(1).value().toInt(), 0);
+    QCOMPARE(counts.at(1).subvalue().toInt(), 0);
 
     QSharedPointer<Reply<QList<QuestionAnswer>>> reply = helper.findAllAsync<QuestionAnswer>();
     QVERIFY(reply);

@@ -16,6 +16,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "tpjfile.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -346,10 +347,11 @@ void DataWritesTest::saveReplies()
                    FakeService::reply(QStringLiteral("(id:4 "), motifRow.arg(QStringLiteral("4"))),
                    FakeService::reply(QStringLiteral("(id:0 "),
                                       motifRow.arg(QStringLiteral("17")))}));
-    DataHelper helper;
+    // The session's own helper, whose pushes and errors reach the session.
+    DataHelper &helper = TPJFile::instance()->dataHelper();
     QVERIFY(helper.openProject(projectInfo(QStringLiteral("/p.tpj"))));
     helper.connection()->setReplyDeadline(500);
-    QSignalSpy errors(helper.connection()->webSocketHandler(), &WebSocketHandler::errorOccurred);
+    QSignalSpy errors(TPJFile::instance(), &TPJFile::errorOccurred);
     const auto motif = [](int id) {
         Motif value = fromJson<Motif>(R"({"id":1,"parentMotifId":0,"color":"#000000",)"
                                       R"("title":"m","description":"","author":"a","x":0,"y":0})");
@@ -359,12 +361,12 @@ void DataWritesTest::saveReplies()
 
     QVERIFY(!helper.save(motif(1))); // answered with errors
     QTRY_COMPARE(errors.count(), 1);
-    QCOMPARE(errors.at(0).at(0).toJsonArray().at(0).toObject().value("message").toString(),
-             QStringLiteral("Nope"));
+    QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Nope\n"));
     QVERIFY(!helper.save(motif(2))); // never answered
     QVERIFY(!helper.save(motif(3))); // answered with another row
     QVERIFY(helper.save(motif(4)));
     QVERIFY(helper.save(motif(0))); // a new value takes the id the service gives
+    helper.closeConnection();
 }
 
 QTEST_GUILESS_MAIN(DataWritesTest)

@@ -6,7 +6,7 @@
 #include "dataaccess.h"
 #include "highlight.h"
 #include "motifmodel.h"
-#include "projectgenerator.h"
+#include "motifsession_p.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -56,26 +56,11 @@ private:
 void TestMotifCounts::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    const QString path = m_dir.filePath(QStringLiteral("seeded.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 2;
-    size.motifs = 0;
-    size.codings = 0;
-    size.memos = 0;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(path.toStdString(), size);
-
+    QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("seeded.tpj"))));
     TPJFile *session = TPJFile::instance();
-    session->init();
     m_model = session->getMotifModel();
     QVERIFY(m_model);
     DataHelper &helper = session->dataHelper();
-    QVERIFY(helper.connectToServer(false));
-    QVERIFY(helper.openProject(QJsonObject{{QStringLiteral("name"), path}}));
-    emit session->fileOpened();
     for (int id = 1; id <= 3; ++id)
         QVERIFY(helper.save(storedMotif(id)));
     QSignalSpy changed(m_model, &MotifModel::highlightsChanged);
@@ -96,9 +81,7 @@ void TestMotifCounts::initTestCase()
 
 void TestMotifCounts::cleanupTestCase()
 {
-    DataHelper &helper = TPJFile::instance()->dataHelper();
-    helper.closeProject();
-    helper.closeConnection();
+    closeProject();
 }
 
 bool TestMotifCounts::saveCodings(const QList<int> &motifIds)

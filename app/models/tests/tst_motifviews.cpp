@@ -1,11 +1,14 @@
-// What the motif views read of the session's motif model without a service: the hierarchy rule,
-// the change notices of colour and parent changes, the title and group filters, the motif proxy
-// with its filter, sorts and manual order, and the combo-box models.
+// What the motif views read of the session's motif model, its motifs stored in a generated
+// project on the real local service: the hierarchy rule, the change notices of colour and parent
+// changes, the title and group filters, the motif proxy with its filter, sorts and manual order,
+// and the combo-box models.
 
 #include "comboboxproxymodel.h"
+#include "dataaccess.h"
 #include "motifcomboboxmodel.h"
 #include "motifmodel.h"
 #include "motifproxymodel.h"
+#include "motifsession_p.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -13,6 +16,7 @@
 #include <QFont>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -63,6 +67,7 @@ class TestMotifViews : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void canReparent_data();
     void canReparent();
@@ -81,19 +86,34 @@ private slots:
 private:
     void install(const QList<Motif> &motifs);
 
+    QTemporaryDir m_dir;
     MotifModel *m_model = nullptr;
+    // The motifs of tree() as the service stores and lists them.
+    QList<Motif> m_stored;
 };
 
 void TestMotifViews::initTestCase()
 {
-    TPJFile::instance()->init();
-    m_model = TPJFile::instance()->getMotifModel();
+    QVERIFY(m_dir.isValid());
+    QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("seeded.tpj"))));
+    TPJFile *session = TPJFile::instance();
+    m_model = session->getMotifModel();
     QVERIFY(m_model);
+    DataHelper &helper = session->dataHelper();
+    for (const Motif &motif : tree())
+        QVERIFY(helper.save(motif));
+    m_stored = helper.findAll<Motif>();
+    QCOMPARE(m_stored.size(), tree().size());
+}
+
+void TestMotifViews::cleanupTestCase()
+{
+    closeProject();
 }
 
 void TestMotifViews::init()
 {
-    install(tree());
+    install(m_stored);
 }
 
 void TestMotifViews::install(const QList<Motif> &motifs)
@@ -101,7 +121,7 @@ void TestMotifViews::install(const QList<Motif> &motifs)
     m_model->clear();
     m_model->applyGroupFilter(false);
     m_model->setData(motifs);
-    // The counts reload that the install queued finds no project and reads every count as 0.
+    // The counts reload that the install queued: no motif has a coding.
     QCoreApplication::processEvents();
 }
 

@@ -1,6 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
-import Tessaro 1.0
+import Tessaro 1.4
 
 Item {
     id: root
@@ -10,6 +10,18 @@ Item {
 
     VariantListModel {
         id: variants
+    }
+
+    MotifProxyModel {
+        id: motifs
+
+        sortType: MotifProxyModel.ByTitleDescending
+    }
+
+    MotifComboBoxModel {
+        id: combo
+
+        dummyEntryText: "-- Not Assigned --"
     }
 
     ListView {
@@ -63,6 +75,25 @@ Item {
             compare(TessaroQML.MetadataKeyOrderByName, 1)
             compare(TessaroQML.OrderAscending, Qt.AscendingOrder)
             compare(TessaroQML.OrderDescending, Qt.DescendingOrder)
+        }
+
+        function test_motifTypes() {
+            compare(motifs.count, 2)
+            compare(motifs.get(0).title, "b")
+            compare(motifs.currentSortOrder(), [2, 1])
+            motifs.sortType = MotifProxyModel.NoSort
+            motifs.manualSortOrder = [1, 2]
+            motifs.manualSort = true
+            compare(motifs.currentSortOrder(), [1, 2])
+            motifs.parentMotifId = 1
+            compare(motifs.count, 1)
+
+            compare(combo.rowCount(), 4)
+            compare(combo.get(0).title, "-- Not Assigned --")
+            compare(combo.get(1).title, "a")
+            compare(combo.getMotifId(3), 3)
+            compare(combo.findIndex(2), 2)
+            compare(combo.getMotifId(0), -1)
         }
     }
 }

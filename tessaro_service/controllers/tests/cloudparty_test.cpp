@@ -6,6 +6,7 @@
 #include "support/serviceprocess.h"
 #include "support/testclient.h"
 #include "testproject.h"
+#include "transaction.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 namespace tessaro::testing {
 namespace {
@@ -128,9 +130,9 @@ protected:
         m_service.reset();
     }
 
-    std::unique_ptr<Client> connect(const std::string &right)
+    std::unique_ptr<Client> connect(const std::string &right, const std::string &user = randomUuid())
     {
-        auto client = std::make_unique<Client>(randomUuid());
+        auto client = std::make_unique<Client>(user);
         m_endpoint.setRight(client->user(), m_project->uuid(), right);
         const std::string token = signedAccessToken(client->user(), tokenKey);
         const HttpResult ticket = httpsRequest(m_port, "GET", "/v1/tessaro/ticket", {},
@@ -154,6 +156,16 @@ protected:
         const HttpResult result = httpsRequest(m_port, "POST", "/v1/partyhook", body, headers);
         EXPECT_EQ(result.body, "");
         return result.status;
+    }
+
+    // The client's per-user log of today.
+    std::string userLog(const Client &client) const
+    {
+        for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
+            if (entry.path().filename().string().rfind(client.user(), 0) == 0)
+                return readFile(entry.path());
+        }
+        return {};
     }
 
     std::string privilege(const Client &client, const std::string &right, bool revoke, bool all)
@@ -243,11 +255,7 @@ TEST_F(CloudPartyTest, APartyThroughTheCloudServer)
     EXPECT_TRUE(a->quiet());
 
     // What the party sent a is in a's log: pushes and b's forwarded reply alike.
-    std::string logOfA;
-    for (const auto &entry : std::filesystem::directory_iterator(m_dir.file("logs"))) {
-        if (entry.path().filename().string().rfind(a->user(), 0) == 0)
-            logOfA = readFile(entry.path());
-    }
+    const std::string logOfA = userLog(*a);
     EXPECT_NE(logOfA.find("RESPONSE i_0 200 {\"connection_count\":2}"), std::string::npos);
     EXPECT_NE(logOfA.find("RESPONSE i_2 200 {\"data\":{\"__typename\":\"Mutation\"}}"),
               std::string::npos);
@@ -258,6 +266,90 @@ TEST_F(CloudPartyTest, APartyThroughTheCloudServer)
     EXPECT_EQ(dump.find(hookSecret), std::string::npos);
     for (const auto &line : m_service->lines())
         EXPECT_EQ(line.find(hookSecret), std::string::npos) << line;
+}
+
+// A large body for the party hook is refused before it is read: the service's memory does not
+// grow by it.
+TEST_F(CloudPartyTest, HookBodyIsBoundedBeforeItIsRead)
+{
+    ASSERT_TRUE(m_ready);
+    const long peakBefore = m_service->statusKilobytes("VmHWM");
+    unsigned status = 0;
+    try {
+        status = httpsRequest(m_port, "POST", "/v1/partyhook", std::string(100 << 20, ' '),
+                              {{"Authorization", "Bearer " + hookSecret}})
+                     .status;
+    } catch (const std::exception &) {
+        // The service may close before the whole body is sent.
+    }
+    EXPECT_TRUE(status == 0 || status == 413u) << status;
+    EXPECT_LT(m_service->statusKilobytes("VmHWM") - peakBefore, 16 * 1024);
+    EXPECT_EQ(hook(R"({"user":"x","project":"y","privilege":"read"})"), 400u);
+}
+
+// A member whose read fails (here: no ping for 20 seconds) is sent the party's last count and the
+// 500 envelope before its socket closes, and its log records them.
+TEST_F(CloudPartyTest, SlowLastFramesOfAFailedReadAreSent)
+{
+    ASSERT_TRUE(m_ready);
+    auto a = connect("write");
+    open(*a);
+    EXPECT_EQ(a->next(), count(1));
+    EXPECT_EQ(a->next(), "i_1");
+
+    EXPECT_EQ(a->next(25s), count(0));
+    EXPECT_EQ(a->next(5s), "");
+    EXPECT_EQ(a->last().at("status"), 500);
+    EXPECT_EQ(a->last().at("json_data"),
+              json::parse(R"({"errors":[{"message":"read deadline exceeded: i/o timeout"}]})"));
+    EXPECT_EQ(a->next(5s), "none");
+
+    const std::string log = userLog(*a);
+    EXPECT_NE(log.find("RESPONSE i_0 200 {\"connection_count\":0}"), std::string::npos) << log;
+    EXPECT_NE(log.find("RESPONSE  500 {\"errors\""), std::string::npos) << log;
+}
+
+// One account whose requests hang (its project is locked), reconnecting again and again, leaves
+// the others served; a user whose own request hangs stays connected by its pings.
+TEST_F(CloudPartyTest, SlowAccountLeavesOthersServed)
+{
+    ASSERT_TRUE(m_ready);
+    auto pinging = connect("write");
+    open(*pinging);
+    EXPECT_EQ(pinging->next(), count(1));
+    EXPECT_EQ(pinging->next(), "i_1");
+    auto other = connect("write", randomUuid());
+
+    auto locker = m_project->connect();
+    auto lock = std::make_unique<models::Transaction>(*locker);
+    locker->exec("LOCK TABLE tbl_motif IN ACCESS EXCLUSIVE MODE");
+    const auto locked = std::chrono::steady_clock::now();
+
+    pinging->send("{ motifQueryList { id } }");
+    const std::string slowUser = randomUuid();
+    std::vector<std::unique_ptr<Client>> slow;
+    for (int i = 0; i < 9; ++i) {
+        slow.push_back(connect("read", slowUser));
+        open(*slow.back());
+    }
+
+    // Past the 20-second deadline: the pinging user's pings count while its request waits, and
+    // the other user is answered at once all the while.
+    while (std::chrono::steady_clock::now() - locked < 22s) {
+        pinging->ws().ping();
+        other->ws().ping();
+        const auto asked = std::chrono::steady_clock::now();
+        EXPECT_TRUE(other->quiet());
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 3s);
+        std::this_thread::sleep_for(2s);
+    }
+    lock.reset();
+
+    std::string frame;
+    for (int i = 0; i < 6 && frame != "i_2" && frame != "none"; ++i)
+        frame = pinging->next();
+    EXPECT_EQ(frame, "i_2");
+    EXPECT_EQ(pinging->last().at("json_data"), json::parse(R"({"data":{"motifQueryList":[]}})"));
 }
 
 } // namespace

@@ -36,16 +36,21 @@ constexpr const char *revokedMessage
 class RecordingChannel : public WebSocketChannel
 {
 public:
-    void send(std::shared_ptr<const std::string> text) override
+    void send(std::shared_ptr<const std::string> text, std::function<void()> written) override
     {
-        std::lock_guard lock(m_mutex);
-        m_frames.push_back(*text);
+        {
+            std::lock_guard lock(m_mutex);
+            m_frames.push_back(*text);
+        }
+        if (written)
+            written();
     }
     void close() override {}
     void closeWithCode(unsigned short, std::string) override {}
     void armDeadline(std::chrono::milliseconds) override {}
     void touchDeadline() override {}
     std::string remoteAddress() const override { return "test"; }
+    void post(std::function<void()> task) override { task(); }
 
     // The frames sent since the last call, as they were written.
     std::vector<std::string> take()

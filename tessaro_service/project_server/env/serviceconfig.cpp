@@ -3,7 +3,25 @@
 #include "console.h"
 #include "dotenv.h"
 
+#include <optional>
+
 namespace tessaro {
+
+namespace {
+
+// A setting given as a whole number above zero; anything else keeps the default.
+std::optional<unsigned long long> positiveNumber(const std::string &text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos
+        || text.size() > 15)
+        return std::nullopt;
+    const unsigned long long value = std::stoull(text);
+    if (value == 0)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 ServiceConfig loadServiceConfig()
 {
@@ -33,6 +51,10 @@ ServiceConfig loadServiceConfig()
     config.privilegeEndpoint = environmentValue("project_privilege_endpoint");
     config.partyhookSecret = environmentValue("partyhook_secret");
     config.localToken = environmentValue("TESSARO_LOCAL_TOKEN");
+    if (const auto seconds = positiveNumber(environmentValue("request_timeout_seconds")))
+        config.requestTimeout = std::chrono::seconds(*seconds);
+    if (const auto bytes = positiveNumber(environmentValue("reply_limit_bytes")))
+        config.replyLimit = static_cast<std::size_t>(*bytes);
 
     if (config.dotEnvLoaded) {
         config.hasSessionStore = true;

@@ -2,6 +2,8 @@
 
 #include "databasesettings.h"
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace tessaro {
@@ -40,10 +42,16 @@ struct ServiceConfig
     std::string sessionDbName;
     std::string sessionDbSslMode;
 
+    // Bounds of one GraphQL request: its running time and the size of its reply.
+    std::chrono::seconds requestTimeout{30};
+    std::size_t replyLimit = std::size_t(256) << 20;
+
     bool usesPostgres() const { return dbDriver == "postgres"; }
     models::DatabaseSettings databaseSettings() const
     {
-        return {dbDriver, dbUser, dbPassword, dbHost, dbPort, dbSslMode};
+        models::DatabaseSettings settings{dbDriver, dbUser, dbPassword, dbHost, dbPort, dbSslMode};
+        settings.statementTimeout = requestTimeout;
+        return settings;
     }
 };
 

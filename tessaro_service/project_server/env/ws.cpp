@@ -12,14 +12,24 @@ WS::WS(std::shared_ptr<WebSocketChannel> connection, Logger logger)
 
 std::string WS::writeJSON(const WSMessage &message)
 {
-    if (m_logger) {
-        m_logger("RESPONSE " + message.msgId + " " + std::to_string(message.status) + " "
-                 + (message.jsonData.empty() ? std::string("null") : message.jsonData));
-    }
     if (!m_connection)
         return nilConnectionError;
-    m_connection->send(std::make_shared<const std::string>(encodeMessage(message)));
+    std::string entry;
+    if (m_logger) {
+        entry = "RESPONSE " + message.msgId + " " + std::to_string(message.status) + " "
+                + (message.jsonData.empty() ? std::string("null") : message.jsonData);
+    }
+    send(std::make_shared<const std::string>(encodeMessage(message)), std::move(entry));
     return {};
+}
+
+void WS::send(std::shared_ptr<const std::string> text, std::string logEntry)
+{
+    // The log records a frame once it has been written, never one that was lost.
+    std::function<void()> written;
+    if (m_logger && !logEntry.empty())
+        written = [logger = m_logger, entry = std::move(logEntry)] { logger(entry); };
+    m_connection->send(std::move(text), std::move(written));
 }
 
 std::string WS::writeReply(const std::string &msgId, unsigned long long status, std::string jsonData)
@@ -33,11 +43,9 @@ std::string WS::writeReply(const std::string &msgId, unsigned long long status, 
 
 std::string WS::writeEncoded(std::shared_ptr<const std::string> text, const std::string &logEntry)
 {
-    if (m_logger && !logEntry.empty())
-        m_logger(logEntry);
     if (!m_connection)
         return nilConnectionError;
-    m_connection->send(std::move(text));
+    send(std::move(text), logEntry);
     return {};
 }
 

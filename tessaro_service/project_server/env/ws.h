@@ -27,13 +27,15 @@ public:
     // when given, goes to this connection's log.
     std::string writeEncoded(std::shared_ptr<const std::string> text,
                              const std::string &logEntry = {});
-    // Drops the connection without a close frame.
+    // Ends the connection without a close frame once the frames sent so far are written.
     void close();
     void closeWithCode(unsigned short code, const std::string &reason);
 
     const std::shared_ptr<WebSocketChannel> &connection() const { return m_connection; }
 
 private:
+    void send(std::shared_ptr<const std::string> text, std::string logEntry);
+
     std::shared_ptr<WebSocketChannel> m_connection;
     Logger m_logger;
 };

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "databaseerror.h"
+#include "requestbudget.h"
 #include "transaction.h"
 
 #include <pqxx/pqxx>
@@ -324,6 +325,14 @@ std::shared_ptr<Database> Database::openSqlite(const std::string &path)
         throw DatabaseError(message);
     }
     sqlite3_busy_timeout(handle, 5000);
+    // Every thousand steps a statement looks whether its request may still run.
+    sqlite3_progress_handler(
+        handle, 1000,
+        [](void *) -> int {
+            const RequestBudget *budget = RequestBudget::current();
+            return budget && budget->spent() ? 1 : 0;
+        },
+        nullptr);
     std::shared_ptr<Database> db(new Database(std::move(priv)));
     db->d->sqlite = handle;
     // Reading the schema finds a file that is not a database; a file that the library could

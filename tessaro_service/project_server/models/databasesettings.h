@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tessaro::models {
@@ -15,6 +16,9 @@ struct DatabaseSettings
     std::string host;
     std::string port;
     std::string sslMode;
+    // PostgreSQL: the longest a statement may run (the server's statement_timeout); zero for
+    // the server's own setting.
+    std::chrono::milliseconds statementTimeout{0};
 
     static bool isPostgres(const std::string &driver) { return driver == "postgres"; }
 };

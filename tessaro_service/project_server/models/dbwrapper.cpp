@@ -52,7 +52,12 @@ std::string DBWrapper::connectionString(const std::string &uuid) const
     return "host=" + quotedValue(m_settings.host) + " port=" + quotedValue(m_settings.port)
            + " user=" + quotedValue(m_settings.user)
            + " password=" + quotedValue(m_settings.password) + " dbname=" + quotedValue(dbname)
-           + " sslmode=" + quotedValue(m_settings.sslMode);
+           + " sslmode=" + quotedValue(m_settings.sslMode)
+           + (m_settings.statementTimeout.count() > 0
+                  ? " options="
+                        + quotedValue("-c statement_timeout="
+                                      + std::to_string(m_settings.statementTimeout.count()))
+                  : std::string());
 }
 
 Error DBWrapper::Open(const std::string &name, const std::string &uuid,

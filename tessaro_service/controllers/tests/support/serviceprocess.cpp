@@ -107,10 +107,24 @@ ServiceProcess::~ServiceProcess()
     std::remove(m_errorFile.c_str());
 }
 
+long ServiceProcess::statusKilobytes(const std::string &field) const
+{
+    std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
 void ServiceProcess::readOutput(int fd)
 {
     std::string pending;
-    char buffer[4096];
+    // Only what came since the last look is searched, so that a long line costs no more than
+    // its length.
+    size_t searched = 0;
+    char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
@@ -119,12 +133,14 @@ void ServiceProcess::readOutput(int fd)
             break;
         pending.append(buffer, static_cast<size_t>(count));
         size_t newline;
-        while ((newline = pending.find('\n')) != std::string::npos) {
+        while ((newline = pending.find('\n', searched)) != std::string::npos) {
             std::lock_guard lock(m_mutex);
             m_lines.push_back(pending.substr(0, newline));
             pending.erase(0, newline + 1);
+            searched = 0;
             m_changed.notify_all();
         }
+        searched = pending.size();
     }
     ::close(fd);
     std::lock_guard lock(m_mutex);

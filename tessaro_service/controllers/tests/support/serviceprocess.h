@@ -43,6 +43,8 @@ public:
     pid_t pid() const { return m_pid; }
     // The local token the service was started with (empty when none was given).
     const std::string &localToken() const { return m_localToken; }
+    // A field of the process's /proc status in kB ("VmRSS", "VmHWM"), -1 when absent.
+    long statusKilobytes(const std::string &field) const;
     void kill(int signal);
 
     static std::string binaryPath(const std::string &name);

@@ -1,0 +1,89 @@
+#include "project.h"
+
+#include "connection.h"
+#include "projectkey.h"
+#include "simplecrypt.h"
+#include "tpjfile.h"
+#include "websockethandler.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+namespace {
+
+// The whole-project document of a local project from the local service's document endpoint;
+// empty when there is no local connection or the service refuses.
+QJsonObject fetchLocalDocument(const QJsonObject &info)
+{
+    const Connection *connection = TPJFile::instance()->dataHelper().connection();
+    if (!connection || connection->isRemote() || !connection->webSocketHandler())
+        return QJsonObject();
+    QUrl url(connection->webSocketHandler()->url());
+    if (url.isEmpty())
+        return QJsonObject();
+    url.setScheme(QStringLiteral("http"));
+    url.setPath(QStringLiteral("/v1/projects/json"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("name"), info.value(QLatin1String("name")).toString());
+    url.setQuery(query);
+    qDebug() << "project document of" << info.value(QLatin1String("name")).toString();
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    request.setRawHeader("Authorization", "Bearer " + connection->webSocketHandler()->localToken());
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError)
+        return QJsonObject();
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+    if (!answer.value(QLatin1String("status")).toBool())
+        return QJsonObject();
+    return answer.value(QLatin1String("project_json")).toObject();
+}
+
+} // namespace
+
+Project::Project(const QJsonObject &info)
+    : projectInfo(info)
+    , crypt(new SimpleCrypt)
+{
+    projectDocument = fetchLocalDocument(info);
+    for (const QJsonValue &row : projectDocument.value(QLatin1String("preferences")).toArray())
+        preferenceList.append(Preference(row.toObject(), "Load from full project JSON"));
+}
+
+Project::~Project()
+{
+    delete crypt;
+}
+
+bool Project::setPasswordHash(const QByteArray &hash)
+{
+    if (hash.isEmpty())
+        return true;
+    passwordHash = hash;
+    crypt->setKey(ProjectKey::cipherKey(hash));
+    const Preference *stored = preference(QStringLiteral("___db_hash"));
+    if (!stored)
+        return false;
+    return crypt->decryptToString(stored->value().toString()) == ProjectKey::checkText();
+}
+
+const Preference *Project::preference(const QString &key) const
+{
+    for (const Preference &item : preferenceList) {
+        if (item.key() == key)
+            return &item;
+    }
+    return nullptr;
+}

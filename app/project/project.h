@@ -1,0 +1,40 @@
+#pragma once
+
+#include "preference.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class SimpleCrypt;
+
+// A whole project held in memory, detached from the service: its project information, the
+// whole-project document as the service delivers it, the password state with a cipher of its
+// own, and the project's preferences.
+class Project : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Fetches the whole-project document of the project that info names through the session's
+    // service client and reads its preferences; a failed fetch leaves the document empty.
+    explicit Project(const QJsonObject &info);
+    ~Project() override;
+
+    // Keeps the digest, keys the cipher from it and tells whether the document's "___db_hash"
+    // decrypts to the check text. An empty digest gives true and changes nothing.
+    bool setPasswordHash(const QByteArray &hash);
+    // The first preference with exactly that key, or null.
+    const Preference *preference(const QString &key) const;
+    // The document was fetched.
+    bool isOpened() const { return !projectDocument.isEmpty(); }
+
+    bool cloudMode = false;
+    QJsonObject projectInfo;
+    QJsonObject projectDocument;
+    QByteArray passwordHash;
+    SimpleCrypt *crypt;
+    QList<Preference> preferenceList;
+};
