@@ -119,6 +119,71 @@ QImage dropDownArrow()
 
 } // namespace
 
+// A sheet of text with a folded corner: the icon of a source without an icon of its own.
+QImage genericSource()
+{
+    return drawn(64, 64, [](QPainter &painter) {
+        QPainterPath sheet;
+        sheet.moveTo(14, 6);
+        sheet.lineTo(40, 6);
+        sheet.lineTo(52, 18);
+        sheet.lineTo(52, 58);
+        sheet.lineTo(14, 58);
+        sheet.closeSubpath();
+        painter.setPen(QPen(QColor(0x55, 0x5a, 0x66), 2));
+        painter.setBrush(QColor(0xf4, 0xf4, 0xf8));
+        painter.drawPath(sheet);
+        painter.drawLine(QPointF(40, 6), QPointF(40, 18));
+        painter.drawLine(QPointF(40, 18), QPointF(52, 18));
+        painter.setPen(QPen(QColor(0x8a, 0x90, 0x9c), 3));
+        for (int y = 28; y <= 48; y += 8)
+            painter.drawLine(QPointF(21, y), QPointF(45, y));
+    });
+}
+
+// A waste bin.
+QImage deleteIcon()
+{
+    return drawn(44, 44, [](QPainter &painter) {
+        painter.setPen(QPen(QColor(0xd0, 0x45, 0x45), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(9, 11), QPointF(35, 11));
+        painter.drawLine(QPointF(18, 6), QPointF(26, 6));
+        painter.drawRoundedRect(QRectF(12, 14, 20, 24), 3, 3);
+        painter.drawLine(QPointF(19, 19), QPointF(19, 33));
+        painter.drawLine(QPointF(25, 19), QPointF(25, 33));
+    });
+}
+
+// A plus in a circle; the pressed form is darker.
+QImage addIcon(bool pressed, int size)
+{
+    return drawn(size, size, [&](QPainter &painter) {
+        const qreal s = size;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pressed ? QColor(0x2e, 0x7d, 0x32) : QColor(0x4c, 0xaf, 0x50));
+        painter.drawEllipse(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88));
+        painter.setPen(QPen(Qt::white, s * 0.12, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(s * 0.5, s * 0.28), QPointF(s * 0.5, s * 0.72));
+        painter.drawLine(QPointF(s * 0.28, s * 0.5), QPointF(s * 0.72, s * 0.5));
+    });
+}
+
+// Three lines with bullets: the list of all sources; the pressed form is highlighted.
+QImage sourceList(bool pressed)
+{
+    return drawn(44, 44, [&](QPainter &painter) {
+        const QColor colour = pressed ? QColor(0xfa, 0xcf, 0x6e) : QColor(0xb8, 0xbc, 0xc8);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (int y = 12; y <= 32; y += 10)
+            painter.drawEllipse(QPointF(10, y), 3, 3);
+        painter.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap));
+        for (int y = 12; y <= 32; y += 10)
+            painter.drawLine(QPointF(18, y), QPointF(36, y));
+    });
+}
+
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
@@ -135,6 +200,13 @@ int main(int argc, char *argv[])
         {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
         {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
         {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
+        {QStringLiteral("md_generic.png"), genericSource},
+        {QStringLiteral("delete.png"), deleteIcon},
+        {QStringLiteral("add.png"), [] { return addIcon(false, 32); }},
+        {QStringLiteral("add-source.png"), [] { return addIcon(false, 44); }},
+        {QStringLiteral("add-source_pressed.png"), [] { return addIcon(true, 44); }},
+        {QStringLiteral("source-list.png"), [] { return sourceList(false); }},
+        {QStringLiteral("source-list_pressed.png"), [] { return sourceList(true); }},
     };
     const QDir folder(arguments.at(1));
     for (int i = 2; i < arguments.size(); ++i) {

@@ -243,6 +243,16 @@ void TPJFile::onFileClosed()
         m_motifGroupModel->setData({});
         m_motifShortcutKeyModel->setData({});
         m_chatModel->setData({});
+        // Emptying a model counts as its first install; the next project's first install must
+        // announce itself again (the source statistics wait for the answers' initialDataSet).
+        for (IModelListBase *model :
+             std::initializer_list<IModelListBase *>{m_motifModel, m_sourceModel, m_questionModel,
+                                                     m_questionAnswerModel, m_sourceMetadataKeyModel,
+                                                     m_sourceMetadataValueModel,
+                                                     m_sourceMetadataModel, m_groupModel,
+                                                     m_motifGroupModel, m_motifShortcutKeyModel,
+                                                     m_chatModel})
+            model->internalReset();
     }
     m_connectedUserCount = 0;
     IdManager::instance()->reset(false, m_dataHelper);

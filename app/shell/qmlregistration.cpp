@@ -5,6 +5,7 @@
 #include "motifproxymodel.h"
 #include "questionmodel.h"
 #include "sourcemodel.h"
+#include "sourceproxymodel.h"
 #include "tessaroqml.h"
 #include "tessarowindow.h"
 #include "variantlistmodel.h"
@@ -40,6 +41,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"TessaroQML", 1, 0, QString(), registerCreatable<TessaroQML>},
         {"MotifProxyModel", 1, 4, QString(), registerCreatable<MotifProxyModel>},
         {"MotifComboBoxModel", 1, 4, QString(), registerCreatable<MotifComboBoxModel>},
+        {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
     };
     return rows;
 }
