@@ -168,6 +168,26 @@ TestCase {
         tpjFile.singleQuestionMode = false
     }
 
+    function test_motifAppeared() {
+        var flick = findChild(screen, "canvasScroll").flickableItem
+        screen.statusBar.slider.value = 1.0
+        screen.motifAppeared(690, 520)
+        compare(flick.contentX, 0, "zoom 1.0 never scrolls")
+        compare(flick.contentY, 0)
+        screen.statusBar.slider.value = 2
+        waitForRendering(window.contentItem)
+        verify(flick.contentWidth > flick.width)
+        screen.motifAppeared(700, 525)
+        flick.cancelFlick()
+        compare(flick.contentX, flick.contentWidth - flick.width, "clamped at the far end")
+        compare(flick.contentY, flick.contentHeight - flick.height)
+        screen.motifAppeared(0, 0)
+        flick.cancelFlick()
+        compare(flick.contentX, 0, "clamped at the near end")
+        compare(flick.contentY, 0)
+        screen.statusBar.slider.value = 1.0
+    }
+
     function test_viewMenu_data() {
         return [
             { tag: "default", auto: false, field: 0, tree: false, ticked: "arrange_default",
