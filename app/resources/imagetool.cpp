@@ -2,6 +2,7 @@
 // Each name is one image of the table below; an unknown name fails the build.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -117,6 +119,94 @@ QImage dropDownArrow()
     });
 }
 
+// A tool-bar icon: its symbol in the orange of the interface, in white while pressed.
+QImage toolIcon(const QString &symbol, bool pressed)
+{
+    return drawn(62, 62, [&](QPainter &painter) {
+        const QColor colour = pressed ? QColor(Qt::white) : QColor(0xfc, 0x8f, 0x00);
+        painter.setPen(QPen(colour, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(4, 4, 54, 54), 12, 12);
+        QFont font;
+        font.setPixelSize(30);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRectF(4, 4, 54, 54), Qt::AlignCenter, symbol);
+    });
+}
+
+// A small round icon of the panels' bars: its symbol on a disc, light or dark.
+QImage badgeIcon(const QString &symbol, const QColor &disc, const QColor &ink)
+{
+    return drawn(44, 44, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(disc);
+        painter.drawEllipse(QRectF(2, 2, 40, 40));
+        QFont font;
+        font.setPixelSize(22);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(2, 2, 40, 40), Qt::AlignCenter, symbol);
+    });
+}
+
+// The split handle: a rounded grip with three lines.
+QImage resizeHandle(bool light)
+{
+    return drawn(30, 80, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(light ? QColor(0xb0, 0xb0, 0xc8) : QColor(0x40, 0x42, 0x80));
+        painter.drawRoundedRect(QRectF(4, 0, 22, 80), 8, 8);
+        painter.setPen(QPen(light ? QColor(0x13, 0x00, 0x57) : QColor(0xfa, 0xcf, 0x6e), 2));
+        for (int x : {11, 15, 19})
+            painter.drawLine(QPointF(x, 24), QPointF(x, 56));
+    });
+}
+
+// The program's logo: three overlapping motif circles.
+QImage logo()
+{
+    return drawn(192, 192, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        const QColor colours[] = {QColor(0xda, 0x6d, 0x06, 220), QColor(0x11, 0x4e, 0xa6, 220),
+                                  QColor(0x67, 0xd1, 0x00, 220)};
+        const QPointF centres[] = {QPointF(70, 70), QPointF(122, 70), QPointF(96, 118)};
+        for (int i = 0; i < 3; ++i) {
+            painter.setBrush(colours[i]);
+            painter.drawEllipse(centres[i], 52, 52);
+        }
+    });
+}
+
+// A slide of the introduction: the main picture is a sketch of the main screen; every other
+// slide marks one place of it with an orange ring over a transparent background.
+QImage slide(const QRectF &mark)
+{
+    return drawn(1280, 800, [&](QPainter &painter) {
+        if (mark.isNull()) {
+            painter.fillRect(QRectF(0, 0, 1280, 800), QColor(0x0f, 0x11, 0x40));
+            painter.fillRect(QRectF(0, 0, 860, 70), Qt::black);
+            painter.fillRect(QRectF(0, 766, 860, 34), Qt::black);
+            painter.fillRect(QRectF(866, 0, 414, 800), Qt::black);
+            painter.setPen(Qt::NoPen);
+            const QColor colours[] = {QColor(0xda, 0x6d, 0x06), QColor(0x11, 0x4e, 0xa6),
+                                      QColor(0x67, 0xd1, 0x00), QColor(0xda, 0x00, 0x97)};
+            for (int i = 0; i < 4; ++i) {
+                painter.setBrush(colours[i]);
+                painter.drawEllipse(QPointF(180 + 160 * i, 300 + 120 * (i % 2)), 70, 70);
+            }
+            painter.setPen(QColor(0xfe, 0xff, 0xf5));
+            for (int line = 0; line < 20; ++line)
+                painter.drawLine(QPointF(900, 120 + 30 * line), QPointF(1240, 120 + 30 * line));
+            return;
+        }
+        painter.setPen(QPen(QColor(0xfc, 0x8f, 0x00), 8));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(mark);
+    });
+}
+
 } // namespace
 
 // A sheet of text with a folded corner: the icon of a source without an icon of its own.
@@ -192,7 +282,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: tessaro_imagetool <folder> <name>...\n");
         return 2;
     }
-    const std::map<QString, std::function<QImage()>> images = {
+    std::map<QString, std::function<QImage()>> images = {
         {QStringLiteral("splash.png"), splash},
         {QStringLiteral("switch_on_background.png"), [] { return switchBackground(true); }},
         {QStringLiteral("switch_off_background.png"), [] { return switchBackground(false); }},
@@ -207,7 +297,65 @@ int main(int argc, char *argv[])
         {QStringLiteral("add-source_pressed.png"), [] { return addIcon(true, 44); }},
         {QStringLiteral("source-list.png"), [] { return sourceList(false); }},
         {QStringLiteral("source-list_pressed.png"), [] { return sourceList(true); }},
+        {QStringLiteral("resize_handle.png"), [] { return resizeHandle(false); }},
+        {QStringLiteral("resize_handle_light.png"), [] { return resizeHandle(true); }},
+        {QStringLiteral("logo.png"), logo},
     };
+    // The tool-bar icons, each with its pressed form.
+    const std::pair<const char *, const char *> toolIcons[] = {
+        {"home", "\u2302"},     {"project", "P"},      {"export", "\u21e7"}, {"undo", "\u21b6"},
+        {"redo", "\u21b7"},     {"view", "V"},         {"groups", "G"},      {"query", "Q"},
+        {"panel", "\u25a4"},    {"compare", "\u2194"}, {"update", "\u21bb"}, {"help", "?"},
+        {"settings", "\u2699"}, {"add_motif", "+"},    {"copy", "\u2750"},
+    };
+    for (const auto &icon : toolIcons) {
+        const QString symbol = QString::fromUtf8(icon.second);
+        images[QString::fromLatin1(icon.first) + QStringLiteral(".png")] = [symbol] {
+            return toolIcon(symbol, false);
+        };
+        images[QString::fromLatin1(icon.first) + QStringLiteral("_pressed.png")] = [symbol] {
+            return toolIcon(symbol, true);
+        };
+    }
+    // The bars' icons in both themes ("_dark" for the dark one).
+    const std::pair<const char *, const char *> badges[] = {
+        {"chat_light", "\u2026"}, {"chat_dark", "\u2026"},    {"chat_notification", "!"},
+        {"memo-icon", "M"},       {"memo-icon-toggled", "M"}, {"search_on", "\u2315"},
+        {"search_off", "\u2315"},
+    };
+    for (const auto &badge : badges) {
+        const QString name = QString::fromLatin1(badge.first);
+        const QString symbol = QString::fromUtf8(badge.second);
+        const bool lit = name.endsWith(QStringLiteral("toggled"))
+                         || name.endsWith(QStringLiteral("_on"))
+                         || name == QStringLiteral("chat_notification");
+        const QColor disc = lit ? QColor(0xfc, 0x8f, 0x00) : QColor(0xd0, 0xd0, 0xe8);
+        images[name + QStringLiteral(".png")] = [=] {
+            return badgeIcon(symbol, disc, QColor(0x13, 0x00, 0x57));
+        };
+        images[name + QStringLiteral("_dark.png")] = [=] {
+            return badgeIcon(symbol, lit ? disc : QColor(0x28, 0x38, 0x4a),
+                             QColor(0xfa, 0xcf, 0x6e));
+        };
+    }
+    // The introduction's slides: the main picture and one mark per step.
+    const std::pair<const char *, QRectF> slides[] = {
+        {"main", QRectF()},
+        {"import", QRectF(880, 0, 120, 60)},
+        {"metadata", QRectF(1120, 60, 150, 60)},
+        {"sources_list", QRectF(1000, 0, 270, 60)},
+        {"add_motif", QRectF(770, 60, 90, 90)},
+        {"motif", QRectF(100, 220, 180, 180)},
+        {"search", QRectF(920, 60, 80, 60)},
+        {"query", QRectF(440, 0, 90, 70)},
+        {"report", QRectF(90, 0, 90, 70)},
+        {"home", QRectF(0, 0, 90, 70)},
+    };
+    for (const auto &entry : slides) {
+        const QRectF mark = entry.second;
+        images[QStringLiteral("slides/") + QString::fromLatin1(entry.first) + QStringLiteral(".png")]
+            = [mark] { return slide(mark); };
+    }
     const QDir folder(arguments.at(1));
     for (int i = 2; i < arguments.size(); ++i) {
         const auto image = images.find(arguments.at(i));
@@ -215,6 +363,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "no drawing for %s\n", qPrintable(arguments.at(i)));
             return 1;
         }
+        QDir().mkpath(QFileInfo(folder.filePath(arguments.at(i))).path());
         if (!image->second().save(folder.filePath(arguments.at(i)))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(arguments.at(i))));
             return 1;

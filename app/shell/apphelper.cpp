@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTouchDevice>
@@ -158,6 +159,20 @@ void AppHelper::clearUserInvokedFile()
 QString AppHelper::applicationVersion() const
 {
     return QCoreApplication::applicationVersion();
+}
+
+bool AppHelper::isDirectoryWritable(const QString &path) const
+{
+    const QFileInfo folder(path);
+    return folder.isDir() && folder.isWritable();
+}
+
+QString AppHelper::aboutDialogContent() const
+{
+    QFile licences(QStringLiteral(":/other/licences.txt"));
+    if (!licences.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    return QString::fromUtf8(licences.readAll());
 }
 
 void AppHelper::clipboardDataChanged()

@@ -55,6 +55,10 @@ public:
     Q_INVOKABLE void processEvents();
     Q_INVOKABLE void clearUserInvokedFile();
     Q_INVOKABLE QString applicationVersion() const;
+    // Whether `path` names an existing folder into which files can be written.
+    Q_INVOKABLE bool isDirectoryWritable(const QString &path) const;
+    // The licence texts of the program and of its embedded fonts.
+    Q_INVOKABLE QString aboutDialogContent() const;
 
 signals:
     void searchResultsAvailable(const QVariantList &results);

@@ -10,6 +10,8 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QtQuickTest>
 
 namespace {
@@ -22,6 +24,36 @@ public:
     {
         return !next && typeWord == QLatin1String("memo") ? 7 : 0;
     }
+};
+
+// A plain command that changes nothing, for the tests of the undo bound.
+class PlainCommand : public QUndoCommand
+{
+public:
+    explicit PlainCommand(const QString &text) { setText(text); }
+    void undo() override {}
+    void redo() override {}
+};
+
+// Lets QML push plain commands onto the undo manager's stack.
+class CommandPusher : public QObject
+{
+    Q_OBJECT
+
+public:
+    CommandPusher(UndoManager *undoManager, QObject *parent)
+        : QObject(parent)
+        , m_undoManager(undoManager)
+    {
+    }
+
+    Q_INVOKABLE void push(const QString &text)
+    {
+        m_undoManager->stack()->push(new PlainCommand(text));
+    }
+
+private:
+    UndoManager *m_undoManager;
 };
 
 } // namespace
@@ -51,6 +83,8 @@ public slots:
                               {m_session, new AppHelper(undoManager, nullptr, qApp), undoManager,
                                new ModelInstantiator(qApp), new ProjectMerger(qApp)});
         QQmlContext *context = engine->rootContext();
+        context->setContextProperty(QStringLiteral("commandPusher"),
+                                    new CommandPusher(undoManager, qApp));
         context->setContextProperty(QStringLiteral("stubRoot"),
                                     QUrl::fromLocalFile(
                                         QStringLiteral(QUICK_TEST_SOURCE_DIR "/stubs/")));

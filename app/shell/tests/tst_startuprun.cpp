@@ -229,7 +229,6 @@ void StartupRunTest::endToEnd()
     bool mainShown = false;
     double splashVaried = 0;
     double mainVaried = 0;
-    QRgb mainCentre = 0;
     bool splashSaved = false;
     bool mainSaved = false;
     bool splashGoneWithMain = false;
@@ -254,7 +253,6 @@ void StartupRunTest::endToEnd()
                 QTest::qWait(100);
                 const QImage picture = mainWindow->grabWindow();
                 mainVaried = variedShare(picture);
-                mainCentre = picture.pixel(picture.width() / 2, picture.height() / 2);
                 mainSaved = picture.save(screenshotPath(QStringLiteral("startup-main.png")));
                 mainWindow->close();
             } else {
@@ -269,9 +267,9 @@ void StartupRunTest::endToEnd()
     QVERIFY(mainShown);
     QVERIFY(splashGoneWithMain);
     QVERIFY(mainSaved);
-    // No project and no main screen yet: the window shows the canvas colour of the dark theme.
-    QCOMPARE(mainVaried, 0.0);
-    QCOMPARE(QColor(mainCentre), QColor(0x0f, 0x11, 0x40));
+    // A fresh start shows the first dialog of the start (the introduction or the sign-in) over
+    // the main screen: the window is drawn, not left in one colour.
+    QVERIFY2(mainVaried > 0.0, "the main window draws its screen and first dialog");
 }
 
 QTEST_APPLESS_MAIN(StartupRunTest)

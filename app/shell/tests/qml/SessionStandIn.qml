@@ -43,6 +43,9 @@ QtObject {
         return true
     }
 
+    function filterMotifsByName(text) {
+    }
+
     function setCurrentAuthor(name) {
         author = name
     }

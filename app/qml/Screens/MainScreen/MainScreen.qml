@@ -1,0 +1,728 @@
+import QtQuick 2.15
+import QtQuick.Controls 1.4
+import QtQuick.Layouts 1.15
+import "../../Components"
+import "../../Components/Utils.js" as Utils
+import "../../controls/Buttons"
+import "../../controls/Window"
+
+// The working surface: the motif canvas with the status bar under it on the left, the column of
+// the shown text with its source tabs, memo column, search results and property panels on the
+// right. The panels are hosted by their documents' paths; a document not built yet stays empty.
+Item {
+    id: screen
+
+    // Where the hosted documents are found (the QML root); tests point it elsewhere.
+    property url documentRoot: Qt.resolvedUrl("../../")
+    property var _documentExists: ({})
+
+    readonly property real canvasBaseScale: Math.min(canvasArea.width / CentralManager.canvasBaseWidth,
+                                                     canvasArea.height / CentralManager.canvasBaseHeight)
+    readonly property int leftWidth: leftSide.width
+    property int actionHeight: 0
+    readonly property alias statusBar: statusBar
+    property bool interactiveFlickable: true
+    property real zoom: statusBar.slider.value
+
+    // The column's growth for the memo column, taken back when the memos close.
+    property int _memoGrowth: 0
+    readonly property int tabStripHeight: CentralManager.showSearchPanel
+                                          || CentralManager.showMetadataOverviewPanel
+                                          || CentralManager.showingOverlapOrHierarchy
+                                          ? 0 : Units.dp(30)
+    readonly property var importExtensions: ["txt", "rtf", "docx", "pdf"]
+    property var droppedFiles: []
+    readonly property string currentPanel: panelStack.currentItem
+                                           ? panelStack.currentItem.objectName : ""
+
+    function documentUrl(path) {
+        return documentRoot + path
+    }
+
+    function documentExists(path) {
+        if (_documentExists[path] === undefined) {
+            var component = Qt.createComponent(documentUrl(path), Component.PreferSynchronous)
+            _documentExists[path] = component.status !== Component.Error
+            component.destroy()
+        }
+        return _documentExists[path]
+    }
+
+    function hosted(path) {
+        return documentExists(path) ? documentUrl(path) : ""
+    }
+
+    // The addresses of a drop that can be imported: those ending in an import extension.
+    function importableFiles(urls) {
+        var kept = []
+        for (var i = 0; i < urls.length; ++i) {
+            var address = String(urls[i])
+            var lower = address.toLowerCase()
+            for (var j = 0; j < importExtensions.length; ++j) {
+                if (lower.endsWith(importExtensions[j])) {
+                    kept.push(address)
+                    break
+                }
+            }
+        }
+        return kept
+    }
+
+    function dropAllowed() {
+        return CentralManager.hasFileOpen && CentralManager.singleQuestionMode
+    }
+
+    // Brings a new motif at (x, y) of the canvas into view.
+    function motifAppeared(x, y) {
+        if (!canvasScroll.visible || screen.zoom < 1.1 || CentralManager.showAsTreeView
+                || CentralManager.autoArrangeMotifs)
+            return
+        var flick = canvasScroll.flickableItem
+        var s = canvasBaseScale * screen.zoom
+        var offset = Units.dp(30) * screen.zoom
+        var moved = false
+        if (x * s < flick.contentX + offset || x * s > flick.contentX + flick.width - offset) {
+            flick.contentX = Math.max(0, Math.min(x * s - 2 * offset, flick.contentWidth - flick.width))
+            moved = true
+        }
+        if (y * s < flick.contentY + offset || y * s > flick.contentY + flick.height - offset) {
+            flick.contentY = Math.max(0, Math.min(y * s - 2 * offset, flick.contentHeight - flick.height))
+            moved = true
+        }
+        if (moved)
+            flick.flick(300, 300)
+    }
+
+    function removeSource(sourceId, title) {
+        removeSourceBox.sourceId = sourceId
+        removeSourceBox.text = qsTr("Do you really want to remove source entitled \"%1\" (id = %2)?")
+                                   .arg(title).arg(sourceId)
+        removeSourceBox.open()
+    }
+
+    function _panel(name) {
+        switch (name) {
+        case "metadataPanel": return metadataPanel
+        case "searchResultsPanel": return searchResultsPanel
+        case "partialAnswersPanel": return partialAnswersPanel
+        case "summaryPanel": return summaryPanel
+        }
+        return textPanel
+    }
+
+    function _push(name) {
+        if (currentPanel !== name)
+            panelStack.push(_panel(name))
+    }
+
+    function _popTo(name) {
+        panelStack.pop(_panel(name))
+    }
+
+    function _refreshSummary() {
+        if (summaryPanel.item && typeof summaryPanel.item.refresh === "function")
+            summaryPanel.item.refresh()
+    }
+
+    function _inStack(name) {
+        for (var i = 0; i < panelStack.depth; ++i) {
+            var item = panelStack.get(i, StackView.DontLoad)
+            if (item && item.objectName === name)
+                return true
+        }
+        return false
+    }
+
+    onCanvasBaseScaleChanged: CentralManager.canvasBaseScale = canvasBaseScale
+    Component.onCompleted: CentralManager.canvasBaseScale = canvasBaseScale
+
+    Connections {
+        target: CentralManager
+
+        function onShowMetadataPanelChanged() {
+            if (CentralManager.showMetadataPanel)
+                screen._push("metadataPanel")
+            else if (!CentralManager.showSearchPanel)
+                screen._popTo("textPanel")
+        }
+        function onShowSearchPanelChanged() {
+            if (CentralManager.showSearchPanel)
+                screen._push("searchResultsPanel")
+            else if (!CentralManager.showMetadataPanel)
+                screen._popTo("textPanel")
+        }
+        function onShowMetadataOverviewPanelChanged() {
+            if (CentralManager.showMetadataOverviewPanel) {
+                screen._refreshSummary()
+                screen._push("summaryPanel")
+            } else if (CentralManager.showMetadataPanel && screen.currentPanel !== "metadataPanel") {
+                screen._popTo("metadataPanel")
+            }
+        }
+        function onShowingOverlapOrHierarchyChanged() {
+            if (CentralManager.showingOverlapOrHierarchy)
+                screen._push("partialAnswersPanel")
+            else if (screen.currentPanel === "partialAnswersPanel")
+                panelStack.pop()
+        }
+        function onShowMetadataForMotifChanged() {
+            if (CentralManager.showMetadataForMotif) {
+                screen._refreshSummary()
+                screen._push("summaryPanel")
+            } else if (screen.currentPanel === "summaryPanel") {
+                panelStack.pop()
+            }
+        }
+        function onShowMemosPanelChanged() {
+            if (CentralManager.showMemosPanel) {
+                if (leftSide.width - leftSide.Layout.minimumWidth > CentralManager.memoColumnSize) {
+                    screen._memoGrowth = CentralManager.memoColumnSize
+                    rightColumn.width += screen._memoGrowth
+                }
+            } else if (screen._memoGrowth > 0) {
+                rightColumn.width -= screen._memoGrowth
+                screen._memoGrowth = 0
+            }
+        }
+    }
+
+    Connections {
+        target: tpjFile
+        ignoreUnknownSignals: true
+
+        function onMotifAppeared(x, y) {
+            screen.motifAppeared(x, y)
+        }
+    }
+
+    SplitView {
+        id: split
+
+        objectName: "split"
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+        handleDelegate: Item {
+            width: Units.dp(4)
+
+            Image {
+                anchors.centerIn: parent
+                width: Units.dp(30)
+                height: Units.dp(80)
+                source: Utils.iconSource(CentralManager.darkTheme ? "resize_handle"
+                                                                  : "resize_handle_light", false)
+                opacity: CentralManager.showSearchPanel ? 0 : 1
+
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+        }
+
+        Item {
+            id: leftSide
+
+            objectName: "leftSide"
+            Layout.minimumWidth: Units.dp(540)
+            Layout.fillWidth: true
+            enabled: CentralManager.canvasEnabled
+
+            Item {
+                id: canvasArea
+
+                objectName: "canvasArea"
+                anchors.top: parent.top
+                anchors.topMargin: screen.actionHeight
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: editBar.top
+
+                Loader {
+                    objectName: "overlapView"
+                    active: CentralManager.showOverlapViewForMotifId > 0
+                    anchors.centerIn: parent
+                    width: Math.min(parent.width, parent.height)
+                    height: width
+                    source: screen.hosted("Motif/Views/Overlap/MotifOverlapView.qml")
+                }
+
+                Loader {
+                    objectName: "hierarchyView"
+                    active: CentralManager.showOverlapViewForMotifId <= 0
+                            && CentralManager.showHierarchyViewForMotif > 0
+                    anchors.fill: parent
+                    source: screen.hosted("Motif/Views/Hierarchy/MotifHierarchyView.qml")
+                }
+
+                ScrollView {
+                    id: canvasScroll
+
+                    objectName: "canvasScroll"
+                    anchors.fill: parent
+                    visible: !CentralManager.showingOverlapOrHierarchy
+                    flickableItem.interactive: screen.interactiveFlickable
+
+                    Item {
+                        id: canvas
+
+                        objectName: "canvas"
+                        readonly property real scrollBarSize: Units.dp(12)
+                        width: CentralManager.showAsTreeView
+                               ? canvasArea.width - Units.dp(40) - scrollBarSize
+                               : Math.max(canvasArea.width - scrollBarSize,
+                                          (content.width + 2 * Units.dp(20)) * screen.zoom)
+                        height: CentralManager.showAsTreeView
+                                ? canvasArea.height * 2
+                                : Math.max(canvasArea.height - scrollBarSize,
+                                           (content.height + 2 * Units.dp(20)) * screen.zoom)
+
+                        Loader {
+                            objectName: "treeCanvas"
+                            active: CentralManager.showAsTreeView
+                            anchors.fill: parent
+                            source: screen.hosted("Motif/TreeViewMotif/TreeViewCanvas.qml")
+                        }
+
+                        Item {
+                            id: content
+
+                            objectName: "circleCanvas"
+                            visible: !CentralManager.showAsTreeView
+                            width: CentralManager.canvasBaseWidth * screen.canvasBaseScale - Units.dp(40)
+                            height: CentralManager.canvasBaseHeight * screen.canvasBaseScale - Units.dp(40)
+                            anchors.centerIn: parent
+                            scale: screen.zoom
+
+                            Loader {
+                                objectName: "canvasMouseArea"
+                                anchors.fill: parent
+                                source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasMouseArea.qml")
+                            }
+                            Loader {
+                                objectName: "canvasDropArea"
+                                anchors.fill: parent
+                                source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasDropArea.qml")
+                            }
+                            Loader {
+                                id: motifsModel
+
+                                objectName: "motifsModel"
+                                source: screen.hosted("Motif/Models/MotifsModel.qml")
+                            }
+                            Repeater {
+                                model: motifsModel.item
+                                delegate: Loader {
+                                    readonly property var autoPosition:
+                                        CentralManager.getAutoposition(index, motifsModel.item.count)
+                                    asynchronous: true
+                                    source: screen.hosted("Motif/CircleMotif/CircleMotifLevel0Delegate.qml")
+                                }
+                            }
+                        }
+                    }
+                }
+
+                IconButton {
+                    id: addMotifButton
+
+                    objectName: "addMotifButton"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: Units.dp(10)
+                    size: Units.dp(60)
+                    visible: CentralManager.showOverlapViewForMotifId <= 0
+                    enabled: CentralManager.canMutate
+                    opacity: enabled ? 1 : 0.6
+                    iconSource: Utils.iconSource("add_motif", pressed)
+                    onClicked: {
+                        var position = appHelper.calculateNewMotifPosition(650, 475)
+                        undoManager.addMotif({ parentMotifId: CentralManager.parentForNew,
+                                               x: position.x, y: position.y })
+                    }
+
+                    DropArea {
+                        anchors.fill: parent
+                        keys: ["text"]
+                        onDropped: {
+                            if (!CentralManager.canMutate)
+                                return
+                            var motif = instantiator.motif(true)
+                            var position = appHelper.calculateNewMotifPosition(700, 525)
+                            motif.x = position.x
+                            motif.y = position.y
+                            var highlight = instantiator.highlight()
+                            highlight.start = drag.source.start
+                            highlight.length = drag.source.length
+                            highlight.questionId = drag.source.questionId
+                            highlight.sourceId = drag.source.sourceId
+                            highlight.motifId = motif.motifId
+                            undoManager.addHighlightToNewMotif(highlight, motif)
+                        }
+                    }
+                }
+            }
+
+            Loader {
+                id: editBar
+
+                objectName: "motifEditBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: statusBar.top
+                height: CentralManager.showMotifEditBar ? Units.dp(34) : 0
+                visible: CentralManager.showMotifEditBar
+                source: screen.hosted("controls/MotifBasicPreferenceBar.qml")
+                Keys.onEscapePressed: CentralManager.showMotifEditBar = false
+            }
+
+            StatusBar {
+                id: statusBar
+
+                objectName: "statusBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                showSlider: !CentralManager.showAsTreeView && !CentralManager.showingOverlapOrHierarchy
+                textRight: sourcesList.item && sourcesList.item.sourcePercentageCoded !== undefined
+                           ? screen.codedText(sourcesList.item.sourcePercentageCoded,
+                                              sourcesList.item.globalPercentageCoded)
+                           : ""
+            }
+        }
+
+        Item {
+            id: rightColumn
+
+            objectName: "rightColumn"
+            Layout.minimumWidth: Units.dp(300)
+            width: Units.dp(420)
+
+            Column {
+                id: rightContent
+
+                anchors.fill: parent
+
+                Item {
+                    id: tabStrip
+
+                    objectName: "tabStrip"
+                    width: parent.width
+                    height: screen.tabStripHeight
+                    clip: true
+
+                    Behavior on height {
+                        enabled: CentralManager.animationsOn
+                        NumberAnimation { duration: 200 }
+                    }
+
+                    Row {
+                        anchors.fill: parent
+
+                        Item {
+                            width: CentralManager.showMemosPanel ? CentralManager.memoColumnSize : 0
+                            height: parent.height
+                        }
+                        Loader {
+                            id: tabBar
+
+                            objectName: "tabBar"
+                            width: parent.width - (CentralManager.showMemosPanel
+                                                   ? CentralManager.memoColumnSize : 0)
+                            height: parent.height
+                            source: screen.hosted("Source/TabBar.qml")
+                        }
+                    }
+                }
+
+                Row {
+                    objectName: "viewTabs"
+                    visible: CentralManager.showHierarchyViewForMotif > 0
+                             || CentralManager.showMetadataForMotif
+                    height: visible ? Units.dp(30) : 0
+                    spacing: Units.dp(2)
+
+                    PanelTab {
+                        objectName: "textTab"
+                        text: qsTr("Text")
+                        tooltip: qsTr("Toggle source view.")
+                        checked: !CentralManager.showMetadataForMotif
+                        onClicked: CentralManager.showMetadataForMotif = false
+                    }
+                    PanelTab {
+                        objectName: "propertiesTab"
+                        text: qsTr("Properties")
+                        tooltip: qsTr("Toggle source properties view.")
+                        checked: CentralManager.showMetadataForMotif
+                        onClicked: CentralManager.showMetadataForMotif = true
+                    }
+                }
+
+                Rectangle {
+                    id: panelBar
+
+                    objectName: "panelBar"
+                    readonly property bool selectablePanel: screen.currentPanel === "searchResultsPanel"
+                                                            || screen.currentPanel === "partialAnswersPanel"
+                    readonly property var panelItem: panelStack.currentItem && panelStack.currentItem.item
+                                                     ? panelStack.currentItem.item : null
+                    width: parent.width
+                    height: Units.dp(30)
+                    color: ApplicationStyle.bar_background_color
+
+                    Row {
+                        anchors.fill: parent
+                        anchors.leftMargin: Units.dp(4)
+                        spacing: Units.dp(6)
+
+                        IconButton {
+                            objectName: "memoButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            tooltip: qsTr("Toggle Memos Panel")
+                            iconSource: Utils.iconSource(CentralManager.showMemosPanel ? "memo-icon-toggled"
+                                                                                       : "memo-icon", false)
+                            onClicked: CentralManager.showMemosPanel = !CentralManager.showMemosPanel
+
+                            DropArea {
+                                anchors.fill: parent
+                                keys: ["text"]
+                                onDropped: {
+                                    var memo = instantiator.memo()
+                                    memo.start = drag.source.start
+                                    memo.length = drag.source.length
+                                    memo.questionId = drag.source.questionId
+                                    memo.sourceId = drag.source.sourceId
+                                    CentralManager.hasUserSelectedText = false
+                                    undoManager.addMemo(memo)
+                                }
+                            }
+                        }
+                        IconButton {
+                            objectName: "searchButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !CentralManager.showingOverlapOrHierarchy
+                            tooltip: qsTr("Toggle Search Panel")
+                            iconSource: Utils.iconSource(CentralManager.showSearchPanel ? "search_on"
+                                                                                        : "search_off", false)
+                            onClicked: CentralManager.showSearchPanel = !CentralManager.showSearchPanel
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: CentralManager.topRightText
+                            textFormat: Text.PlainText
+                            color: ApplicationStyle.default_text_color
+                            font.pixelSize: Units.dp(13)
+                        }
+                        IconButton {
+                            objectName: "copyButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: panelBar.selectablePanel
+                            tooltip: qsTr("Copy Selected Parts")
+                            iconSource: Utils.iconSource("copy", false)
+                            enabled: panelBar.panelItem !== null && panelBar.panelItem.hasSelection === true
+                            onClicked: appHelper.setClipboardText(panelBar.panelItem.getSelectedText())
+                        }
+                        CheckBox {
+                            id: selectAll
+
+                            objectName: "selectAllBox"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: panelBar.selectablePanel
+                            style: ApplicationStyle.check_box_style
+                            onClicked: {
+                                if (panelBar.panelItem && typeof panelBar.panelItem.selectAll === "function")
+                                    panelBar.panelItem.selectAll(checked)
+                            }
+                        }
+                        PanelTab {
+                            objectName: "textPanelTab"
+                            visible: !panelBar.selectablePanel
+                            text: qsTr("Text")
+                            checked: !CentralManager.showMetadataPanel && !CentralManager.showEditQuestionsDialog
+                            onClicked: {
+                                CentralManager.showMetadataPanel = false
+                                CentralManager.showEditQuestionsDialog = false
+                            }
+                        }
+                        PanelTab {
+                            objectName: "propertiesPanelTab"
+                            visible: !panelBar.selectablePanel
+                            text: qsTr("Properties")
+                            checked: CentralManager.showMetadataPanel
+                            onClicked: CentralManager.showMetadataPanel = !CentralManager.showMetadataPanel
+                        }
+                        PanelTab {
+                            objectName: "questionsTab"
+                            visible: !panelBar.selectablePanel && !CentralManager.singleQuestionMode
+                            text: qsTr("Questions")
+                            tooltip: qsTr("Show Questions Editor")
+                            enabled: CentralManager.canMutate && !CentralManager.showSearchPanel
+                            checked: CentralManager.showEditQuestionsDialog
+                            onClicked: CentralManager.showEditQuestionsDialog = !CentralManager.showEditQuestionsDialog
+                        }
+                    }
+                }
+
+                Rectangle {
+                    width: parent.width
+                    height: parent.height - tabStrip.height - panelBar.height
+                    color: ApplicationStyle.source_background_color
+
+                    StackView {
+                        id: panelStack
+
+                        objectName: "panelStack"
+                        anchors.fill: parent
+                        enabled: !(tabBar.item && tabBar.item.showingFullList === true)
+                        initialItem: textPanel
+                    }
+                }
+            }
+
+            Loader {
+                id: sourcesList
+
+                objectName: "sourcesList"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                y: tabStrip.height
+                height: tabBar.item && tabBar.item.showingFullList === true
+                        ? Math.min(Units.dp(700), parent.height / 1.3) : 0
+                clip: true
+                source: screen.hosted("Source/SourcesList.qml")
+            }
+        }
+    }
+
+    // The search panel's holder, hidden to the right of the split unless the panel is open.
+    Item {
+        id: searchHolder
+
+        objectName: "searchHolder"
+        width: Units.dp(300)
+        height: rightColumn.height - Units.dp(80)
+        y: Units.dp(80)
+        clip: true
+        x: !CentralManager.showSearchPanel ? screen.width
+           : CentralManager.searchPanelMinimized
+             ? rightColumn.x - (searchPanel.item && searchPanel.item.implicitMinimizedWidth !== undefined
+                                ? searchPanel.item.implicitMinimizedWidth : 0)
+             : rightColumn.x - width
+
+        Behavior on x {
+            enabled: CentralManager.animationsOn
+            NumberAnimation { duration: 200 }
+        }
+
+        Loader {
+            id: searchPanel
+
+            objectName: "searchPanel"
+            anchors.fill: parent
+            source: screen.hosted("searchpanel/SearchPanel.qml")
+        }
+    }
+
+    Loader {
+        objectName: "textDragItem"
+        source: screen.hosted("Components/TextDragItem.qml")
+    }
+
+    Loader {
+        objectName: "importDialog"
+        source: screen.hosted("dialogs/ImportDialogs/ImportDialog.qml")
+    }
+
+    Loader {
+        id: textPanel
+
+        objectName: "textPanel"
+        source: screen.hosted("StructuredQuestion/StructuredQuestionSourcePanel.qml")
+    }
+    Loader {
+        id: metadataPanel
+
+        objectName: "metadataPanel"
+        visible: false
+        source: screen.hosted("metadata/MetadataPanel.qml")
+    }
+    Loader {
+        id: searchResultsPanel
+
+        objectName: "searchResultsPanel"
+        visible: false
+        source: screen.hosted("searchpanel/SearchResultsPanel.qml")
+    }
+    Loader {
+        id: partialAnswersPanel
+
+        objectName: "partialAnswersPanel"
+        visible: false
+        source: screen.hosted("searchpanel/PartialAnswersPanel.qml")
+    }
+    Loader {
+        id: summaryPanel
+
+        objectName: "summaryPanel"
+        visible: false
+        source: screen.hosted("metadata/MetadataSummaryPanel.qml")
+    }
+
+    // Files dropped on the screen become sources, in free-flow mode with a project open.
+    DropArea {
+        id: fileDrop
+
+        objectName: "fileDrop"
+        anchors.fill: parent
+        onEntered: {
+            screen.droppedFiles = drag.hasUrls && screen.dropAllowed() ? screen.importableFiles(drag.urls) : []
+            drag.accepted = screen.droppedFiles.length > 0
+        }
+        onExited: screen.droppedFiles = []
+        onDropped: {
+            var files = screen.droppedFiles
+            screen.droppedFiles = []
+            if (files.length > 0)
+                appHelper.batchImportQuestions(files, "", "", true)
+        }
+    }
+
+    Rectangle {
+        objectName: "dropVeil"
+        anchors.fill: parent
+        visible: screen.droppedFiles.length > 0
+        color: Qt.rgba(0, 0, 0, 0.5)
+
+        Column {
+            anchors.centerIn: parent
+            spacing: Units.dp(10)
+
+            Text {
+                text: qsTr("Drop to Import Sources")
+                textFormat: Text.PlainText
+                font.bold: true
+                font.pixelSize: Units.dp(24)
+                color: "white"
+            }
+            Repeater {
+                model: screen.droppedFiles
+                delegate: Text {
+                    text: (index + 1) + ". " + decodeURIComponent(String(modelData).replace(/^.*\//, ""))
+                    textFormat: Text.PlainText
+                    font.pixelSize: Units.dp(16)
+                    color: "white"
+                }
+            }
+        }
+    }
+
+    QuestionBox {
+        id: removeSourceBox
+
+        property int sourceId: -1
+
+        objectName: "removeSourceBox"
+        title: qsTr("Remove Source")
+        onYes: undoManager.deleteSource(sourceId)
+    }
+
+    function codedText(sourceCoded, totalCoded) {
+        return qsTr("Source Coded: %1% (%2% total)").arg(sourceCoded).arg(totalCoded)
+    }
+}
