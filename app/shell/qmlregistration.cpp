@@ -1,6 +1,7 @@
 #include "qmlregistration.h"
 
 #include "idmanager.h"
+#include "motifcanvasorder.h"
 #include "motifcomboboxmodel.h"
 #include "motifproxymodel.h"
 #include "questionmodel.h"
@@ -40,6 +41,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"TessaroQML", 1, 0, QString(), registerCreatable<TessaroQML>},
         {"MotifProxyModel", 1, 4, QString(), registerCreatable<MotifProxyModel>},
         {"MotifComboBoxModel", 1, 4, QString(), registerCreatable<MotifComboBoxModel>},
+        {"MotifCanvasOrder", 1, 4, QString(), registerCreatable<MotifCanvasOrder>},
     };
     return rows;
 }
