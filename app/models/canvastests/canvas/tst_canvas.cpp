@@ -1,9 +1,9 @@
 // The motif canvas in QML on the shared display: circles placed as the canvas is arranged,
 // their coding counts and their pictures.
 
+#include "canvassetup_p.h"
 #include "motif.h"
 #include "motifmodel.h"
-#include "qmlregistration.h"
 #include "tpjfile.h"
 
 #include <QQmlComponent>
@@ -18,10 +18,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_canvas"));
-        registerQmlTypes();
-        TPJFile::instance()->init();
+        startCanvasQml();
         QQmlComponent standIn(engine, QUrl::fromLocalFile(QStringLiteral(
                                           QUICK_TEST_SOURCE_DIR "/CanvasSessionStandIn.qml")));
         m_session = standIn.create();

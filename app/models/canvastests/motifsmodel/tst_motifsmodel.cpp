@@ -1,9 +1,9 @@
 // The canvas's motif model in QML: the manual order follows inserted, removed and reset rows,
 // and a rearrange request moves a motif among the auto positions.
 
+#include "canvassetup_p.h"
 #include "motif.h"
 #include "motifmodel.h"
-#include "qmlregistration.h"
 #include "tpjfile.h"
 
 #include <QQmlContext>
@@ -17,10 +17,7 @@ class Setup : public QObject
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-        QCoreApplication::setApplicationName(QStringLiteral("tst_canvas"));
-        registerQmlTypes();
-        TPJFile::instance()->init();
+        startCanvasQml();
         engine->rootContext()->setContextProperty(QStringLiteral("tpjFile"), TPJFile::instance());
         engine->rootContext()->setContextProperty(QStringLiteral("motifRows"), this);
         setMotifs({1, 2, 3, 4});
