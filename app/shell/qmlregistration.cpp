@@ -1,6 +1,7 @@
 #include "qmlregistration.h"
 
 #include "idmanager.h"
+#include "motifcanvasorder.h"
 #include "motifcomboboxmodel.h"
 #include "motifproxymodel.h"
 #include "questionmodel.h"
@@ -42,6 +43,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"MotifProxyModel", 1, 4, QString(), registerCreatable<MotifProxyModel>},
         {"MotifComboBoxModel", 1, 4, QString(), registerCreatable<MotifComboBoxModel>},
         {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
+        {"MotifCanvasOrder", 1, 4, QString(), registerCreatable<MotifCanvasOrder>},
     };
     return rows;
 }
