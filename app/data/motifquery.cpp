@@ -25,6 +25,13 @@ QString MotifQuery::findIdsOfParents()
                       {Motif::getFieldName(MotifField::parentMotifId)});
 }
 
+QString MotifQuery::findIdsAndParents()
+{
+    return craftQuery(Motif::getTypeIdentifier(), "QueryList", {},
+                      {Motif::getFieldName(MotifField::motifId),
+                       Motif::getFieldName(MotifField::parentMotifId)});
+}
+
 QString MotifQuery::findWithHighlightsAndCriteria(const QString &fieldName, const QString &op,
                                                   const QString &value, int keyId)
 {

@@ -12,6 +12,8 @@ public:
     static QString findIdsByParentId(int parentId);
     // The parent id of every motif, one per motif.
     static QString findIdsOfParents();
+    // The id and the parent id of every motif.
+    static QString findIdsAndParents();
     // Every motif with the codings that satisfy the criterion "<fieldName> <op> <value>" (for the
     // metadata key keyId unless it is -1); every motif with all its codings when the field name,
     // the operator or the value is empty.

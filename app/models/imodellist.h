@@ -251,6 +251,19 @@ public:
         return row < 0 ? INVALID_INSTANCE : m_rows.at(row);
     }
 
+    // A copy of every row, in row order.
+    QList<T> items() const { return rowsCopy(); }
+
+    // A reference to the row with the key inside the list, or to INVALID_INSTANCE. It stays valid
+    // only while that row is neither removed nor replaced; callers that may run a nested event
+    // loop (a service call, a signal) take findItemWithId's copy instead.
+    const T &itemRefWithId(const K &key) const
+    {
+        QMutexLocker locker(&m_lock);
+        const int row = findIndexOfItemWithId(key);
+        return row < 0 ? INVALID_INSTANCE : m_rows.at(row);
+    }
+
     // The roles whose stored values differ, in ascending order, over every field of the table.
     QVector<int> changedProperties(const T &oldItem, const T &newItem) const
     {

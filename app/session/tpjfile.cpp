@@ -318,15 +318,15 @@ void TPJFile::onConnectionCountChanged(int count)
 void TPJFile::onMotifSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMotifSaved");
-    const Motif motif(obj, "onSaved");
-    Q_UNUSED(motif)
+    applySavedMotif(Motif(obj, "onSaved"));
 }
 
 void TPJFile::onMotifDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMotifDeleted");
     const Motif motif(obj, "onDelete");
-    Q_UNUSED(motif)
+    if (motif.isValid() && m_motifModel && m_motifModel->deleteModel(motif.motifId()))
+        emit motifDeleted(motif.motifId());
 }
 
 void TPJFile::onGroupSaved(const QJsonObject &obj)
@@ -361,14 +361,20 @@ void TPJFile::onSourceSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onSourceSaved");
     const Source source(obj, "onSaved");
-    Q_UNUSED(source)
+    // During a source import the model reloads once when the batch ends.
+    if (m_operationManager->isSourcesBatchUpdate() || !m_sourceModel)
+        return;
+    m_sourceModel->addOrUpdateModel(source);
+    emit newSourceAdded(source.sourceId());
 }
 
 void TPJFile::onSourceDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onSourceDeleted");
     const Source source(obj, "onDeleted");
-    Q_UNUSED(source)
+    if (m_sourceModel)
+        m_sourceModel->deleteModel(source.sourceId());
+    emit sourceDeleted(source.sourceId());
 }
 
 void TPJFile::onHighlightSaved(const QJsonObject &obj)
@@ -380,7 +386,9 @@ void TPJFile::onHighlightSaved(const QJsonObject &obj)
 void TPJFile::onHighlightDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onHighlightDeleted");
-    emit highlightDeleted(Highlight(obj, "onDeleted"));
+    const Highlight highlight(obj, "onDeleted");
+    if (m_operationManager->canUseHighlights(highlight.sourceId(), highlight.questionId()))
+        emit highlightDeleted(highlight);
 }
 
 void TPJFile::onBatchHighlightsSaved(const QJsonObject &obj)
@@ -398,13 +406,17 @@ void TPJFile::onBatchHighlightsDeleted(const QJsonObject &obj)
 void TPJFile::onMemoSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMemoSaved");
-    emit memoSaved(Memo(obj, "onSaved"));
+    const Memo memo(obj, "onSaved");
+    if (m_operationManager->canUseHighlights(memo.sourceId(), memo.questionId()))
+        emit memoSaved(memo);
 }
 
 void TPJFile::onMemoDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMemoDeleted");
-    emit memoDeleted(Memo(obj, "onDeleted"));
+    const Memo memo(obj, "onDeleted");
+    if (m_operationManager->canUseHighlights(memo.sourceId(), memo.questionId()))
+        emit memoDeleted(memo);
 }
 
 void TPJFile::onBatchMemosSaved(const QJsonObject &obj)

@@ -24,9 +24,11 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
@@ -90,12 +92,109 @@ public:
     // The registry of the compound edits in flight.
     BatchOperationManager *operationManager() const { return m_operationManager; }
 
+    // Sources and codings. The reads ask the service and wait; with no project open they give
+    // empty results. Lists for QML hold property maps unless noted.
+    Q_INVOKABLE QVariantList sourceIds() const;
+    Q_INVOKABLE QVariantList sources() const;
     // A copy of the source with that id; -1 gives an empty source, an unknown id (or no source
     // list yet) the list's invalid source.
-    Source source(int sourceId) const;
+    Q_INVOKABLE Source source(int sourceId) const;
+    // The row inside the source model (its invalid source for -1 or an unknown id); valid only
+    // while the row is neither removed nor replaced, so never held across a service call.
+    const Source &sourceRef(int id) const;
+    Q_INVOKABLE QVariantList highlightIds() const;
+    // Every coding, sorted by motif id.
+    Q_INVOKABLE QVariantList highlights() const;
+    // The codings of the source, sorted by motif id.
+    Q_INVOKABLE QVariantList highlights(int sourceId) const;
+    // The codings of one answer, in the service's order.
+    Q_INVOKABLE QList<Highlight> highlights(int sourceId, int questionId) const;
+    // The codings of one answer within the window of length characters from offset.
+    Q_INVOKABLE QVariantList highlights(int sourceId, int questionId, int offset, int length) const;
+    // The coding with that id; -1 gives an invalid coding without a request.
+    Q_INVOKABLE Highlight highlight(int highlightId) const;
+    Q_INVOKABLE QVariantList highlightIdsByMotifId(const QVariant &motifId) const;
+    Q_INVOKABLE QVariantList highlightIdsByQuestionId(const QVariant &questionId) const;
+    Q_INVOKABLE QVariantList highlightIdsByQuestionAndSourceId(const QVariant &questionId,
+                                                               const QVariant &sourceId) const;
+    Q_INVOKABLE QVariantList highlightIdsByMotifIdAndSourceId(const QVariant &motifId,
+                                                              const QVariant &sourceId) const;
+    // The number of codings of the source; 0 with no project open.
+    Q_INVOKABLE int highlightsCount(int sourceId) const;
+    // The motif model's coding count of the motif, without and with its descendants.
+    Q_INVOKABLE int highlightsCountForMotif(int motifId) const;
+    Q_INVOKABLE int highlightsCountForMotifWithChildren(int motifId) const;
+    Q_INVOKABLE QStringList highlightsAuthors() const;
 
+    // Memos. memo() asks nothing with no project open.
+    Q_INVOKABLE Memo memo(int memoId) const;
+    // The memos of the source, in the service's order.
+    Q_INVOKABLE QVariantList memos(int sourceId) const;
+    Q_INVOKABLE QList<Memo> memos(int sourceId, int questionId) const;
+
+    Q_INVOKABLE int totalHighlightsCount() const;
     // The largest number of codings of any one motif; 0 without an open, readable project.
     Q_INVOKABLE int maxHighlightsCount() const;
+    Q_INVOKABLE int totalHighlightsCountByMotifId(const QVariant &motifId) const;
+    Q_INVOKABLE int totalHighlightsCountByMotifIdAndSourceId(const QVariant &motifId,
+                                                             const QVariant &sourceId) const;
+
+    // Motifs: the id lists ask the service, the lists with exclusions read the motif model.
+    Q_INVOKABLE QVariantList motifIds() const;
+    // The ids of the parent's children.
+    Q_INVOKABLE QVariantList motifIds(int parentMotifId) const;
+    // The parent ids other than 0 and -1, once each, in order of first appearance.
+    Q_INVOKABLE QVariantList motifIdsForMotifsWithChildren() const;
+    Q_INVOKABLE QVariantList motifIds(const QVariant &parentMotifId) const;
+    // The parent's children in the manual order (orderBy 0: listed ids first, then the others in
+    // the service's order) or by their number of codings (orderBy 266, ascending for order 0);
+    // empty for any other order, with no project open, or for an empty manual order.
+    Q_INVOKABLE QVariantList motifIds(const QVariant &parentMotifId,
+                                      const QVariantList &manualSortOrder, int orderBy,
+                                      int order = 0) const;
+    Q_INVOKABLE QList<Motif> motifsForParent(const Motif &parentMotif) const;
+    // False with no project open.
+    Q_INVOKABLE bool motifHasChildren(const QVariant &parentMotifId) const;
+    Q_INVOKABLE QVariantList motifIdsForMotifsWithOverlaps() const;
+    Q_INVOKABLE QVariantList motifs() const;
+    Q_INVOKABLE QList<Motif> allMotifs() const;
+    // The model's motifs not listed in excludeIds, in row order, as Motif values.
+    Q_INVOKABLE QVariantList motifs(const QVariantList &excludeIds) const;
+    // As motifs(excludeIds), limited to the top-level motifs (parent below 1).
+    Q_INVOKABLE QVariantList motifsWithoutParent(const QVariantList &excludeIds = {}) const;
+    // Whether any descendant of the motif is visible.
+    Q_INVOKABLE bool anyVisibleChildren(const QVariant &parentMotifId) const;
+    // A copy of the motif with that id, or the invalid motif.
+    Q_INVOKABLE Motif motif(int motifId) const;
+    Q_INVOKABLE QStringList motifsAuthors() const;
+    Q_INVOKABLE void filterMotifsByName(const QString &name);
+    // The motif, then its children each followed by its own children: {"motifId", "level"} maps.
+    Q_INVOKABLE QVariantList hierarchyModelForMotif(const QVariant &motifId) const;
+    // The canvas positions of the top-level motifs, each once.
+    QList<QPoint> motifPositionsOfMotifsWithoutParent() const;
+
+    // Saves the motif and waits; on success updates the motif model and emits newMotifAdded for
+    // this client's newest motif, then motifUpdated.
+    Q_INVOKABLE void saveMotif(const Motif &motif);
+    // The changes below are sent without waiting; their effect comes back as a push.
+    // -1 in every case.
+    Q_INVOKABLE int saveHighlight(const Highlight &data);
+    // -1 in every case.
+    Q_INVOKABLE int saveMemo(const Memo &data);
+    // -1 in every case.
+    Q_INVOKABLE int saveSource(const Source &source);
+    // False for an invalid coding (nothing sent); otherwise whether the removal was sent.
+    Q_INVOKABLE bool deleteHighlight(const Highlight &highlight);
+    // False for an invalid memo (nothing sent); otherwise true.
+    Q_INVOKABLE bool deleteMemo(const Memo &memo);
+    // True in every case; an id that the source model lacks sends nothing.
+    Q_INVOKABLE bool deleteSource(int id);
+    Q_INVOKABLE bool batchSaveHighlights(const QList<Highlight> &highlights);
+    Q_INVOKABLE bool batchDeleteHighlights(const QList<Highlight> &highlights);
+    Q_INVOKABLE bool batchSaveMemos(const QList<Memo> &memos);
+    Q_INVOKABLE bool batchDeleteMemos(const QList<Memo> &memos);
+    // True in every case; the motif model changes when the push arrives.
+    bool deleteMotif(const Motif &motif);
 
     // With async (the default) sends the question without waiting and returns -1; otherwise
     // saves it, puts it into the question model and returns its id (-1 on failure).
@@ -258,6 +357,10 @@ private:
     // Takes the open lock, or asks the user when it is set; false when the user declined.
     bool handleOpenLock();
     void doReloadMotifModel();
+    // After a stored motif: add or update it in the model and announce it.
+    void applySavedMotif(const Motif &motif);
+    // A copy of the motif model's rows; none before init().
+    QList<Motif> allMotifsOfModel() const;
     bool openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
                           bool singleQuestion, bool ignoreLock);
 
