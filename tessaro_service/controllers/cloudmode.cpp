@@ -2,7 +2,6 @@
 
 #include "cloudservice.h"
 #include "console.h"
-#include "dotenv.h"
 #include "getaccessright.h"
 #include "httpserver.h"
 #include "partyhook.h"
@@ -18,15 +17,13 @@ static constexpr std::size_t partyHookBodyLimit = 64 * 1024;
 
 int runCloudMode(const ServiceConfig &config)
 {
-    const std::string logFile = environmentValue("logfile");
-    if (const std::string error = processlog::openFile(logFile); !error.empty()) {
+    if (const std::string error = processlog::openFile(config.logFile); !error.empty()) {
         const std::string line = logTimePrefix() + "error opening file: " + error + "\n";
         std::fputs(line.c_str(), stderr);
         return 1;
     }
 
-    CloudService service(config.tokenKey, environmentValue("logdir"),
-                         CloudService::makeSessionStore(config));
+    CloudService service(config.tokenKey, config.logDir, CloudService::makeSessionStore(config));
     service.shared()->databaseSettings = config.databaseSettings();
     auto parties = std::make_shared<PartyManager>(
         [endpoint = config.privilegeEndpoint](const boost::uuids::uuid &user,
@@ -47,11 +44,9 @@ int runCloudMode(const ServiceConfig &config)
     HttpServerOptions options;
     options.address = "0.0.0.0";
     options.tls = true;
-    options.certificateFile = environmentValue("cert");
-    options.privateKeyFile = environmentValue("key");
-    std::string port = environmentValue("PORT");
-    if (port.empty())
-        port = "8000";
+    options.certificateFile = config.certificateFile;
+    options.privateKeyFile = config.privateKeyFile;
+    const std::string &port = config.port;
 
     console::printLine("Tessaro service is running on port " + port);
 

@@ -179,7 +179,7 @@ void CloudService::ServeTessaro(const HttpRequest &request, HttpResponse &respon
         internalError(response);
         return;
     }
-    auto signal = m_shared->registry.subscribe(session);
+    auto signal = m_shared->registry.subscribe(session, user);
     m_shared->store->AddSession(session, user);
 
     response.webSocketAccept = [shared = m_shared, user, session, signal,

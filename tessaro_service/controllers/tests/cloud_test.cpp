@@ -89,7 +89,8 @@ const Headers upgradeHeaders = {{"Upgrade", "websocket"},
 class CloudServer
 {
 public:
-    enum class Store { Postgres, Memory };
+    // Unreachable: the ".env" names a session store on a port where nothing listens.
+    enum class Store { Postgres, Memory, Unreachable };
 
     explicit CloudServer(Store store, const std::string &database = {},
                          const std::map<std::string, std::string> &settings = {})
@@ -103,6 +104,11 @@ public:
                      + "session_db_port=" + env("TESSARO_TEST_PG_PORT") + "\n" + "session_db_user="
                      + env("TESSARO_TEST_PG_USER") + "\n" + "session_db_pass=\n"
                      + "session_db_name=" + database + "\n" + "session_db_sslmode=disable\n";
+        } else if (store == Store::Unreachable) {
+            dotEnv = "token_private_key=" + tokenKey + "\n" + "session_db_host=127.0.0.1\n"
+                     + "session_db_port=" + std::to_string(freeTcpPort()) + "\n"
+                     + "session_db_user=nobody\nsession_db_pass=\nsession_db_name=sessions\n"
+                     + "session_db_sslmode=disable\n";
         } else {
             environment.emplace("token_private_key", tokenKey);
         }
@@ -467,6 +473,27 @@ TEST_F(CloudServiceTest, NewConnectionTakesOverTheUsersOlderOne)
         }
         EXPECT_TRUE(contains(readFile(server.userLog(user)), "closing due to another connection"));
     }
+}
+
+TEST_F(CloudServiceTest, TakeoverWithinTheProcessWorksWhileTheSessionStoreIsDown)
+{
+    CloudServer &server = startServer(CloudServer::Store::Unreachable);
+    const std::string user = randomUuid();
+    const std::string token = signedAccessToken(user, tokenKey);
+
+    WsClient first;
+    ASSERT_EQ(server.connect(first, user), "");
+    EXPECT_EQ(status(exchange(first, "i_1", token)), 200);
+    WsClient second;
+    ASSERT_EQ(server.connect(second, user), "");
+    EXPECT_FALSE(first.receive(10s).has_value());
+    EXPECT_EQ(first.closeCode(), 4000);
+    EXPECT_EQ(first.closeReason(), "Closing due to opening a new connection.");
+    EXPECT_EQ(status(exchange(second, "i_1", token)), 200);
+    second.close();
+    // The store is still asked, and its failure still said.
+    EXPECT_TRUE(server.process().waitForLine(
+        [](const std::string &line) { return line.rfind("session store: ", 0) == 0; }, 5s));
 }
 
 TEST_F(CloudServiceTest, UserLogThatCannotBeOpenedEndsOnlyThatConnection)

@@ -27,9 +27,10 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
 {
     std::string databaseName = name;
     const bool postgres = models::DatabaseSettings::isPostgres(m_settings.driver);
+    // The UUID is read once here; everything below takes the value.
+    const std::optional<boost::uuids::uuid> parsed = parseUuid(uuid);
 
     if (!m_local) {
-        const auto parsed = parseUuid(uuid);
         if (!parsed) {
             const std::string error = "invalid UUID format: " + uuid;
             console::printLine(error);
@@ -58,7 +59,6 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
 
     std::string projectKey;
     if (postgres) {
-        const auto parsed = parseUuid(uuid);
         projectKey = projectKeyForUuid(parsed ? uuidText(*parsed) : uuid);
     } else {
         projectKey = projectKeyForFile(databaseName);
@@ -69,7 +69,10 @@ std::optional<std::string> UserEnv::connect(const std::string &name, const std::
         // time per project, or concurrent opens of a party would fight over the same schema.
         std::lock_guard opening(project->openLock());
         // The handle answers the name the client gave, whatever file holds the project.
-        if (auto error = m_dbw->Open(name, uuid, databaseName))
+        // A text that is no UUID (only a local caller sends one) names the database as it is.
+        auto error = parsed ? m_dbw->Open(name, *parsed, databaseName)
+                            : m_dbw->Open(name, uuid, databaseName);
+        if (error)
             return error;
     }
 

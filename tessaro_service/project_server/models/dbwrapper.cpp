@@ -1,11 +1,11 @@
 #include "dbwrapper.h"
 
+#include "console.h"
 #include "databaseerror.h"
 #include "projectschema.h"
 #include "transaction.h"
 #include "uuidtext.h"
 
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -45,10 +45,8 @@ std::shared_ptr<DBWrapper> NewDBWrapper(const DatabaseSettings &settings)
     return std::make_shared<DBWrapper>(settings);
 }
 
-std::string DBWrapper::connectionString(const std::string &uuid) const
+std::string DBWrapper::connectionString(const std::string &dbname) const
 {
-    const auto parsed = parseUuid(uuid);
-    const std::string dbname = parsed ? uuidText(*parsed) : uuid;
     return "host=" + quotedValue(m_settings.host) + " port=" + quotedValue(m_settings.port)
            + " user=" + quotedValue(m_settings.user)
            + " password=" + quotedValue(m_settings.password) + " dbname=" + quotedValue(dbname)
@@ -63,6 +61,21 @@ std::string DBWrapper::connectionString(const std::string &uuid) const
 Error DBWrapper::Open(const std::string &name, const std::string &uuid,
                       const std::optional<std::string> &file)
 {
+    if (const auto parsed = parseUuid(uuid))
+        return Open(name, *parsed, file);
+    return openDatabase(name, uuid, boost::uuids::uuid{}, file);
+}
+
+Error DBWrapper::Open(const std::string &name, const boost::uuids::uuid &uuid,
+                      const std::optional<std::string> &file)
+{
+    return openDatabase(name, uuidText(uuid), uuid, file);
+}
+
+Error DBWrapper::openDatabase(const std::string &name, const std::string &databaseName,
+                              const boost::uuids::uuid &uuid,
+                              const std::optional<std::string> &file)
+{
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_db)
         closeLocked();
@@ -74,22 +87,18 @@ Error DBWrapper::Open(const std::string &name, const std::string &uuid,
     try {
         // Without a name the PostgreSQL library would pick a default database that belongs to
         // no project.
-        if (postgres && uuid.empty())
+        if (postgres && databaseName.empty())
             throw DatabaseError("no project database named");
-        db = postgres ? Database::openPostgres(connectionString(uuid))
+        db = postgres ? Database::openPostgres(connectionString(databaseName))
                       : Database::openSqlite(file.value_or(name));
     } catch (const DatabaseError &e) {
         m_status = StatusFailure;
-        std::cout << e.what() << std::endl;
+        console::printLine(e.what());
         return std::string(e.what());
     }
 
     m_name = name;
-    m_uuid = boost::uuids::uuid{};
-    if (postgres) {
-        if (const auto parsed = parseUuid(uuid))
-            m_uuid = *parsed;
-    }
+    m_uuid = postgres ? uuid : boost::uuids::uuid{};
     m_status = StatusOpen;
     m_db = db;
 

@@ -30,8 +30,11 @@ public:
 
     // `name` is the SQLite file path; `uuid` the project's UUID, which names the PostgreSQL
     // database. `file`, when given, is the SQLite file instead of `name` (the cloud names its
-    // files by UUID); Name() still answers `name`. An open database is closed first.
+    // files by UUID); Name() still answers `name`. An open database is closed first. A text that
+    // is no UUID names the PostgreSQL database as it is.
     Error Open(const std::string &name, const std::string &uuid,
+               const std::optional<std::string> &file = std::nullopt);
+    Error Open(const std::string &name, const boost::uuids::uuid &uuid,
                const std::optional<std::string> &file = std::nullopt);
     // Closes the open database. Without one, the handle is simply marked closed (after a failed
     // open it no longer reports "failure").
@@ -51,7 +54,9 @@ private:
     void upgradeSchema(Database &db);
     Error createViews(Database &db);
     Error createView(Database &db, const std::string &name, const std::string &select);
-    std::string connectionString(const std::string &uuid) const;
+    Error openDatabase(const std::string &name, const std::string &databaseName,
+                       const boost::uuids::uuid &uuid, const std::optional<std::string> &file);
+    std::string connectionString(const std::string &databaseName) const;
 
     const DatabaseSettings m_settings;
     mutable std::mutex m_mutex;

@@ -5,7 +5,7 @@
 #include "projectjsonreader.h"
 #include "tessaroproject.h"
 
-#include <iostream>
+#include "console.h"
 
 namespace tessaro::models {
 
@@ -81,7 +81,7 @@ ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body, const Persiste
         afterPersist(name, *db);
     wrapper.Close();
     if (error) {
-        std::cout << *error << std::endl;
+        console::printLine(*error);
         return failure("Unable to persist project json.");
     }
     return ProjectJsonAnswer{true, "Project json persisted successfully.", std::nullopt};

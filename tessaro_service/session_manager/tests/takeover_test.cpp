@@ -116,3 +116,47 @@ TEST(Takeover, NewConnectionTakesOverTheUsersOlderSessions)
     sessions.unsubscribe(bobs);
     EXPECT_EQ(sessions.size(), 1u);
 }
+
+TEST(Takeover, ConnectionsOfThisProcessAreTakenOverWhenTheStoreHasNoRows)
+{
+    // A store that cannot be reached lists nothing; the registry knows its own connections.
+    std::vector<std::string> lines;
+    const Diagnostics collect = [&](const std::string &line) { lines.push_back(line); };
+    MemorySessionStore store(collect);
+    SessionRegistry sessions(collect);
+    boost::uuids::random_generator uuid;
+    const auto alice = uuid(), bob = uuid();
+    const auto aliceStored = uuid(), aliceUnstored = uuid(), bobs = uuid();
+
+    auto storedSignal = sessions.subscribe(aliceStored, alice);
+    auto unstoredSignal = sessions.subscribe(aliceUnstored, alice);
+    auto bobSignal = sessions.subscribe(bobs, bob);
+    store.AddSession(aliceStored, alice);
+
+    lines.clear();
+    sessions.takeOver(store, alice);
+    const std::vector<std::string> expected = {
+        "cleaning sessions",
+        "GetSessions " + to_string(alice),
+        "cleaning session " + to_string(aliceStored),
+        "publish",
+        "published message",
+        "RemoveSession " + to_string(aliceStored),
+        "cleaning session " + to_string(aliceUnstored),
+        "publish",
+        "published message",
+    };
+    EXPECT_EQ(lines, expected) << "a stored session is published once";
+    EXPECT_EQ(storedSignal->outcome(), Outcome::TakeOver);
+    EXPECT_EQ(unstoredSignal->outcome(), Outcome::TakeOver);
+    EXPECT_EQ(bobSignal->outcome(), Outcome::Pending);
+
+    sessions.unsubscribe(aliceUnstored);
+    lines.clear();
+    sessions.takeOver(store, alice);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"cleaning sessions", "GetSessions " + to_string(alice),
+                                        "cleaning session " + to_string(aliceStored), "publish",
+                                        "published message"}))
+        << "a session that has left is no longer taken over";
+}

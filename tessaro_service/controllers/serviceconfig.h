@@ -8,7 +8,8 @@
 
 namespace tessaro {
 
-// Settings read from the environment at start-up, after ".env" has been loaded.
+// Every setting of the service, read from the environment once at start-up, after ".env" has
+// been loaded.
 struct ServiceConfig
 {
     bool dotEnvLoaded = false;
@@ -45,6 +46,14 @@ struct ServiceConfig
     // Bounds of one GraphQL request: its running time and the size of its reply.
     std::chrono::seconds requestTimeout{30};
     std::size_t replyLimit = std::size_t(256) << 20;
+
+    // Cloud mode: the process log file (standard error when empty), the folder of the per-user
+    // logs, the TLS certificate and its private key, and the port as given ("8000" when unset).
+    std::string logFile;
+    std::string logDir;
+    std::string certificateFile;
+    std::string privateKeyFile;
+    std::string port = "8000";
 
     bool usesPostgres() const { return dbDriver == "postgres"; }
     models::DatabaseSettings databaseSettings() const

@@ -4,6 +4,7 @@
 #include "dotenv.h"
 
 #include <optional>
+#include <utility>
 
 namespace tessaro {
 
@@ -65,6 +66,13 @@ ServiceConfig loadServiceConfig()
         config.sessionDbName = environmentValue("session_db_name");
         config.sessionDbSslMode = environmentValue("session_db_sslmode");
     }
+
+    config.logFile = environmentValue("logfile");
+    config.logDir = environmentValue("logdir");
+    config.certificateFile = environmentValue("cert");
+    config.privateKeyFile = environmentValue("key");
+    if (std::string port = environmentValue("PORT"); !port.empty())
+        config.port = std::move(port);
     return config;
 }
 
