@@ -40,6 +40,7 @@ private slots:
     void saveQuestionsOrder();
     void deleteUnknownQuestionSendsNothing();
     void partialAnswerCoversTheRange();
+    void protectedProjectGivesPlainAnswers();
 
 private:
     void open();
@@ -176,6 +177,36 @@ void TestSessionAnswers::partialAnswerCoversTheRange()
     QVERIFY(part.answer().contains(QStringLiteral(">%1<").arg(whole.mid(10, 5))));
     QCOMPARE(session->partialAnswer(QVariant(1), QVariant("2"), QVariant(10), QVariant(5)).answer(),
              part.answer());
+}
+
+void TestSessionAnswers::protectedProjectGivesPlainAnswers()
+{
+    TPJFile *session = TPJFile::instance();
+    session->close();
+    const QJsonObject info{{"name", m_dir.filePath(QStringLiteral("protected.tpj"))}};
+    QVERIFY(session->openProject(info, true, QStringLiteral("pass word"), false, true));
+    QVERIFY(session->saveQuestion(Question(1, QStringLiteral("Why?"), 1), false) > 0);
+    const QString text = QStringLiteral("a secret answer");
+    session->saveAnswer(
+        QuestionAnswer(1, 1, 1, QStringLiteral("me"), text, QDateTime::currentDateTime()));
+    QTRY_COMPARE(session->getQuestionAnswerModel()->rowCount(), 1);
+
+    const QVariantMap map = session->answer(1, 1);
+    // The plain text, as the entity stored it (wrapped for display).
+    QVERIFY(map.value("answer").toString().contains(text));
+    QCOMPARE(session->answers(1).value(0).toMap().value("answer"), map.value("answer"));
+    // The service holds the ciphertext.
+    const QJsonArray rows = session->dataHelper()
+                                .rawQuery(QStringLiteral("{questionAnswerWithQuestionQueryList("
+                                                         "sourceId:1){answer}}"),
+                                          QStringLiteral("questionAnswerWithQuestionQueryList"))
+                                .toArray();
+    QCOMPARE(rows.size(), 1);
+    const QString stored = rows.first().toObject().value("answer").toString();
+    QVERIFY(!stored.isEmpty());
+    QVERIFY(!stored.contains(QStringLiteral("secret")));
+    session->close();
+    open();
 }
 
 QTEST_MAIN(TestSessionAnswers)
