@@ -62,6 +62,8 @@ TPJFile::TPJFile(QObject *parent)
     connect(this, &TPJFile::isOpenedChanged, this, &TPJFile::handleFileOpenChanged);
     // A batch that a command left open must not outlive the project.
     connect(this, &TPJFile::fileClosed, m_operationManager, &BatchOperationManager::forgetAll);
+    connect(m_operationManager, &BatchOperationManager::editAnswerFinished, this,
+            &TPJFile::dropCachedAnswer);
     ProjectContext::install(this);
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
@@ -332,29 +334,25 @@ void TPJFile::onMotifDeleted(const QJsonObject &obj)
 void TPJFile::onGroupSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onGroupSaved");
-    const Group group(obj, "onSaved");
-    Q_UNUSED(group)
+    m_groupModel->addOrUpdateModel(Group(obj, "onSaved"));
 }
 
 void TPJFile::onGroupDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onGroupDeleted");
-    const Group group(obj, "onDeleted");
-    Q_UNUSED(group)
+    m_groupModel->deleteModel(Group(obj, "onDeleted"));
 }
 
 void TPJFile::onMotifGroupSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMotifGroupSaved");
-    const MotifGroup motifGroup(obj, "onSaved");
-    Q_UNUSED(motifGroup)
+    m_motifGroupModel->addOrUpdateModel(MotifGroup(obj, "onSaved"));
 }
 
 void TPJFile::onMotifGroupDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMotifGroupDeleted");
-    const MotifGroup motifGroup(obj, "onDeleted");
-    Q_UNUSED(motifGroup)
+    m_motifGroupModel->deleteModel(MotifGroup(obj, "onDeleted"));
 }
 
 void TPJFile::onSourceSaved(const QJsonObject &obj)
@@ -434,87 +432,85 @@ void TPJFile::onBatchMemosDeleted(const QJsonObject &obj)
 void TPJFile::onQuestionSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onQuestionSaved");
-    const Question question(obj, "onSaved");
-    Q_UNUSED(question)
+    m_questionModel->addOrUpdateModel(Question(obj, "onSaved"));
 }
 
 void TPJFile::onQuestionDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onQuestionDeleted");
-    const Question question(obj, "onDeleted");
-    Q_UNUSED(question)
+    m_questionModel->deleteModel(Question(obj, "onDeleted"));
 }
 
 void TPJFile::onAnswerSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onAnswerSaved");
-    const QuestionAnswer answer(obj, "onSaved");
-    Q_UNUSED(answer)
+    QuestionAnswer answer(obj, "onSaved");
+    dropCachedAnswer(answer.sourceId(), answer.questionId());
+    m_questionAnswerModel->addOrUpdateModel(answer);
 }
 
 void TPJFile::onAnswerDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onAnswerDeleted");
-    const QuestionAnswer answer(obj, "onDeleted");
-    Q_UNUSED(answer)
+    QuestionAnswer answer(obj, "onDeleted");
+    dropCachedAnswer(answer.sourceId(), answer.questionId());
+    m_questionAnswerModel->deleteModel(answer);
 }
 
 void TPJFile::onMetadataSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMetadataSaved");
-    const SourceMetadata metadata(obj, "onSaved");
-    Q_UNUSED(metadata)
+    SourceMetadata metadata(obj, "onSaved");
+    if (!m_operationManager->isMetadataBatchUpdate())
+        m_sourceMetadataModel->addOrUpdateModel(metadata);
     emit metadataUpdated(false, QVariant());
 }
 
 void TPJFile::onMetadataDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMetadataDeleted");
-    const SourceMetadata metadata(obj, "onDeleted");
-    Q_UNUSED(metadata)
+    SourceMetadata metadata(obj, "onDeleted");
     emit metadataUpdated(false, QVariant());
+    m_sourceMetadataModel->deleteModel(metadata);
 }
 
 void TPJFile::onMetadataKeySaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMetadataKeySaved");
-    const SourceMetadataKey key(obj, "onSaved");
-    Q_UNUSED(key)
+    SourceMetadataKey key(obj, "onSaved");
+    if (!m_operationManager->isMetadataBatchUpdate())
+        m_sourceMetadataKeyModel->addOrUpdateModel(key);
 }
 
 void TPJFile::onMetadataKeyDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMetadataKeyDeleted");
-    const SourceMetadataKey key(obj, "onDeleted");
-    Q_UNUSED(key)
+    m_sourceMetadataKeyModel->deleteModel(SourceMetadataKey(obj, "onDeleted"));
 }
 
 void TPJFile::onMetadataValueSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMetadataValueSaved");
-    const SourceMetadataValue value(obj, "onSaved");
-    Q_UNUSED(value)
+    m_sourceMetadataValueModel->addOrUpdateModel(SourceMetadataValue(obj, "onSaved"));
 }
 
 void TPJFile::onMetadataValueDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onMetadataValueDeleted");
-    const SourceMetadataValue value(obj, "onDeleted");
-    Q_UNUSED(value)
+    m_sourceMetadataValueModel->deleteModel(SourceMetadataValue(obj, "onDeleted"));
 }
 
 void TPJFile::onChatMessageSaved(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onChatMessageSaved");
-    const ChatMessage message(obj, "onSaved");
-    Q_UNUSED(message)
+    qDebug() << obj;
+    m_chatModel->addOrUpdateModel(ChatMessage(obj, "onSaved"));
 }
 
 void TPJFile::onChatMessageDeleted(const QJsonObject &obj)
 {
     assertOnGuiThread("TPJFile::onChatMessageDeleted");
-    const ChatMessage message(obj, "onDeleted");
-    Q_UNUSED(message)
+    m_chatModel->deleteModel(ChatMessage(obj, "onDeleted"));
 }
 
 int TPJFile::saveQuestion(const Question &data, bool async)

@@ -1,20 +1,28 @@
 #pragma once
 
+#include "chatmessage.h"
 #include "chatmodel.h"
 #include "datahelper.h"
+#include "group.h"
 #include "groupmodel.h"
 #include "highlight.h"
 #include "memo.h"
+#include "motifgroup.h"
 #include "motifgroupmodel.h"
 #include "motifmodel.h"
+#include "motifshortcutkey.h"
 #include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
 #include "question.h"
+#include "questionanswer.h"
 #include "questionanswermainmodel.h"
 #include "questionmodel.h"
 #include "source.h"
+#include "sourcemetadata.h"
+#include "sourcemetadatakey.h"
 #include "sourcemetadatakeymodel.h"
 #include "sourcemetadatamodel.h"
+#include "sourcemetadatavalue.h"
 #include "sourcemetadatavaluemodel.h"
 #include "sourcemodel.h"
 
@@ -133,6 +141,10 @@ public:
     Q_INVOKABLE QList<Memo> memos(int sourceId, int questionId) const;
 
     Q_INVOKABLE int totalHighlightsCount() const;
+
+    // Whether the source list holds a valid source with that id.
+    Q_INVOKABLE bool sourceExists(int sourceId) const;
+
     // The largest number of codings of any one motif; 0 without an open, readable project.
     Q_INVOKABLE int maxHighlightsCount() const;
     Q_INVOKABLE int totalHighlightsCountByMotifId(const QVariant &motifId) const;
@@ -196,9 +208,63 @@ public:
     // True in every case; the motif model changes when the push arrives.
     bool deleteMotif(const Motif &motif);
 
+    // The answer maps (answerId, questionId, sourceId, question, author, timestamp and the
+    // plain answer) of the source's answers, in question order, from the service.
+    Q_INVOKABLE QVariantList answers(int sourceId);
+    // A copy of the answer with that id in the answer list; invalid when there is none.
+    Q_INVOKABLE QuestionAnswer answer(int answerId) const;
+    // The answer map of the source's answer to the question, from the cache or the service;
+    // empty when there is none (and then not cached).
+    Q_INVOKABLE QVariantMap answer(int sourceId, int questionId);
+    // The answer map of the answer with that id, from the cache when allowed.
+    QVariantMap answer(int answerId, bool cacheAllowed);
+    // The distinct authors of all answers.
+    Q_INVOKABLE QStringList answerAuthors() const;
+    // The excerpt [start, start + length) of that pair's answer; invalid when refused.
+    Q_INVOKABLE QuestionAnswer partialAnswer(int sourceId, int questionId, int start,
+                                             int length) const;
+    Q_INVOKABLE QuestionAnswer partialAnswer(const QVariant &sourceId, const QVariant &questionId,
+                                             const QVariant &start, const QVariant &length) const;
+    // The ids of all questions and all questions as property maps, in the service's order.
+    Q_INVOKABLE QVariantList questionIds() const;
+    Q_INVOKABLE QVariantList questions() const;
+    // A copy of the question with that id in the question list; invalid when there is none.
+    Q_INVOKABLE Question question(int questionId) const;
+    // All metadata keys as property maps: by name (orderBy 1) or id, ascending (order 0) or
+    // descending.
+    Q_INVOKABLE QVariantList metadataKeys(int orderBy = 0, int order = 0) const;
+    Q_INVOKABLE SourceMetadataKey metadataKey(int keyId) const;
+    // The property map of the first key whose text equals the name; the empty key's otherwise.
+    Q_INVOKABLE QVariantMap metadataKeyByKeyName(const QVariant &keyName) const;
+
+    // Queues the answer; the stored row comes back as a push. Returns -1.
+    Q_INVOKABLE int saveAnswer(const QuestionAnswer &answer);
     // With async (the default) sends the question without waiting and returns -1; otherwise
     // saves it, puts it into the question model and returns its id (-1 on failure).
     Q_INVOKABLE int saveQuestion(const Question &data, bool async = true);
+    // True when a question's text equals the text exactly.
+    Q_INVOKABLE bool hasQuestion(const QString &question) const;
+    // Gives the listed questions the orders 1 to n in list order; false for an empty list, no
+    // open project, or when a save failed (the others are still sent).
+    Q_INVOKABLE bool saveQuestionsOrder(const QVariantList &orderedQuestionIds);
+    // Queue the change; the stored rows come back as pushes. Saves return -1, removals true.
+    Q_INVOKABLE int saveMetadataKey(const SourceMetadataKey &model);
+    Q_INVOKABLE int saveMetadata(const SourceMetadata &model);
+    Q_INVOKABLE int saveGroup(const Group &model);
+    Q_INVOKABLE int saveMotifGroup(const MotifGroup &model);
+    Q_INVOKABLE int saveMetadataValue(const SourceMetadataValue &model);
+    Q_INVOKABLE int saveChatMessage(const ChatMessage &model);
+    // Queues the removal of a known answer; nothing for an unknown id.
+    Q_INVOKABLE bool deleteAnswer(int answerId);
+    // Queues the removal of a known question; nothing for an unknown id. Returns true.
+    Q_INVOKABLE bool deleteQuestion(int id);
+    Q_INVOKABLE bool deleteMetadataKey(const SourceMetadataKey &model);
+    Q_INVOKABLE bool deleteMetadata(const SourceMetadata &model);
+    Q_INVOKABLE bool deleteGroup(const Group &model);
+    Q_INVOKABLE bool deleteMotifGroup(const MotifGroup &model);
+    // Whether the removal was handed to the connection.
+    Q_INVOKABLE bool deleteMetadataValue(const SourceMetadataValue &model);
+    Q_INVOKABLE bool deleteChatMessage(const ChatMessage &model);
     // Saves a project preference synchronously; true when the service reported no error.
     Q_INVOKABLE bool savePreference(const QString &key, const QVariant &value);
     // The stored value of the preference, or defaultValue when there is none.
@@ -227,6 +293,11 @@ public:
     Q_INVOKABLE QString getLastOpenError() const { return m_lastOpenError; }
     // The groups of the motif while a project is open; otherwise none.
     Q_INVOKABLE QList<int> getAssociatedGroups(int motifId) const;
+    // Shows or hides the group's motifs on the canvas (this client only); a motif stays shown
+    // while another visible group holds it.
+    Q_INVOKABLE void setGroupVisible(int groupId, bool visible = true);
+    // Switches the canvas's group filter on or off.
+    Q_INVOKABLE void applyGroupFilter(bool apply);
     Q_INVOKABLE MotifModel *getMotifModel() const { return m_motifModel; }
     Q_INVOKABLE SourceModel *getSourceModel() const { return m_sourceModel; }
     Q_INVOKABLE SourceMetadataKeyModel *getSourceMetadataKeyModel() const
@@ -245,8 +316,19 @@ public:
     Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
     // The interface's answer to the open-lock question; ignored when none is pending.
     Q_INVOKABLE void confirmOpenAlreadyOpenedFile(bool shouldOpen);
+    // The key's values from the service as property maps, by value or by id.
+    Q_INVOKABLE QVariantList metadataValues(int keyId, bool sortAlphabetically = false) const;
+    // The key's values from the value list, each a SourceMetadataValue in a QVariant.
+    Q_INVOKABLE QVariantList metadataKeyValuesForKey(int keyId) const;
+    // The groups as property maps, in row order.
+    Q_INVOKABLE QVariantList groups() const;
     // Stores the author name that the interface uses; the session stamps nothing with it.
     Q_INVOKABLE void setCurrentAuthor(const QString &currentAuthor);
+
+    // Saves the binding synchronously and, when stored, puts it into the shortcut-key list.
+    bool saveMotifShortcutKey(const MotifShortcutKey &key);
+    // Removes the stored binding and, when that succeeded, takes it out of the list.
+    bool deleteMotifShortcutKey(const MotifShortcutKey &key);
 
     QuestionModel *getQuestionModel() const { return m_questionModel; }
     QuestionAnswerMainModel *getQuestionAnswerModel() const { return m_questionAnswerModel; }
@@ -356,6 +438,10 @@ private:
     void emitFileChangeSignals(int ms);
     // Takes the open lock, or asks the user when it is set; false when the user declined.
     bool handleOpenLock();
+    // The answer map of one row of the answer-with-question list; empty for an empty row.
+    QVariantMap answerMap(const QJsonObject &row) const;
+    // Forgets the cached answer maps of that source's answer to that question.
+    void dropCachedAnswer(int sourceId, int questionId);
     void doReloadMotifModel();
     // After a stored motif: add or update it in the model and announce it.
     void applySavedMotif(const Motif &motif);
