@@ -117,6 +117,43 @@ QImage dropDownArrow()
     });
 }
 
+// The sign-in dialog's cloud: three overlapping circles on a flat base.
+QImage cloudStorage()
+{
+    return drawn(96, 96, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x4f, 0xa3, 0xe0));
+        painter.drawEllipse(QPointF(34, 56), 18, 18);
+        painter.drawEllipse(QPointF(54, 44), 24, 24);
+        painter.drawEllipse(QPointF(72, 58), 16, 16);
+        painter.drawRoundedRect(QRectF(16, 56, 72, 18), 9, 9);
+    });
+}
+
+// The sign-in dialog's computer: a screen on a stand.
+QImage localStorage()
+{
+    return drawn(96, 96, [&](QPainter &painter) {
+        painter.setPen(QPen(QColor(0x2b, 0x2f, 0x3a), 4));
+        painter.setBrush(QColor(0x7b, 0xc6, 0x7e));
+        painter.drawRoundedRect(QRectF(14, 18, 68, 46), 4, 4);
+        painter.drawLine(QPointF(48, 64), QPointF(48, 76));
+        painter.drawLine(QPointF(30, 78), QPointF(66, 78));
+    });
+}
+
+// A project file of the recent list: a page with a folded corner.
+QImage fileIcon()
+{
+    return drawn(32, 32, [&](QPainter &painter) {
+        painter.setPen(QPen(QColor(0x13, 0x00, 0x57), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(QPolygonF(
+            {QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
+        painter.drawPolyline(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -135,6 +172,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
         {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
         {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
+        {QStringLiteral("cloud-storage.png"), cloudStorage},
+        {QStringLiteral("local-storage.png"), localStorage},
+        {QStringLiteral("file-icon.png"), fileIcon},
     };
     const QDir folder(arguments.at(1));
     for (int i = 2; i < arguments.size(); ++i) {

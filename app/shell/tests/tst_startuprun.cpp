@@ -210,7 +210,9 @@ void StartupRunTest::shutdownClosesTheSessionFirst()
             });
         }
         QTimer::singleShot(0, qApp, [&, file] {
-            connected = waitFor([file] { return file->dataHelper().isConnected(); }, 15000);
+            // As "Continue with local storage" in the sign-in dialog does.
+            connected = file->dataHelper().connectToServer(false)
+                        && waitFor([file] { return file->dataHelper().isConnected(); }, 15000);
             service = Processes::children(getpid(), QStringLiteral("tessaro-service")).value(0);
             QCoreApplication::exit(0);
         });
@@ -269,9 +271,9 @@ void StartupRunTest::endToEnd()
     QVERIFY(mainShown);
     QVERIFY(splashGoneWithMain);
     QVERIFY(mainSaved);
-    // No project and no main screen yet: the window shows the canvas colour of the dark theme.
-    QCOMPARE(mainVaried, 0.0);
-    QCOMPARE(QColor(mainCentre), QColor(0x0f, 0x11, 0x40));
+    // No project yet: the sign-in dialog covers the middle of the dark theme's canvas.
+    QVERIFY(mainVaried > 0.1);
+    QVERIFY(QColor(mainCentre) != QColor(0x0f, 0x11, 0x40));
 }
 
 QTEST_APPLESS_MAIN(StartupRunTest)
