@@ -86,8 +86,10 @@ class DialogsTest : public QObject
 private slots:
     void createProject();
     void reopenProject();
+    void protectedProject();
 
 private:
+    void chooseFile(const QString &path);
     // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
     // fail or the program does not end.
     void runApplication(const std::function<void(QQuickWindow *)> &steps);
@@ -119,6 +121,20 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
     });
     QCOMPARE(startup.run(), 0);
     QVERIFY(ran);
+}
+
+// The chooser is the platform's file dialog; the path is typed into its name field.
+void DialogsTest::chooseFile(const QString &path)
+{
+    QFileDialog *chooser = nullptr;
+    QVERIFY(waitFor([&] {
+        return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+               != nullptr;
+    }));
+    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    QTest::keyClicks(name, path);
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 QQuickItem *DialogsTest::item(const QString &name)
@@ -170,16 +186,7 @@ void DialogsTest::createProject()
         click(QStringLiteral("newProjectButton"));
         typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
         click(QStringLiteral("newProjectButton"));
-        // The chooser is the platform's file dialog; the path is typed into its name field.
-        QFileDialog *chooser = nullptr;
-        QVERIFY(waitFor([&] {
-            return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-                   != nullptr;
-        }));
-        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        QTest::keyClicks(name, projectPath());
-        QTest::keyClick(name, Qt::Key_Return);
+        chooseFile(projectPath());
         QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
         QVERIFY(waitFor([&] { return item(QStringLiteral("open")) == nullptr; }));
         QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
@@ -208,6 +215,45 @@ void DialogsTest::reopenProject()
         QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
         QVERIFY(findItem(window->contentItem(), QStringLiteral("passwordBox")) == nullptr);
         QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
+    });
+}
+
+// A protected project asks for its password: a wrong one is refused and emptied, the right one
+// opens it.
+void DialogsTest::protectedProject()
+{
+    const QString path = QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR"))
+                             .filePath(QStringLiteral("protected.tpj"));
+    runApplication([&](QQuickWindow *window) {
+        click(QStringLiteral("localButton"));
+        QVERIFY(item(QStringLiteral("recentList")));
+        TPJFile *file = TPJFile::instance();
+        QFile::remove(path);
+        QVERIFY(file->openProject(QJsonObject{{"name", path}, {"project_uuid", ""}}, true,
+                                  QStringLiteral("secret"), true));
+        file->close();
+        QVERIFY(waitFor([] { return !TPJFile::instance()->isOpened(); }));
+        // The open dialog closed on the open and comes back on the close: let it settle.
+        QVERIFY(waitFor([&] {
+            QQuickItem *base = item(QStringLiteral("open"));
+            return base && base->opacity() == 1.0;
+        }));
+
+        click(QStringLiteral("openOtherButton"));
+        chooseFile(path);
+        QVERIFY(waitFor([&] { return item(QStringLiteral("passwordBox")) != nullptr; }));
+        QCOMPARE(text(QStringLiteral("errorLine")),
+                 QStringLiteral("protected is password protected."));
+        QVERIFY(!file->isOpened());
+        typeInto(QStringLiteral("boxPassword"), QStringLiteral("wrong"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(text(QStringLiteral("passwordError")), QStringLiteral("Incorrect password"));
+        QCOMPARE(text(QStringLiteral("boxPassword")), QString());
+        QVERIFY(!file->isOpened());
+        typeInto(QStringLiteral("boxPassword"), QStringLiteral("secret"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(waitFor([file] { return file->isOpened(); }, 20000));
+        QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + path);
     });
 }
 
