@@ -1,5 +1,6 @@
 #include "buildsettings.h"
 #include "startup.h"
+#include "support/guitest.h"
 #include "tpjfile.h"
 
 #include <QApplication>
@@ -23,28 +24,6 @@ namespace {
 int g_argc = 1;
 char g_name[] = "Tessaro";
 char *g_argv[] = {g_name, nullptr};
-
-template<typename Condition>
-bool waitFor(Condition condition, int milliseconds = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-QString screenshotPath(const QString &name)
-{
-    QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        folder = QDir::currentPath();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
 
 // The project file of the local road: a blank and a "#" in its name.
 QString projectPath()
@@ -127,10 +106,12 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
 void DialogsTest::chooseFile(const QString &path)
 {
     QFileDialog *chooser = nullptr;
-    QVERIFY(waitFor([&] {
-        return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-               != nullptr;
-    }));
+    QVERIFY(waitFor(
+        [&] {
+            return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                   != nullptr;
+        },
+        10000));
     auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
     QTest::keyClicks(name, path);
@@ -140,7 +121,7 @@ void DialogsTest::chooseFile(const QString &path)
 QQuickItem *DialogsTest::item(const QString &name)
 {
     QQuickItem *found = nullptr;
-    waitFor([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; });
+    waitFor([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; }, 10000);
     return found;
 }
 
