@@ -5,6 +5,20 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+QVariantMap Message::toVariantMap(bool asJsonText) const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("status_code"), code);
+    map.insert(QStringLiteral("status"), status);
+    map.insert(QStringLiteral("message"), message);
+    if (asJsonText)
+        map.insert(QStringLiteral("value"),
+                   QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Indented)));
+    else
+        map.insert(QStringLiteral("value"), data.toVariantMap());
+    return map;
+}
+
 void Message::set(int code, const QJsonObject &answer)
 {
     this->code = code;

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
+#include <QVariantMap>
 
 class QNetworkReply;
 
@@ -20,6 +21,10 @@ public:
     QString message;
     // Every other member of the answer's JSON object.
     QJsonObject data;
+
+    // The map that QML receives: "status_code", "status", "message" and "value", the data object
+    // as indented JSON text with asJsonText, else converted to a map.
+    QVariantMap toVariantMap(bool asJsonText) const;
 
     // Sets code, then takes "status" (a boolean; anything else reads as false) and "message" (a
     // text; anything else reads as empty) from the object and copies every other member into

@@ -79,6 +79,18 @@ bool Project::setPasswordHash(const QByteArray &hash)
     return crypt->decryptToString(stored->value().toString()) == ProjectKey::checkText();
 }
 
+bool Project::testPassword(const QString &password)
+{
+    if (!password.isEmpty())
+        return setPasswordHash(ProjectKey::passwordHash(password));
+    passwordHash.clear();
+    const Preference *encrypted = preference(QStringLiteral("___db_encrypted"));
+    if (!encrypted)
+        return true;
+    qDebug() << "___db_encrypted" << encrypted->value();
+    return !encrypted->value().toBool();
+}
+
 const Preference *Project::preference(const QString &key) const
 {
     for (const Preference &item : preferenceList) {

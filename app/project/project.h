@@ -26,6 +26,10 @@ public:
     // Keeps the digest, keys the cipher from it and tells whether the document's "___db_hash"
     // decrypts to the check text. An empty digest gives true and changes nothing.
     bool setPasswordHash(const QByteArray &hash);
+    // Checks a password against the loaded preferences. A non-empty one keeps its digest and
+    // keys the cipher (as setPasswordHash); the empty one clears the digest and passes unless
+    // the preference "___db_encrypted" says the project is protected.
+    bool testPassword(const QString &password);
     // The first preference with exactly that key, or null.
     const Preference *preference(const QString &key) const;
     // The document was fetched.

@@ -1,16 +1,22 @@
 #include "apphelper.h"
 
 #include "api.h"
+#include "buildsettings.h"
+#include "datahelper.h"
 #include "filemanipulationcommand.h"
 #include "logcategories.h"
+#include "message.h"
+#include "tpjfile.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QTouchDevice>
 
@@ -20,6 +26,12 @@ QString &programFolderOverride()
 {
     static QString folder;
     return folder;
+}
+
+QString &webSiteOverride()
+{
+    static QString address;
+    return address;
 }
 
 QString boolText(bool value)
@@ -182,4 +194,102 @@ void AppHelper::clipboardDataChanged()
         return;
     m_clipboardContainsText = containsText;
     emit clipboardContainsTextChanged();
+}
+
+QVariantMap AppHelper::login(const QString &email, const QString &password)
+{
+    Message result = m_file->dataHelper().login(email, password);
+    // The tokens stay in the client: QML gets the account without them.
+    QJsonObject account = result.data.value(QStringLiteral("account")).toObject();
+    account.remove(QStringLiteral("access_token"));
+    account.remove(QStringLiteral("refresh_token"));
+    result.data = QJsonObject();
+    if (!account.isEmpty())
+        result.data.insert(QStringLiteral("account"), account);
+    return result.toVariantMap(true);
+}
+
+QVariantMap AppHelper::projects()
+{
+    return m_file->dataHelper().projects().toVariantMap(true);
+}
+
+QVariantMap AppHelper::projectsShared()
+{
+    return m_file->dataHelper().projectsShared().toVariantMap(true);
+}
+
+QVariantMap AppHelper::createNewProject(const QString &title)
+{
+    return m_file->dataHelper().createNewProject(title).toVariantMap(true);
+}
+
+QVariantMap AppHelper::removeProject(const QString &uuid)
+{
+    return m_file->dataHelper().removeProject(uuid).toVariantMap(true);
+}
+
+QVariantMap AppHelper::uploadProject(const QString &path)
+{
+    return m_file->dataHelper().uploadProject(QUrl::fromLocalFile(path)).toVariantMap(true);
+}
+
+bool AppHelper::connectToServer(bool remote)
+{
+    return m_file->dataHelper().connectToServer(remote);
+}
+
+bool AppHelper::downloadProject(const QString &uuid, const QUrl &file)
+{
+    return m_file->dataHelper().downloadProject(uuid, file);
+}
+
+QString AppHelper::region() const
+{
+    return API::instance()->getCurrentRegion();
+}
+
+QString AppHelper::hostNotFoundErrorTr(const QString &host) const
+{
+    return QCoreApplication::translate("QHttp", "Host %1 not found").arg(host);
+}
+
+void AppHelper::setWebSiteForTesting(const QString &address)
+{
+    webSiteOverride() = address;
+}
+
+bool AppHelper::openPage(const QString &path, const char *failure)
+{
+    const QString &site = webSiteOverride();
+    const QString base = site.isEmpty() ? QStringLiteral(TESSARO_WEB_SITE) : site;
+    if (QDesktopServices::openUrl(QUrl(base + path)))
+        return true;
+    qDebug() << failure;
+    return false;
+}
+
+void AppHelper::goToWebsite()
+{
+    openPage(QStringLiteral("/support.html"), "Failed to open website url...");
+}
+
+bool AppHelper::manageAccount()
+{
+    return openPage(QStringLiteral("/account"), "Failed to open account page...");
+}
+
+bool AppHelper::manageProjects()
+{
+    return openPage(QStringLiteral("/account/projects"), "Failed to open project page...");
+}
+
+bool AppHelper::passwordReset()
+{
+    return openPage(QStringLiteral("/account/reset"), "Failed to open password reset page...");
+}
+
+bool AppHelper::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
 }

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
+#include <QVariantMap>
 
 class QClipboard;
 class QEventLoop;
@@ -21,6 +23,7 @@ class AppHelper : public QObject
         bool clipboardContainsText READ clipboardContainsText NOTIFY clipboardContainsTextChanged)
     Q_PROPERTY(QString userInvokedFile READ userInvokedFile NOTIFY userInvokedFileChanged)
     Q_PROPERTY(bool isTouchEnabledDevice READ isTouchEnabledDevice NOTIFY dummySignal)
+    Q_PROPERTY(QString region READ region CONSTANT)
 
 public:
     AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent = nullptr);
@@ -60,6 +63,31 @@ public:
     // The licence texts of the program and of its embedded fonts.
     Q_INVOKABLE QString aboutDialogContent() const;
 
+    // The cloud calls: each waits for the service's answer and hands QML its result map, whose
+    // "value" is JSON text. The sign-in's "value" holds only the account, without its tokens.
+    Q_INVOKABLE QVariantMap login(const QString &email, const QString &password);
+    Q_INVOKABLE QVariantMap projects();
+    Q_INVOKABLE QVariantMap projectsShared();
+    Q_INVOKABLE QVariantMap createNewProject(const QString &title);
+    Q_INVOKABLE QVariantMap removeProject(const QString &uuid);
+    Q_INVOKABLE QVariantMap uploadProject(const QString &path);
+    // Starts the local service (remote false) or reaches the cloud, and connects.
+    Q_INVOKABLE bool connectToServer(bool remote);
+    Q_INVOKABLE bool downloadProject(const QString &uuid, const QUrl &file);
+    // The signed-in user's region; no change signal, read anew each time.
+    Q_INVOKABLE QString region() const;
+    Q_INVOKABLE bool isTestMode() const { return false; }
+    Q_INVOKABLE QString hostNotFoundErrorTr(const QString &host) const;
+
+    // The product's web pages under the web-site address, in the system's browser.
+    Q_INVOKABLE void goToWebsite();
+    Q_INVOKABLE bool manageAccount();
+    Q_INVOKABLE bool manageProjects();
+    Q_INVOKABLE bool passwordReset();
+    Q_INVOKABLE bool openUrl(const QUrl &url);
+    // The web-site address that the pages are found under; the build's unless a test sets one.
+    static void setWebSiteForTesting(const QString &address);
+
 signals:
     void searchResultsAvailable(const QVariantList &results);
     void searchStarted();
@@ -74,6 +102,7 @@ private slots:
 
 private:
     void openSynonyms();
+    static bool openPage(const QString &path, const char *failure);
 
     TPJFile *m_file;
     UndoManager *m_undoManager;

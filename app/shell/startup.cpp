@@ -19,7 +19,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
-#include <QTimer>
 
 void dev0MessageHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -112,11 +111,6 @@ int Startup::run()
             },
             Qt::QueuedConnection);
         engine.load(m_rootDocument);
-
-        // Until the sign-in dialog takes it over, the application connects in local mode as
-        // soon as the event loop runs.
-        if (m_connectAtStart)
-            QTimer::singleShot(0, file, [file] { file->dataHelper().connectToServer(false); });
 
         TerminationSignals terminationSignals;
         if (m_beforeEventLoop)

@@ -32,8 +32,6 @@ public:
     void setVersionEndpoint(const QUrl &endpoint) { m_versionEndpoint = endpoint; }
     void setDownloadPage(const QUrl &page) { m_downloadPage = page; }
     void setRootDocument(const QUrl &document) { m_rootDocument = document; }
-    // Whether the application connects to a local service once the event loop runs (it does).
-    void setConnectAtStart(bool connect) { m_connectAtStart = connect; }
     // Called right after the application object has been constructed, before the update check.
     void setAfterApplicationCreated(std::function<void()> hook)
     {
@@ -56,7 +54,6 @@ private:
     QUrl m_versionEndpoint;
     QUrl m_downloadPage;
     QUrl m_rootDocument;
-    bool m_connectAtStart = true;
     std::function<void()> m_afterApplicationCreated;
     std::function<void(QQmlApplicationEngine &)> m_beforeEventLoop;
     std::function<void(QQmlApplicationEngine &)> m_afterEventLoop;

@@ -40,6 +40,7 @@ private slots:
     void messageSet_data();
     void messageSet();
     void messageSetKeepsAbsentFields();
+    void messageToVariantMap();
 
     void replyConversion_data();
     void replyConversion();
@@ -215,6 +216,28 @@ void TestCloudConnection::messageSetKeepsAbsentFields()
     QCOMPARE(m.status, true);
     QCOMPARE(m.message, QStringLiteral("first"));
     QCOMPARE(m.data, (QJsonObject{{"a", 1}, {"b", 2}}));
+}
+
+// Both forms of the map that QML receives: the data as JSON text or as a map.
+void TestCloudConnection::messageToVariantMap()
+{
+    Message m;
+    m.set(403, QJsonObject{{"status", false},
+                           {"message", "No access"},
+                           {"n", 1},
+                           {"list", QJsonArray{"a"}}});
+    const QVariantMap text = m.toVariantMap(true);
+    QCOMPARE(text.keys(), (QStringList{"message", "status", "status_code", "value"}));
+    QCOMPARE(text.value("status_code").toInt(), 403);
+    QCOMPARE(text.value("status").toBool(), false);
+    QCOMPARE(text.value("message").toString(), QStringLiteral("No access"));
+    QCOMPARE(text.value("value").type(), QVariant::String);
+    QVERIFY(text.value("value").toString().contains(QLatin1Char('\n')));
+    QCOMPARE(QJsonDocument::fromJson(text.value("value").toByteArray()).object(), m.data);
+    const QVariantMap map = m.toVariantMap(false);
+    QCOMPARE(map.value("value").toMap(), m.data.toVariantMap());
+    QCOMPARE(Message().toVariantMap(true).value("value").toString().trimmed(),
+             QStringLiteral("{\n}"));
 }
 
 void TestCloudConnection::replyConversion_data()

@@ -6,17 +6,17 @@
 
 #include <csignal>
 
-// The application connects in local mode once its event loop runs, and a SIGTERM ends it
-// through the shutdown, which ends the service.
+// The application waits on its sign-in dialog without starting a service, and a SIGTERM ends
+// it through the shutdown.
 class AppConnectsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void startsConnectsAndEndsTheService();
+    void startsWithoutServiceAndEnds();
 };
 
-void AppConnectsTest::startsConnectsAndEndsTheService()
+void AppConnectsTest::startsWithoutServiceAndEnds()
 {
     const QString folder = qEnvironmentVariable("TESSARO_BIN_DIR");
     QVERIFY(!folder.isEmpty());
@@ -26,21 +26,14 @@ void AppConnectsTest::startsConnectsAndEndsTheService()
     QVERIFY(application.waitForStarted());
     const qint64 pid = application.processId();
 
-    qint64 service = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QList<qint64> children = Processes::children(pid,
-                                                               QStringLiteral("tessaro-service"));
-            service = children.value(0);
-            return service > 0 && Processes::connectedByTcp(pid, service);
-        }(),
-        15000);
+    // The sign-in dialog chooses the storage: nothing starts the service before it.
+    QTest::qWait(1500);
+    QVERIFY(Processes::children(pid, QStringLiteral("tessaro-service")).isEmpty());
 
     ::kill(pid_t(pid), SIGTERM);
     QVERIFY(application.waitForFinished(10000));
     QCOMPARE(application.exitStatus(), QProcess::NormalExit);
     QCOMPARE(application.exitCode(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!Processes::isRunning(service), 5000);
     QVERIFY(application.readAllStandardOutput().isEmpty());
     QVERIFY(application.readAllStandardError().isEmpty());
 }

@@ -1,6 +1,8 @@
 #include "apphelper.h"
+#include "urlrecorder.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,6 +44,8 @@ private slots:
     void contrastFontColor_data();
     void contrastFontColor();
     void fixedValues();
+    void webPages_data();
+    void webPages();
 
 private:
     QTemporaryDir m_folder;
@@ -156,6 +160,53 @@ void AppHelperTest::fixedValues()
     QCOMPARE(controller.wsTimeout(), 60000);
     QCOMPARE(controller.memoColor(), QColor(255, 196, 67));
     QVERIFY(!controller.isTouchEnabledDevice());
+    QVERIFY(!controller.isTestMode());
+    QCOMPARE(controller.hostNotFoundErrorTr(QStringLiteral("example.org")),
+             QStringLiteral("Host example.org not found"));
+}
+
+void AppHelperTest::webPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("path");
+    QTest::addRow("support") << "goToWebsite"
+                             << "/support.html";
+    QTest::addRow("account") << "manageAccount"
+                             << "/account";
+    QTest::addRow("projects") << "manageProjects"
+                              << "/account/projects";
+    QTest::addRow("reset") << "passwordReset"
+                           << "/account/reset";
+}
+
+// Each page opens under the web-site address; a refusing handler gives false.
+void AppHelperTest::webPages()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, path);
+    AppHelper::setWebSiteForTesting(QStringLiteral("https://site.example"));
+    AppHelper controller(nullptr, nullptr);
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "openUrl");
+    bool opened = false;
+    if (page == QLatin1String("goToWebsite"))
+        QVERIFY(QMetaObject::invokeMethod(&controller, "goToWebsite"));
+    else
+        QVERIFY(QMetaObject::invokeMethod(&controller, page.toLatin1().constData(),
+                                          Q_RETURN_ARG(bool, opened)));
+    QCOMPARE(recorder.urls, QList<QUrl>{QUrl(QStringLiteral("https://site.example") + path)});
+    if (page != QLatin1String("goToWebsite"))
+        QVERIFY(opened);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    // Without a handler for the scheme the offscreen platform refuses.
+    AppHelper::setWebSiteForTesting(QStringLiteral("nosuchscheme://site.example"));
+    if (page != QLatin1String("goToWebsite")) {
+        QVERIFY(QMetaObject::invokeMethod(&controller, page.toLatin1().constData(),
+                                          Q_RETURN_ARG(bool, opened)));
+        QVERIFY(!opened);
+    }
+    AppHelper::setWebSiteForTesting(QString());
 }
 
 QTEST_MAIN(AppHelperTest)

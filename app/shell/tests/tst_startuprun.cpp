@@ -1,4 +1,5 @@
 #include "startup.h"
+#include "support/guitest.h"
 #include "support/httpsstandin.h"
 #include "support/processes.h"
 #include "tpjfile.h"
@@ -25,29 +26,6 @@ namespace {
 int g_argc = 1;
 char g_name[] = "Tessaro";
 char *g_argv[] = {g_name, nullptr};
-
-// Polls until `condition` holds or `milliseconds` have passed, running events meanwhile.
-template<typename Condition>
-bool waitFor(Condition condition, int milliseconds = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-QString screenshotPath(const QString &name)
-{
-    QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        folder = QDir::currentPath();
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(name);
-}
 
 QQuickWindow *rootWindow(QQmlApplicationEngine &engine, const char *property)
 {
@@ -210,7 +188,9 @@ void StartupRunTest::shutdownClosesTheSessionFirst()
             });
         }
         QTimer::singleShot(0, qApp, [&, file] {
-            connected = waitFor([file] { return file->dataHelper().isConnected(); }, 15000);
+            // As "Continue with local storage" in the sign-in dialog does.
+            connected = file->dataHelper().connectToServer(false)
+                        && waitFor([file] { return file->dataHelper().isConnected(); }, 15000);
             service = Processes::children(getpid(), QStringLiteral("tessaro-service")).value(0);
             QCoreApplication::exit(0);
         });

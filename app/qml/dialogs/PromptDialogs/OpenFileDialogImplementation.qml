@@ -1,0 +1,470 @@
+import QtQuick 2.15
+import QtQuick.Controls 1.4
+import QtQuick.Dialogs 1.3
+import QtQuick.Layouts 1.15
+import Qt.labs.settings 1.0
+import "../../Components"
+import "../../controls/Buttons"
+import "../../controls/Dialogs"
+import ".."
+import "RecentFiles.js" as RecentFiles
+
+// The local open dialog: the recent projects, the new-project form and the file chooser.
+Item {
+    id: dialog
+
+    property Item dialogBase: null
+    readonly property int openMode: 0
+    readonly property int newMode: 1
+    property int mode: openMode
+    property bool opening: false
+    property string errorText: ""
+    property var rows: []
+    property int selected: -1
+    // The project whose password the password box asks for.
+    property var pendingProject: null
+    property string pendingPassword: ""
+
+    signal authorUpdated(string author)
+
+    width: dialogBase ? dialogBase.width * 0.9 : Units.dp(1000)
+    height: dialogBase ? dialogBase.height * 0.9 : Units.dp(700)
+
+    function reloadRows() {
+        rows = RecentFiles.rows(settings.recentFiles, appHelper.userInvokedFile,
+                                "<i>" + qsTr("User Invoked File") + "</i>")
+        if (selected >= rows.length)
+            selected = -1
+    }
+
+    function validate() {
+        var author = authorField.text.trim()
+        if (author === "") {
+            errorText = qsTr("Author's name is required!")
+            return false
+        }
+        if (mode === newMode && passwordSwitch.checked
+                && newPassword.text !== newPasswordRepeat.text) {
+            errorText = qsTr("Please repeat password exactly!")
+            return false
+        }
+        errorText = ""
+        return true
+    }
+
+    function projectOf(path) {
+        return { name: path, project_uuid: "" }
+    }
+
+    // Opens the project at once when it needs no password, else asks for it.
+    function tryOpen(path) {
+        if (opening || !validate())
+            return
+        var project = projectOf(path)
+        if (mode === newMode || projectMerger.tryProjectPassword(project, "")) {
+            __openFile(project, mode === newMode && passwordSwitch.checked ? newPassword.text : "")
+            return
+        }
+        errorText = RecentFiles.baseName(path) + qsTr(" is password protected.")
+        pendingProject = project
+        passwordBox.ask()
+    }
+
+    function tryPendingPassword(password) {
+        if (projectMerger.tryProjectPassword(pendingProject, password)) {
+            passwordBox.visible = false
+            __openFile(pendingProject, password)
+        } else {
+            passwordBox.refuse()
+        }
+    }
+
+    function __openFile(project, password) {
+        if (!validate())
+            return
+        opening = true
+        errorText = qsTr("Loading...")
+        var opened = CentralManager.openProject(project, password, mode === newMode,
+                                                !questionsSwitch.checked, false)
+        if (opened !== true) {
+            errorText = String(tpjFile.getLastOpenError())
+            opening = false
+            return
+        }
+        errorText = ""
+        appHelper.clearUserInvokedFile()
+        var name = RecentFiles.fileName(project.name)
+        var backup = __makeBackupIfNeeded(name, project.name)
+        __updateRecenFiles(name, project.name, backup)
+        CentralManager.currentProject = project
+        opening = false
+        dialogBase.close()
+    }
+
+    // The backup time the recent entry keeps: a new one when a due backup succeeded.
+    function __makeBackupIfNeeded(name, path) {
+        var entry = RecentFiles.find(settings.recentFiles, name, path)
+        var previous = entry && entry.backup !== undefined ? entry.backup : undefined
+        if (!RecentFiles.backupDue(entry, Date.now()))
+            return previous
+        if (tpjFile.makeBackup(RecentFiles.fileUrl(path)))
+            return new Date().toISOString()
+        backupAlert.open()
+        return previous
+    }
+
+    function __updateRecenFiles(name, path, backup) {
+        settings.recentFiles = RecentFiles.updated(settings.recentFiles, name, path, backup)
+    }
+
+    function chooseFile(existing) {
+        if (opening || !validate())
+            return
+        chooser.selectExisting = existing
+        chooser.title = existing ? qsTr("Open Existing Project") : qsTr("Create New Project")
+        chooser.open()
+    }
+
+    Component.onCompleted: {
+        reloadRows()
+        authorField.forceActiveFocus()
+    }
+
+    Settings {
+        id: settings
+
+        property string lastAuthor: ""
+        property string recentFiles: "[]"
+
+        onRecentFilesChanged: dialog.reloadRows()
+    }
+
+    Connections {
+        target: appHelper
+
+        function onUserInvokedFileChanged() {
+            dialog.reloadRows()
+        }
+    }
+
+    Connections {
+        target: tpjFile
+
+        function onAwaitingOpenConfirmationChanged() {
+            if (tpjFile.awaitingOpenConfirmation)
+                alreadyOpened.open()
+        }
+    }
+
+    DialogInnerBackground {}
+
+    Text {
+        id: header
+
+        objectName: "header"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.margins: ApplicationStyle.default_dialog_margin
+        text: dialog.mode === dialog.openMode ? qsTr("Welcome to Tessaro") : qsTr("New Project")
+        textFormat: Text.PlainText
+        color: ApplicationStyle.dialog_text_color
+        font.pixelSize: ApplicationStyle.dialog_header_font_size
+    }
+
+    StyledButton {
+        objectName: "signInButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: ApplicationStyle.default_dialog_margin
+        enabled: !dialog.opening
+        text: qsTr("Sign in")
+        onClicked: {
+            tpjFile.closeAndReset()
+            dialogBase.hide()
+            CentralManager.showLogin = true
+            dialogBase.close()
+        }
+    }
+
+    ColumnLayout {
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        anchors.margins: ApplicationStyle.default_dialog_margin
+        spacing: Units.dp(8)
+
+        DialogLabel {
+            visible: dialog.mode === dialog.openMode
+            text: qsTr("Recent Projects:")
+        }
+
+        Rectangle {
+            visible: dialog.mode === dialog.openMode
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            color: ApplicationStyle.textfield_background_color
+
+            DialogLabel {
+                anchors.centerIn: parent
+                visible: dialog.rows.length === 0
+                text: qsTr("No Recent Files")
+            }
+
+            ListView {
+                id: recentList
+
+                objectName: "recentList"
+                anchors.fill: parent
+                clip: true
+                model: dialog.rows
+                delegate: Rectangle {
+                    objectName: "recentRow" + index
+                    width: recentList.width
+                    height: Units.dp(48)
+                    color: index === dialog.selected ? ApplicationStyle.dialog_highlight_color
+                                                     : "transparent"
+
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: dialog.selected = index
+                        onDoubleClicked: {
+                            dialog.selected = index
+                            dialog.tryOpen(modelData.path)
+                        }
+                    }
+
+                    Image {
+                        id: icon
+
+                        anchors.left: parent.left
+                        anchors.leftMargin: Units.dp(8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Units.dp(28)
+                        height: width
+                        source: "qrc:///qml/images/file-icon.png"
+                    }
+
+                    Column {
+                        anchors.left: icon.right
+                        anchors.right: removeButton.left
+                        anchors.margins: Units.dp(8)
+                        anchors.verticalCenter: parent.verticalCenter
+
+                        Text {
+                            width: parent.width
+                            text: modelData.name
+                            // The start-up file's row is the one marked up by the dialog.
+                            textFormat: modelData.invoked === true ? Text.StyledText
+                                                                   : Text.PlainText
+                            color: ApplicationStyle.source_text_color
+                            font.pixelSize: ApplicationStyle.dialog_text_font_size
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            width: parent.width
+                            text: modelData.path
+                            textFormat: Text.PlainText
+                            color: ApplicationStyle.source_text_color
+                            font.pixelSize: Units.dp(12)
+                            elide: Text.ElideMiddle
+                        }
+                    }
+
+                    StyledButton {
+                        id: removeButton
+
+                        anchors.right: parent.right
+                        anchors.rightMargin: Units.dp(8)
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "x"
+                        tooltip: qsTr("Remove from list (does not delete project)")
+                        onClicked: settings.recentFiles = RecentFiles.removed(
+                                       settings.recentFiles, modelData.name, modelData.path)
+                    }
+                }
+            }
+        }
+
+        GridLayout {
+            visible: dialog.mode === dialog.newMode
+            Layout.fillWidth: true
+            columns: 2
+
+            CheckBox {
+                id: passwordSwitch
+
+                objectName: "passwordSwitch"
+                Layout.columnSpan: 2
+                text: qsTr("Password Protected")
+            }
+            DialogLabel {
+                visible: passwordSwitch.checked
+                text: qsTr("Password:")
+            }
+            DialogTextField {
+                id: newPassword
+
+                objectName: "newPassword"
+                visible: passwordSwitch.checked
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+            }
+            DialogLabel {
+                visible: passwordSwitch.checked
+                text: qsTr("Password Repeat:")
+            }
+            DialogTextField {
+                id: newPasswordRepeat
+
+                objectName: "newPasswordRepeat"
+                visible: passwordSwitch.checked
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+            }
+            DialogLabel {
+                visible: passwordSwitch.checked
+                Layout.columnSpan: 2
+                color: newPassword.text === newPasswordRepeat.text
+                       ? ApplicationStyle.source_text_color : "red"
+                text: newPassword.text === newPasswordRepeat.text ? qsTr("Passwords match.")
+                                                                  : qsTr("Passwords do not match.")
+            }
+            CheckBox {
+                id: questionsSwitch
+
+                objectName: "questionsSwitch"
+                Layout.columnSpan: 2
+                text: qsTr("Structured Questions")
+            }
+        }
+
+        Item {
+            visible: dialog.mode === dialog.newMode
+            Layout.fillHeight: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            DialogLabel { text: qsTr("Author:") }
+            DialogTextField {
+                id: authorField
+
+                objectName: "authorField"
+                Layout.fillWidth: true
+                text: settings.lastAuthor
+                onTextChanged: {
+                    settings.lastAuthor = text
+                    CentralManager.currentAuthor = text
+                    dialog.authorUpdated(text)
+                }
+            }
+        }
+
+        Text {
+            objectName: "errorLine"
+            Layout.fillWidth: true
+            text: dialog.errorText
+            textFormat: Text.PlainText
+            color: "red"
+            font.pixelSize: ApplicationStyle.dialog_text_font_size
+            wrapMode: Text.Wrap
+        }
+    }
+
+    RowLayout {
+        id: buttons
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: ApplicationStyle.default_dialog_margin
+        enabled: !dialog.opening
+
+        StyledButton {
+            objectName: "cancelButton"
+            visible: CentralManager.hasFileOpen === true
+            text: qsTr("Cancel")
+            onClicked: dialogBase.close()
+        }
+        StyledButton {
+            objectName: "helpButton"
+            text: qsTr("Help")
+            onClicked: appHelper.goToWebsite()
+        }
+        Item { Layout.fillWidth: true }
+        StyledButton {
+            objectName: "openOtherButton"
+            text: dialog.mode === dialog.openMode ? qsTr("Open Other...") : qsTr("Open Existing")
+            tooltip: qsTr("Open file not listed above")
+            onClicked: {
+                if (dialog.mode === dialog.newMode)
+                    dialog.mode = dialog.openMode
+                else
+                    dialog.chooseFile(true)
+            }
+        }
+        StyledButton {
+            objectName: "newProjectButton"
+            text: qsTr("New Project")
+            tooltip: qsTr("Create a new Tessaro project file")
+            onClicked: {
+                if (dialog.mode === dialog.openMode)
+                    dialog.mode = dialog.newMode
+                else
+                    dialog.chooseFile(false)
+            }
+        }
+        StyledButton {
+            objectName: "openSelectedButton"
+            visible: dialog.mode === dialog.openMode
+            enabled: dialog.selected >= 0
+            text: qsTr("Open Selected")
+            onClicked: dialog.tryOpen(dialog.rows[dialog.selected].path)
+        }
+    }
+
+    FileDialog {
+        id: chooser
+
+        objectName: "fileChooser"
+        folder: shortcuts.documents
+        nameFilters: [qsTr("Motif Files (*.tpj *.TPJ)")]
+        onAccepted: dialog.tryOpen(RecentFiles.localPath(fileUrl))
+    }
+
+    MessageDialog {
+        id: alreadyOpened
+
+        objectName: "alreadyOpened"
+        title: qsTr("File Already Opened")
+        text: qsTr("Please check that the project file is not open in another window.\nIf this is not the case, it is safe to continue.")
+        standardButtons: StandardButton.Yes | StandardButton.No
+        onYes: tpjFile.confirmOpenAlreadyOpenedFile(true)
+        onNo: {
+            dialog.errorText = ""
+            tpjFile.confirmOpenAlreadyOpenedFile(false)
+        }
+        onRejected: {
+            dialog.errorText = ""
+            tpjFile.confirmOpenAlreadyOpenedFile(false)
+        }
+    }
+
+    MessageDialog {
+        id: backupAlert
+
+        objectName: "backupAlert"
+        title: "Failed to create backup"
+        text: "Tessaro failed to backup your file. Please make sure you make regular backups to prevent data loss."
+    }
+
+    PasswordBox {
+        id: passwordBox
+
+        objectName: "passwordBox"
+        label: qsTr("File: ") + (dialog.pendingProject ? RecentFiles.baseName(dialog.pendingProject.name) : "")
+        onTried: dialog.tryPendingPassword(password)
+    }
+}
