@@ -204,209 +204,210 @@ QImage slide(const QRectF &mark)
         painter.setPen(QPen(QColor(0xfc, 0x8f, 0x00), 8));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(mark);
-        // The sign-in dialog's cloud: three overlapping circles on a flat base.
-        QImage cloudStorage()
-        {
-            return drawn(96, 96, [&](QPainter &painter) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(QColor(0x4f, 0xa3, 0xe0));
-                painter.drawEllipse(QPointF(34, 56), 18, 18);
-                painter.drawEllipse(QPointF(54, 44), 24, 24);
-                painter.drawEllipse(QPointF(72, 58), 16, 16);
-                painter.drawRoundedRect(QRectF(16, 56, 72, 18), 9, 9);
-            });
-        }
+    });
+}
 
-        // The sign-in dialog's computer: a screen on a stand.
-        QImage localStorage()
-        {
-            return drawn(96, 96, [&](QPainter &painter) {
-                painter.setPen(QPen(QColor(0x2b, 0x2f, 0x3a), 4));
-                painter.setBrush(QColor(0x7b, 0xc6, 0x7e));
-                painter.drawRoundedRect(QRectF(14, 18, 68, 46), 4, 4);
-                painter.drawLine(QPointF(48, 64), QPointF(48, 76));
-                painter.drawLine(QPointF(30, 78), QPointF(66, 78));
-            });
-        }
+// The sign-in dialog's cloud: three overlapping circles on a flat base.
+QImage cloudStorage()
+{
+    return drawn(96, 96, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x4f, 0xa3, 0xe0));
+        painter.drawEllipse(QPointF(34, 56), 18, 18);
+        painter.drawEllipse(QPointF(54, 44), 24, 24);
+        painter.drawEllipse(QPointF(72, 58), 16, 16);
+        painter.drawRoundedRect(QRectF(16, 56, 72, 18), 9, 9);
+    });
+}
 
-        // A project file of the recent list: a page with a folded corner.
-        QImage fileIcon()
-        {
-            return drawn(32, 32, [&](QPainter &painter) {
-                painter.setPen(QPen(QColor(0x13, 0x00, 0x57), 1.5));
-                painter.setBrush(Qt::white);
-                painter.drawPolygon(QPolygonF({QPointF(7, 3), QPointF(20, 3), QPointF(26, 9),
-                                               QPointF(26, 29), QPointF(7, 29)}));
-                painter.drawPolyline(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
-            });
-        }
+// The sign-in dialog's computer: a screen on a stand.
+QImage localStorage()
+{
+    return drawn(96, 96, [&](QPainter &painter) {
+        painter.setPen(QPen(QColor(0x2b, 0x2f, 0x3a), 4));
+        painter.setBrush(QColor(0x7b, 0xc6, 0x7e));
+        painter.drawRoundedRect(QRectF(14, 18, 68, 46), 4, 4);
+        painter.drawLine(QPointF(48, 64), QPointF(48, 76));
+        painter.drawLine(QPointF(30, 78), QPointF(66, 78));
+    });
+}
+
+// A project file of the recent list: a page with a folded corner.
+QImage fileIcon()
+{
+    return drawn(32, 32, [&](QPainter &painter) {
+        painter.setPen(QPen(QColor(0x13, 0x00, 0x57), 1.5));
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(QPolygonF(
+            {QPointF(7, 3), QPointF(20, 3), QPointF(26, 9), QPointF(26, 29), QPointF(7, 29)}));
+        painter.drawPolyline(QPolygonF({QPointF(20, 3), QPointF(20, 9), QPointF(26, 9)}));
+    });
+}
 
 } // namespace
 
 // A sheet of text with a folded corner: the icon of a source without an icon of its own.
 QImage genericSource()
 {
-        return drawn(64, 64, [](QPainter &painter) {
-            QPainterPath sheet;
-            sheet.moveTo(14, 6);
-            sheet.lineTo(40, 6);
-            sheet.lineTo(52, 18);
-            sheet.lineTo(52, 58);
-            sheet.lineTo(14, 58);
-            sheet.closeSubpath();
-            painter.setPen(QPen(QColor(0x55, 0x5a, 0x66), 2));
-            painter.setBrush(QColor(0xf4, 0xf4, 0xf8));
-            painter.drawPath(sheet);
-            painter.drawLine(QPointF(40, 6), QPointF(40, 18));
-            painter.drawLine(QPointF(40, 18), QPointF(52, 18));
-            painter.setPen(QPen(QColor(0x8a, 0x90, 0x9c), 3));
-            for (int y = 28; y <= 48; y += 8)
-                painter.drawLine(QPointF(21, y), QPointF(45, y));
-        });
+    return drawn(64, 64, [](QPainter &painter) {
+        QPainterPath sheet;
+        sheet.moveTo(14, 6);
+        sheet.lineTo(40, 6);
+        sheet.lineTo(52, 18);
+        sheet.lineTo(52, 58);
+        sheet.lineTo(14, 58);
+        sheet.closeSubpath();
+        painter.setPen(QPen(QColor(0x55, 0x5a, 0x66), 2));
+        painter.setBrush(QColor(0xf4, 0xf4, 0xf8));
+        painter.drawPath(sheet);
+        painter.drawLine(QPointF(40, 6), QPointF(40, 18));
+        painter.drawLine(QPointF(40, 18), QPointF(52, 18));
+        painter.setPen(QPen(QColor(0x8a, 0x90, 0x9c), 3));
+        for (int y = 28; y <= 48; y += 8)
+            painter.drawLine(QPointF(21, y), QPointF(45, y));
+    });
 }
 
 // A waste bin.
 QImage deleteIcon()
 {
-        return drawn(44, 44, [](QPainter &painter) {
-            painter.setPen(QPen(QColor(0xd0, 0x45, 0x45), 3, Qt::SolidLine, Qt::RoundCap));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawLine(QPointF(9, 11), QPointF(35, 11));
-            painter.drawLine(QPointF(18, 6), QPointF(26, 6));
-            painter.drawRoundedRect(QRectF(12, 14, 20, 24), 3, 3);
-            painter.drawLine(QPointF(19, 19), QPointF(19, 33));
-            painter.drawLine(QPointF(25, 19), QPointF(25, 33));
-        });
+    return drawn(44, 44, [](QPainter &painter) {
+        painter.setPen(QPen(QColor(0xd0, 0x45, 0x45), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(QPointF(9, 11), QPointF(35, 11));
+        painter.drawLine(QPointF(18, 6), QPointF(26, 6));
+        painter.drawRoundedRect(QRectF(12, 14, 20, 24), 3, 3);
+        painter.drawLine(QPointF(19, 19), QPointF(19, 33));
+        painter.drawLine(QPointF(25, 19), QPointF(25, 33));
+    });
 }
 
 // A plus in a circle; the pressed form is darker.
 QImage addIcon(bool pressed, int size)
 {
-        return drawn(size, size, [&](QPainter &painter) {
-            const qreal s = size;
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(pressed ? QColor(0x2e, 0x7d, 0x32) : QColor(0x4c, 0xaf, 0x50));
-            painter.drawEllipse(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88));
-            painter.setPen(QPen(Qt::white, s * 0.12, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(s * 0.5, s * 0.28), QPointF(s * 0.5, s * 0.72));
-            painter.drawLine(QPointF(s * 0.28, s * 0.5), QPointF(s * 0.72, s * 0.5));
-        });
+    return drawn(size, size, [&](QPainter &painter) {
+        const qreal s = size;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pressed ? QColor(0x2e, 0x7d, 0x32) : QColor(0x4c, 0xaf, 0x50));
+        painter.drawEllipse(QRectF(s * 0.06, s * 0.06, s * 0.88, s * 0.88));
+        painter.setPen(QPen(Qt::white, s * 0.12, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(s * 0.5, s * 0.28), QPointF(s * 0.5, s * 0.72));
+        painter.drawLine(QPointF(s * 0.28, s * 0.5), QPointF(s * 0.72, s * 0.5));
+    });
 }
 
 // Three lines with bullets: the list of all sources; the pressed form is highlighted.
 QImage sourceList(bool pressed)
 {
-        return drawn(44, 44, [&](QPainter &painter) {
-            const QColor colour = pressed ? QColor(0xfa, 0xcf, 0x6e) : QColor(0xb8, 0xbc, 0xc8);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colour);
-            for (int y = 12; y <= 32; y += 10)
-                painter.drawEllipse(QPointF(10, y), 3, 3);
-            painter.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap));
-            for (int y = 12; y <= 32; y += 10)
-                painter.drawLine(QPointF(18, y), QPointF(36, y));
-        });
+    return drawn(44, 44, [&](QPainter &painter) {
+        const QColor colour = pressed ? QColor(0xfa, 0xcf, 0x6e) : QColor(0xb8, 0xbc, 0xc8);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        for (int y = 12; y <= 32; y += 10)
+            painter.drawEllipse(QPointF(10, y), 3, 3);
+        painter.setPen(QPen(colour, 4, Qt::SolidLine, Qt::RoundCap));
+        for (int y = 12; y <= 32; y += 10)
+            painter.drawLine(QPointF(18, y), QPointF(36, y));
+    });
 }
 
 int main(int argc, char *argv[])
 {
-        QGuiApplication application(argc, argv);
-        const QStringList arguments = QCoreApplication::arguments();
-        if (arguments.size() < 2) {
-            std::fprintf(stderr, "usage: tessaro_imagetool <folder> <name>...\n");
-            return 2;
-        }
-        std::map<QString, std::function<QImage()>> images = {
-            {QStringLiteral("splash.png"), splash},
-            {QStringLiteral("switch_on_background.png"), [] { return switchBackground(true); }},
-            {QStringLiteral("switch_off_background.png"), [] { return switchBackground(false); }},
-            {QStringLiteral("switch_handle.png"), switchHandle},
-            {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
-            {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
-            {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
-            {QStringLiteral("md_generic.png"), genericSource},
-            {QStringLiteral("delete.png"), deleteIcon},
-            {QStringLiteral("add.png"), [] { return addIcon(false, 32); }},
-            {QStringLiteral("add-source.png"), [] { return addIcon(false, 44); }},
-            {QStringLiteral("add-source_pressed.png"), [] { return addIcon(true, 44); }},
-            {QStringLiteral("source-list.png"), [] { return sourceList(false); }},
-            {QStringLiteral("source-list_pressed.png"), [] { return sourceList(true); }},
-            {QStringLiteral("resize_handle.png"), [] { return resizeHandle(false); }},
-            {QStringLiteral("resize_handle_light.png"), [] { return resizeHandle(true); }},
-            {QStringLiteral("logo.png"), logo},
-            {QStringLiteral("cloud-storage.png"), cloudStorage},
-            {QStringLiteral("local-storage.png"), localStorage},
-            {QStringLiteral("file-icon.png"), fileIcon},
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        std::fprintf(stderr, "usage: tessaro_imagetool <folder> <name>...\n");
+        return 2;
+    }
+    std::map<QString, std::function<QImage()>> images = {
+        {QStringLiteral("splash.png"), splash},
+        {QStringLiteral("switch_on_background.png"), [] { return switchBackground(true); }},
+        {QStringLiteral("switch_off_background.png"), [] { return switchBackground(false); }},
+        {QStringLiteral("switch_handle.png"), switchHandle},
+        {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
+        {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
+        {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
+        {QStringLiteral("md_generic.png"), genericSource},
+        {QStringLiteral("delete.png"), deleteIcon},
+        {QStringLiteral("add.png"), [] { return addIcon(false, 32); }},
+        {QStringLiteral("add-source.png"), [] { return addIcon(false, 44); }},
+        {QStringLiteral("add-source_pressed.png"), [] { return addIcon(true, 44); }},
+        {QStringLiteral("source-list.png"), [] { return sourceList(false); }},
+        {QStringLiteral("source-list_pressed.png"), [] { return sourceList(true); }},
+        {QStringLiteral("resize_handle.png"), [] { return resizeHandle(false); }},
+        {QStringLiteral("resize_handle_light.png"), [] { return resizeHandle(true); }},
+        {QStringLiteral("logo.png"), logo},
+        {QStringLiteral("cloud-storage.png"), cloudStorage},
+        {QStringLiteral("local-storage.png"), localStorage},
+        {QStringLiteral("file-icon.png"), fileIcon},
+    };
+    // The tool-bar icons, each with its pressed form.
+    const std::pair<const char *, const char *> toolIcons[] = {
+        {"home", "\u2302"},     {"project", "P"},      {"export", "\u21e7"}, {"undo", "\u21b6"},
+        {"redo", "\u21b7"},     {"view", "V"},         {"groups", "G"},      {"query", "Q"},
+        {"panel", "\u25a4"},    {"compare", "\u2194"}, {"update", "\u21bb"}, {"help", "?"},
+        {"settings", "\u2699"}, {"add_motif", "+"},    {"copy", "\u2750"},
+    };
+    for (const auto &icon : toolIcons) {
+        const QString symbol = QString::fromUtf8(icon.second);
+        images[QString::fromLatin1(icon.first) + QStringLiteral(".png")] = [symbol] {
+            return toolIcon(symbol, false);
         };
-        // The tool-bar icons, each with its pressed form.
-        const std::pair<const char *, const char *> toolIcons[] = {
-            {"home", "\u2302"},     {"project", "P"},      {"export", "\u21e7"}, {"undo", "\u21b6"},
-            {"redo", "\u21b7"},     {"view", "V"},         {"groups", "G"},      {"query", "Q"},
-            {"panel", "\u25a4"},    {"compare", "\u2194"}, {"update", "\u21bb"}, {"help", "?"},
-            {"settings", "\u2699"}, {"add_motif", "+"},    {"copy", "\u2750"},
+        images[QString::fromLatin1(icon.first) + QStringLiteral("_pressed.png")] = [symbol] {
+            return toolIcon(symbol, true);
         };
-        for (const auto &icon : toolIcons) {
-            const QString symbol = QString::fromUtf8(icon.second);
-            images[QString::fromLatin1(icon.first) + QStringLiteral(".png")] = [symbol] {
-                return toolIcon(symbol, false);
-            };
-            images[QString::fromLatin1(icon.first) + QStringLiteral("_pressed.png")] = [symbol] {
-                return toolIcon(symbol, true);
-            };
-        }
-        // The bars' icons in both themes ("_dark" for the dark one).
-        const std::pair<const char *, const char *> badges[] = {
-            {"chat_light", "\u2026"}, {"chat_dark", "\u2026"},    {"chat_notification", "!"},
-            {"memo-icon", "M"},       {"memo-icon-toggled", "M"}, {"search_on", "\u2315"},
-            {"search_off", "\u2315"},
+    }
+    // The bars' icons in both themes ("_dark" for the dark one).
+    const std::pair<const char *, const char *> badges[] = {
+        {"chat_light", "\u2026"}, {"chat_dark", "\u2026"},    {"chat_notification", "!"},
+        {"memo-icon", "M"},       {"memo-icon-toggled", "M"}, {"search_on", "\u2315"},
+        {"search_off", "\u2315"},
+    };
+    for (const auto &badge : badges) {
+        const QString name = QString::fromLatin1(badge.first);
+        const QString symbol = QString::fromUtf8(badge.second);
+        const bool lit = name.endsWith(QStringLiteral("toggled"))
+                         || name.endsWith(QStringLiteral("_on"))
+                         || name == QStringLiteral("chat_notification");
+        const QColor disc = lit ? QColor(0xfc, 0x8f, 0x00) : QColor(0xd0, 0xd0, 0xe8);
+        images[name + QStringLiteral(".png")] = [=] {
+            return badgeIcon(symbol, disc, QColor(0x13, 0x00, 0x57));
         };
-        for (const auto &badge : badges) {
-            const QString name = QString::fromLatin1(badge.first);
-            const QString symbol = QString::fromUtf8(badge.second);
-            const bool lit = name.endsWith(QStringLiteral("toggled"))
-                             || name.endsWith(QStringLiteral("_on"))
-                             || name == QStringLiteral("chat_notification");
-            const QColor disc = lit ? QColor(0xfc, 0x8f, 0x00) : QColor(0xd0, 0xd0, 0xe8);
-            images[name + QStringLiteral(".png")] = [=] {
-                return badgeIcon(symbol, disc, QColor(0x13, 0x00, 0x57));
-            };
-            images[name + QStringLiteral("_dark.png")] = [=] {
-                return badgeIcon(symbol, lit ? disc : QColor(0x28, 0x38, 0x4a),
-                                 QColor(0xfa, 0xcf, 0x6e));
-            };
-        }
-        // The introduction's slides: the main picture and one mark per step.
-        const std::pair<const char *, QRectF> slides[] = {
-            {"main", QRectF()},
-            {"import", QRectF(880, 0, 120, 60)},
-            {"metadata", QRectF(1120, 60, 150, 60)},
-            {"sources_list", QRectF(1000, 0, 270, 60)},
-            {"add_motif", QRectF(770, 60, 90, 90)},
-            {"motif", QRectF(100, 220, 180, 180)},
-            {"search", QRectF(920, 60, 80, 60)},
-            {"query", QRectF(440, 0, 90, 70)},
-            {"report", QRectF(90, 0, 90, 70)},
-            {"home", QRectF(0, 0, 90, 70)},
+        images[name + QStringLiteral("_dark.png")] = [=] {
+            return badgeIcon(symbol, lit ? disc : QColor(0x28, 0x38, 0x4a),
+                             QColor(0xfa, 0xcf, 0x6e));
         };
-        for (const auto &entry : slides) {
-            const QRectF mark = entry.second;
-            images[QStringLiteral("slides/") + QString::fromLatin1(entry.first)
-                   + QStringLiteral(".png")]
-                = [mark] { return slide(mark); };
+    }
+    // The introduction's slides: the main picture and one mark per step.
+    const std::pair<const char *, QRectF> slides[] = {
+        {"main", QRectF()},
+        {"import", QRectF(880, 0, 120, 60)},
+        {"metadata", QRectF(1120, 60, 150, 60)},
+        {"sources_list", QRectF(1000, 0, 270, 60)},
+        {"add_motif", QRectF(770, 60, 90, 90)},
+        {"motif", QRectF(100, 220, 180, 180)},
+        {"search", QRectF(920, 60, 80, 60)},
+        {"query", QRectF(440, 0, 90, 70)},
+        {"report", QRectF(90, 0, 90, 70)},
+        {"home", QRectF(0, 0, 90, 70)},
+    };
+    for (const auto &entry : slides) {
+        const QRectF mark = entry.second;
+        images[QStringLiteral("slides/") + QString::fromLatin1(entry.first) + QStringLiteral(".png")]
+            = [mark] { return slide(mark); };
+    }
+    const QDir folder(arguments.at(1));
+    for (int i = 2; i < arguments.size(); ++i) {
+        const auto image = images.find(arguments.at(i));
+        if (image == images.end()) {
+            std::fprintf(stderr, "no drawing for %s\n", qPrintable(arguments.at(i)));
+            return 1;
         }
-        const QDir folder(arguments.at(1));
-        for (int i = 2; i < arguments.size(); ++i) {
-            const auto image = images.find(arguments.at(i));
-            if (image == images.end()) {
-                std::fprintf(stderr, "no drawing for %s\n", qPrintable(arguments.at(i)));
-                return 1;
-            }
-            QDir().mkpath(QFileInfo(folder.filePath(arguments.at(i))).path());
-            if (!image->second().save(folder.filePath(arguments.at(i)))) {
-                std::fprintf(stderr, "cannot write %s\n",
-                             qPrintable(folder.filePath(arguments.at(i))));
-                return 1;
-            }
+        QDir().mkpath(QFileInfo(folder.filePath(arguments.at(i))).path());
+        if (!image->second().save(folder.filePath(arguments.at(i)))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(folder.filePath(arguments.at(i))));
+            return 1;
         }
-        return 0;
+    }
+    return 0;
 }
