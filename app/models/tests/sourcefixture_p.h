@@ -12,7 +12,10 @@
 #include "sourcemodel.h"
 #include "tpjfile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +95,12 @@ public:
         // The service runs a connection's requests in order: this read follows every save.
         if (helper.findAll<Source>().size() != sources.size())
             return false;
+        // The saves' pushes reach the session's models first; the open's reload then installs
+        // the project's rows over them.
+        QElapsedTimer pushes;
+        pushes.start();
+        while (pushes.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QuestionAnswerMainModel *answers = session->getQuestionAnswerModel();
         emit session->fileOpened();
         const bool anyAnswer = std::any_of(sources.cbegin(), sources.cend(),
