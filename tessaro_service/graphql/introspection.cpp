@@ -53,8 +53,8 @@ bool includeDeprecated(const ResolverParams &p)
 
 } // namespace
 
-// The meta-types, all added before any of them gets its fields so that they can refer to each
-// other, and the wrappers their fields share.
+// The introspection types, all added before any of them gets its fields so that they can refer
+// to each other, and the wrappers their fields share.
 struct Introspection::MetaTypes
 {
     Type &typeKind;

@@ -5,7 +5,7 @@ namespace tessaro::graphql {
 class Schema;
 
 // The types through which clients read a schema (__Schema, __Type and the rest) and the
-// resolvers of __schema and __type. Each meta-type's fields are added by a function of its own.
+// resolvers of __schema and __type. The fields of each of those types are added by one function.
 class Introspection
 {
 public:
