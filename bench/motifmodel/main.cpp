@@ -4,6 +4,7 @@
 #include "benchsupport.h"
 #include "dataaccess.h"
 #include "highlight.h"
+#include "localproject.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "tpjfile.h"
@@ -112,12 +113,7 @@ int main(int argc, char **argv)
     session->init();
     MotifModel &model = *session->getMotifModel();
     DataHelper &helper = session->dataHelper();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = helper.connectToServer(false)
-                 && helper.openProject(QJsonObject{{QStringLiteral("name"), path}});
-    });
-    if (!opened)
+    if (!tessaro::bench::connectAndOpen(helper, path))
         return fail("cannot open the generated project");
     model.setData(helper.findAll<Motif>());
     if (model.rowCount() != motifCount || model.highlightsCount(1) < 0

@@ -7,6 +7,7 @@
 #include "chatmessage.h"
 #include "dataaccess.h"
 #include "group.h"
+#include "localproject.h"
 #include "motifgroup.h"
 #include "motifshortcutkey.h"
 #include "projectgenerator.h"
@@ -79,13 +80,7 @@ int main(int argc, char **argv)
     TPJFile *session = TPJFile::instance();
     session->init();
     DataHelper &helper = session->dataHelper();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = helper.connectToServer(false)
-                 && helper.openProject(
-                     QJsonObject{{QStringLiteral("name"), dir.filePath("ours.tpj")}});
-    });
-    if (!opened)
+    if (!tessaro::bench::connectAndOpen(helper, dir.filePath("ours.tpj")))
         return fail("cannot open our project");
 
     QuestionAnswerMainModel *answers = session->getQuestionAnswerModel();

@@ -3,6 +3,7 @@
 // bare coded-length query through DataHelper.
 #include "benchsupport.h"
 #include "dataaccess.h"
+#include "localproject.h"
 #include "projectgenerator.h"
 #include "questionanswermainmodel.h"
 #include "sourcemodel.h"
@@ -63,12 +64,7 @@ int main(int argc, char **argv)
     session->init();
     SourceModel &model = *session->getSourceModel();
     DataHelper &helper = session->dataHelper();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = helper.connectToServer(false)
-                 && helper.openProject(QJsonObject{{QStringLiteral("name"), path}});
-    });
-    if (!opened)
+    if (!tessaro::bench::connectAndOpen(helper, path))
         return fail("cannot open the generated project");
     emit session->fileOpened();
     QuestionAnswerMainModel *answers = session->getQuestionAnswerModel();
