@@ -23,11 +23,12 @@ Button {
                 opacity: control.pressed ? 0.8 : (control.hovered ? 0.9 : 1)
             }
             Text {
-                width: Units.dp(48)
+                // At least the icon row's width; a longer label widens the button instead of
+                // being cut.
+                width: Math.max(Units.dp(48), implicitWidth)
                 horizontalAlignment: Text.AlignHCenter
                 text: control.text
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
                 color: ApplicationStyle.default_text_color
                 font.pixelSize: Units.dp(12)
                 font.underline: control.checked

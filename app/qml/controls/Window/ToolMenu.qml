@@ -43,7 +43,12 @@ Item {
             id: panel
 
             objectName: "menuPanel"
-            width: Units.dp(300)
+            width: {
+                var widest = Units.dp(300)
+                for (var i = 0; i < column.children.length; ++i)
+                    widest = Math.max(widest, column.children[i].naturalWidth || 0)
+                return widest
+            }
             height: column.height + Units.dp(8)
             color: ApplicationStyle.dialog_background_color
             border.color: ApplicationStyle.border_color

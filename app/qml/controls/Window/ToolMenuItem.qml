@@ -12,6 +12,8 @@ Rectangle {
     property bool separator: false
     // Whether the entry is part of the menu at all (a hidden entry takes no room).
     property bool shown: true
+    // The width its label needs: the menu grows to its widest entry.
+    readonly property real naturalWidth: separator || !shown ? 0 : label.implicitWidth + Units.dp(36)
 
     signal triggered()
 
@@ -51,6 +53,8 @@ Rectangle {
         font.pixelSize: Units.dp(14)
     }
     Text {
+        id: label
+
         x: Units.dp(28)
         width: parent.width - x - Units.dp(8)
         anchors.verticalCenter: parent.verticalCenter
