@@ -1,5 +1,6 @@
 #include "qmlregistration.h"
 
+#include "groupmodel.h"
 #include "idmanager.h"
 #include "motifcanvasorder.h"
 #include "motifcomboboxmodel.h"
@@ -63,6 +64,7 @@ void registerEarlyMetaTypes()
 void registerModelMetaTypes()
 {
     qRegisterMetaType<SourceModel *>("SourceModel*");
+    qRegisterMetaType<GroupModel *>("GroupModel*");
 }
 
 void publishContextObjects(QQmlContext *context, const ContextObjects &objects)
