@@ -10,6 +10,7 @@
 
 #include "apphelper.h"
 #include "benchsupport.h"
+#include "dataaccess.h"
 #include "localproject.h"
 #include "modelinstantiator.h"
 #include "motifmodel.h"
@@ -61,20 +62,22 @@ bool waitForFrame(QQuickWindow *window)
     return loop.exec() == 0;
 }
 
-// Runs events until the tree reports all its top-level entries loaded (at most a minute).
-bool waitForEntries(QObject *tree, int count)
+// Runs events until the tree reports all its top-level entries loaded and a frame has been
+// swapped after that (at most two minutes).
+bool waitForLoadedFrame(QQuickWindow *window, QObject *tree, int count)
 {
     QEventLoop loop;
-    QTimer poll;
     QTimer bound;
     bound.setSingleShot(true);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, tree, count] {
-        if (tree->property("loadedEntries").toInt() >= count)
+    auto loaded = [tree, count] { return tree->property("loadedEntries").toInt() >= count; };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&loop, loaded] {
+        if (loaded())
             loop.quit();
     });
     QObject::connect(&bound, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    poll.start(1);
-    bound.start(60000);
+    bound.start(120000);
+    // Entries made before the loop starts have asked for their frame already.
+    window->update();
     return loop.exec() == 0;
 }
 
@@ -115,10 +118,10 @@ int measure(const std::filesystem::path &folder)
         return fail("cannot open the project");
     emit file->fileOpened();
     MotifModel *motifs = file->getMotifModel();
-    for (int i = 0; i < 600 && motifs->rowCount() < Motifs; ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    motifs->setData(file->dataHelper().findAll<Motif>());
     if (motifs->rowCount() != Motifs)
         return fail("the motifs did not load");
+    // The counts load at the next pass of the event loop; this read runs that load now.
     motifs->highlightsCount(1);
 
     UndoManager undoManager(file);
@@ -167,7 +170,7 @@ int measure(const std::filesystem::path &folder)
         const int entries = tree->property("model").value<QObject *>()->property("count").toInt();
         if (entries != TopLevel)
             return fail("the tree does not list the top-level motifs");
-        if (!waitForEntries(tree, entries) || !waitForFrame(window))
+        if (!waitForLoadedFrame(window, tree, entries))
             return fail("the tree did not load");
         ours.push_back(millisecondsSince(start));
         delete tree;

@@ -12,12 +12,26 @@ Item {
     // How many top-level entries have loaded.
     property int loadedEntries: 0
 
+    // Labels whose counts changed call this; the notice goes out once, after the burst.
+    function countsChanged() {
+        if (!countsNotice.running)
+            countsNotice.start()
+    }
+
     objectName: "treeView"
+
+    Timer {
+        id: countsNotice
+
+        interval: 0
+        onTriggered: CentralManager.notifyHighlightsCountChanged()
+    }
 
     Flow {
         id: flow
 
         anchors.fill: parent
+        visible: tree.loadedEntries >= motifs.count
         flow: Flow.TopToBottom
         spacing: Units.dp(2)
 

@@ -22,9 +22,11 @@ Item {
                                           ? dataSource.description : ""
     readonly property color motifColor: dataSource && dataSource.color !== undefined
                                         ? dataSource.color : "white"
+    readonly property color textColor: appHelper.contrastFontColor(motifColor)
     readonly property alias isDragging: mouseArea.dragging
     readonly property alias menuOpen: body.menuOpen
     readonly property alias dropActive: dropArea.containsDrag
+    property bool _completed: false
 
     function updateCodingText() {
         var own = tpjFile.highlightsCountForMotif(motifId)
@@ -38,15 +40,27 @@ Item {
     }
 
     objectName: "treeLabel" + motifId
+    // Above its neighbours while a motif drag would move a motif here.
+    z: dropArea.containsDrag && dropArea.draggedMotifId > 0 ? 1 : 0
     implicitWidth: Units.dp(220)
     height: body.height
 
+    // A count that changes after the label is made tells every label to recount; in a tree the
+    // tree sends one notice for a whole reload of counts.
     onNumberOfCodingsChanged: {
         updateCodingText()
-        CentralManager.notifyHighlightsCountChanged()
+        if (!_completed)
+            return
+        if (host !== null && host.countsChanged !== undefined)
+            host.countsChanged()
+        else
+            CentralManager.notifyHighlightsCountChanged()
     }
     onMotifIdChanged: updateCodingText()
-    Component.onCompleted: updateCodingText()
+    Component.onCompleted: {
+        updateCodingText()
+        _completed = true
+    }
 
     Connections {
         target: CentralManager
@@ -64,6 +78,33 @@ Item {
 
         readonly property int motifId: label.motifId
         property bool menuOpen: false
+        property var menu: null
+
+        function openMenu() {
+            if (menu === null)
+                menu = menuComponent.createObject(body)
+            menuOpen = true
+            menu.popup()
+        }
+
+        // While dragged the label is drawn on the tree's own item, above every entry; when the
+        // drag ends it goes back to its place.
+        function liftForDrag(lifted) {
+            if (label.host === null)
+                return
+            if (lifted) {
+                var position = mapToItem(label.host, 0, 0)
+                parent = label.host
+                x = position.x
+                y = position.y
+                z = 2
+            } else {
+                parent = label
+                x = 0
+                y = 0
+                z = 0
+            }
+        }
 
         objectName: "treeLabelBody" + label.motifId
         width: label.width
@@ -93,8 +134,9 @@ Item {
                 text: "%2 | %1".arg(label.codingText)
                                .arg(label.title !== "" ? label.title : qsTr("(untitled)"))
                 textFormat: Text.PlainText
+                renderType: Text.NativeRendering
                 elide: Text.ElideRight
-                color: appHelper.contrastFontColor(label.motifColor)
+                color: label.textColor
                 font.pixelSize: 0.9 * ApplicationStyle.dialog_text_font_size
             }
             Text {
@@ -102,9 +144,10 @@ Item {
                 width: parent.width
                 text: label.description !== "" ? label.description : qsTr("(no description)")
                 textFormat: Text.PlainText
+                renderType: Text.NativeRendering
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                color: appHelper.contrastFontColor(label.motifColor)
+                color: label.textColor
                 font.pixelSize: 0.6 * ApplicationStyle.dialog_text_font_size
             }
         }
@@ -113,6 +156,8 @@ Item {
             id: mouseArea
 
             readonly property bool dragging: drag.active
+
+            onDraggingChanged: body.liftForDrag(dragging)
 
             anchors.fill: parent
             hoverEnabled: true
@@ -127,11 +172,11 @@ Item {
                 body.Drag.hotSpot.x = mouse.x
                 body.Drag.hotSpot.y = mouse.y
                 if (mouse.button === Qt.RightButton)
-                    menu.open()
+                    body.openMenu()
             }
             onPressAndHold: {
                 if (!drag.active && mouse.button === Qt.LeftButton)
-                    menu.open()
+                    body.openMenu()
             }
             onReleased: {
                 if (drag.active)
@@ -140,31 +185,13 @@ Item {
             onDoubleClicked: CentralManager.showHierarchyViewForMotif = label.motifId
         }
 
-        TreeViewMotifMenu {
-            id: menu
+        // The menu is made when it first opens: a tree has many labels.
+        Component {
+            id: menuComponent
 
-            function open() {
-                body.menuOpen = true
-                popup()
-            }
-
-            motifId: label.motifId
-            onAboutToHide: body.menuOpen = false
-        }
-
-        // While dragged the label is drawn on the tree's own item, above every entry; when the
-        // drag ends it goes back to its place.
-        states: State {
-            name: "dragging"
-            when: mouseArea.dragging && label.host !== null
-
-            ParentChange {
-                target: body
-                parent: label.host
-            }
-            PropertyChanges {
-                target: body
-                z: 2
+            TreeViewMotifMenu {
+                motifId: label.motifId
+                onAboutToHide: body.menuOpen = false
             }
         }
     }
@@ -221,13 +248,4 @@ Item {
         onExited: draggedMotifId = -1
     }
 
-    states: State {
-        name: "circleDropActive"
-        when: dropArea.containsDrag && dropArea.draggedMotifId > 0
-
-        PropertyChanges {
-            target: label
-            z: 1
-        }
-    }
 }

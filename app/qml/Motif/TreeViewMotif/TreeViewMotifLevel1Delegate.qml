@@ -82,26 +82,23 @@ Item {
     // The lines that join an entry to its parent: a vertical one 15 dp left of the label, from
     // the entry's top (reaching up over the gap above it) to its bottom, or to the label's middle
     // for the last entry, and a horizontal one to the label at its middle.
-    component TreeLines: Item {
+    component TreeLines: Rectangle {
         property real entryHeight: 0
         property real labelHeight: 0
         property bool last: false
 
+        x: -Units.dp(15)
+        y: -Units.dp(2)
+        width: Units.dp(1)
+        height: (last ? labelHeight / 2 : entryHeight) + Units.dp(2)
+        color: "white"
+        opacity: 0.5
+
         Rectangle {
-            x: -Units.dp(15)
-            y: -Units.dp(2)
-            width: Units.dp(1)
-            height: (parent.last ? parent.labelHeight / 2 : parent.entryHeight) + Units.dp(2)
-            color: "white"
-            opacity: 0.5
-        }
-        Rectangle {
-            x: -Units.dp(15)
-            y: parent.labelHeight / 2
+            y: parent.labelHeight / 2 + Units.dp(2)
             width: Units.dp(15)
             height: Units.dp(1)
             color: "white"
-            opacity: 0.5
         }
     }
 }
