@@ -13,6 +13,7 @@
 #include "motifshortcutkey.h"
 #include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
+#include "querycriterion.h"
 #include "question.h"
 #include "questionanswer.h"
 #include "questionanswermainmodel.h"
@@ -150,6 +151,12 @@ public:
     Q_INVOKABLE int totalHighlightsCountByMotifId(const QVariant &motifId) const;
     Q_INVOKABLE int totalHighlightsCountByMotifIdAndSourceId(const QVariant &motifId,
                                                              const QVariant &sourceId) const;
+    // Every motif with its codings that satisfy the criteria list of the query screen (maps
+    // with "level", "value", "operator", "junctionOperator" and "property"): one request per
+    // valid criterion, combined from the right with bracketed groups first. Every motif with all
+    // its codings when no criterion is valid; empty with no project open or when the answers do
+    // not agree.
+    Q_INVOKABLE QVariantList motifsWithHighlightsAndCriteria(const QVariantList &criteria);
 
     // Motifs: the id lists ask the service, the lists with exclusions read the motif model.
     Q_INVOKABLE QVariantList motifIds() const;
@@ -353,6 +360,24 @@ public:
     Q_INVOKABLE QVariantList groups() const;
     // Stores the author name that the interface uses; the session stamps nothing with it.
     Q_INVOKABLE void setCurrentAuthor(const QString &currentAuthor);
+
+    // The report's coverage of the project's text by codings, in percent of total characters:
+    // per motif, per author (with each author's share of all coded characters) and per author
+    // within each motif (with the share of the motif's coded characters). Empty with no project
+    // open or when the service refused.
+    QVariantList highlightsCoverageByMotif(int total) const;
+    QVariantList highlightsCoverageByAuthor(int total) const;
+    QVariantList highlightsCoverageByMotifAndAuthor(int total) const;
+    // The rows of two criteria joined motif by motif (motifs matched by their whole map, left
+    // order kept): AND keeps the codings of the shorter list that the longer one holds, OR
+    // appends them to the longer list unless it holds them. Empty, with a debug line, when the
+    // two lists differ in length.
+    static QVariantList mergeCriterionResults(const QVariantList &left, const QVariantList &right,
+                                              bool andJunction);
+    // The rows of executed criteria combined: a lone level-1 criterion counts as level 0, each
+    // run of level-1 criteria merges from its right end into its first member, then the list
+    // merges from the right.
+    static QVariantList combineCriterionResults(QList<QueryCriterion> criteria);
 
     // Saves the binding synchronously and, when stored, puts it into the shortcut-key list.
     bool saveMotifShortcutKey(const MotifShortcutKey &key);
