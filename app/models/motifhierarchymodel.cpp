@@ -3,6 +3,8 @@
 #include "delayedsignaltrigger.h"
 #include "tpjfile.h"
 
+#include <QVector>
+
 MotifHierarchyModel::MotifHierarchyModel(QObject *parent)
     : BaseProxyModelWithManualSortOrder(parent)
     , m_reloadTrigger(new DelayedSignalTrigger(500, this))
@@ -41,7 +43,7 @@ QVariant MotifHierarchyModel::data(const QModelIndex &index, int role) const
     const QModelIndex source = mapToSource(index);
     if (!source.isValid() || !typedSourceModel())
         return QVariant();
-    return m_levels.value(typedSourceModel()->get(source.row()).getId(), 0);
+    return m_levels.value(typedSourceModel()->idAt(source.row()), 0);
 }
 
 QHash<int, QByteArray> MotifHierarchyModel::roleNames() const
@@ -63,14 +65,32 @@ void MotifHierarchyModel::reloadMotifs()
         return;
     }
 
+    // The children and each child's children in the motif model's row order (what
+    // motifsForParent gives), from two passes over one copy of the rows.
+    const QList<Motif> rows = motifs->items();
+    QList<int> childIds;
+    QHash<int, int> childIndex;
+    for (const Motif &motif : rows) {
+        if (motif.parentMotifId() == m_motifId && motif.getId() != m_motifId) {
+            childIndex.insert(motif.getId(), childIds.size());
+            childIds.append(motif.getId());
+        }
+    }
+    QVector<QList<int>> grandchildIds(childIds.size());
+    for (const Motif &motif : rows) {
+        const auto child = childIndex.constFind(motif.parentMotifId());
+        if (child != childIndex.constEnd() && motif.getId() != motif.parentMotifId())
+            grandchildIds[child.value()].append(motif.getId());
+    }
+
     QList<int> ids{m_motifId};
     QHash<int, int> levels{{m_motifId, 0}};
-    for (const Motif &child : motifs->motifsForParent(m_motifId)) {
-        ids.append(child.getId());
-        levels.insert(child.getId(), 1);
-        for (const Motif &grandchild : motifs->motifsForParent(child.getId())) {
-            ids.append(grandchild.getId());
-            levels.insert(grandchild.getId(), 2);
+    for (int child = 0; child < childIds.size(); ++child) {
+        ids.append(childIds.at(child));
+        levels.insert(childIds.at(child), 1);
+        for (int grandchild : qAsConst(grandchildIds.at(child))) {
+            ids.append(grandchild);
+            levels.insert(grandchild, 2);
         }
     }
 
@@ -107,7 +127,7 @@ bool MotifHierarchyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sou
 {
     Q_UNUSED(sourceParent)
     const MotifModel *motifs = typedSourceModel();
-    return motifs && m_positions.contains(motifs->get(sourceRow).getId());
+    return motifs && m_positions.contains(motifs->idAt(sourceRow));
 }
 
 bool MotifHierarchyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
@@ -115,8 +135,8 @@ bool MotifHierarchyModel::lessThan(const QModelIndex &left, const QModelIndex &r
     const MotifModel *motifs = typedSourceModel();
     if (!motifs)
         return false;
-    const int leftPosition = positionOf(motifs->get(left.row()).getId());
-    const int rightPosition = positionOf(motifs->get(right.row()).getId());
+    const int leftPosition = positionOf(motifs->idAt(left.row()));
+    const int rightPosition = positionOf(motifs->idAt(right.row()));
     if (rightPosition < 0)
         return false;
     return leftPosition < rightPosition;
