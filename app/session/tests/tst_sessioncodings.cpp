@@ -5,7 +5,7 @@
 
 #include "batchoperationmanager.h"
 #include "connection.h"
-#include "projectgenerator.h"
+#include "projectfixture.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
 
@@ -37,28 +37,19 @@ Highlight coding(int id, int motifId, int sourceId, int start)
 }
 
 // Two sources with one answer each, four motifs, no codings or memos.
-QString generateSmallProject(const QTemporaryDir &dir, const QString &name)
+QJsonObject generateSmallProject(const QTemporaryDir &dir, const QString &name)
 {
-    const QString path = dir.filePath(name);
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 2;
-    size.questions = 1;
     size.motifs = 4;
-    size.codings = 0;
-    size.memos = 0;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(path.toStdString(), size);
-    return path;
+    return generateTestProject(dir.filePath(name), size);
 }
 
 // Opens the project on the session's connection and loads the source model.
-bool openOnSession(const QString &path)
+bool openOnSession(const QJsonObject &project)
 {
     TPJFile *session = TPJFile::instance();
-    if (!session->dataHelper().openProject(QJsonObject{{QStringLiteral("name"), path}}))
+    if (!openTestProject(session->dataHelper(), project))
         return false;
     session->getSourceModel()->setData(session->dataHelper().findAll<Source>());
     return true;
@@ -173,7 +164,6 @@ void TestSessionCodings::batchSets()
 void TestSessionCodings::changesComeBackAsPushes()
 {
     TPJFile *session = TPJFile::instance();
-    QVERIFY(session->dataHelper().connectToServer(false));
     QVERIFY(openOnSession(generateSmallProject(m_dir, QStringLiteral("pushes.tpj"))));
     SourceModel *sources = session->getSourceModel();
     QCOMPARE(sources->rowCount(), 2);
@@ -288,14 +278,14 @@ void TestSessionCodings::pushOfClosedProjectIsDropped()
     TPJFile *session = TPJFile::instance();
     DataHelper &helper = session->dataHelper();
     QVERIFY(openOnSession(generateSmallProject(m_dir, QStringLiteral("first.tpj"))));
-    const QString second = generateSmallProject(m_dir, QStringLiteral("second.tpj"));
+    const QJsonObject second = generateSmallProject(m_dir, QStringLiteral("second.tpj"));
     QSignalSpy sourceAdded(session, &TPJFile::newSourceAdded);
     QSignalSpy saved(session, &TPJFile::highlightSaved);
     // Queued on the GUI thread while the close and the next open wait for their answers.
     session->saveSource(Source(9, QStringLiteral("stale"), QString(), QString(), stamp()));
     session->saveHighlight(coding(9, 1, 1, 0));
     session->close();
-    QVERIFY(helper.openProject(QJsonObject{{QStringLiteral("name"), second}}));
+    QVERIFY(helper.openProject(second));
     QTest::qWait(300);
     QCOMPARE(sourceAdded.count(), 0);
     QCOMPARE(saved.count(), 0);

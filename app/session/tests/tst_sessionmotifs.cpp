@@ -5,7 +5,7 @@
 
 #include "dataaccess.h"
 #include "idmanager.h"
-#include "projectgenerator.h"
+#include "projectfixture.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>
@@ -114,19 +114,15 @@ void TestSessionMotifs::readsWithoutProject()
 
     // Then open a generated project for the other cases.
     const QString path = m_dir.filePath(QStringLiteral("motifs.tpj"));
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 3;
-    size.questions = 1;
     size.motifs = 12;
     size.codings = 30;
     size.memos = 3;
-    size.answerLength = 200;
     size.metadataKeys = 1;
     size.groups = 1;
     size.chatMessages = 1;
-    tessaro::bench::generateProject(path.toStdString(), size);
-    QVERIFY(session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false, QString(),
-                                 false, true));
+    QVERIFY(session->openProject(generateTestProject(path, size), false, QString(), false, true));
     QTRY_VERIFY(session->getMotifModel()->rowCount() == size.motifs);
 }
 
@@ -354,21 +350,12 @@ void TestSessionMotifs::laidDownMotifs()
     QFETCH(QVariant, expected);
 
     // One source with one answer and nothing else; the case's motifs and codings go on top.
-    const QString path = m_dir.filePath(QStringLiteral("laid%1.tpj").arg(++m_projects));
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 1;
-    size.questions = 1;
-    size.motifs = 0;
-    size.codings = 0;
-    size.memos = 0;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(path.toStdString(), size);
+    const QJsonObject project
+        = generateTestProject(m_dir.filePath(QStringLiteral("laid%1.tpj").arg(++m_projects)), size);
     TPJFile *session = TPJFile::instance();
-    QVERIFY(session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false, QString(),
-                                 false, true));
+    QVERIFY(session->openProject(project, false, QString(), false, true));
     QCOMPARE(session->getMotifModel()->rowCount(), 0);
     for (const SeedMotif &seed : motifs) {
         session->saveMotif(Motif(seed.id, seed.parent, Qt::red, seed.title, QString(),
