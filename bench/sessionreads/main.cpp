@@ -4,6 +4,7 @@
 // service with its own copy of one generated project.
 #include "bareserviceclient.h"
 #include "benchsupport.h"
+#include "generatedcopies.h"
 #include "highlightquery.h"
 #include "localproject.h"
 #include "memoquery.h"
@@ -39,14 +40,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-sessionreads-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    const std::string generated = dir.filePath("generated.tpj").toStdString();
     tessaro::bench::ProjectSize size;
     size.sources = 1000;
     size.codings = 100000;
     size.motifs = 500;
-    tessaro::bench::generateProject(generated, size);
-    tessaro::bench::copyProject(generated, {dir.filePath("ours.tpj").toStdString(),
-                                            dir.filePath("bare.tpj").toStdString()});
+    generateCopies(dir, size);
 
     BareServiceClient bare;
     if (!bare.start() || !bare.openProject(dir.filePath("bare.tpj")))

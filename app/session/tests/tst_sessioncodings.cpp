@@ -36,6 +36,12 @@ Highlight coding(int id, int motifId, int sourceId, int start)
                      QStringLiteral("ann"), stamp(), 0, 0, 0, false);
 }
 
+// Memo 1 on the answer of source 2.
+Memo note()
+{
+    return Memo(1, 2, 1, QStringLiteral("note"), 3, 4, 7, QStringLiteral("ann"), stamp(), 0, 0);
+}
+
 // Two sources with one answer each, four motifs, no codings or memos.
 QJsonObject generateSmallProject(const QTemporaryDir &dir, const QString &name)
 {
@@ -209,8 +215,7 @@ void TestSessionCodings::changesComeBackAsPushes()
     QCOMPARE(session->totalHighlightsCount(), 0);
 
     QSignalSpy memoSaved(session, &TPJFile::memoSaved);
-    const Memo memo(1, 2, 1, QStringLiteral("note"), 3, 4, 7, QStringLiteral("ann"), stamp(), 0, 0);
-    QCOMPARE(session->saveMemo(memo), -1);
+    QCOMPARE(session->saveMemo(note()), -1);
     QVERIFY(memoSaved.wait());
     QCOMPARE(memoSaved.at(0).at(0).value<Memo>().memoId(), 1);
     QCOMPARE(session->memos(2).size(), 1);
@@ -257,8 +262,7 @@ void TestSessionCodings::callsThatSendNothing()
     frames = 0;
     QVERIFY(!session->memo(5).isValid());
     // A valid memo is "removed" with no project open: true, nothing sent.
-    QVERIFY(session->deleteMemo(
-        Memo(1, 2, 1, QStringLiteral("note"), 3, 4, 7, QStringLiteral("ann"), stamp(), 0, 0)));
+    QVERIFY(session->deleteMemo(note()));
     QCOMPARE(session->saveHighlight(coding(9, 1, 1, 0)), -1);
     QCOMPARE(session->saveSource(Source(9, QStringLiteral("S"), QString(), QString(), stamp())), -1);
     QVERIFY(session->highlights().isEmpty());
