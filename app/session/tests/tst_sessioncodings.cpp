@@ -16,6 +16,8 @@
 namespace {
 
 using Guard = std::function<void(BatchOperationManager *, bool)>;
+using BatchHandler = void (TPJFile::*)(const QJsonObject &);
+using BatchSignal = void (TPJFile::*)(const QSet<int> &, const QSet<int> &);
 
 QJsonObject answerObject(int id)
 {
@@ -64,6 +66,8 @@ bool openOnSession(const QJsonObject &project)
 } // namespace
 
 Q_DECLARE_METATYPE(Guard)
+Q_DECLARE_METATYPE(BatchHandler)
+Q_DECLARE_METATYPE(QMetaMethod)
 
 class TestSessionCodings : public QObject
 {
@@ -74,6 +78,7 @@ private slots:
     void cleanupTestCase();
     void gating_data();
     void gating();
+    void batchSets_data();
     void batchSets();
     void changesComeBackAsPushes();
     void callsThatSendNothing();
@@ -155,16 +160,57 @@ void TestSessionCodings::gating()
     session->onSourceDeleted(QJsonObject{{QStringLiteral("id"), 3}});
     QCOMPARE(sourceRemoved.count(), 1);
     QCOMPARE(session->getSourceModel()->rowCount(), 0);
+    // A removal of a source that the model does not hold is still announced.
+    session->onSourceDeleted(QJsonObject{{QStringLiteral("id"), 4}});
+    QCOMPARE(sourceRemoved.count(), 2);
+    QCOMPARE(sourceRemoved.at(1).at(0).toInt(), 4);
+}
+
+void TestSessionCodings::batchSets_data()
+{
+    QTest::addColumn<BatchHandler>("handler");
+    QTest::addColumn<QMetaMethod>("signal");
+    QTest::addColumn<QJsonObject>("pushed");
+    QTest::addColumn<QSet<int>>("sources");
+    QTest::addColumn<QSet<int>>("questions");
+    const auto signal = [](BatchSignal batchSignal) { return QMetaMethod::fromSignal(batchSignal); };
+    const QString sourceIds = QStringLiteral("sourceIds");
+    const QString questionIds = QStringLiteral("questionIds");
+    // A missing key gives an empty set.
+    QTest::addRow("codings saved, sources 3, 3, 5")
+        << &TPJFile::onBatchHighlightsSaved << signal(&TPJFile::batchHighlightSaved)
+        << QJsonObject{{sourceIds, QJsonArray{3, 3, 5}}} << QSet<int>{3, 5} << QSet<int>();
+    QTest::addRow("codings removed")
+        << &TPJFile::onBatchHighlightsDeleted << signal(&TPJFile::batchHighlightDeleted)
+        << QJsonObject{{sourceIds, QJsonArray{2}}, {questionIds, QJsonArray{1, 4}}} << QSet<int>{2}
+        << QSet<int>{1, 4};
+    QTest::addRow("memos saved, questions 1, 1")
+        << &TPJFile::onBatchMemosSaved << signal(&TPJFile::batchMemoSaved)
+        << QJsonObject{{sourceIds, QJsonArray{6}}, {questionIds, QJsonArray{1, 1}}} << QSet<int>{6}
+        << QSet<int>{1};
+    // A value that is no number counts as 0.
+    QTest::addRow("memos removed, a text among the ids")
+        << &TPJFile::onBatchMemosDeleted << signal(&TPJFile::batchMemoDeleted)
+        << QJsonObject{{sourceIds, QJsonArray{QStringLiteral("x"), 7}}} << QSet<int>{0, 7}
+        << QSet<int>();
 }
 
 void TestSessionCodings::batchSets()
 {
+    QFETCH(BatchHandler, handler);
+    QFETCH(QMetaMethod, signal);
+    QFETCH(QJsonObject, pushed);
+    QFETCH(QSet<int>, sources);
+    QFETCH(QSet<int>, questions);
     TPJFile *session = TPJFile::instance();
-    QSignalSpy batch(session, &TPJFile::batchHighlightSaved);
-    session->onBatchHighlightsSaved(QJsonObject{{QStringLiteral("sourceIds"), QJsonArray{3, 3, 5}}});
+    // Batch pushes are never held back, whatever batch runs.
+    session->operationManager()->beginMotifsBatchUpdate();
+    QSignalSpy batch(session, signal);
+    (session->*handler)(pushed);
+    session->operationManager()->endMotifsBatchUpdate();
     QCOMPARE(batch.count(), 1);
-    QCOMPARE(batch.at(0).at(0).value<QSet<int>>(), QSet<int>({3, 5}));
-    QCOMPARE(batch.at(0).at(1).value<QSet<int>>(), QSet<int>());
+    QCOMPARE(batch.at(0).at(0).value<QSet<int>>(), sources);
+    QCOMPARE(batch.at(0).at(1).value<QSet<int>>(), questions);
 }
 
 void TestSessionCodings::changesComeBackAsPushes()

@@ -144,6 +144,15 @@ void TestSessionMotifs::savedMotifSignals()
     QVERIFY(updated.wait());
     QCOMPARE(added.count(), 1);
     QCOMPARE(updated.last().at(0).toInt(), id);
+    // Saving the known motif again: only motifUpdated, now and from its push.
+    Motif renamed(motif);
+    renamed.setTitle(QStringLiteral("renamed"));
+    session->saveMotif(renamed);
+    QCOMPARE(updated.count(), 3);
+    QCOMPARE(session->motif(id).title(), QStringLiteral("renamed"));
+    QVERIFY(updated.wait());
+    QCOMPARE(updated.count(), 4);
+    QCOMPARE(added.count(), 1);
 
     // A pushed removal of an id the model lacks emits nothing.
     QSignalSpy deleted(session, &TPJFile::motifDeleted);
