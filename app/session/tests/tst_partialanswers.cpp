@@ -284,5 +284,5 @@ void TestPartialAnswers::nothingWithoutAProject()
     QCOMPARE(session->getOverlap(A, B), 0);
 }
 
-QTEST_MAIN(TestPartialAnswers)
+QTEST_GUILESS_MAIN(TestPartialAnswers)
 #include "tst_partialanswers.moc"
