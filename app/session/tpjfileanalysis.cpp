@@ -40,6 +40,20 @@ QList<RangesByAnswer> codingRangesOfMotifs(const DataHelper &dataHelper, QList<i
     return result;
 }
 
+// The reply's rows as maps of the named fields, each the JSON value converted.
+QVariantList fieldMaps(const QJsonArray &rows, std::initializer_list<const char *> keys)
+{
+    QVariantList result;
+    for (const QJsonValue &element : rows) {
+        const QJsonObject object = element.toObject();
+        QVariantMap row;
+        for (const char *key : keys)
+            row.insert(QLatin1String(key), object.value(QLatin1String(key)).toVariant());
+        result.append(row);
+    }
+    return result;
+}
+
 } // namespace
 
 QVariantList TPJFile::partialAnswersForMotifs(const QList<int> &motifIds) const
@@ -142,14 +156,13 @@ QVariantList TPJFile::metadataForReport(const QVariant &sourceId) const
                             .arg(sourceId.toInt()),
                         QStringLiteral("sourceMetadataListForReport"))
               .toArray();
-    for (const QJsonValue &element : rows) {
-        const QJsonObject object = element.toObject();
-        QVariantMap row;
-        for (const char *key :
-             {"key", "value", "keyId", "valueId", "sourceId", "author", "timestamp"})
-            row.insert(QLatin1String(key), object.value(QLatin1String(key)).toVariant());
-        row.insert(QStringLiteral("metadataId"), object.value(QLatin1String("id")).toVariant());
-        result.append(row);
+    result = fieldMaps(rows,
+                       {"key", "value", "keyId", "valueId", "sourceId", "author", "timestamp"});
+    for (int i = 0; i < result.size(); ++i) {
+        QVariantMap row = result.at(i).toMap();
+        row.insert(QStringLiteral("metadataId"),
+                   rows.at(i).toObject().value(QLatin1String("id")).toVariant());
+        result[i] = row;
     }
     return result;
 }
@@ -168,14 +181,8 @@ QVariantList TPJFile::metadataOverviewForKeyId(const QVariant &keyId) const
                             .arg(keyId.toInt()),
                         QStringLiteral("sourceMetadataOverviewForKeyId"))
               .toArray();
-    for (const QJsonValue &element : rows) {
-        const QJsonObject object = element.toObject();
-        QVariantMap row;
-        for (const char *key : {"value", "valueFactor", "valueOccurrences", "keyOccurrences",
-                                "keyFactor", "sourcesCount", "sourcesOccurrences"})
-            row.insert(QLatin1String(key), object.value(QLatin1String(key)).toVariant());
-        result.append(row);
-    }
+    result = fieldMaps(rows, {"value", "valueFactor", "valueOccurrences", "keyOccurrences",
+                              "keyFactor", "sourcesCount", "sourcesOccurrences"});
 
     if (result.isEmpty()) {
         // No source holds a value of the key: all of them are without one.
@@ -273,12 +280,5 @@ QVariantList TPJFile::highlightsOverviewPerSourceForMotif(const QVariant &motifI
                                               .arg(motifId.toInt()),
                                           QStringLiteral("highlightsOverviewPerSourceForMotif"))
                                 .toArray();
-    for (const QJsonValue &element : rows) {
-        const QJsonObject object = element.toObject();
-        QVariantMap row;
-        for (const char *key : {"sourceTitle", "motifHighlights", "sourceHighlights"})
-            row.insert(QLatin1String(key), object.value(QLatin1String(key)).toVariant());
-        result.append(row);
-    }
-    return result;
+    return fieldMaps(rows, {"sourceTitle", "motifHighlights", "sourceHighlights"});
 }

@@ -36,6 +36,16 @@ QString csvField(const QString &text, int start = 0, int length = -1)
     return QLatin1Char('"') + cell + QLatin1Char('"');
 }
 
+// The quoted passage of the plain text of that source's answer to the question.
+QString passageField(const QuestionAnswerMainModel *answers, int sourceId, int questionId,
+                     int start, int length)
+{
+    const QString text = answers
+                             ? answers->findBySourceAndQuestion(sourceId, questionId).textAnswer()
+                             : QString();
+    return csvField(text, start, length);
+}
+
 // Joins the texts with ",", as the exports join several values into one cell: a comma goes
 // before a text only when the joined text so far is not empty.
 QString joined(const QStringList &texts)
@@ -80,7 +90,6 @@ public:
         qDebug() << "Cannot write to" << m_file.fileName();
         return false;
     }
-    void cancel() { m_file.cancelWriting(); }
     // Writes the cells, each followed by a comma, and the line end; a header line starts with
     // its fixed text.
     void writeLine(const QStringList &cells, const char *fixedText = "")
@@ -92,6 +101,30 @@ public:
         const QByteArray bytes = line.toUtf8();
         if (m_file.write(bytes) != bytes.size())
             m_failed = true;
+    }
+    // Opens the file and reads every row of the type into rows; false, with ok cleared and
+    // nothing written, when either fails.
+    template<typename T>
+    bool openAndRead(const DataHelper &dataHelper, QList<T> *rows, bool &ok)
+    {
+        if (open() && readAll(dataHelper, rows))
+            return true;
+        abandon(ok);
+        return false;
+    }
+    // Drops what was written, keeping the old file, and clears ok.
+    void abandon(bool &ok)
+    {
+        m_file.cancelWriting();
+        ok = false;
+    }
+    // Keeps the file, setting written, or after a failure clears ok.
+    void finish(bool &ok, bool &written)
+    {
+        if (commit())
+            written = true;
+        else
+            ok = false;
     }
     // Keeps the written file; false (the old file kept) after a write error.
     bool commit()
@@ -191,42 +224,29 @@ void TPJFile::exportMemos(const QString &folder, bool &ok, bool &written)
 {
     CsvFile file(folder, "Memos");
     QList<Memo> memos;
-    if (!file.open() || !readAll(m_dataHelper, &memos)) {
-        file.cancel();
-        ok = false;
+    if (!file.openAndRead(m_dataHelper, &memos, ok))
         return;
-    }
     MetadataColumns metadata(*this);
     file.writeLine(metadata.header(),
                    "memoID, author, sourceID, sourceTitle, questionID, memo, quote,");
     for (const Memo &memo : qAsConst(memos)) {
-        const QString text = m_questionAnswerModel
-                                 ? m_questionAnswerModel
-                                       ->findBySourceAndQuestion(memo.sourceId(), memo.questionId())
-                                       .textAnswer()
-                                 : QString();
         file.writeLine(QStringList{QString::number(memo.memoId()), csvField(memo.author()),
                                    QString::number(memo.sourceId()),
                                    csvField(sourceTitle(memo.sourceId())),
                                    QString::number(memo.questionId()), csvField(memo.content()),
-                                   csvField(text, memo.start(), memo.length())}
+                                   passageField(m_questionAnswerModel, memo.sourceId(),
+                                                memo.questionId(), memo.start(), memo.length())}
                        + metadata.cells(memo.sourceId()));
     }
-    if (file.commit())
-        written = true;
-    else
-        ok = false;
+    file.finish(ok, written);
 }
 
 void TPJFile::exportQuotes(const QString &folder, bool &ok, bool &written)
 {
     CsvFile file(folder, "Quotes");
     QList<Highlight> codings;
-    if (!file.open() || !readAll(m_dataHelper, &codings)) {
-        file.cancel();
-        ok = false;
+    if (!file.openAndRead(m_dataHelper, &codings, ok))
         return;
-    }
     QHash<int, QString> motifTitles;
     for (const Motif &motif : allMotifsOfModel())
         motifTitles.insert(motif.motifId(), motif.title());
@@ -234,27 +254,19 @@ void TPJFile::exportQuotes(const QString &folder, bool &ok, bool &written)
     file.writeLine(metadata.header(), "highlightID, color, start, length, end, author, motifID, "
                                       "motifTitle, sourceID, sourceTitle, questionID, quote,");
     for (const Highlight &coding : qAsConst(codings)) {
-        const QString text = m_questionAnswerModel
-                                 ? m_questionAnswerModel
-                                       ->findBySourceAndQuestion(coding.sourceId(),
-                                                                 coding.questionId())
-                                       .textAnswer()
-                                 : QString();
-        file.writeLine(QStringList{QString::number(coding.highlightId()), coding.color().name(),
-                                   QString::number(coding.start()), QString::number(coding.length()),
-                                   QString::number(coding.start() + coding.length()),
-                                   csvField(coding.author()), QString::number(coding.motifId()),
-                                   csvField(motifTitles.value(coding.motifId())),
-                                   QString::number(coding.sourceId()),
-                                   csvField(sourceTitle(coding.sourceId())),
-                                   QString::number(coding.questionId()),
-                                   csvField(text, coding.start(), coding.length())}
-                       + metadata.cells(coding.sourceId()));
+        file.writeLine(
+            QStringList{QString::number(coding.highlightId()), coding.color().name(),
+                        QString::number(coding.start()), QString::number(coding.length()),
+                        QString::number(coding.start() + coding.length()),
+                        csvField(coding.author()), QString::number(coding.motifId()),
+                        csvField(motifTitles.value(coding.motifId())),
+                        QString::number(coding.sourceId()), csvField(sourceTitle(coding.sourceId())),
+                        QString::number(coding.questionId()),
+                        passageField(m_questionAnswerModel, coding.sourceId(), coding.questionId(),
+                                     coding.start(), coding.length())}
+            + metadata.cells(coding.sourceId()));
     }
-    if (file.commit())
-        written = true;
-    else
-        ok = false;
+    file.finish(ok, written);
 }
 
 void TPJFile::exportMotifs(const QString &folder, bool &ok, bool &written)
@@ -262,15 +274,14 @@ void TPJFile::exportMotifs(const QString &folder, bool &ok, bool &written)
     CsvFile file(folder, "Motifs");
     QList<Motif> motifs;
     QList<Source> sources;
+    if (!file.openAndRead(m_dataHelper, &motifs, ok))
+        return;
     // The codings' motif and source only: the counts of the file.
     const QJsonValue codings
-        = file.open()
-              ? m_dataHelper.rawQuery(QStringLiteral("{highlightQueryList{motifId sourceId}}"),
-                                      QStringLiteral("highlightQueryList"))
-              : QJsonValue();
-    if (!codings.isArray() || !readAll(m_dataHelper, &motifs) || !readAll(m_dataHelper, &sources)) {
-        file.cancel();
-        ok = false;
+        = m_dataHelper.rawQuery(QStringLiteral("{highlightQueryList{motifId sourceId}}"),
+                                QStringLiteral("highlightQueryList"));
+    if (!codings.isArray() || !readAll(m_dataHelper, &sources)) {
+        file.abandon(ok);
         return;
     }
     QHash<QPair<int, int>, int> perMotifAndSource;
@@ -315,21 +326,15 @@ void TPJFile::exportMotifs(const QString &folder, bool &ok, bool &written)
                     .arg(perSource.value(source.sourceId())));
         file.writeLine(cells);
     }
-    if (file.commit())
-        written = true;
-    else
-        ok = false;
+    file.finish(ok, written);
 }
 
 void TPJFile::exportSources(const QString &folder, bool &ok, bool &written)
 {
     CsvFile file(folder, "Sources");
     QList<Source> sources;
-    if (!file.open() || !readAll(m_dataHelper, &sources)) {
-        file.cancel();
-        ok = false;
+    if (!file.openAndRead(m_dataHelper, &sources, ok))
         return;
-    }
     MetadataColumns metadata(*this);
     file.writeLine(metadata.header(), "sourceID, title, author, timestamp, answer,");
     for (const Source &source : qAsConst(sources)) {
@@ -345,27 +350,18 @@ void TPJFile::exportSources(const QString &folder, bool &ok, bool &written)
                                    csvField(joined(answers))}
                        + metadata.cells(source.sourceId()));
     }
-    if (file.commit())
-        written = true;
-    else
-        ok = false;
+    file.finish(ok, written);
 }
 
 void TPJFile::exportChat(const QString &folder, bool &ok, bool &written)
 {
     CsvFile file(folder, "Chat");
     QList<ChatMessage> messages;
-    if (!file.open() || !readAll(m_dataHelper, &messages)) {
-        file.cancel();
-        ok = false;
+    if (!file.openAndRead(m_dataHelper, &messages, ok))
         return;
-    }
     file.writeLine({}, "author, message, timestamp,");
     for (const ChatMessage &message : qAsConst(messages))
         file.writeLine(QStringList{csvField(message.author()), csvField(message.message()),
                                    message.timestamp().toString(Qt::ISODate)});
-    if (file.commit())
-        written = true;
-    else
-        ok = false;
+    file.finish(ok, written);
 }

@@ -173,14 +173,20 @@ void TestOverviews::codingOverviewPerSource()
                           "sourceTitle=Source 8 motifHighlights=1 sourceHighlights=2",
                           "sourceTitle=Source 9 motifHighlights=1 sourceHighlights=1"}));
 
-    // -1 sends no request at all.
+    // -1 sends no request at all (other requests of the models may pass meanwhile).
     QSignalSpy sent(session->dataHelper().connection(), &Connection::sendWS);
+    const auto overviewRequests = [&sent] {
+        int count = 0;
+        for (const QList<QVariant> &arguments : sent)
+            count += arguments.first().toString().contains("highlightsOverviewPerSourceForMotif");
+        return count;
+    };
     QCOMPARE(session->highlightsOverviewPerSourceForMotif(-1), QVariantList());
     QCOMPARE(session->highlightsOverviewPerSourceForMotif(QVariant(QStringLiteral("-1"))),
              QVariantList());
-    QCOMPARE(sent.count(), 0);
+    QCOMPARE(overviewRequests(), 0);
     QCOMPARE(session->highlightsOverviewPerSourceForMotif(M3).size(), 2);
-    QCOMPARE(sent.count(), 1);
+    QCOMPARE(overviewRequests(), 1);
 }
 
 void TestOverviews::reportRows()
