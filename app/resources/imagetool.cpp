@@ -119,6 +119,18 @@ QImage dropDownArrow()
     });
 }
 
+// The arrow beside the selected circle of the hierarchy view, pointing left at it.
+QImage motifArrowLeft()
+{
+    return drawn(56, 56, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xfc, 0x8f, 0x00));
+        painter.drawPolygon(
+            QPolygonF({QPointF(6, 28), QPointF(30, 8), QPointF(30, 20), QPointF(50, 20),
+                       QPointF(50, 36), QPointF(30, 36), QPointF(30, 48)}));
+    });
+}
+
 // A tool-bar icon: its symbol in the orange of the interface, in white while pressed.
 QImage toolIcon(const QString &symbol, bool pressed)
 {
@@ -327,6 +339,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
         {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
         {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
+        {QStringLiteral("motif_arrow_left.png"), motifArrowLeft},
         {QStringLiteral("md_generic.png"), genericSource},
         {QStringLiteral("delete.png"), deleteIcon},
         {QStringLiteral("add.png"), [] { return addIcon(false, 32); }},
