@@ -257,7 +257,10 @@ Item {
                     objectName: "canvasScroll"
                     anchors.fill: parent
                     visible: !CentralManager.showingOverlapOrHierarchy
+                    // No scrolling while a circle or a text is dragged over the canvas.
                     flickableItem.interactive: screen.interactiveFlickable
+                                               && !(canvasMouseArea.item && canvasMouseArea.item.circleDragActive)
+                                               && !(canvasDropArea.item && canvasDropArea.item.containsDrag)
 
                     Item {
                         id: canvas
@@ -291,14 +294,34 @@ Item {
                             scale: screen.zoom
 
                             Loader {
+                                id: canvasMouseArea
+
                                 objectName: "canvasMouseArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasMouseArea.qml")
+                                onLoaded: item.canvasContainer = content
                             }
                             Loader {
+                                id: canvasDropArea
+
                                 objectName: "canvasDropArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasDropArea.qml")
+                                onLoaded: {
+                                    item.canvasContainer = content
+                                    item.mouseArea = canvasMouseArea.item
+                                    if (canvasMouseArea.item)
+                                        canvasMouseArea.item.dropArea = item
+                                }
+                            }
+                            Rectangle {
+                                objectName: "circleDragVeil"
+                                anchors.fill: parent
+                                z: 1.5
+                                color: "white"
+                                opacity: 0.3
+                                visible: canvasMouseArea.item !== null
+                                         && canvasMouseArea.item.circleDragActive === true
                             }
                             Loader {
                                 id: motifsModel
@@ -309,10 +332,24 @@ Item {
                             Repeater {
                                 model: motifsModel.item
                                 delegate: Loader {
+                                    id: level0Loader
+
                                     readonly property var autoPosition:
                                         CentralManager.getAutoposition(index, motifsModel.item.count)
+                                    readonly property var row: model
                                     asynchronous: true
                                     source: screen.hosted("Motif/CircleMotif/CircleMotifLevel0Delegate.qml")
+                                    onLoaded: {
+                                        item.width = Qt.binding(function () { return content.width })
+                                        item.height = Qt.binding(function () { return content.height })
+                                        item.dataSource = level0Loader.row
+                                        item.autoposition = Qt.binding(function () {
+                                            return level0Loader.autoPosition
+                                        })
+                                        item.canvasScale = Qt.binding(function () { return screen.zoom })
+                                        item.mouseArea = canvasMouseArea.item
+                                        item.dropArea = canvasDropArea.item
+                                    }
                                 }
                             }
                         }
