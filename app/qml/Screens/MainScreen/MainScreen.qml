@@ -268,18 +268,22 @@ Item {
                         objectName: "canvas"
                         readonly property real scrollBarSize: Units.dp(12)
                         width: CentralManager.showAsTreeView
-                               ? canvasArea.width - Units.dp(40) - scrollBarSize
+                               ? canvasArea.width - scrollBarSize
                                : Math.max(canvasArea.width - scrollBarSize,
                                           (content.width + 2 * Units.dp(20)) * screen.zoom)
                         height: CentralManager.showAsTreeView
-                                ? canvasArea.height * 2
+                                ? canvasArea.height * 2 + Units.dp(20)
                                 : Math.max(canvasArea.height - scrollBarSize,
                                            (content.height + 2 * Units.dp(20)) * screen.zoom)
 
+                        // The tree: 20 dp from the top, centred, twice as high as the area.
                         Loader {
                             objectName: "treeCanvas"
                             active: CentralManager.showAsTreeView
-                            anchors.fill: parent
+                            x: Units.dp(20)
+                            y: Units.dp(20)
+                            width: canvasArea.width - Units.dp(40) - canvas.scrollBarSize
+                            height: canvasArea.height * 2
                             source: screen.hosted("Motif/TreeViewMotif/TreeViewCanvas.qml")
                         }
 
