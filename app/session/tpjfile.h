@@ -13,6 +13,7 @@
 #include "motifshortcutkey.h"
 #include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
+#include "querycriterion.h"
 #include "question.h"
 #include "questionanswer.h"
 #include "questionanswermainmodel.h"
@@ -150,6 +151,12 @@ public:
     Q_INVOKABLE int totalHighlightsCountByMotifId(const QVariant &motifId) const;
     Q_INVOKABLE int totalHighlightsCountByMotifIdAndSourceId(const QVariant &motifId,
                                                              const QVariant &sourceId) const;
+    // Every motif with its codings that satisfy the criteria list of the query screen (maps
+    // with "level", "value", "operator", "junctionOperator" and "property"): one request per
+    // valid criterion, combined from the right with bracketed groups first. Every motif with all
+    // its codings when no criterion is valid; empty with no project open or when the answers do
+    // not agree.
+    Q_INVOKABLE QVariantList motifsWithHighlightsAndCriteria(const QVariantList &criteria);
 
     // Motifs: the id lists ask the service, the lists with exclusions read the motif model.
     Q_INVOKABLE QVariantList motifIds() const;
@@ -225,6 +232,13 @@ public:
                                              int length) const;
     Q_INVOKABLE QuestionAnswer partialAnswer(const QVariant &sourceId, const QVariant &questionId,
                                              const QVariant &start, const QVariant &length) const;
+    // The merged coded passages of the motifs in every answer, source by source and question by
+    // question, each a QuestionAnswer excerpt; empty for an empty list.
+    Q_INVOKABLE QVariantList partialAnswersForMotifs(const QList<int> &motifIds) const;
+    // The merged passages where codings of the two motifs overlap (their whole extent); for the
+    // same motif twice, one excerpt per coding of it.
+    Q_INVOKABLE QVariantList partialAnswersForOverlapsBetweenMotifs(int motif1Id,
+                                                                    int motif2Id) const;
     // The ids of all questions and all questions as property maps, in the service's order.
     Q_INVOKABLE QVariantList questionIds() const;
     Q_INVOKABLE QVariantList questions() const;
@@ -236,6 +250,18 @@ public:
     Q_INVOKABLE SourceMetadataKey metadataKey(int keyId) const;
     // The property map of the first key whose text equals the name; the empty key's otherwise.
     Q_INVOKABLE QVariantMap metadataKeyByKeyName(const QVariant &keyName) const;
+    // How the sources divide among the key's values, with a "Not Defined" row for the sources
+    // without a value; empty with no project open.
+    Q_INVOKABLE QVariantList metadataOverviewForKeyId(const QVariant &keyId) const;
+    // How the codings of the motifs divide among the key's values, with a "Not Defined" row for
+    // the codings in sources without a value; empty when no coding meets a value.
+    Q_INVOKABLE QVariantList metadataOverviewForKeyAndMotifId(const QVariant &keyId,
+                                                              const QList<int> &motifIds) const;
+    // Per source holding codings of the motif: its title and its codings of the motif and in
+    // all; empty for -1.
+    Q_INVOKABLE QVariantList highlightsOverviewPerSourceForMotif(const QVariant &motifId) const;
+    // The source's metadata links joined with key and value, for the report.
+    QVariantList metadataForReport(const QVariant &sourceId) const;
 
     // Queues the answer; the stored row comes back as a push. Returns -1.
     Q_INVOKABLE int saveAnswer(const QuestionAnswer &answer);
@@ -314,6 +340,16 @@ public:
     Q_INVOKABLE bool isOwner() const;
     // The number of connections on the open project, as last pushed by the service.
     Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
+    // Whether the motif may become a child of the other.
+    Q_INVOKABLE bool canReparent(int motifId, int newParentId) const;
+    // The number of intersecting pairs of codings of the two motifs in one answer.
+    Q_INVOKABLE int getOverlap(int motifID1, int motifID2) const;
+    // The number of other motifs with a coding that overlaps one of the motif.
+    Q_INVOKABLE int getOverlappingMotifsCount(int motifId) const;
+    // Writes "Memos", "Quotes", "Motifs", "Sources" and "Chat" as CSV files into the folder and
+    // opens it when a file was written; false when the folder is missing or not writable, no
+    // project is open, or a file could not be read or written (the others are still written).
+    Q_INVOKABLE bool exportAsCSV(const QString &outputFolder);
     // The interface's answer to the open-lock question; ignored when none is pending.
     Q_INVOKABLE void confirmOpenAlreadyOpenedFile(bool shouldOpen);
     // The key's values from the service as property maps, by value or by id.
@@ -324,6 +360,24 @@ public:
     Q_INVOKABLE QVariantList groups() const;
     // Stores the author name that the interface uses; the session stamps nothing with it.
     Q_INVOKABLE void setCurrentAuthor(const QString &currentAuthor);
+
+    // The report's coverage of the project's text by codings, in percent of total characters:
+    // per motif, per author (with each author's share of all coded characters) and per author
+    // within each motif (with the share of the motif's coded characters). Empty with no project
+    // open or when the service refused.
+    QVariantList highlightsCoverageByMotif(int total) const;
+    QVariantList highlightsCoverageByAuthor(int total) const;
+    QVariantList highlightsCoverageByMotifAndAuthor(int total) const;
+    // The rows of two criteria joined motif by motif (motifs matched by their whole map, left
+    // order kept): AND keeps the codings of the shorter list that the longer one holds, OR
+    // appends them to the longer list unless it holds them. Empty, with a debug line, when the
+    // two lists differ in length.
+    static QVariantList mergeCriterionResults(const QVariantList &left, const QVariantList &right,
+                                              bool andJunction);
+    // The rows of executed criteria combined: a lone level-1 criterion counts as level 0, each
+    // run of level-1 criteria merges from its right end into its first member, then the list
+    // merges from the right.
+    static QVariantList combineCriterionResults(QList<QueryCriterion> criteria);
 
     // Saves the binding synchronously and, when stored, puts it into the shortcut-key list.
     bool saveMotifShortcutKey(const MotifShortcutKey &key);
@@ -449,6 +503,13 @@ private:
     QList<Motif> allMotifsOfModel() const;
     bool openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
                           bool singleQuestion, bool ignoreLock);
+    // The CSV writers of exportAsCSV: each writes its file into the folder, sets written when it
+    // did and ok to false when it could not; neither flag is touched otherwise.
+    void exportMemos(const QString &folder, bool &ok, bool &written);
+    void exportQuotes(const QString &folder, bool &ok, bool &written);
+    void exportMotifs(const QString &folder, bool &ok, bool &written);
+    void exportSources(const QString &folder, bool &ok, bool &written);
+    void exportChat(const QString &folder, bool &ok, bool &written);
 
     QThreadPool *m_singleWorkerPool;
     DataHelper m_dataHelper;
