@@ -241,6 +241,9 @@ Item {
                     width: Math.min(parent.width, parent.height)
                     height: width
                     source: screen.hosted("Motif/Views/Overlap/MotifOverlapView.qml")
+                    onLoaded: item.partialAnswersPanel = Qt.binding(function () {
+                        return partialAnswersPanel.item
+                    })
                 }
 
                 Loader {
@@ -249,6 +252,15 @@ Item {
                             && CentralManager.showHierarchyViewForMotif > 0
                     anchors.fill: parent
                     source: screen.hosted("Motif/Views/Hierarchy/MotifHierarchyView.qml")
+                    onLoaded: {
+                        item.canvasScale = Qt.binding(function () { return screen.zoom })
+                        item.partialAnswersPanel = Qt.binding(function () {
+                            return partialAnswersPanel.item
+                        })
+                        item.metadataSummaryPanel = Qt.binding(function () {
+                            return summaryPanel.item
+                        })
+                    }
                 }
 
                 ScrollView {
