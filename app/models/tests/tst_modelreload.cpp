@@ -3,7 +3,7 @@
 // closes the next install raises initialDataSet again.
 
 #include "modelfixture_p.h"
-#include "projectfixture.h"
+#include "testproject.h"
 #include "source.h"
 
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 
 #include "batchoperationmanager.h"
 #include "connection.h"
-#include "projectfixture.h"
+#include "testproject.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
 
