@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 3;
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
