@@ -138,7 +138,7 @@ Item {
             motifs.manualSortOrder = [1, 5, 6, 8]
             mouseMove(host, 3, 3)
             tryVerify(function () { return canvasMouse.level0Motif === null }, 5000)
-            waitForRendering(host)
+            settle()
             undoManager.clear()
         }
 
@@ -181,6 +181,12 @@ Item {
             var to = centre(childId)
             return Qt.point(Math.round(from.x + 0.75 * (to.x - from.x)),
                             Math.round(from.y + 0.75 * (to.y - from.y)))
+        }
+
+        // Lets the window lay out and draw what changed (waiting for a frame would wait
+        // forever when nothing did).
+        function settle() {
+            wait(50)
         }
 
         function hover(point) {
@@ -269,7 +275,7 @@ Item {
         function test_rearrange(data) {
             CentralManager.setMotifAutoArrangeMode(true, MotifProxyModel.NoSort)
             CentralManager.canMutate = !data.readOnly
-            waitForRendering(host)
+            settle()
             var from = centre(1)
             var place = CentralManager.getAutoposition(0, 4)
             fuzzyCompare(from.x, canvasPoint(place.x, place.y).x, 1)
@@ -282,7 +288,7 @@ Item {
 
         function test_sortedByTitleReturns() {
             CentralManager.setMotifAutoArrangeMode(true, MotifProxyModel.ByTitle)
-            waitForRendering(host)
+            settle()
             var from = centre(8)
             hover(from)
             tryCompare(canvasMouse, "level0MotifId", 8)
@@ -311,11 +317,11 @@ Item {
             tryCompare(canvasMouse, "level1MotifId", 2)
             var grandchild = circle(4)
             tryCompare(grandchild.parent, "visible", true)
-            waitForRendering(host)
+            settle()
             hover(centre(4))
             tryCompare(canvasMouse, "level2MotifId", 4)
             tryCompare(circle(4), "hovered", true)
-            waitForRendering(host)
+            settle()
             save("canvas-expanded.png")
             // Leaving the child's path and then the parent's clears them.
             hover(Qt.point(3, 3))
@@ -337,7 +343,7 @@ Item {
                     wait(20)
                 }
                 at = to
-                waitForRendering(host)
+                settle()
             }
             try {
                 if (beforeDrop)
@@ -353,7 +359,7 @@ Item {
                 compare(canvasDrop.level2MotifId, 4)
                 verify(canvasDrop.containsTextDrag)
                 tryVerify(function () { return Qt.colorEqual(circle(4).background, "grey") })
-                waitForRendering(host)
+                settle()
                 var image = save("canvas-drop-target.png")
                 var grandchild = circle(4)
                 // Below the dragged selection, left of the coding count.
@@ -526,7 +532,7 @@ Item {
                 return Math.abs(tip.x + tip.width - (local.x - tip.standardOffset)) < 1
                        && Math.abs(tip.y - (local.y + tip.standardOffset)) < 1
             }, 2000)
-            waitForRendering(host)
+            settle()
             save("canvas-tooltip.png")
             // It follows to the next circle, here one without codings, and hides off the circles.
             hover(centre(8))
