@@ -223,6 +223,16 @@ Item {
                    && pixel.r > 0.3 && pixel.r < 0.7
         }
 
+        function test_freeLayoutPlaces() {
+            var stored = { 1: [120, 120], 5: [450, 130], 6: [300, 350], 8: [560, 400] }
+            for (var id in stored) {
+                var at = centre(Number(id))
+                var expected = canvasPoint(stored[id][0], stored[id][1])
+                fuzzyCompare(at.x, expected.x, 0.01)
+                fuzzyCompare(at.y, expected.y, 0.01)
+            }
+        }
+
         function test_codingCountsAndTitleSearch() {
             tryCompare(circle(1), "codingText", "3 (5)", 10000)
             tryCompare(circle(5), "codingText", "3", 10000)
