@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMetaMethod>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -215,11 +216,35 @@ int WebSocketHandler::connectPushes(QObject *receiver)
     if (QObject::connect(this, SIGNAL(connectionCountChanged(int)), receiver,
                          SLOT(onConnectionCountChanged(int))))
         ++made;
+    // The results go through a relay that notes the push generation on the emitting thread and
+    // calls the slot only when the generation is still the same when the receiver's thread gets
+    // to it: a push of a project that was closed meanwhile never reaches the next project.
+    const QMetaObject *meta = receiver->metaObject();
+    const std::shared_ptr<std::atomic<quint64>> generation = m_pushGeneration;
     for (const PushRow &row : pushTable) {
-        if (QObject::connect(this, row.signature, receiver, row.slot))
-            ++made;
+        // SLOT() puts a code digit in front of the signature.
+        const int index = meta->indexOfSlot(QMetaObject::normalizedSignature(row.slot + 1));
+        if (index < 0)
+            continue;
+        const QMetaMethod slot = meta->method(index);
+        QObject::connect(
+            this, row.signal, receiver,
+            [receiver, slot, generation](const QJsonObject &obj) {
+                const quint64 stamp = generation->load();
+                QMetaObject::invokeMethod(receiver, [receiver, slot, generation, stamp, obj] {
+                    if (generation->load() == stamp)
+                        slot.invoke(receiver, Qt::DirectConnection, Q_ARG(QJsonObject, obj));
+                });
+            },
+            Qt::DirectConnection);
+        ++made;
     }
     return made;
+}
+
+void WebSocketHandler::dropPendingPushes()
+{
+    ++*m_pushGeneration;
 }
 
 void WebSocketHandler::init()

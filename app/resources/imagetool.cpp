@@ -308,6 +308,18 @@ QImage addIcon(bool pressed, int size)
     });
 }
 
+// A minus in a red circle: remove a row of a list.
+QImage listItemDelete()
+{
+    return drawn(32, 32, [](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xd0, 0x45, 0x45));
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(9, 16), QPointF(23, 16));
+    });
+}
+
 // Three lines with bullets: the list of all sources; the pressed form is highlighted.
 QImage sourceList(bool pressed)
 {
@@ -353,6 +365,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("cloud-storage.png"), cloudStorage},
         {QStringLiteral("local-storage.png"), localStorage},
         {QStringLiteral("file-icon.png"), fileIcon},
+        {QStringLiteral("list_item_delete.png"), listItemDelete},
+        {QStringLiteral("list_item_more.png"), [] { return addIcon(false, 32); }},
     };
     // The tool-bar icons, each with its pressed form.
     const std::pair<const char *, const char *> toolIcons[] = {

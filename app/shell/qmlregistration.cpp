@@ -1,5 +1,6 @@
 #include "qmlregistration.h"
 
+#include "groupmodel.h"
 #include "idmanager.h"
 #include "motifcanvasorder.h"
 #include "motifcomboboxmodel.h"
@@ -67,6 +68,7 @@ void registerEarlyMetaTypes()
 void registerModelMetaTypes()
 {
     qRegisterMetaType<SourceModel *>("SourceModel*");
+    qRegisterMetaType<GroupModel *>("GroupModel*");
 }
 
 void publishContextObjects(QQmlContext *context, const ContextObjects &objects)

@@ -3,11 +3,12 @@
 // What the motif model tests share: the session, with its models, on a generated project that has
 // two sources with one answer each and no motifs, open on the real local service.
 
+// Found beside this header for the tests that link no project testkit.
+#include "../../testsupport/projectfixture.h"
 #include "dataaccess.h"
 #include "highlight.h"
 #include "motif.h"
 #include "motifmodel.h"
-#include "projectgenerator.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModel>
@@ -24,22 +25,13 @@
 // it as the session does; whether the project opened.
 inline bool openMotiflessProject(const QString &path)
 {
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 2;
-    size.motifs = 0;
-    size.codings = 0;
-    size.memos = 0;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(path.toStdString(), size);
+    const QJsonObject project = generateTestProject(path, size);
 
     TPJFile *session = TPJFile::instance();
     session->init();
-    DataHelper &helper = session->dataHelper();
-    if (!helper.connectToServer(false)
-        || !helper.openProject(QJsonObject{{QStringLiteral("name"), path}}))
+    if (!openTestProject(session->dataHelper(), project))
         return false;
     emit session->fileOpened();
     return true;

@@ -269,7 +269,10 @@ Item {
                     objectName: "canvasScroll"
                     anchors.fill: parent
                     visible: !CentralManager.showingOverlapOrHierarchy
+                    // No scrolling while a circle or a text is dragged over the canvas.
                     flickableItem.interactive: screen.interactiveFlickable
+                                               && !(canvasMouseArea.item && canvasMouseArea.item.circleDragActive)
+                                               && !(canvasDropArea.item && canvasDropArea.item.containsDrag)
 
                     Item {
                         id: canvas
@@ -277,18 +280,22 @@ Item {
                         objectName: "canvas"
                         readonly property real scrollBarSize: Units.dp(12)
                         width: CentralManager.showAsTreeView
-                               ? canvasArea.width - Units.dp(40) - scrollBarSize
+                               ? canvasArea.width - scrollBarSize
                                : Math.max(canvasArea.width - scrollBarSize,
                                           (content.width + 2 * Units.dp(20)) * screen.zoom)
                         height: CentralManager.showAsTreeView
-                                ? canvasArea.height * 2
+                                ? canvasArea.height * 2 + Units.dp(20)
                                 : Math.max(canvasArea.height - scrollBarSize,
                                            (content.height + 2 * Units.dp(20)) * screen.zoom)
 
+                        // The tree: 20 dp from the top, centred, twice as high as the area.
                         Loader {
                             objectName: "treeCanvas"
                             active: CentralManager.showAsTreeView
-                            anchors.fill: parent
+                            x: Units.dp(20)
+                            y: Units.dp(20)
+                            width: canvasArea.width - Units.dp(40) - canvas.scrollBarSize
+                            height: canvasArea.height * 2
                             source: screen.hosted("Motif/TreeViewMotif/TreeViewCanvas.qml")
                         }
 
@@ -303,14 +310,34 @@ Item {
                             scale: screen.zoom
 
                             Loader {
+                                id: canvasMouseArea
+
                                 objectName: "canvasMouseArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasMouseArea.qml")
+                                onLoaded: item.canvasContainer = content
                             }
                             Loader {
+                                id: canvasDropArea
+
                                 objectName: "canvasDropArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasDropArea.qml")
+                                onLoaded: {
+                                    item.canvasContainer = content
+                                    item.mouseArea = canvasMouseArea.item
+                                    if (canvasMouseArea.item)
+                                        canvasMouseArea.item.dropArea = item
+                                }
+                            }
+                            Rectangle {
+                                objectName: "circleDragVeil"
+                                anchors.fill: parent
+                                z: 1.5
+                                color: "white"
+                                opacity: 0.3
+                                visible: canvasMouseArea.item !== null
+                                         && canvasMouseArea.item.circleDragActive === true
                             }
                             Loader {
                                 id: motifsModel
@@ -321,10 +348,24 @@ Item {
                             Repeater {
                                 model: motifsModel.item
                                 delegate: Loader {
+                                    id: level0Loader
+
                                     readonly property var autoPosition:
                                         CentralManager.getAutoposition(index, motifsModel.item.count)
+                                    readonly property var row: model
                                     asynchronous: true
                                     source: screen.hosted("Motif/CircleMotif/CircleMotifLevel0Delegate.qml")
+                                    onLoaded: {
+                                        item.width = Qt.binding(function () { return content.width })
+                                        item.height = Qt.binding(function () { return content.height })
+                                        item.dataSource = level0Loader.row
+                                        item.autoposition = Qt.binding(function () {
+                                            return level0Loader.autoPosition
+                                        })
+                                        item.canvasScale = Qt.binding(function () { return screen.zoom })
+                                        item.mouseArea = canvasMouseArea.item
+                                        item.dropArea = canvasDropArea.item
+                                    }
                                 }
                             }
                         }
