@@ -24,7 +24,7 @@ namespace {
 
 constexpr int motifCount = 300;
 constexpr int codingCount = 100000;
-constexpr int runs = 5;
+constexpr int runs = 3;
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 

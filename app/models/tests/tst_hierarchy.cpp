@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int IdRole = static_cast<int>(MotifField::motifId);
-
 Motif motif(int id, int parentId)
 {
     return Motif(id, parentId, QColor(Qt::darkCyan), QStringLiteral("m%1").arg(id), QString(),
@@ -33,14 +31,6 @@ QList<Motif> tree()
 {
     return {motif(1, -1), motif(2, 1), motif(4, 2), motif(5, -1),
             motif(6, -1), motif(7, 6), motif(3, 1)};
-}
-
-QList<int> rowIds(const QAbstractItemModel &model)
-{
-    QList<int> ids;
-    for (int row = 0; row < model.rowCount(); ++row)
-        ids.append(model.index(row, 0).data(IdRole).toInt());
-    return ids;
 }
 
 QList<int> rowLevels(const QAbstractItemModel &model)
@@ -146,7 +136,7 @@ void TestHierarchy::depthFirstLevels()
     QCOMPARE(idChanged.count(), 1);
     QCOMPARE(idsChanged.count(), 1);
     QCOMPARE(added.count(), 0);
-    QCOMPARE(rowIds(*m_model), ids);
+    QCOMPARE(motifIdsOfRows(*m_model), ids);
     QCOMPARE(rowLevels(*m_model), levels);
     QCOMPARE(m_model->motifIds(), ids);
     QCOMPARE(m_model->roleNames().value(MotifHierarchyModel::LevelRole), QByteArray("level"));
@@ -171,7 +161,7 @@ void TestHierarchy::newChildShownAtOnce()
     QCOMPARE(added.at(0).at(0).toInt(), 8);
     QCOMPARE(idsChanged.count(), 1);
     QCOMPARE(inserted.count(), 1);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2, 4, 3, 8}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2, 4, 3, 8}));
     QCOMPARE(rowLevels(*m_model), (QList<int>{0, 1, 2, 1, 2}));
 
     // A new motif elsewhere changes nothing.
@@ -179,7 +169,7 @@ void TestHierarchy::newChildShownAtOnce()
     QCOMPARE(added.count(), 1);
     QCOMPARE(idsChanged.count(), 1);
     QCOMPARE(inserted.count(), 1);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2, 4, 3, 8}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2, 4, 3, 8}));
 
     // The delayed rebuild that the insertion started finds the same ids: no signal. The saved
     // motifs' pushes come back meanwhile and change nothing either.
@@ -202,13 +192,13 @@ void TestHierarchy::burstOfRemovalsRebuildsOnce()
     // Two removals as the session's push handler applies them: each row goes at once.
     m_motifs->deleteModel(4);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2, 3}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2, 3}));
     QTest::qWait(200);
     m_motifs->deleteModel(3);
     QElapsedTimer sinceLast;
     sinceLast.start();
     QCOMPARE(removed.count(), 2);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2}));
     QCOMPARE(idsChanged.count(), 0);
 
     QTRY_COMPARE_WITH_TIMEOUT(idsChanged.count(), 1, 10000);
@@ -227,7 +217,7 @@ void TestHierarchy::unchangedRebuildIsSilent()
 
     m_model->reloadMotifs();
     QCOMPARE(idsChanged.count(), 0);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2, 4, 3}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2, 4, 3}));
 
     // A has-children change starts the delayed rebuild, which finds the same ids.
     m_motifs->onBatchUpdateFinished();
@@ -235,7 +225,7 @@ void TestHierarchy::unchangedRebuildIsSilent()
     QTest::qWait(900);
     QCOMPARE(idsChanged.count(), 0);
     QCOMPARE(reset.count(), 0);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2, 4, 3}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2, 4, 3}));
 
     // The shown motif removed: no rows, and the ids announced.
     m_motifs->deleteModel(5);
@@ -255,7 +245,7 @@ void TestHierarchy::movedMotifSortedAgain()
     moved.setParentMotifId(3);
     m_motifs->addOrUpdateModel(moved);
     QTRY_COMPARE_WITH_TIMEOUT(idsChanged.count(), 1, 10000);
-    QCOMPARE(rowIds(*m_model), (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(motifIdsOfRows(*m_model), (QList<int>{1, 2, 3, 4}));
     QCOMPARE(rowLevels(*m_model), (QList<int>{0, 1, 1, 2}));
 }
 

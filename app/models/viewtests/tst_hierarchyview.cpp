@@ -17,8 +17,7 @@ namespace {
 
 Motif motif(int id, int parentId, const QColor &colour)
 {
-    return Motif(id, parentId, colour, QStringLiteral("M%1").arg(id), QString(),
-                 QDateTime(QDate(2024, 5, 1), QTime(12, 0)), QStringLiteral("ann"), 10, 20);
+    return seededMotif(id, parentId, colour);
 }
 
 // A (1) with children B (2), C (3) and D (4); E (5) and F (6) under B, G (7) under C, H (8)
@@ -39,9 +38,7 @@ QList<Highlight> codings()
     int id = 1;
     for (int m = 1; m <= 8; ++m) {
         for (int k = 0; k <= m % 3; ++k)
-            all.append(Highlight(id++, m, 1, 1, QColor(Qt::blue), m * 20 + k * 6, 4,
-                                 m * 20 + k * 6 + 4, QStringLiteral("ann"),
-                                 QDateTime(QDate(2024, 5, 1), QTime(12, 0)), 0, 0, 0, false));
+            all.append(seededCoding(id++, m, 1, m * 20 + k * 6, 4));
     }
     return all;
 }
@@ -107,26 +104,11 @@ void TestHierarchyView::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("tst_hierarchyview"));
     QVERIFY(m_dir.isValid());
     QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("hierarchyview.tpj"))));
-    TPJFile *session = TPJFile::instance();
-    DataHelper &helper = session->dataHelper();
-    for (const Motif &motif : tree())
-        QVERIFY(helper.save(motif));
-    QSignalSpy pushes(session, &TPJFile::highlightSaved);
-    for (const Highlight &coding : codings())
-        QVERIFY(helper.saveAsync(coding));
-    QTRY_COMPARE_WITH_TIMEOUT(pushes.count(), codings().size(), 10000);
-    MotifModel *motifs = session->getMotifModel();
-    motifs->setData(helper.findAll<Motif>());
-    QTRY_COMPARE(motifs->highlightsCount(2), 3);
+    QVERIFY(seedProject(tree(), codings()));
+    QTRY_COMPARE(TPJFile::instance()->getMotifModel()->highlightsCount(2), 3);
 
-    registerQmlTypes();
-    m_window = new QQuickView;
-    QQmlContext *context = m_window->rootContext();
-    context->setContextProperty(QStringLiteral("tpjFile"), session);
-    context->setContextProperty(QStringLiteral("undoManager"), &m_undo);
-    context->setContextProperty(QStringLiteral("instantiator"), &m_instantiator);
-    m_window->setSource(QUrl::fromLocalFile(QStringLiteral(HIERARCHY_HOST)));
-    QCOMPARE(m_window->status(), QQuickView::Ready);
+    m_window = hostView(QStringLiteral(HIERARCHY_HOST), &m_undo, &m_instantiator);
+    QVERIFY(m_window);
     m_root = m_window->rootObject();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -14,33 +14,6 @@
 #include <QTemporaryDir>
 #include <QtMath>
 
-namespace {
-
-Motif motif(int id, const QColor &colour)
-{
-    return Motif(id, -1, colour, QStringLiteral("M%1").arg(id), QString(),
-                 QDateTime(QDate(2024, 5, 1), QTime(12, 0)), QStringLiteral("ann"), 10, 20);
-}
-
-Highlight coding(int id, int motifId, int sourceId, int start, int length)
-{
-    return Highlight(id, motifId, sourceId, 1, QColor(Qt::blue), start, length, start + length,
-                     QStringLiteral("ann"), QDateTime(QDate(2024, 5, 1), QTime(12, 0)), 0, 0, 0,
-                     false);
-}
-
-// Motif 1 codes [0, 40) and [100, 110) of the first source; motif 2 meets it four times, motifs 3
-// and 4 twice each; motifs 5 and 6 have no coding.
-QList<Highlight> codings()
-{
-    return {coding(1, 1, 1, 0, 40),   coding(2, 1, 1, 100, 10), coding(3, 2, 1, 0, 5),
-            coding(4, 2, 1, 10, 5),   coding(5, 2, 1, 20, 5),   coding(6, 2, 1, 30, 15),
-            coding(7, 3, 1, 2, 4),    coding(8, 3, 1, 35, 10),  coding(9, 3, 1, 40, 5),
-            coding(10, 4, 1, 0, 100), coding(11, 4, 1, 39, 1),  coding(12, 4, 2, 0, 40)};
-}
-
-} // namespace
-
 class TestOverlapView : public QObject
 {
     Q_OBJECT
@@ -85,28 +58,16 @@ void TestOverlapView::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("tst_overlapview"));
     QVERIFY(m_dir.isValid());
     QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("overlapview.tpj"))));
-    TPJFile *session = TPJFile::instance();
-    DataHelper &helper = session->dataHelper();
     const QList<QColor> colours{QColor("#c0392b"), QColor("#2980b9"), QColor("#27ae60"),
                                 QColor("#8e44ad"), QColor("#d35400"), QColor("#16a085")};
+    QList<Motif> motifs;
     for (int id = 1; id <= 6; ++id)
-        QVERIFY(helper.save(motif(id, colours.at(id - 1))));
-    QSignalSpy pushes(session, &TPJFile::highlightSaved);
-    for (const Highlight &highlight : codings())
-        QVERIFY(helper.saveAsync(highlight));
-    QTRY_COMPARE_WITH_TIMEOUT(pushes.count(), codings().size(), 10000);
-    MotifModel *motifs = session->getMotifModel();
-    motifs->setData(helper.findAll<Motif>());
-    QTRY_COMPARE(motifs->highlightsCount(2), 4);
+        motifs.append(seededMotif(id, -1, colours.at(id - 1)));
+    QVERIFY(seedProject(motifs, overlapCodings()));
+    QTRY_COMPARE(TPJFile::instance()->getMotifModel()->highlightsCount(2), 4);
 
-    registerQmlTypes();
-    m_window = new QQuickView;
-    QQmlContext *context = m_window->rootContext();
-    context->setContextProperty(QStringLiteral("tpjFile"), session);
-    context->setContextProperty(QStringLiteral("undoManager"), &m_undo);
-    context->setContextProperty(QStringLiteral("instantiator"), &m_instantiator);
-    m_window->setSource(QUrl::fromLocalFile(QStringLiteral(OVERLAP_HOST)));
-    QCOMPARE(m_window->status(), QQuickView::Ready);
+    m_window = hostView(QStringLiteral(OVERLAP_HOST), &m_undo, &m_instantiator);
+    QVERIFY(m_window);
     m_root = m_window->rootObject();
     QMetaObject::invokeMethod(m_root, "show", Q_ARG(QVariant, 1));
     QMetaObject::invokeMethod(m_root, "setCanMutate", Q_ARG(QVariant, true));

@@ -7,11 +7,13 @@
 #include "highlight.h"
 #include "modelinstantiator.h"
 #include "qmlregistration.h"
+#include "tpjfile.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
@@ -38,6 +40,24 @@ private:
     int m_index = 0;
     bool m_false = false;
 };
+
+// Registers the QML types and loads the host document into a new view whose "tpjFile" is the
+// session; null when the document has errors.
+inline QQuickView *hostView(const QString &host, QObject *undoManager, QObject *instantiator)
+{
+    registerQmlTypes();
+    auto *view = new QQuickView;
+    QQmlContext *context = view->rootContext();
+    context->setContextProperty(QStringLiteral("tpjFile"), TPJFile::instance());
+    context->setContextProperty(QStringLiteral("undoManager"), undoManager);
+    context->setContextProperty(QStringLiteral("instantiator"), instantiator);
+    view->setSource(QUrl::fromLocalFile(host));
+    if (view->status() != QQuickView::Ready) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
 
 // The item with that object name below root (depth first), or null.
 inline QQuickItem *findItem(QQuickItem *root, const QString &name)
