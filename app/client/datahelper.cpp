@@ -159,6 +159,10 @@ bool DataHelper::openProject(const QJsonObject &info)
     qDebug() << access;
     if (!namesProject || status != QLatin1String("open"))
         return false;
+    // Pushes still queued from another project (one dropped with the connection, say) must not
+    // reach this one; a reopen of the same project keeps them.
+    if (requested != projectInfo())
+        m_connection->webSocketHandler()->dropPendingPushes();
     {
         QMutexLocker stateLocker(&m_stateLock);
         m_projectInfo = requested;
@@ -193,6 +197,9 @@ bool DataHelper::closeProject()
 
 void DataHelper::onProjectClosed()
 {
+    // The service sends a project's pushes before the answer that closes it: every push still
+    // queued now belongs to the closed project.
+    m_connection->webSocketHandler()->dropPendingPushes();
     QMutexLocker locker(&m_stateLock);
     m_projectInfo = QJsonObject();
     m_opened = false;

@@ -55,7 +55,8 @@ public:
     // Closes the open project on the service; true when the service confirmed it or when none
     // was open.
     bool closeProject();
-    // Forgets the open project: info emptied, open flag cleared, access name emptied.
+    // Forgets the open project: info emptied, open flag cleared, access name emptied; pushes of
+    // that project still queued are dropped.
     void onProjectClosed();
 
     // The access level allows reading; otherwise emits queryNotAllowed.

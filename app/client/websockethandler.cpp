@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMetaMethod>
 #include <QNetworkRequest>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -31,67 +32,54 @@ struct PushRow
 {
     const char *key;
     PushSignal signal;
-    const char *signature;
     const char *slot;
 };
 
 const PushRow pushTable[] = {
-    {"motifCreateOrUpdate", &WebSocketHandler::motifSaved, SIGNAL(motifSaved(QJsonObject)),
-     SLOT(onMotifSaved(QJsonObject))},
-    {"motifRemove", &WebSocketHandler::motifDeleted, SIGNAL(motifDeleted(QJsonObject)),
-     SLOT(onMotifDeleted(QJsonObject))},
-    {"groupCreateOrUpdate", &WebSocketHandler::groupSaved, SIGNAL(groupSaved(QJsonObject)),
-     SLOT(onGroupSaved(QJsonObject))},
-    {"groupRemove", &WebSocketHandler::groupDeleted, SIGNAL(groupDeleted(QJsonObject)),
-     SLOT(onGroupDeleted(QJsonObject))},
+    {"motifCreateOrUpdate", &WebSocketHandler::motifSaved, SLOT(onMotifSaved(QJsonObject))},
+    {"motifRemove", &WebSocketHandler::motifDeleted, SLOT(onMotifDeleted(QJsonObject))},
+    {"groupCreateOrUpdate", &WebSocketHandler::groupSaved, SLOT(onGroupSaved(QJsonObject))},
+    {"groupRemove", &WebSocketHandler::groupDeleted, SLOT(onGroupDeleted(QJsonObject))},
     {"groupMotifCreateOrUpdate", &WebSocketHandler::motifGroupSaved,
-     SIGNAL(motifGroupSaved(QJsonObject)), SLOT(onMotifGroupSaved(QJsonObject))},
+     SLOT(onMotifGroupSaved(QJsonObject))},
     {"groupMotifRemove", &WebSocketHandler::motifGroupDeleted,
-     SIGNAL(motifGroupDeleted(QJsonObject)), SLOT(onMotifGroupDeleted(QJsonObject))},
-    {"sourceCreateOrUpdate", &WebSocketHandler::sourceSaved, SIGNAL(sourceSaved(QJsonObject)),
-     SLOT(onSourceSaved(QJsonObject))},
-    {"sourceRemove", &WebSocketHandler::sourceDeleted, SIGNAL(sourceDeleted(QJsonObject)),
-     SLOT(onSourceDeleted(QJsonObject))},
+     SLOT(onMotifGroupDeleted(QJsonObject))},
+    {"sourceCreateOrUpdate", &WebSocketHandler::sourceSaved, SLOT(onSourceSaved(QJsonObject))},
+    {"sourceRemove", &WebSocketHandler::sourceDeleted, SLOT(onSourceDeleted(QJsonObject))},
     {"highlightCreateOrUpdate", &WebSocketHandler::highlightSaved,
-     SIGNAL(highlightSaved(QJsonObject)), SLOT(onHighlightSaved(QJsonObject))},
-    {"highlightRemove", &WebSocketHandler::highlightDeleted, SIGNAL(highlightDeleted(QJsonObject)),
-     SLOT(onHighlightDeleted(QJsonObject))},
+     SLOT(onHighlightSaved(QJsonObject))},
+    {"highlightRemove", &WebSocketHandler::highlightDeleted, SLOT(onHighlightDeleted(QJsonObject))},
     {"highlightBatchCreateOrUpdate", &WebSocketHandler::batchHighlightsSaved,
-     SIGNAL(batchHighlightsSaved(QJsonObject)), SLOT(onBatchHighlightsSaved(QJsonObject))},
+     SLOT(onBatchHighlightsSaved(QJsonObject))},
     {"highlightBatchRemove", &WebSocketHandler::batchHighlightsDeleted,
-     SIGNAL(batchHighlightsDeleted(QJsonObject)), SLOT(onBatchHighlightsDeleted(QJsonObject))},
-    {"memoCreateOrUpdate", &WebSocketHandler::memoSaved, SIGNAL(memoSaved(QJsonObject)),
-     SLOT(onMemoSaved(QJsonObject))},
-    {"memoRemove", &WebSocketHandler::memoDeleted, SIGNAL(memoDeleted(QJsonObject)),
-     SLOT(onMemoDeleted(QJsonObject))},
+     SLOT(onBatchHighlightsDeleted(QJsonObject))},
+    {"memoCreateOrUpdate", &WebSocketHandler::memoSaved, SLOT(onMemoSaved(QJsonObject))},
+    {"memoRemove", &WebSocketHandler::memoDeleted, SLOT(onMemoDeleted(QJsonObject))},
     {"memoBatchCreateOrUpdate", &WebSocketHandler::batchMemosSaved,
-     SIGNAL(batchMemosSaved(QJsonObject)), SLOT(onBatchMemosSaved(QJsonObject))},
+     SLOT(onBatchMemosSaved(QJsonObject))},
     {"memoBatchRemove", &WebSocketHandler::batchMemosDeleted,
-     SIGNAL(batchMemosDeleted(QJsonObject)), SLOT(onBatchMemosDeleted(QJsonObject))},
-    {"questionCreateOrUpdate", &WebSocketHandler::questionSaved, SIGNAL(questionSaved(QJsonObject)),
-     SLOT(onQuestionSaved(QJsonObject))},
-    {"questionRemove", &WebSocketHandler::questionDeleted, SIGNAL(questionDeleted(QJsonObject)),
-     SLOT(onQuestionDeleted(QJsonObject))},
+     SLOT(onBatchMemosDeleted(QJsonObject))},
+    {"questionCreateOrUpdate", &WebSocketHandler::questionSaved, SLOT(onQuestionSaved(QJsonObject))},
+    {"questionRemove", &WebSocketHandler::questionDeleted, SLOT(onQuestionDeleted(QJsonObject))},
     {"questionAnswerCreateOrUpdate", &WebSocketHandler::answerSaved,
-     SIGNAL(answerSaved(QJsonObject)), SLOT(onAnswerSaved(QJsonObject))},
-    {"questionAnswerRemove", &WebSocketHandler::answerDeleted, SIGNAL(answerDeleted(QJsonObject)),
-     SLOT(onAnswerDeleted(QJsonObject))},
+     SLOT(onAnswerSaved(QJsonObject))},
+    {"questionAnswerRemove", &WebSocketHandler::answerDeleted, SLOT(onAnswerDeleted(QJsonObject))},
     {"sourceMetadataCreateOrUpdate", &WebSocketHandler::metadataSaved,
-     SIGNAL(metadataSaved(QJsonObject)), SLOT(onMetadataSaved(QJsonObject))},
+     SLOT(onMetadataSaved(QJsonObject))},
     {"sourceMetadataRemove", &WebSocketHandler::metadataDeleted,
-     SIGNAL(metadataDeleted(QJsonObject)), SLOT(onMetadataDeleted(QJsonObject))},
+     SLOT(onMetadataDeleted(QJsonObject))},
     {"sourceMetadataKeyCreateOrUpdate", &WebSocketHandler::metadataKeySaved,
-     SIGNAL(metadataKeySaved(QJsonObject)), SLOT(onMetadataKeySaved(QJsonObject))},
+     SLOT(onMetadataKeySaved(QJsonObject))},
     {"sourceMetadataKeyRemove", &WebSocketHandler::metadataKeyDeleted,
-     SIGNAL(metadataKeyDeleted(QJsonObject)), SLOT(onMetadataKeyDeleted(QJsonObject))},
+     SLOT(onMetadataKeyDeleted(QJsonObject))},
     {"sourceMetadataValueCreateOrUpdate", &WebSocketHandler::metadataValueSaved,
-     SIGNAL(metadataValueSaved(QJsonObject)), SLOT(onMetadataValueSaved(QJsonObject))},
+     SLOT(onMetadataValueSaved(QJsonObject))},
     {"sourceMetadataValueRemove", &WebSocketHandler::metadataValueDeleted,
-     SIGNAL(metadataValueDeleted(QJsonObject)), SLOT(onMetadataValueDeleted(QJsonObject))},
+     SLOT(onMetadataValueDeleted(QJsonObject))},
     {"chatMessageCreateOrUpdate", &WebSocketHandler::chatMessageSaved,
-     SIGNAL(chatMessageSaved(QJsonObject)), SLOT(onChatMessageSaved(QJsonObject))},
+     SLOT(onChatMessageSaved(QJsonObject))},
     {"chatMessageRemove", &WebSocketHandler::chatMessageDeleted,
-     SIGNAL(chatMessageDeleted(QJsonObject)), SLOT(onChatMessageDeleted(QJsonObject))},
+     SLOT(onChatMessageDeleted(QJsonObject))},
 };
 
 // The keys of the dispatch table as JSON keys, made once.
@@ -215,11 +203,35 @@ int WebSocketHandler::connectPushes(QObject *receiver)
     if (QObject::connect(this, SIGNAL(connectionCountChanged(int)), receiver,
                          SLOT(onConnectionCountChanged(int))))
         ++made;
+    // The results go through a relay that notes the push generation on the emitting thread and
+    // calls the slot only when the generation is still the same when the receiver's thread gets
+    // to it: a push of a project that was closed meanwhile never reaches the next project.
+    const QMetaObject *meta = receiver->metaObject();
+    const std::shared_ptr<std::atomic<quint64>> generation = m_pushGeneration;
     for (const PushRow &row : pushTable) {
-        if (QObject::connect(this, row.signature, receiver, row.slot))
-            ++made;
+        // SLOT() puts a code digit in front of the signature.
+        const int index = meta->indexOfSlot(QMetaObject::normalizedSignature(row.slot + 1));
+        if (index < 0)
+            continue;
+        const QMetaMethod slot = meta->method(index);
+        QObject::connect(
+            this, row.signal, receiver,
+            [receiver, slot, generation](const QJsonObject &obj) {
+                const quint64 stamp = generation->load();
+                QMetaObject::invokeMethod(receiver, [receiver, slot, generation, stamp, obj] {
+                    if (generation->load() == stamp)
+                        slot.invoke(receiver, Qt::DirectConnection, Q_ARG(QJsonObject, obj));
+                });
+            },
+            Qt::DirectConnection);
+        ++made;
     }
     return made;
+}
+
+void WebSocketHandler::dropPendingPushes()
+{
+    ++*m_pushGeneration;
 }
 
 void WebSocketHandler::init()

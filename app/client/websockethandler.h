@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class QProcess;
 class QTimer;
@@ -27,12 +28,16 @@ public:
     WebSocketHandler();
     ~WebSocketHandler() override;
 
-    // Connects errorOccurred, connectionCountChanged and the 28 push signals, by name and with
-    // automatic connections, to the receiver's slots of the same names with the prefix "on"
-    // (onErrorOccurred(QJsonArray), onConnectionCountChanged(int), onMotifSaved(QJsonObject), ...).
-    // Callable from any thread. Returns the number of connections made (30 when the receiver has
-    // every slot).
+    // Connects errorOccurred, connectionCountChanged and the 28 push signals, by name, to the
+    // receiver's slots of the same names with the prefix "on" (onErrorOccurred(QJsonArray),
+    // onConnectionCountChanged(int), onMotifSaved(QJsonObject), ...), each called on the
+    // receiver's thread; a push is dropped when dropPendingPushes() was called between its
+    // arrival and its turn. Callable from any thread. Returns the number of connections made (30
+    // when the receiver has every slot).
     int connectPushes(QObject *receiver);
+    // The pushes raised so far and not yet handled by the receiver are dropped when their turn
+    // comes. Called when the open project changes. Callable from any thread.
+    void dropPendingPushes();
 
     // The URL of the last opened connection, and the token that the local service started by the
     // last connectLocal() expects as "Authorization: Bearer <token>". Callable from any thread.
@@ -155,4 +160,7 @@ private:
     QByteArray m_token;
     mutable QMutex m_sharedLock;
     std::atomic<qint64> m_servicePid{0};
+    // Shared with the relays of connectPushes, which may outlive this object in the queue.
+    std::shared_ptr<std::atomic<quint64>> m_pushGeneration = std::make_shared<std::atomic<quint64>>(
+        0);
 };

@@ -89,6 +89,16 @@ QJsonValue DataHelper::rawQuery(const QString &query, const QString &key) const
     return reply.data().value(key);
 }
 
+QJsonObject DataHelper::rawData(const QString &query) const
+{
+    QMutexLocker locker(&sessionLock());
+    ReplyBase reply;
+    if (!readReply(
+            RequestKind::Read, false, [&query] { return query; }, &reply))
+        return QJsonObject();
+    return reply.data();
+}
+
 int DataHelper::getCount(const QString &query, const QString &key) const
 {
     QMutexLocker locker(&sessionLock());

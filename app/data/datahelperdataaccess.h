@@ -53,6 +53,9 @@ public:
     // The value under key in the answer's data, as it is; undefined when the data lacks it, null
     // when refused.
     QJsonValue rawQuery(const QString &query, const QString &key) const;
+    // The answer's whole data object, for a query of several (aliased) fields; empty when refused
+    // or when the answer carries no data.
+    QJsonObject rawData(const QString &query) const;
     // The value under key read as an integer; 0 when refused ("No connection" is logged) or when
     // it is no whole number.
     int getCount(const QString &query, const QString &key) const;

@@ -74,6 +74,13 @@ public:
         return row >= 0 && row < m_rows.size() ? m_rows.at(row) : INVALID_INSTANCE;
     }
 
+    // The key of the row's entity, or INVALID_INSTANCE's outside the list; no copy of the entity.
+    K idAt(int row) const
+    {
+        QMutexLocker locker(&m_lock);
+        return row >= 0 && row < m_rows.size() ? m_rows.at(row).getId() : INVALID_INSTANCE.getId();
+    }
+
     // Installs a whole list, matching rows by position: a reset when the model was empty, else
     // one insertion or removal at the end and one dataChanged over the rows that stay (all
     // roles). The first install after a reset of the flag emits initialDataSet.

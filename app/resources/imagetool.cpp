@@ -119,6 +119,18 @@ QImage dropDownArrow()
     });
 }
 
+// The arrow beside the selected circle of the hierarchy view, pointing left at it.
+QImage motifArrowLeft()
+{
+    return drawn(56, 56, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xfc, 0x8f, 0x00));
+        painter.drawPolygon(
+            QPolygonF({QPointF(6, 28), QPointF(30, 8), QPointF(30, 20), QPointF(50, 20),
+                       QPointF(50, 36), QPointF(30, 36), QPointF(30, 48)}));
+    });
+}
+
 // A tool-bar icon: its symbol in the orange of the interface, in white while pressed.
 QImage toolIcon(const QString &symbol, bool pressed)
 {
@@ -296,6 +308,18 @@ QImage addIcon(bool pressed, int size)
     });
 }
 
+// A minus in a red circle: remove a row of a list.
+QImage listItemDelete()
+{
+    return drawn(32, 32, [](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xd0, 0x45, 0x45));
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+        painter.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(9, 16), QPointF(23, 16));
+    });
+}
+
 // Three lines with bullets: the list of all sources; the pressed form is highlighted.
 QImage sourceList(bool pressed)
 {
@@ -327,6 +351,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("tickbox-ticked.png"), [] { return tickbox(true); }},
         {QStringLiteral("tickbox-empty.png"), [] { return tickbox(false); }},
         {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
+        {QStringLiteral("motif_arrow_left.png"), motifArrowLeft},
         {QStringLiteral("md_generic.png"), genericSource},
         {QStringLiteral("delete.png"), deleteIcon},
         {QStringLiteral("add.png"), [] { return addIcon(false, 32); }},
@@ -340,6 +365,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("cloud-storage.png"), cloudStorage},
         {QStringLiteral("local-storage.png"), localStorage},
         {QStringLiteral("file-icon.png"), fileIcon},
+        {QStringLiteral("list_item_delete.png"), listItemDelete},
+        {QStringLiteral("list_item_more.png"), [] { return addIcon(false, 32); }},
     };
     // The tool-bar icons, each with its pressed form.
     const std::pair<const char *, const char *> toolIcons[] = {

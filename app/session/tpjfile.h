@@ -13,6 +13,7 @@
 #include "motifshortcutkey.h"
 #include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
+#include "querycriterion.h"
 #include "question.h"
 #include "questionanswer.h"
 #include "questionanswermainmodel.h"
@@ -90,8 +91,6 @@ public:
     QString decrypt(const QByteArray &data, bool force) const override;
     // The text of the question with that id in the question list; empty when there is none.
     QString questionText(int questionId) const override;
-    // The title of the source with that id in the source list; empty when there is none.
-    Q_INVOKABLE QString sourceTitle(int sourceId) const override;
 
     // The service client of the session.
     DataHelper &dataHelper() { return m_dataHelper; }
@@ -107,6 +106,10 @@ public:
     // A copy of the source with that id; -1 gives an empty source, an unknown id (or no source
     // list yet) the list's invalid source.
     Q_INVOKABLE Source source(int sourceId) const;
+    // Whether the source list holds a valid source with that id.
+    Q_INVOKABLE bool sourceExists(int sourceId) const;
+    // The title of the source with that id in the source list; empty when there is none.
+    Q_INVOKABLE QString sourceTitle(int sourceId) const override;
     // The row inside the source model (its invalid source for -1 or an unknown id); valid only
     // while the row is neither removed nor replaced, so never held across a service call.
     const Source &sourceRef(int id) const;
@@ -142,14 +145,17 @@ public:
 
     Q_INVOKABLE int totalHighlightsCount() const;
 
-    // Whether the source list holds a valid source with that id.
-    Q_INVOKABLE bool sourceExists(int sourceId) const;
-
     // The largest number of codings of any one motif; 0 without an open, readable project.
     Q_INVOKABLE int maxHighlightsCount() const;
     Q_INVOKABLE int totalHighlightsCountByMotifId(const QVariant &motifId) const;
     Q_INVOKABLE int totalHighlightsCountByMotifIdAndSourceId(const QVariant &motifId,
                                                              const QVariant &sourceId) const;
+    // Every motif with its codings that satisfy the criteria list of the query screen (maps
+    // with "level", "value", "operator", "junctionOperator" and "property"): one request per
+    // valid criterion, combined from the right with bracketed groups first. Every motif with all
+    // its codings when no criterion is valid; empty with no project open or when the answers do
+    // not agree.
+    Q_INVOKABLE QVariantList motifsWithHighlightsAndCriteria(const QVariantList &criteria);
 
     // Motifs: the id lists ask the service, the lists with exclusions read the motif model.
     Q_INVOKABLE QVariantList motifIds() const;
@@ -185,29 +191,6 @@ public:
     // The canvas positions of the top-level motifs, each once.
     QList<QPoint> motifPositionsOfMotifsWithoutParent() const;
 
-    // Saves the motif and waits; on success updates the motif model and emits newMotifAdded for
-    // this client's newest motif, then motifUpdated.
-    Q_INVOKABLE void saveMotif(const Motif &motif);
-    // The changes below are sent without waiting; their effect comes back as a push.
-    // -1 in every case.
-    Q_INVOKABLE int saveHighlight(const Highlight &data);
-    // -1 in every case.
-    Q_INVOKABLE int saveMemo(const Memo &data);
-    // -1 in every case.
-    Q_INVOKABLE int saveSource(const Source &source);
-    // False for an invalid coding (nothing sent); otherwise whether the removal was sent.
-    Q_INVOKABLE bool deleteHighlight(const Highlight &highlight);
-    // False for an invalid memo (nothing sent); otherwise true.
-    Q_INVOKABLE bool deleteMemo(const Memo &memo);
-    // True in every case; an id that the source model lacks sends nothing.
-    Q_INVOKABLE bool deleteSource(int id);
-    Q_INVOKABLE bool batchSaveHighlights(const QList<Highlight> &highlights);
-    Q_INVOKABLE bool batchDeleteHighlights(const QList<Highlight> &highlights);
-    Q_INVOKABLE bool batchSaveMemos(const QList<Memo> &memos);
-    Q_INVOKABLE bool batchDeleteMemos(const QList<Memo> &memos);
-    // True in every case; the motif model changes when the push arrives.
-    bool deleteMotif(const Motif &motif);
-
     // The answer maps (answerId, questionId, sourceId, question, author, timestamp and the
     // plain answer) of the source's answers, in question order, from the service.
     Q_INVOKABLE QVariantList answers(int sourceId);
@@ -225,6 +208,13 @@ public:
                                              int length) const;
     Q_INVOKABLE QuestionAnswer partialAnswer(const QVariant &sourceId, const QVariant &questionId,
                                              const QVariant &start, const QVariant &length) const;
+    // The merged coded passages of the motifs in every answer, source by source and question by
+    // question, each a QuestionAnswer excerpt; empty for an empty list.
+    Q_INVOKABLE QVariantList partialAnswersForMotifs(const QList<int> &motifIds) const;
+    // The merged passages where codings of the two motifs overlap (their whole extent); for the
+    // same motif twice, one excerpt per coding of it.
+    Q_INVOKABLE QVariantList partialAnswersForOverlapsBetweenMotifs(int motif1Id,
+                                                                    int motif2Id) const;
     // The ids of all questions and all questions as property maps, in the service's order.
     Q_INVOKABLE QVariantList questionIds() const;
     Q_INVOKABLE QVariantList questions() const;
@@ -236,7 +226,29 @@ public:
     Q_INVOKABLE SourceMetadataKey metadataKey(int keyId) const;
     // The property map of the first key whose text equals the name; the empty key's otherwise.
     Q_INVOKABLE QVariantMap metadataKeyByKeyName(const QVariant &keyName) const;
+    // How the sources divide among the key's values, with a "Not Defined" row for the sources
+    // without a value; empty with no project open.
+    Q_INVOKABLE QVariantList metadataOverviewForKeyId(const QVariant &keyId) const;
+    // How the codings of the motifs divide among the key's values, with a "Not Defined" row for
+    // the codings in sources without a value; empty when no coding meets a value.
+    Q_INVOKABLE QVariantList metadataOverviewForKeyAndMotifId(const QVariant &keyId,
+                                                              const QList<int> &motifIds) const;
+    // Per source holding codings of the motif: its title and its codings of the motif and in
+    // all; empty for -1.
+    Q_INVOKABLE QVariantList highlightsOverviewPerSourceForMotif(const QVariant &motifId) const;
+    // The source's metadata links joined with key and value, for the report.
+    QVariantList metadataForReport(const QVariant &sourceId) const;
 
+    // Saves the motif and waits; on success updates the motif model and emits newMotifAdded for
+    // this client's newest motif, then motifUpdated.
+    Q_INVOKABLE void saveMotif(const Motif &motif);
+    // The changes below are sent without waiting; their effect comes back as a push.
+    // -1 in every case.
+    Q_INVOKABLE int saveHighlight(const Highlight &data);
+    // -1 in every case.
+    Q_INVOKABLE int saveMemo(const Memo &data);
+    // -1 in every case.
+    Q_INVOKABLE int saveSource(const Source &source);
     // Queues the answer; the stored row comes back as a push. Returns -1.
     Q_INVOKABLE int saveAnswer(const QuestionAnswer &answer);
     // With async (the default) sends the question without waiting and returns -1; otherwise
@@ -254,6 +266,12 @@ public:
     Q_INVOKABLE int saveMotifGroup(const MotifGroup &model);
     Q_INVOKABLE int saveMetadataValue(const SourceMetadataValue &model);
     Q_INVOKABLE int saveChatMessage(const ChatMessage &model);
+    // False for an invalid coding (nothing sent); otherwise whether the removal was sent.
+    Q_INVOKABLE bool deleteHighlight(const Highlight &highlight);
+    // False for an invalid memo (nothing sent); otherwise true.
+    Q_INVOKABLE bool deleteMemo(const Memo &memo);
+    // True in every case; an id that the source model lacks sends nothing.
+    Q_INVOKABLE bool deleteSource(int id);
     // Queues the removal of a known answer; nothing for an unknown id.
     Q_INVOKABLE bool deleteAnswer(int answerId);
     // Queues the removal of a known question; nothing for an unknown id. Returns true.
@@ -265,6 +283,12 @@ public:
     // Whether the removal was handed to the connection.
     Q_INVOKABLE bool deleteMetadataValue(const SourceMetadataValue &model);
     Q_INVOKABLE bool deleteChatMessage(const ChatMessage &model);
+    Q_INVOKABLE bool batchSaveHighlights(const QList<Highlight> &highlights);
+    Q_INVOKABLE bool batchDeleteHighlights(const QList<Highlight> &highlights);
+    Q_INVOKABLE bool batchSaveMemos(const QList<Memo> &memos);
+    Q_INVOKABLE bool batchDeleteMemos(const QList<Memo> &memos);
+    // True in every case; the motif model changes when the push arrives.
+    bool deleteMotif(const Motif &motif);
     // Saves a project preference synchronously; true when the service reported no error.
     Q_INVOKABLE bool savePreference(const QString &key, const QVariant &value);
     // The stored value of the preference, or defaultValue when there is none.
@@ -314,6 +338,16 @@ public:
     Q_INVOKABLE bool isOwner() const;
     // The number of connections on the open project, as last pushed by the service.
     Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
+    // Whether the motif may become a child of the other.
+    Q_INVOKABLE bool canReparent(int motifId, int newParentId) const;
+    // The number of intersecting pairs of codings of the two motifs in one answer.
+    Q_INVOKABLE int getOverlap(int motifID1, int motifID2) const;
+    // The number of other motifs with a coding that overlaps one of the motif.
+    Q_INVOKABLE int getOverlappingMotifsCount(int motifId) const;
+    // Writes "Memos", "Quotes", "Motifs", "Sources" and "Chat" as CSV files into the folder and
+    // opens it when a file was written; false when the folder is missing or not writable, no
+    // project is open, or a file could not be read or written (the others are still written).
+    Q_INVOKABLE bool exportAsCSV(const QString &outputFolder);
     // The interface's answer to the open-lock question; ignored when none is pending.
     Q_INVOKABLE void confirmOpenAlreadyOpenedFile(bool shouldOpen);
     // The key's values from the service as property maps, by value or by id.
@@ -324,6 +358,24 @@ public:
     Q_INVOKABLE QVariantList groups() const;
     // Stores the author name that the interface uses; the session stamps nothing with it.
     Q_INVOKABLE void setCurrentAuthor(const QString &currentAuthor);
+
+    // The report's coverage of the project's text by codings, in percent of total characters:
+    // per motif, per author (with each author's share of all coded characters) and per author
+    // within each motif (with the share of the motif's coded characters). Empty with no project
+    // open or when the service refused.
+    QVariantList highlightsCoverageByMotif(int total) const;
+    QVariantList highlightsCoverageByAuthor(int total) const;
+    QVariantList highlightsCoverageByMotifAndAuthor(int total) const;
+    // The rows of two criteria joined motif by motif (motifs matched by their whole map, left
+    // order kept): AND keeps the codings of the shorter list that the longer one holds, OR
+    // appends them to the longer list unless it holds them. Empty, with a debug line, when the
+    // two lists differ in length.
+    static QVariantList mergeCriterionResults(const QVariantList &left, const QVariantList &right,
+                                              bool andJunction);
+    // The rows of executed criteria combined: a lone level-1 criterion counts as level 0, each
+    // run of level-1 criteria merges from its right end into its first member, then the list
+    // merges from the right.
+    static QVariantList combineCriterionResults(QList<QueryCriterion> criteria);
 
     // Saves the binding synchronously and, when stored, puts it into the shortcut-key list.
     bool saveMotifShortcutKey(const MotifShortcutKey &key);
@@ -449,6 +501,13 @@ private:
     QList<Motif> allMotifsOfModel() const;
     bool openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
                           bool singleQuestion, bool ignoreLock);
+    // The CSV writers of exportAsCSV: each writes its file into the folder, sets written when it
+    // did and ok to false when it could not; neither flag is touched otherwise.
+    void exportMemos(const QString &folder, bool &ok, bool &written);
+    void exportQuotes(const QString &folder, bool &ok, bool &written);
+    void exportMotifs(const QString &folder, bool &ok, bool &written);
+    void exportSources(const QString &folder, bool &ok, bool &written);
+    void exportChat(const QString &folder, bool &ok, bool &written);
 
     QThreadPool *m_singleWorkerPool;
     DataHelper m_dataHelper;

@@ -4,6 +4,8 @@
 #include "idmanager.h"
 #include "motifcanvasorder.h"
 #include "motifcomboboxmodel.h"
+#include "motifhierarchymodel.h"
+#include "motifoverlapmodel.h"
 #include "motifproxymodel.h"
 #include "questionmodel.h"
 #include "sourcemodel.h"
@@ -42,6 +44,8 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"VariantListModel", 1, 0, QString(), registerCreatable<VariantListModel>},
         {"TessaroQML", 1, 0, QString(), registerCreatable<TessaroQML>},
         {"MotifProxyModel", 1, 4, QString(), registerCreatable<MotifProxyModel>},
+        {"MotifHierarchyModel", 1, 4, QString(), registerCreatable<MotifHierarchyModel>},
+        {"MotifOverlapModel", 1, 4, QString(), registerCreatable<MotifOverlapModel>},
         {"MotifComboBoxModel", 1, 4, QString(), registerCreatable<MotifComboBoxModel>},
         {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
         {"MotifCanvasOrder", 1, 4, QString(), registerCreatable<MotifCanvasOrder>},

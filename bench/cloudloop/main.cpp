@@ -2,8 +2,8 @@
 // small queries on it one after another, against the cloud server (HTTPS, tickets, per-message
 // token check, per-user logs, a stand-in privilege endpoint, SQLite project files; the session
 // store in memory) and against the same load on local mode's loop.
+#include "benchcloudservice.h"
 #include "support/cloudsetup.h"
-#include "support/privilegeendpoint.h"
 #include "support/serviceprocess.h"
 #include "support/testclient.h"
 
@@ -25,6 +25,7 @@
 #include <vector>
 
 using namespace tessaro::testing;
+using tessaro::bench::BenchCloudService;
 using Clock = std::chrono::steady_clock;
 namespace json = boost::json;
 
@@ -302,8 +303,7 @@ void seed(Client &client)
 
 struct CloudSide
 {
-    unsigned short port;
-    PrivilegeEndpoint &endpoint;
+    BenchCloudService &service;
     std::string project;
 };
 
@@ -311,17 +311,8 @@ struct CloudSide
 std::unique_ptr<Client> cloudClient(const CloudSide &cloud, const std::string &right)
 {
     auto client = std::make_unique<Client>();
-    const std::string user = randomUuid();
-    cloud.endpoint.setRight(user, cloud.project, right);
-    client->token = signedAccessToken(user, tokenKey);
+    client->token = cloud.service.connect(client->ws, randomUuid(), cloud.project, right);
     client->openText = openText("bench", cloud.project);
-    const auto answer = json::parse(httpsRequest(cloud.port, "GET", "/v1/tessaro/ticket", {},
-                                                 {{"Authorization", "Bearer " + client->token}})
-                                        .body);
-    const std::string ticket(answer.at("ticket").as_string());
-    if (const std::string error = client->ws.connectTls(cloud.port, "/v1/tessaro?ticket=" + ticket);
-        !error.empty())
-        fail("cannot connect to the cloud server: " + error);
     return client;
 }
 
@@ -396,21 +387,12 @@ RunResult median(std::vector<RunResult> rounds)
 
 int main()
 {
-    PrivilegeEndpoint endpoint;
-    TemporaryDirectory dir;
-    const unsigned short port = freeTcpPort();
-    std::unique_ptr<ServiceProcess> service;
-    try {
-        service = startCloudService(dir, port,
-                                    {{"token_private_key", tokenKey},
-                                     {"project_privilege_endpoint", endpoint.urlTemplate()}});
-    } catch (const std::exception &error) {
-        fail(error.what());
-    }
-    ServiceProcess &cloud = *service;
+    BenchCloudService service(tokenKey);
+    ServiceProcess &cloud = service.process();
+    const PrivilegeEndpoint &endpoint = service.endpoint();
 
     // One project for all users on each side, filled before the rounds.
-    const CloudSide cloudSide{port, endpoint, randomUuid()};
+    const CloudSide cloudSide{service, randomUuid()};
     {
         auto owner = cloudClient(cloudSide, "owner");
         seed(*owner);

@@ -2,9 +2,8 @@
 // SQLite project files): one member sends 1,000 mutations one after another, and each is timed
 // from sending until all 10 members have read its reply. The same mutations from a connection
 // that is alone in its party give the reference.
+#include "benchcloudservice.h"
 #include "support/cloudsetup.h"
-#include "support/privilegeendpoint.h"
-#include "support/serviceprocess.h"
 #include "support/testclient.h"
 
 #include <boost/json.hpp>
@@ -21,6 +20,7 @@
 #include <vector>
 
 using namespace tessaro::testing;
+using tessaro::bench::BenchCloudService;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -67,27 +67,11 @@ struct Client
     }
 };
 
-[[noreturn]] void fail(const std::string &text)
-{
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::exit(1);
-}
-
-std::unique_ptr<Client> connect(unsigned short port, PrivilegeEndpoint &endpoint,
-                                const std::string &project)
+std::unique_ptr<Client> connect(BenchCloudService &cloud, const std::string &project)
 {
     auto client = std::make_unique<Client>();
     client->user = randomUuid();
-    client->token = signedAccessToken(client->user, tokenKey);
-    endpoint.setRight(client->user, project, "write");
-    const auto answer = boost::json::parse(
-        httpsRequest(port, "GET", "/v1/tessaro/ticket", {},
-                     {{"Authorization", "Bearer " + client->token}})
-            .body);
-    const std::string ticket(answer.at("ticket").as_string());
-    if (const std::string error = client->ws.connectTls(port, "/v1/tessaro?ticket=" + ticket);
-        !error.empty())
-        fail("cannot connect to the cloud server: " + error);
+    client->token = cloud.connect(client->ws, client->user, project, "write");
     return client;
 }
 
@@ -122,17 +106,7 @@ double percentile(std::vector<double> values, double share)
 
 int main()
 {
-    PrivilegeEndpoint endpoint;
-    TemporaryDirectory dir;
-    const unsigned short port = freeTcpPort();
-    std::unique_ptr<ServiceProcess> cloud;
-    try {
-        cloud = startCloudService(dir, port,
-                                  {{"token_private_key", tokenKey},
-                                   {"project_privilege_endpoint", endpoint.urlTemplate()}});
-    } catch (const std::exception &error) {
-        fail(error.what());
-    }
+    BenchCloudService cloud(tokenKey);
 
     const std::string partyProject = randomUuid();
     const std::string loneProject = randomUuid();
@@ -140,11 +114,11 @@ int main()
     std::vector<std::unique_ptr<Client>> party;
     std::vector<Client *> joined;
     for (int i = 0; i < members; ++i) {
-        party.push_back(connect(port, endpoint, partyProject));
+        party.push_back(connect(cloud, partyProject));
         open(*party.back(), joined, partyProject);
         joined.push_back(party.back().get());
     }
-    auto lone = connect(port, endpoint, loneProject);
+    auto lone = connect(cloud, loneProject);
     open(*lone, {}, loneProject);
 
     // The motif mutation when this service has it, else the smallest successful mutation.

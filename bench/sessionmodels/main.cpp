@@ -6,6 +6,7 @@
 #include "benchsupport.h"
 #include "chatmessage.h"
 #include "dataaccess.h"
+#include "generatedcopies.h"
 #include "group.h"
 #include "localproject.h"
 #include "motifgroup.h"
@@ -62,14 +63,11 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-sessionmodels-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    const std::string generated = dir.filePath("generated.tpj").toStdString();
     tessaro::bench::ProjectSize size;
     size.sources = 1000;
     size.codings = 100000;
     size.motifs = 500;
-    tessaro::bench::generateProject(generated, size);
-    tessaro::bench::copyProject(generated, {dir.filePath("ours.tpj").toStdString(),
-                                            dir.filePath("bare.tpj").toStdString()});
+    generateCopies(dir, size);
 
     BareServiceClient bare;
     if (!bare.start())

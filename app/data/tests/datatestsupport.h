@@ -1,9 +1,10 @@
 #pragma once
 
+// Found beside this header for the tests that link no project testkit.
+#include "../../testsupport/testproject.h"
 #include "connection.h"
 #include "datahelper.h"
 #include "projectcontext.h"
-#include "projectgenerator.h"
 #include "websockethandler.h"
 
 #include <QDeadlineTimer>
@@ -77,7 +78,7 @@ private:
 // messages.
 inline void seedProject(const QString &path)
 {
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 4;
     size.codings = 40;
     size.memos = 8;
@@ -87,7 +88,7 @@ inline void seedProject(const QString &path)
     size.metadataKeys = 2;
     size.groups = 2;
     size.chatMessages = 3;
-    tessaro::bench::generateProject(path.toStdString(), size);
+    generateTestProject(path, size);
 }
 
 // The context of a project with a password, installed while the object lives: texts are

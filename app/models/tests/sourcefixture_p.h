@@ -3,9 +3,10 @@
 // What the source-model tests share: a project of the real local service that each case fills
 // with its own sources, answers and codings, and opens on the session's models.
 
+// Found beside this header for the tests that link no project testkit.
+#include "../../testsupport/testproject.h"
 #include "dataaccess.h"
 #include "highlight.h"
-#include "projectgenerator.h"
 #include "questionanswer.h"
 #include "questionanswermainmodel.h"
 #include "source.h"
@@ -63,20 +64,11 @@ public:
         if (!m_dir.isValid())
             return false;
         const QString path = m_dir.filePath(QStringLiteral("p%1.tpj").arg(++m_projects));
-        tessaro::bench::ProjectSize size;
-        size.sources = 0;
+        tessaro::bench::ProjectSize size = emptyProjectSize();
         size.motifs = 1;
-        size.codings = 0;
-        size.memos = 0;
-        size.metadataKeys = 0;
-        size.groups = 0;
-        size.chatMessages = 0;
-        tessaro::bench::generateProject(path.toStdString(), size);
         TPJFile *session = TPJFile::instance();
         DataHelper &helper = session->dataHelper();
-        if (!helper.isConnected() && !helper.connectToServer(false))
-            return false;
-        if (!helper.openProject(QJsonObject{{QStringLiteral("name"), path}}))
+        if (!openTestProject(helper, generateTestProject(path, size)))
             return false;
         int answerId = 1;
         for (const SeedSource &seed : sources) {

@@ -3,8 +3,8 @@
 // closes the next install raises initialDataSet again.
 
 #include "modelfixture_p.h"
-#include "projectgenerator.h"
 #include "source.h"
+#include "testproject.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -50,21 +50,16 @@ void TestModelReload::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("seeded.tpj"));
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = Sources;
     size.motifs = Motifs;
     size.codings = 60;
     size.memos = 5;
-    size.answerLength = 200;
     size.metadataKeys = 1;
     size.groups = 2;
     size.chatMessages = 3;
-    tessaro::bench::generateProject(path.toStdString(), size);
-    m_project = QJsonObject{{QStringLiteral("name"), path}};
-
-    DataHelper &helper = TPJFile::instance()->dataHelper();
-    QVERIFY(helper.connectToServer(false));
-    QVERIFY(helper.openProject(m_project));
+    m_project = generateTestProject(path, size);
+    QVERIFY(openTestProject(TPJFile::instance()->dataHelper(), m_project));
 }
 
 void TestModelReload::cleanupTestCase()

@@ -179,8 +179,10 @@ QtObject {
         showHierarchyViewForMotif = -1
     }
 
+    // A place outside the list (an index below 0 or not below the count, as a delegate asks
+    // while its row is going away) is the corner (0, 0).
     function getAutoposition(index, totalCount) {
-        if (index < 0)
+        if (index < 0 || index >= totalCount)
             return { x: 0, y: 0 }
         if (totalCount >= 1 && totalCount <= 12) {
             var position = _autopositionArray[totalCount - 1][index]

@@ -1,7 +1,7 @@
 // Questions and answers through the session against the real local service: the answer maps
 // and their cache, the question order, removals and excerpts.
 
-#include "projectgenerator.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QTemporaryDir>
@@ -67,8 +67,7 @@ void TestSessionAnswers::initTestCase()
     size.motifs = 5;
     size.codings = 5;
     size.answerLength = 40;
-    tessaro::bench::generateProject(path.toStdString(), size);
-    m_project = QJsonObject{{QStringLiteral("name"), path}};
+    m_project = generateTestProject(path, size);
     TPJFile *session = TPJFile::instance();
     session->init();
     QVERIFY(session->dataHelper().connectToServer(false));

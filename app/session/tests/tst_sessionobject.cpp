@@ -4,7 +4,7 @@
 
 #include "batchoperationmanager.h"
 #include "dataaccess.h"
-#include "projectgenerator.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>
@@ -79,7 +79,7 @@ void TestSessionObject::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString path = m_dir.filePath(QStringLiteral("session.tpj"));
-    tessaro::bench::ProjectSize size;
+    tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = Sources;
     size.questions = Questions;
     size.motifs = 20;
@@ -89,14 +89,11 @@ void TestSessionObject::initTestCase()
     size.metadataKeys = Keys;
     size.groups = 2;
     size.chatMessages = 3;
-    tessaro::bench::generateProject(path.toStdString(), size);
-    m_project = QJsonObject{{QStringLiteral("name"), path}};
+    m_project = generateTestProject(path, size);
 
     TPJFile *session = TPJFile::instance();
     session->init();
-    DataHelper &helper = session->dataHelper();
-    QVERIFY(helper.connectToServer(false));
-    QVERIFY(helper.openProject(m_project));
+    QVERIFY(openTestProject(session->dataHelper(), m_project));
     session->getMotifModel()->asyncReload();
     emit session->fileOpened();
     // The answers arrive with their reply; every other model loaded inside the emission.

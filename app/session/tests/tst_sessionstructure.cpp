@@ -1,7 +1,7 @@
 // Metadata, groups and shortcut keys through the session against the real local service.
 
 #include "batchoperationmanager.h"
-#include "projectgenerator.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>
@@ -62,8 +62,7 @@ void TestSessionStructure::initTestCase()
     size.codings = 5;
     size.answerLength = 20;
     size.metadataKeys = 0;
-    tessaro::bench::generateProject(path.toStdString(), size);
-    m_project = QJsonObject{{QStringLiteral("name"), path}};
+    m_project = generateTestProject(path, size);
     TPJFile *session = TPJFile::instance();
     session->init();
     QVERIFY(session->dataHelper().connectToServer(false));

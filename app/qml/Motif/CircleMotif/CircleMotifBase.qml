@@ -38,7 +38,12 @@ Rectangle {
                                            ? dataSource.highlightsCount : 0
     property string codingText: ""
     property bool underlineTitle: false
+    // The path of this circle's children, set by the delegates; the hit test searches it.
+    property Item circlePath: null
+    // Whether this circle is being dragged over the drop areas.
+    property bool dragActive: false
     property bool haloOn: false
+    readonly property bool haloBlinking: haloTimer.running
     readonly property bool titleHighlighted: hovered || level === 0
     readonly property real borderWidth: Units.dp(2)
 
@@ -47,6 +52,11 @@ Rectangle {
         var total = tpjFile.highlightsCountForMotifWithChildren(motifId)
         codingText = own !== total ? "%1 (%2)".arg(highlightsCount).arg(total)
                                    : "%1".arg(highlightsCount)
+    }
+
+    // Drops the circle where it is being dragged; the drop areas handle it.
+    function dropDrag() {
+        return Drag.drop()
     }
 
     function openContextMenu() {
@@ -67,6 +77,7 @@ Rectangle {
         GradientStop { position: 1.0; color: Qt.darker(circle.background, 1.5) }
     }
 
+    Drag.active: dragActive
     Drag.keys: ["circle", "motif"]
     Drag.hotSpot.x: width / 2
     Drag.hotSpot.y: height / 2

@@ -34,6 +34,7 @@ Item {
         id: circle
 
         level: 0
+        circlePath: childPath
         dataSource: delegate.dataSource
         canvasScale: delegate.canvasScale
         canvasXAuto: delegate.autoposition.x
@@ -85,7 +86,7 @@ Item {
         },
         State {
             name: "circleDropActive"
-            when: delegate.dropArea !== null && delegate.dropArea.circleDragActive
+            when: delegate.dropArea !== null && delegate.dropArea.containsCircleDrag
                   && delegate.dropArea.level0Motif === circle
                   && delegate.dropArea.level1Motif === null
                   && tpjFile.canReparent(delegate.dropArea.draggedMotifId, circle.motifId)
@@ -94,7 +95,7 @@ Item {
         },
         State {
             name: "textDragActive"
-            when: delegate.dropArea !== null && delegate.dropArea.textDragActive
+            when: delegate.dropArea !== null && delegate.dropArea.containsTextDrag
                   && delegate.dropArea.level0Motif === circle
                   && delegate.dropArea.level1Motif === null
             PropertyChanges { target: delegate; z: 1 }

@@ -10,10 +10,10 @@ Item {
     property var dropArea: null
     property bool showNumberOfCodings: CentralManager.showNumberOfCodingsInMotifs
     readonly property int motifId: circle.motifId
-    readonly property bool _textDragActive: dropArea !== null && dropArea.textDragActive
+    readonly property bool _textDragActive: dropArea !== null && dropArea.containsTextDrag
                                             && dropArea.level1Motif === circle
                                             && dropArea.level2Motif === null
-    readonly property bool _circleDropActive: dropArea !== null && dropArea.circleDragActive
+    readonly property bool _circleDropActive: dropArea !== null && dropArea.containsCircleDrag
                                               && dropArea.level1Motif === circle
                                               && dropArea.level2Motif === null
                                               && tpjFile.canReparent(dropArea.draggedMotifId,
@@ -32,6 +32,7 @@ Item {
         id: circle
 
         level: 1
+        circlePath: childPath
         dataSource: delegate.dataSource
         showNumberOfCodings: delegate.showNumberOfCodings
         expanded: delegate._expanded
@@ -57,7 +58,7 @@ Item {
             showNumberOfCodings: delegate.showNumberOfCodings
             hovered: (delegate.mouseArea !== null && delegate.mouseArea.level2Motif === grandchild)
                      || (delegate.dropArea !== null && delegate.dropArea.level2Motif === grandchild)
-            background: delegate.dropArea !== null && delegate.dropArea.textDragActive
+            background: delegate.dropArea !== null && delegate.dropArea.containsTextDrag
                         && delegate.dropArea.level2Motif === grandchild ? "grey" : model.color
         }
 

@@ -241,6 +241,9 @@ Item {
                     width: Math.min(parent.width, parent.height)
                     height: width
                     source: screen.hosted("Motif/Views/Overlap/MotifOverlapView.qml")
+                    onLoaded: item.partialAnswersPanel = Qt.binding(function () {
+                        return partialAnswersPanel.item
+                    })
                 }
 
                 Loader {
@@ -249,6 +252,15 @@ Item {
                             && CentralManager.showHierarchyViewForMotif > 0
                     anchors.fill: parent
                     source: screen.hosted("Motif/Views/Hierarchy/MotifHierarchyView.qml")
+                    onLoaded: {
+                        item.canvasScale = Qt.binding(function () { return screen.zoom })
+                        item.partialAnswersPanel = Qt.binding(function () {
+                            return partialAnswersPanel.item
+                        })
+                        item.metadataSummaryPanel = Qt.binding(function () {
+                            return summaryPanel.item
+                        })
+                    }
                 }
 
                 ScrollView {
@@ -257,7 +269,10 @@ Item {
                     objectName: "canvasScroll"
                     anchors.fill: parent
                     visible: !CentralManager.showingOverlapOrHierarchy
+                    // No scrolling while a circle or a text is dragged over the canvas.
                     flickableItem.interactive: screen.interactiveFlickable
+                                               && !(canvasMouseArea.item && canvasMouseArea.item.circleDragActive)
+                                               && !(canvasDropArea.item && canvasDropArea.item.containsDrag)
 
                     Item {
                         id: canvas
@@ -295,14 +310,34 @@ Item {
                             scale: screen.zoom
 
                             Loader {
+                                id: canvasMouseArea
+
                                 objectName: "canvasMouseArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasMouseArea.qml")
+                                onLoaded: item.canvasContainer = content
                             }
                             Loader {
+                                id: canvasDropArea
+
                                 objectName: "canvasDropArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasDropArea.qml")
+                                onLoaded: {
+                                    item.canvasContainer = content
+                                    item.mouseArea = canvasMouseArea.item
+                                    if (canvasMouseArea.item)
+                                        canvasMouseArea.item.dropArea = item
+                                }
+                            }
+                            Rectangle {
+                                objectName: "circleDragVeil"
+                                anchors.fill: parent
+                                z: 1.5
+                                color: "white"
+                                opacity: 0.3
+                                visible: canvasMouseArea.item !== null
+                                         && canvasMouseArea.item.circleDragActive === true
                             }
                             Loader {
                                 id: motifsModel
@@ -313,10 +348,24 @@ Item {
                             Repeater {
                                 model: motifsModel.item
                                 delegate: Loader {
+                                    id: level0Loader
+
                                     readonly property var autoPosition:
                                         CentralManager.getAutoposition(index, motifsModel.item.count)
+                                    readonly property var row: model
                                     asynchronous: true
                                     source: screen.hosted("Motif/CircleMotif/CircleMotifLevel0Delegate.qml")
+                                    onLoaded: {
+                                        item.width = Qt.binding(function () { return content.width })
+                                        item.height = Qt.binding(function () { return content.height })
+                                        item.dataSource = level0Loader.row
+                                        item.autoposition = Qt.binding(function () {
+                                            return level0Loader.autoPosition
+                                        })
+                                        item.canvasScale = Qt.binding(function () { return screen.zoom })
+                                        item.mouseArea = canvasMouseArea.item
+                                        item.dropArea = canvasDropArea.item
+                                    }
                                 }
                             }
                         }

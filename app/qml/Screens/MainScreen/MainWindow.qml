@@ -298,6 +298,22 @@ TessaroWindow {
         when: mainScreen.item !== null && toolBar.item !== null
     }
 
+    // The tool bar's query buttons act on the query screen while it is shown, which keeps the
+    // tool bar's height free at its top.
+    Binding {
+        target: toolBar.item
+        property: "currentItem"
+        value: stack.currentItem === queryScreen ? queryScreen.item : null
+        when: toolBar.item !== null
+    }
+
+    Binding {
+        target: queryScreen.item
+        property: "actionHeight"
+        value: toolBar.height
+        when: queryScreen.item !== null && toolBar.item !== null
+    }
+
     Loader {
         id: queryScreen
 

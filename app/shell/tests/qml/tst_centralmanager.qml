@@ -16,6 +16,9 @@ TestCase {
     function test_autoposition_data() {
         return [
             { tag: "negative index", index: -1, count: 3, x: 0, y: 0 },
+            { tag: "index at the count", index: 3, count: 3, x: 0, y: 0 },
+            { tag: "index past a grid's count", index: 20, count: 13, x: 0, y: 0 },
+            { tag: "no motifs", index: 0, count: 0, x: 0, y: 0 },
             { tag: "1 of 1", index: 0, count: 1, x: 350, y: 262.5 },
             { tag: "2 of 2", index: 1, count: 2, x: 560, y: 262.5 },
             { tag: "3 of 3", index: 2, count: 3, x: 350, y: 420 },
