@@ -10,6 +10,7 @@
 // compiled before the clock starts.
 
 #include "benchsupport.h"
+#include "framewait.h"
 #include "modelinstantiator.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
@@ -126,18 +127,6 @@ Window {
 }
 )";
 
-// Runs events until the window has shown its next frame (at most ten seconds).
-bool waitForFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QObject::connect(&bound, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    bound.start(10000);
-    return loop.exec() == 0;
-}
-
 // Runs events until every level-0 delegate has loaded (at most thirty seconds).
 bool waitForDelegates(QObject *window, int count)
 {
@@ -166,7 +155,7 @@ double showOnce(QQmlComponent &host, bool canvas, int delegates)
     window->show();
     if (canvas && !waitForDelegates(window, delegates))
         return -1;
-    if (!waitForFrame(window))
+    if (!waitForFrame(window, 10000))
         return -1;
     const double elapsed = millisecondsSince(start);
     if (!qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
