@@ -10,6 +10,7 @@
 
 #include "apphelper.h"
 #include "benchsupport.h"
+#include "framewait.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
@@ -35,18 +36,6 @@ namespace {
 constexpr int Runs = 50;
 
 void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-// Runs events until the window has shown its next frame (at most two seconds).
-bool waitForFrame(QQuickWindow *window)
-{
-    QEventLoop loop;
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QObject::connect(&bound, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    bound.start(2000);
-    return loop.exec() == 0;
-}
 
 std::unique_ptr<QObject> create(QQmlComponent &component)
 {

@@ -501,6 +501,38 @@ Item {
             }
         }
 
+        function test_circleMenu_data() {
+            return [
+                { tag: "with the right to write", enabled: true },
+                { tag: "read-only", enabled: false }
+            ]
+        }
+
+        function test_circleMenu(data) {
+            CentralManager.canMutate = data.enabled
+            var point = centre(5)
+            hover(point)
+            tryCompare(canvasMouse, "level0MotifId", 5)
+            mouseClick(host, point.x, point.y, Qt.RightButton)
+            var epsilon = circle(5)
+            verify(epsilon.showContextMenu)
+            var menu = epsilon._menu
+            tryCompare(menu, "__popupVisible", true)
+            var texts = [], enabled = []
+            for (var i = 0; i < menu.items.length; ++i) {
+                if (menu.items[i].text !== undefined && menu.items[i].text !== "") {
+                    texts.push(menu.items[i].text)
+                    enabled.push(menu.items[i].enabled)
+                }
+            }
+            compare(texts, ["Overview", "Overlap", "Edit", "Merge", "Duplicate", "Delete"])
+            var e = data.enabled
+            compare(enabled, [true, true, e, e, e, e])
+            menu.__dismissMenu()
+            tryCompare(epsilon, "showContextMenu", false)
+            compare(undoManager.calls.length, 0)
+        }
+
         function test_doubleClickOpensOverview() {
             var point = centre(6)
             hover(point)

@@ -43,6 +43,8 @@ Rectangle {
     // Whether this circle is being dragged over the drop areas.
     property bool dragActive: false
     property bool haloOn: false
+    // The circle's menu, made when it is first opened: a canvas has many circles.
+    property Menu _menu: null
     readonly property bool haloBlinking: haloTimer.running
     readonly property bool titleHighlighted: hovered || level === 0
     readonly property real borderWidth: Units.dp(2)
@@ -61,7 +63,9 @@ Rectangle {
 
     function openContextMenu() {
         showContextMenu = true
-        circleMenu.popup()
+        if (_menu === null)
+            _menu = menuComponent.createObject(circle)
+        _menu.popup()
     }
 
     width: 2 * scaledR
@@ -86,10 +90,7 @@ Rectangle {
         name: "destroyed"
     }
 
-    onHighlightsCountChanged: {
-        updateCodingText()
-        CentralManager.notifyHighlightsCountChanged()
-    }
+    onHighlightsCountChanged: updateCodingText()
     onMotifIdChanged: updateCodingText()
     Component.onCompleted: {
         updateCodingText()
@@ -109,6 +110,18 @@ Rectangle {
         function onShowPreferencesDialogForMotifChanged() {
             if (CentralManager.showPreferencesDialogForMotif === -1 && haloTimer.running)
                 haloStopTimer.start()
+        }
+    }
+
+    // A count that changes on the row itself (a reload of the counts) tells every circle; a
+    // row handed to a circle that is being set up tells nobody.
+    Connections {
+        target: circle.dataSource !== undefined && circle.dataSource !== null
+                && circle.dataSource.objectName !== undefined ? circle.dataSource : null
+        ignoreUnknownSignals: true
+
+        function onHighlightsCountChanged() {
+            CentralManager.notifyHighlightsCountChanged()
         }
     }
 
@@ -216,41 +229,45 @@ Rectangle {
         opacity: titleText.opacity
     }
 
-    Menu {
-        id: circleMenu
+    Component {
+        id: menuComponent
 
-        onAboutToHide: circle.showContextMenu = false
+        Menu {
+            id: circleMenu
 
-        MenuItem {
-            text: qsTr("Overview")
-            onTriggered: CentralManager.showHierarchyViewForMotif = circle.motifId
-        }
-        MenuItem {
-            text: qsTr("Overlap")
-            onTriggered: CentralManager.showOverlapViewForMotifId = circle.motifId
-        }
-        MenuSeparator {}
-        MenuItem {
-            text: qsTr("Edit")
-            enabled: CentralManager.canMutate
-            onTriggered: CentralManager.showPreferencesDialogForMotif = circle.motifId
-        }
-        MenuSeparator {}
-        MenuItem {
-            text: qsTr("Merge")
-            enabled: CentralManager.canMutate
-            onTriggered: CentralManager.showMergeDialogForMotifId = circle.motifId
-        }
-        MenuItem {
-            text: qsTr("Duplicate")
-            enabled: CentralManager.canMutate
-            onTriggered: undoManager.duplicateMotif(circle.motifId)
-        }
-        MenuSeparator {}
-        MenuItem {
-            text: qsTr("Delete")
-            enabled: CentralManager.canMutate
-            onTriggered: undoManager.deleteMotif(circle.motifId)
+            onAboutToHide: circle.showContextMenu = false
+
+            MenuItem {
+                text: qsTr("Overview")
+                onTriggered: CentralManager.showHierarchyViewForMotif = circle.motifId
+            }
+            MenuItem {
+                text: qsTr("Overlap")
+                onTriggered: CentralManager.showOverlapViewForMotifId = circle.motifId
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: qsTr("Edit")
+                enabled: CentralManager.canMutate
+                onTriggered: CentralManager.showPreferencesDialogForMotif = circle.motifId
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: qsTr("Merge")
+                enabled: CentralManager.canMutate
+                onTriggered: CentralManager.showMergeDialogForMotifId = circle.motifId
+            }
+            MenuItem {
+                text: qsTr("Duplicate")
+                enabled: CentralManager.canMutate
+                onTriggered: undoManager.duplicateMotif(circle.motifId)
+            }
+            MenuSeparator {}
+            MenuItem {
+                text: qsTr("Delete")
+                enabled: CentralManager.canMutate
+                onTriggered: undoManager.deleteMotif(circle.motifId)
+            }
         }
     }
 }

@@ -1,7 +1,9 @@
 import QtQuick 2.15
 import Tessaro 1.4
 
-// The children of one motif spread evenly on an ellipse around its circle.
+// The children of one motif spread evenly on an ellipse around its circle. Until it knows its
+// motif (a delegate gets its row after it is made) it shows nothing: the proxy would otherwise
+// hold every top-level motif.
 PathView {
     id: path
 
@@ -9,11 +11,12 @@ PathView {
     property int level: 0
     property int parentMotifId: -1
     property bool expanded: false
-
-    interactive: false
-    model: MotifProxyModel {
+    readonly property MotifProxyModel childMotifs: MotifProxyModel {
         parentMotifId: path.parentMotifId
     }
+
+    interactive: false
+    model: parentMotifId > 0 ? childMotifs : null
     path: Ellipse {
         width: path.width
         height: path.height
