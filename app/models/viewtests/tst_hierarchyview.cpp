@@ -67,6 +67,7 @@ private slots:
     void clicksSelectAndSetTheParentForNew();
     void noBindingsLeavesThePanels();
     void menuOfEachCircle();
+    void toolTipFollowsTheHoveredCircle();
     void textDropCodesTheCircle();
     void newChildBelowIsScrolledIntoView();
     void connectorsAndPicture();
@@ -238,6 +239,28 @@ void TestHierarchyView::menuOfEachCircle()
     QCOMPARE(childDelete->property("enabled").toBool(), false);
     QCOMPARE(childEdit->property("enabled").toBool(), false);
     QMetaObject::invokeMethod(m_root, "setCanMutate", Q_ARG(QVariant, true));
+}
+
+void TestHierarchyView::toolTipFollowsTheHoveredCircle()
+{
+    QObject *tip = view()->property("toolTip").value<QObject *>();
+    QVERIFY(tip);
+    // Inside the circle of the fourth row (F): the tip at that point of the circle, 20 to the left
+    // and 3 rows of 60 down.
+    QQuickItem *hovered = circle(6);
+    const QPoint inside = centreOf(hovered);
+    QTest::mouseMove(m_window, inside - QPoint(3, 3));
+    QTest::mouseMove(m_window, inside);
+    QTRY_COMPARE(tip->property("motifId").toInt(), 6);
+    const QPointF local = hovered->mapFromScene(QPointF(inside));
+    QCOMPARE(tip->property("x").toReal(), local.x() - 20);
+    QCOMPARE(tip->property("y").toReal(), local.y() + 3 * 60);
+    QTRY_VERIFY(tip->property("visible").toBool());
+
+    // Leaving the circle hides it.
+    QTest::mouseMove(m_window, QPoint(20, inside.y()));
+    QTRY_COMPARE(tip->property("motifId").toInt(), -1);
+    QTRY_VERIFY(!tip->property("visible").toBool());
 }
 
 void TestHierarchyView::textDropCodesTheCircle()
