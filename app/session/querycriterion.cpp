@@ -47,21 +47,18 @@ QueryCriterion::QueryCriterion(const QVariantMap &criterion)
     m_valid = !m_property.isEmpty() && m_value.isValid();
 }
 
-void QueryCriterion::executeQuery(const DataHelper &dataHelper)
+QString QueryCriterion::queryText() const
 {
     const auto field = fields.constFind(m_property);
     const bool metadata = field == fields.constEnd();
-    const QString fieldName = metadata ? QStringLiteral("value") : *field;
-    const int keyId = metadata ? m_property.toInt() : -1;
-    m_results.append(queryRows(dataHelper, fieldName, m_operator, m_value.toString(), keyId));
+    return MotifQuery::findWithHighlightsAndCriteria(metadata ? QStringLiteral("value") : *field,
+                                                     m_operator, m_value.toString(),
+                                                     metadata ? m_property.toInt() : -1);
 }
 
-QVariantList QueryCriterion::queryRows(const DataHelper &dataHelper, const QString &fieldName,
-                                       const QString &op, const QString &value, int keyId)
+void QueryCriterion::executeQuery(const DataHelper &dataHelper)
 {
-    return rowsOfAnswer(
-        dataHelper.rawQuery(MotifQuery::findWithHighlightsAndCriteria(fieldName, op, value, keyId),
-                            QLatin1String(ResultKey)));
+    m_results.append(rowsOfAnswer(dataHelper.rawQuery(queryText(), QLatin1String(ResultKey))));
 }
 
 QVariantList QueryCriterion::rowsOfAnswer(const QJsonValue &answer)

@@ -37,14 +37,13 @@ public:
     const QVariantList &results() const { return m_results; }
     void setResults(const QVariantList &results) { m_results = results; }
 
+    // The text of the criterion's request: the criteria query for its field, operator and
+    // value (with the key id of a metadata criterion); without arguments, so every coding of
+    // every motif, when the value is empty.
+    QString queryText() const;
     // Sends the criterion's request, waiting for the answer, and appends its rows to the
     // results; a refused or failed request appends none.
     void executeQuery(const DataHelper &dataHelper);
-
-    // The rows of the criteria query for field, operator and value (no arguments, so every
-    // coding of every motif, when one of them is empty), in the service's order.
-    static QVariantList queryRows(const DataHelper &dataHelper, const QString &fieldName,
-                                  const QString &op, const QString &value, int keyId);
     // The rows of an answer's "motifQueryListWithHighlightsAndCriteria" value; anything but an
     // array gives none.
     static QVariantList rowsOfAnswer(const QJsonValue &answer);

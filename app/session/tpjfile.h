@@ -91,8 +91,6 @@ public:
     QString decrypt(const QByteArray &data, bool force) const override;
     // The text of the question with that id in the question list; empty when there is none.
     QString questionText(int questionId) const override;
-    // The title of the source with that id in the source list; empty when there is none.
-    Q_INVOKABLE QString sourceTitle(int sourceId) const override;
 
     // The service client of the session.
     DataHelper &dataHelper() { return m_dataHelper; }
@@ -108,6 +106,10 @@ public:
     // A copy of the source with that id; -1 gives an empty source, an unknown id (or no source
     // list yet) the list's invalid source.
     Q_INVOKABLE Source source(int sourceId) const;
+    // Whether the source list holds a valid source with that id.
+    Q_INVOKABLE bool sourceExists(int sourceId) const;
+    // The title of the source with that id in the source list; empty when there is none.
+    Q_INVOKABLE QString sourceTitle(int sourceId) const override;
     // The row inside the source model (its invalid source for -1 or an unknown id); valid only
     // while the row is neither removed nor replaced, so never held across a service call.
     const Source &sourceRef(int id) const;
@@ -142,9 +144,6 @@ public:
     Q_INVOKABLE QList<Memo> memos(int sourceId, int questionId) const;
 
     Q_INVOKABLE int totalHighlightsCount() const;
-
-    // Whether the source list holds a valid source with that id.
-    Q_INVOKABLE bool sourceExists(int sourceId) const;
 
     // The largest number of codings of any one motif; 0 without an open, readable project.
     Q_INVOKABLE int maxHighlightsCount() const;
@@ -191,29 +190,6 @@ public:
     Q_INVOKABLE QVariantList hierarchyModelForMotif(const QVariant &motifId) const;
     // The canvas positions of the top-level motifs, each once.
     QList<QPoint> motifPositionsOfMotifsWithoutParent() const;
-
-    // Saves the motif and waits; on success updates the motif model and emits newMotifAdded for
-    // this client's newest motif, then motifUpdated.
-    Q_INVOKABLE void saveMotif(const Motif &motif);
-    // The changes below are sent without waiting; their effect comes back as a push.
-    // -1 in every case.
-    Q_INVOKABLE int saveHighlight(const Highlight &data);
-    // -1 in every case.
-    Q_INVOKABLE int saveMemo(const Memo &data);
-    // -1 in every case.
-    Q_INVOKABLE int saveSource(const Source &source);
-    // False for an invalid coding (nothing sent); otherwise whether the removal was sent.
-    Q_INVOKABLE bool deleteHighlight(const Highlight &highlight);
-    // False for an invalid memo (nothing sent); otherwise true.
-    Q_INVOKABLE bool deleteMemo(const Memo &memo);
-    // True in every case; an id that the source model lacks sends nothing.
-    Q_INVOKABLE bool deleteSource(int id);
-    Q_INVOKABLE bool batchSaveHighlights(const QList<Highlight> &highlights);
-    Q_INVOKABLE bool batchDeleteHighlights(const QList<Highlight> &highlights);
-    Q_INVOKABLE bool batchSaveMemos(const QList<Memo> &memos);
-    Q_INVOKABLE bool batchDeleteMemos(const QList<Memo> &memos);
-    // True in every case; the motif model changes when the push arrives.
-    bool deleteMotif(const Motif &motif);
 
     // The answer maps (answerId, questionId, sourceId, question, author, timestamp and the
     // plain answer) of the source's answers, in question order, from the service.
@@ -263,6 +239,16 @@ public:
     // The source's metadata links joined with key and value, for the report.
     QVariantList metadataForReport(const QVariant &sourceId) const;
 
+    // Saves the motif and waits; on success updates the motif model and emits newMotifAdded for
+    // this client's newest motif, then motifUpdated.
+    Q_INVOKABLE void saveMotif(const Motif &motif);
+    // The changes below are sent without waiting; their effect comes back as a push.
+    // -1 in every case.
+    Q_INVOKABLE int saveHighlight(const Highlight &data);
+    // -1 in every case.
+    Q_INVOKABLE int saveMemo(const Memo &data);
+    // -1 in every case.
+    Q_INVOKABLE int saveSource(const Source &source);
     // Queues the answer; the stored row comes back as a push. Returns -1.
     Q_INVOKABLE int saveAnswer(const QuestionAnswer &answer);
     // With async (the default) sends the question without waiting and returns -1; otherwise
@@ -280,6 +266,12 @@ public:
     Q_INVOKABLE int saveMotifGroup(const MotifGroup &model);
     Q_INVOKABLE int saveMetadataValue(const SourceMetadataValue &model);
     Q_INVOKABLE int saveChatMessage(const ChatMessage &model);
+    // False for an invalid coding (nothing sent); otherwise whether the removal was sent.
+    Q_INVOKABLE bool deleteHighlight(const Highlight &highlight);
+    // False for an invalid memo (nothing sent); otherwise true.
+    Q_INVOKABLE bool deleteMemo(const Memo &memo);
+    // True in every case; an id that the source model lacks sends nothing.
+    Q_INVOKABLE bool deleteSource(int id);
     // Queues the removal of a known answer; nothing for an unknown id.
     Q_INVOKABLE bool deleteAnswer(int answerId);
     // Queues the removal of a known question; nothing for an unknown id. Returns true.
@@ -291,6 +283,12 @@ public:
     // Whether the removal was handed to the connection.
     Q_INVOKABLE bool deleteMetadataValue(const SourceMetadataValue &model);
     Q_INVOKABLE bool deleteChatMessage(const ChatMessage &model);
+    Q_INVOKABLE bool batchSaveHighlights(const QList<Highlight> &highlights);
+    Q_INVOKABLE bool batchDeleteHighlights(const QList<Highlight> &highlights);
+    Q_INVOKABLE bool batchSaveMemos(const QList<Memo> &memos);
+    Q_INVOKABLE bool batchDeleteMemos(const QList<Memo> &memos);
+    // True in every case; the motif model changes when the push arrives.
+    bool deleteMotif(const Motif &motif);
     // Saves a project preference synchronously; true when the service reported no error.
     Q_INVOKABLE bool savePreference(const QString &key, const QVariant &value);
     // The stored value of the preference, or defaultValue when there is none.

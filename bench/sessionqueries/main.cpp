@@ -9,7 +9,6 @@
 #include "bareserviceclient.h"
 #include "benchsupport.h"
 #include "localproject.h"
-#include "motifquery.h"
 #include "projectgenerator.h"
 #include "querycriterion.h"
 #include "tpjfile.h"
@@ -25,7 +24,7 @@
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 3;
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -106,15 +105,8 @@ int main(int argc, char **argv)
         criterion("1", "=", "Value 2", " AND"),
     };
     QStringList texts;
-    for (const QVariant &value : criteria) {
-        const QueryCriterion parsed(value.toMap());
-        const auto field = QueryCriterion::fields.constFind(parsed.property());
-        const bool metadata = field == QueryCriterion::fields.constEnd();
-        texts.append(
-            MotifQuery::findWithHighlightsAndCriteria(metadata ? QStringLiteral("value") : *field,
-                                                      parsed.op(), parsed.value().toString(),
-                                                      metadata ? parsed.property().toInt() : -1));
-    }
+    for (const QVariant &value : criteria)
+        texts.append(QueryCriterion(value.toMap()).queryText());
     BareServiceClient bare;
     if (!bare.start() || !bare.openProject(path))
         return fail("cannot open the bare side's project");

@@ -1,7 +1,7 @@
 #pragma once
 
 // Found beside this header for the tests that link no project testkit.
-#include "../../testsupport/projectfixture.h"
+#include "../../testsupport/testproject.h"
 #include "connection.h"
 #include "datahelper.h"
 #include "projectcontext.h"

@@ -4,7 +4,7 @@
 // two sources with one answer each and no motifs, open on the real local service.
 
 // Found beside this header for the tests that link no project testkit.
-#include "../../testsupport/projectfixture.h"
+#include "../../testsupport/testproject.h"
 #include "dataaccess.h"
 #include "highlight.h"
 #include "motif.h"

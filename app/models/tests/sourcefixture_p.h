@@ -4,7 +4,7 @@
 // with its own sources, answers and codings, and opens on the session's models.
 
 // Found beside this header for the tests that link no project testkit.
-#include "../../testsupport/projectfixture.h"
+#include "../../testsupport/testproject.h"
 #include "dataaccess.h"
 #include "highlight.h"
 #include "questionanswer.h"

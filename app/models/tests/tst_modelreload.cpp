@@ -3,8 +3,8 @@
 // closes the next install raises initialDataSet again.
 
 #include "modelfixture_p.h"
-#include "projectfixture.h"
 #include "source.h"
+#include "testproject.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>

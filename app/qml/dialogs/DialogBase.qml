@@ -55,8 +55,11 @@ Item {
         show()
     }
     Component.onDestruction: {
-        if (_shown)
-            CentralManager.overlayCount -= 1
+        if (!_shown)
+            return
+        // A dialog may still close itself after this, from a call that removed it.
+        _shown = false
+        CentralManager.overlayCount -= 1
     }
 
     Rectangle {

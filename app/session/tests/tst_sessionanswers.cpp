@@ -1,7 +1,7 @@
 // Questions and answers through the session against the real local service: the answer maps
 // and their cache, the question order, removals and excerpts.
 
-#include "projectfixture.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QTemporaryDir>

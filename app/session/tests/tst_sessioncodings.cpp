@@ -5,7 +5,7 @@
 
 #include "batchoperationmanager.h"
 #include "connection.h"
-#include "projectfixture.h"
+#include "testproject.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
 
@@ -281,18 +281,27 @@ void TestSessionCodings::callsThatSendNothing()
 {
     TPJFile *session = TPJFile::instance();
     QVERIFY(session->isOpened());
-    // Every frame that reaches the connection; a request that was sent is answered by one.
-    int frames = 0;
+    // The numbers of the frames that reach the connection; a request that was sent is answered
+    // by one.
+    QList<int> frames;
     QMetaObject::Connection counter = connect(
         session->dataHelper().connection()->webSocketHandler(), &WebSocketHandler::messageReceived,
-        this, [&frames] { ++frames; }, Qt::QueuedConnection);
-    const auto framesAfterOneRead = [&] {
-        // The service answers in order: once this request's answer is in, every earlier one is.
-        session->dataHelper().connection()->sendAndWaitForResponse(
-            QStringLiteral("{sourceQueryList{id}}"));
-        QTest::qWait(100);
-        return frames;
+        this, [&frames](int msgId) { frames.append(msgId); }, Qt::QueuedConnection);
+    int counted = 0;
+    // The frames since the previous call, this call's own request included. The service answers
+    // in order: once this request's frame is in, every earlier one is.
+    const auto framesWithOneRequest = [&] {
+        const int msgId = session->dataHelper()
+                              .connection()
+                              ->sendAndWaitForResponse(QStringLiteral("{sourceQueryList{id}}"))
+                              .msgId();
+        if (!QTest::qWaitFor([&] { return frames.contains(msgId); }))
+            return -1;
+        const int since = frames.size() - counted;
+        counted = frames.size();
+        return since;
     };
+    framesWithOneRequest();
 
     QVERIFY(!session->highlight(-1).isValid());
     QCOMPARE(session->source(-1).sourceId(), Source().sourceId());
@@ -300,12 +309,11 @@ void TestSessionCodings::callsThatSendNothing()
     QVERIFY(session->deleteSource(12345));
     QVERIFY(!session->deleteHighlight(Highlight()));
     QCOMPARE(session->sourceTitle(12345), QString());
-    QCOMPARE(framesAfterOneRead(), 1);
+    QCOMPARE(framesWithOneRequest(), 1);
 
     session->close();
     QVERIFY(!session->isOpened());
-    QCoreApplication::processEvents();
-    frames = 0;
+    framesWithOneRequest();
     QVERIFY(!session->memo(5).isValid());
     // A valid memo is "removed" with no project open: true, nothing sent.
     QVERIFY(session->deleteMemo(note()));
@@ -319,7 +327,7 @@ void TestSessionCodings::callsThatSendNothing()
     QVERIFY(session->memos(1).isEmpty());
     QVERIFY(session->memos(1, 1).isEmpty());
     QCOMPARE(session->maxHighlightsCount(), 0);
-    QCOMPARE(framesAfterOneRead(), 1);
+    QCOMPARE(framesWithOneRequest(), 1);
     disconnect(counter);
 }
 

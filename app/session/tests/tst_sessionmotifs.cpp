@@ -5,7 +5,7 @@
 
 #include "dataaccess.h"
 #include "idmanager.h"
-#include "projectfixture.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>

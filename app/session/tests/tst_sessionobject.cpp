@@ -4,7 +4,7 @@
 
 #include "batchoperationmanager.h"
 #include "dataaccess.h"
-#include "projectfixture.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>

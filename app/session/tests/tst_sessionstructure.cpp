@@ -1,7 +1,7 @@
 // Metadata, groups and shortcut keys through the session against the real local service.
 
 #include "batchoperationmanager.h"
-#include "projectfixture.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>

@@ -1,23 +1,34 @@
+#include "apphelper.h"
 #include "buildsettings.h"
+#include "cloudstandin.h"
 #include "startup.h"
 #include "support/guitest.h"
 #include "tpjfile.h"
+#include "websockethandler.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -47,10 +58,71 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Every visible item of that name under `root`.
+QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        found.append(findItems(child, name));
+    }
+    return found;
+}
+
+// The implementation that a dialog base holds: the item of its loader.
+QObject *dialogOf(QQuickItem *base)
+{
+    const QList<QQuickItem *> children = base->childItems();
+    for (QQuickItem *child : children) {
+        const QVariant loaded = child->property("item");
+        if (loaded.isValid() && loaded.value<QObject *>())
+            return loaded.value<QObject *>();
+    }
+    return nullptr;
+}
+
 // The per-user settings that the application reads and writes.
 QSettings userSettings()
 {
     return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
+}
+
+// The recent-projects list as the settings hold it.
+QJsonArray recentFiles()
+{
+    return QJsonDocument::fromJson(userSettings().value(QStringLiteral("recentFiles")).toByteArray())
+        .array();
+}
+
+// The message box that the dialogs show, once it is up.
+QMessageBox *messageBox()
+{
+    QMessageBox *box = nullptr;
+    waitFor(
+        [&] {
+            const auto widgets = QApplication::topLevelWidgets();
+            for (QWidget *widget : widgets) {
+                box = qobject_cast<QMessageBox *>(widget);
+                if (box && box->isVisible())
+                    return true;
+            }
+            box = nullptr;
+            return false;
+        },
+        10000);
+    return box;
+}
+
+// Every message of the run, whatever its category; nothing is printed.
+QStringList g_log;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_log.append(text);
 }
 
 } // namespace
@@ -66,23 +138,40 @@ private slots:
     void createProject();
     void reopenProject();
     void protectedProject();
+    void lockedProject();
+    void failedBackup();
+    void serviceCannotStart();
+    void cloud();
+    void mainScreenFirstRun();
+    void mainScreenSecondRun();
 
 private:
     void chooseFile(const QString &path);
     // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
     // fail or the program does not end.
-    void runApplication(const std::function<void(QQuickWindow *)> &steps);
+    void runApplication(const std::function<void(QQuickWindow *)> &steps,
+                        const std::function<void()> &afterApplicationCreated = {});
     QQuickItem *item(const QString &name);
     void click(const QString &name, bool twice = false);
     void typeInto(const QString &name, const QString &text);
     QString text(const QString &name);
+    // Evaluates a script in the main window's scope (the central manager is reachable there).
+    QVariant evaluate(const QString &script);
+    AppHelper *controller();
+    // The dialog that the main window's dialog base of that name holds.
+    QObject *dialog(const QString &loader);
+    // Waits until the open dialog has come back after a project was opened and closed.
+    void waitForOpenDialog();
 
     QQuickWindow *m_window = nullptr;
 };
 
-void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &steps)
+void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &steps,
+                                 const std::function<void()> &afterApplicationCreated)
 {
     Startup startup(g_argc, g_argv);
+    if (afterApplicationCreated)
+        startup.setAfterApplicationCreated(afterApplicationCreated);
     bool ran = false;
     startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
         QTimer::singleShot(0, qApp, [&] {
@@ -91,7 +180,12 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
                 m_window = root->property("mainWindow").value<QQuickWindow *>();
                 return m_window && m_window->isExposed();
             }));
+
             steps(m_window);
+            // What the window showed when a step failed.
+            if (QTest::currentTestFailed())
+                m_window->grabWindow().save(screenshotPath(
+                    QStringLiteral("failure-%1.png").arg(QTest::currentTestFunction())));
             ran = true;
             QCoreApplication::exit(0);
         });
@@ -130,8 +224,20 @@ void DialogsTest::click(const QString &name, bool twice)
     QQuickItem *target = item(name);
     QVERIFY2(target, qPrintable(name));
     QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(name));
-    const QPoint centre
-        = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    // Layouts settle when the window is polished for a frame: click where the item stays.
+    const auto centreOf = [target] {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    };
+    QPoint centre = centreOf();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        frame.wait(500);
+        const QPoint settled = centreOf();
+        if (settled == centre)
+            break;
+        centre = settled;
+    }
     if (twice)
         QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
     else
@@ -141,6 +247,13 @@ void DialogsTest::click(const QString &name, bool twice)
 void DialogsTest::typeInto(const QString &name, const QString &value)
 {
     click(name);
+    // Keys reach the focused item of the active window only.
+    QQuickItem *target = item(name);
+    QVERIFY(target);
+    if (!waitFor([target] { return target->hasActiveFocus(); }, 2000)) {
+        m_window->requestActivate();
+        QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
+    }
     QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_window, Qt::Key_Backspace);
     for (const char character : value.toLatin1())
@@ -153,11 +266,50 @@ QString DialogsTest::text(const QString &name)
     return target ? target->property("text").toString() : QString();
 }
 
+QVariant DialogsTest::evaluate(const QString &script)
+{
+    QQmlExpression expression(qmlContext(m_window), m_window, script);
+    const QVariant result = expression.evaluate();
+    if (expression.hasError())
+        qFatal("%s", qPrintable(expression.error().toString()));
+    return result;
+}
+
+AppHelper *DialogsTest::controller()
+{
+    return qobject_cast<AppHelper *>(qmlEngine(m_window)
+                                         ->rootContext()
+                                         ->contextProperty(QStringLiteral("appHelper"))
+                                         .value<QObject *>());
+}
+
+QObject *DialogsTest::dialog(const QString &name)
+{
+    // The implementation may still be loading.
+    QObject *found = nullptr;
+    waitFor([&] {
+        QQuickItem *base = findItem(m_window->contentItem(), name);
+        return (found = base ? dialogOf(base) : nullptr) != nullptr;
+    });
+    return found;
+}
+
+void DialogsTest::waitForOpenDialog()
+{
+    QVERIFY(waitFor([&] {
+        QQuickItem *base = item(QStringLiteral("open"));
+        return base && base->opacity() == 1.0;
+    }));
+}
+
 void DialogsTest::createProject()
 {
     QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
     QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
     userSettings().clear();
+    // The introduction has a run of its own (mainScreenFirstRun); here it would cover the
+    // opened project.
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     runApplication([this](QQuickWindow *window) {
         click(QStringLiteral("localButton"));
         QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }));
@@ -185,18 +337,24 @@ void DialogsTest::createProject()
     QCOMPARE(userSettings().value(QStringLiteral("lastAuthor")).toString(), QStringLiteral("Ada"));
 }
 
+// The second run with the first one's settings; the backup of the first run is less than a day
+// old, so there is no new one.
 void DialogsTest::reopenProject()
 {
     QVERIFY(QFile::exists(projectPath()));
+    const QString backupTime = recentFiles().at(0)[QStringLiteral("backup")].toString();
     runApplication([this](QQuickWindow *window) {
         click(QStringLiteral("localButton"));
         QVERIFY(item(QStringLiteral("recentRow0")));
         QCOMPARE(text(QStringLiteral("authorField")), QStringLiteral("Ada"));
         click(QStringLiteral("recentRow0"), true);
-        QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
+        if (!waitFor([] { return TPJFile::instance()->isOpened(); }, 20000))
+            QFAIL(qPrintable(QStringLiteral("not opened: ") + text(QStringLiteral("errorLine"))));
         QVERIFY(findItem(window->contentItem(), QStringLiteral("passwordBox")) == nullptr);
         QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
     });
+    QCOMPARE(recentFiles().size(), 1);
+    QCOMPARE(recentFiles().at(0)[QStringLiteral("backup")].toString(), backupTime);
 }
 
 // A protected project asks for its password: a wrong one is refused and emptied, the right one
@@ -235,6 +393,371 @@ void DialogsTest::protectedProject()
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(waitFor([file] { return file->isOpened(); }, 20000));
         QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + path);
+    });
+}
+
+// A project whose open lock is set asks first; No leaves it closed, Yes opens it. It is opened
+// here as the start-up file, which leaves the list once a project is open.
+void DialogsTest::lockedProject()
+{
+    runApplication([this](QQuickWindow *window) {
+        click(QStringLiteral("localButton"));
+        QVERIFY(item(QStringLiteral("recentList")));
+        TPJFile *file = TPJFile::instance();
+        // Another window's lock: set without this window holding it, so closing keeps it.
+        QVERIFY(file->openProject(QJsonObject{{"name", projectPath()}, {"project_uuid", ""}}, false,
+                                  QString(), true, true));
+        QVERIFY(file->savePreference(QStringLiteral("___db_open_lock"), true));
+        file->close();
+        waitForOpenDialog();
+
+        controller()->setUserInvokedFile(projectPath());
+        const int listed = recentFiles().size();
+        QVERIFY(listed >= 1);
+        QVERIFY(waitFor([&] {
+            return dialog(QStringLiteral("open"))->property("rows").toList().size() == listed + 1;
+        }));
+        const QVariantMap first
+            = dialog(QStringLiteral("open"))->property("rows").toList().first().toMap();
+        QCOMPARE(first.value(QStringLiteral("name")).toString(),
+                 QStringLiteral("<i>User Invoked File</i>"));
+        QCOMPARE(first.value(QStringLiteral("path")).toString(), projectPath());
+
+        for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            // The open waits for the answer in a loop of its own, inside the double click: the
+            // box is answered from a timer that runs in that loop.
+            QString title;
+            QString question;
+            bool awaiting = false;
+            QTimer answerer;
+            answerer.setInterval(50);
+            connect(&answerer, &QTimer::timeout, this, [&] {
+                const auto widgets = QApplication::topLevelWidgets();
+                for (QWidget *widget : widgets) {
+                    auto *box = qobject_cast<QMessageBox *>(widget);
+                    if (!box || !box->isVisible())
+                        continue;
+                    answerer.stop();
+                    title = box->windowTitle();
+                    question = box->text();
+                    awaiting = file->awaitingOpenConfirmation();
+                    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+                    return;
+                }
+            });
+            answerer.start();
+            click(QStringLiteral("recentRow0"), true);
+            QVERIFY(waitFor([&] { return !answerer.isActive(); }, 20000));
+            QCOMPARE(title, QStringLiteral("File Already Opened"));
+            QCOMPARE(question,
+                     QStringLiteral("Please check that the project file is not open in another "
+                                    "window.\nIf this is not the case, it is safe to continue."));
+            QVERIFY(awaiting);
+            QVERIFY(waitFor([file] { return !file->awaitingOpenConfirmation(); }));
+            if (answer == QMessageBox::No) {
+                QTest::qWait(300);
+                QVERIFY(!file->isOpened());
+                QCOMPARE(text(QStringLiteral("errorLine")), QString());
+                QCOMPARE(controller()->userInvokedFile(), projectPath());
+            }
+        }
+        QVERIFY(waitFor([file] { return file->isOpened(); }, 20000));
+        QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
+        QVERIFY(controller()->userInvokedFile().isEmpty());
+    });
+    QCOMPARE(recentFiles().at(0)[QStringLiteral("path")].toString(), projectPath());
+}
+
+// A due backup that fails shows the alert, keeps the entry's old time and still opens.
+void DialogsTest::failedBackup()
+{
+    // The first run's project alone in the list, its backup 25 hours old.
+    const QString old
+        = QDateTime::currentDateTimeUtc().addSecs(-25 * 3600).toString(Qt::ISODateWithMs);
+    const QJsonArray recent{QJsonObject{{"name", QFileInfo(projectPath()).fileName()},
+                                        {"path", projectPath()},
+                                        {"backup", old}}};
+    userSettings().setValue(QStringLiteral("recentFiles"),
+                            QString::fromUtf8(QJsonDocument(recent).toJson(QJsonDocument::Compact)));
+    // The backup goes aside to this name first; a folder that is not empty there blocks it.
+    const QString blocker = projectPath() + QStringLiteral(".bak.tmp");
+    QVERIFY(QDir().mkpath(blocker + QStringLiteral("/inside")));
+
+    runApplication([this](QQuickWindow *) {
+        click(QStringLiteral("localButton"));
+        click(QStringLiteral("recentRow0"), true);
+        QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
+        // The alert stays after the open dialog has gone.
+        QVERIFY(waitFor(
+            [&] { return findItem(m_window->contentItem(), QStringLiteral("open")) == nullptr; }));
+        QCOMPARE(text(QStringLiteral("messageTitle")), QStringLiteral("Failed to create backup"));
+        QCOMPARE(text(QStringLiteral("messageText")),
+                 QStringLiteral("Tessaro failed to backup your file. Please make sure you make "
+                                "regular backups to prevent data loss."));
+        click(QStringLiteral("messageOk"));
+        QVERIFY(waitFor([&] {
+            return findItem(m_window->contentItem(), QStringLiteral("messageText")) == nullptr;
+        }));
+    });
+    QDir(blocker).removeRecursively();
+    QCOMPARE(recentFiles().size(), 1);
+    QCOMPARE(recentFiles().at(0)[QStringLiteral("backup")].toString(), old);
+}
+
+// A local service that does not start is reported; after OK the dialog is usable again.
+void DialogsTest::serviceCannotStart()
+{
+    userSettings().clear();
+    runApplication([this](QQuickWindow *) {
+        WebSocketHandler::setServiceProgramForTesting(
+            QStringLiteral("/nonexistent/tessaro-service"));
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("errorBox")) != nullptr; }, 30000));
+        QCOMPARE(text(QStringLiteral("errorText")),
+                 QStringLiteral("Unable to start the local server."));
+        QVERIFY(!item(QStringLiteral("localButton"))->isEnabled());
+        click(QStringLiteral("errorOkButton"));
+        QVERIFY(waitFor([&] {
+            return findItem(m_window->contentItem(), QStringLiteral("errorBox")) == nullptr;
+        }));
+
+        WebSocketHandler::setServiceProgramForTesting(QString());
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
+    });
+}
+
+// The sign-in and the cloud open dialog against the HTTPS stand-in of the account service and
+// the project manager. The stand-in serves no project service: the connect after a sign-in
+// fails, and the cloud open dialog is shown as the main window shows it after a connect.
+void DialogsTest::cloud()
+{
+    userSettings().clear();
+    std::unique_ptr<CloudStandIn> cloud;
+    const QByteArray accessToken = "AccessT0ken7";
+    const QByteArray refreshToken = "RefreshT0ken7";
+    runApplication(
+        [&](QQuickWindow *window) {
+            HttpsStandIn &standIn = cloud->server();
+            standIn.script("POST", "/auth/login",
+                           StandInAnswer::json(
+                               200, R"({"status":false,"message":"Wrong email or password."})"));
+            typeInto(QStringLiteral("emailField"), QStringLiteral("ann@example.org"));
+            typeInto(QStringLiteral("passwordField"), QStringLiteral("pw"));
+            QCOMPARE(text(QStringLiteral("emailField")), QStringLiteral("ann@example.org"));
+            click(QStringLiteral("signInButton"));
+            QVERIFY(waitFor([&] { return item(QStringLiteral("errorBox")) != nullptr; }));
+            QCOMPARE(text(QStringLiteral("errorText")), QStringLiteral("Wrong email or password."));
+            QVERIFY(userSettings().value(QStringLiteral("email")).toString().isEmpty());
+            click(QStringLiteral("errorOkButton"));
+
+            standIn.reset();
+            const QByteArray welcome
+                = R"({"status":true,"message":"Welcome","account":{"access_token":")" + accessToken
+                  + R"(","refresh_token":")" + refreshToken
+                  + R"(","region":"EU","name":"Ann"},"regional_service_map":{"euv2":"127.0.0.1:)"
+                  + QByteArray::number(standIn.port()) + R"("}})";
+            standIn.script("POST", "/auth/login", StandInAnswer::json(200, welcome));
+            click(QStringLiteral("signInButton"));
+            QVERIFY(waitFor([&] { return item(QStringLiteral("errorBox")) != nullptr; }, 20000));
+            QCOMPARE(text(QStringLiteral("errorText")),
+                     QStringLiteral("Unable to connect to server. Please try again later..."));
+            // The settings element writes after a short delay.
+            if (!waitFor([] {
+                    return userSettings().value(QStringLiteral("email")).toString()
+                           == QLatin1String("ann@example.org");
+                }))
+                QFAIL(qPrintable(QStringLiteral("email setting: ")
+                                 + userSettings().value(QStringLiteral("email")).toString()
+                                 + QStringLiteral(", field: ") + text(QStringLiteral("emailField"))
+                                 + QStringLiteral(", file: ") + userSettings().fileName()));
+            QCOMPARE(evaluate(QStringLiteral("CentralManager.currentAuthor")).toString(),
+                     QStringLiteral("Ann"));
+            QCOMPARE(evaluate(QStringLiteral("CentralManager.cloud")).toBool(), true);
+            // What QML gets of a sign-in: the account without its tokens.
+            const QVariantMap signedIn = controller()->login(QStringLiteral("ann@example.org"),
+                                                             QStringLiteral("pw"));
+            QVERIFY(signedIn.value(QStringLiteral("status")).toBool());
+            const QString value = signedIn.value(QStringLiteral("value")).toString();
+            QCOMPARE(QJsonDocument::fromJson(value.toUtf8())["account"]["name"].toString(),
+                     QStringLiteral("Ann"));
+            for (const QByteArray &token : {accessToken, refreshToken}) {
+                QVERIFY(!value.contains(QString::fromLatin1(token)));
+                QVERIFY(!signedIn.value(QStringLiteral("message"))
+                             .toString()
+                             .contains(QString::fromLatin1(token)));
+            }
+            click(QStringLiteral("errorOkButton"));
+
+            // The lists: the first load fails, "Try again" loads both.
+            const QByteArray projects = R"({"status":true,"projects":[
+                {"name":"Interviews","project_uuid":"11111111-1111-4111-8111-111111111111","created_at":"2026-03-02T09:05:00Z"},
+                {"name":"","project_uuid":"22222222-2222-4222-8222-222222222222"},
+                {"name":"No uuid"},
+                {"name":"Field notes","project_uuid":"33333333-3333-4333-8333-333333333333","created_at":"2025-11-20T17:45:30Z"}]})";
+            const QByteArray afterRemoval = R"({"status":true,"projects":[
+                {"name":"Field notes","project_uuid":"33333333-3333-4333-8333-333333333333","created_at":"2025-11-20T17:45:30Z"}]})";
+            const QByteArray shares = R"({"status":true,"shares":[
+                {"name":"Team study","project_uuid":"44444444-4444-4444-8444-444444444444","created_at":"2026-01-15T23:59:00Z"},
+                {"project_uuid":"55555555-5555-4555-8555-555555555555"}]})";
+            standIn.script("GET", "/projects", StandInAnswer::json(503, R"({"status":false})"));
+            standIn.script("GET", "/projects", StandInAnswer::json(200, projects));
+            standIn.script("GET", "/projects", StandInAnswer::json(200, afterRemoval));
+            standIn.script("GET", "/projects/share", StandInAnswer::json(200, shares));
+            standIn.script("DELETE", "/projects/11111111-1111-4111-8111-111111111111",
+                           StandInAnswer::json(200, R"({"status":true,"message":"Deleted"})"));
+            evaluate(QStringLiteral("CentralManager.showCloudOpenFileDialog = true;"
+                                    "CentralManager.showLogin = false"));
+            QVERIFY(item(QStringLiteral("tryAgainButton")));
+            QObject *cloudDialog = dialog(QStringLiteral("cloudOpen"));
+            QVERIFY(cloudDialog);
+            QVERIFY(!text(QStringLiteral("errorLine")).isEmpty());
+            QCOMPARE(cloudDialog->property("ownProjects").toList().size(), 0);
+            QCOMPARE(text(QStringLiteral("ownEmpty")),
+                     QStringLiteral("No projects found in the Cloud"));
+
+            const auto requestsTo = [&](const QByteArray &method, const QString &path) {
+                int count = 0;
+                for (const StandInRequest &request : standIn.requests())
+                    count += request.method == method && request.path == path;
+                return count;
+            };
+            const int sharedBefore = requestsTo("GET", QStringLiteral("/projects/share"));
+            click(QStringLiteral("tryAgainButton"));
+            QVERIFY(
+                waitFor([&] { return cloudDialog->property("ownProjects").toList().size() == 2; }));
+            QCOMPARE(requestsTo("GET", QStringLiteral("/projects/share")), sharedBefore + 1);
+            QCOMPARE(text(QStringLiteral("errorLine")), QString());
+            QVERIFY(findItem(window->contentItem(), QStringLiteral("tryAgainButton")) == nullptr);
+            const QVariantList own = cloudDialog->property("ownProjects").toList();
+            QCOMPARE(own.at(0).toMap().value(QStringLiteral("name")).toString(),
+                     QStringLiteral("Interviews"));
+            QCOMPARE(own.at(1).toMap().value(QStringLiteral("name")).toString(),
+                     QStringLiteral("Field notes"));
+            const QVariantList shared = cloudDialog->property("sharedProjects").toList();
+            QCOMPARE(shared.size(), 1);
+            QCOMPARE(shared.at(0).toMap().value(QStringLiteral("name")).toString(),
+                     QStringLiteral("Team study"));
+            // Local time, which the test's environment sets to UTC.
+            QStringList times;
+            for (QQuickItem *row : findItems(window->contentItem(), QStringLiteral("createdAt")))
+                times.append(row->property("text").toString());
+            times.sort();
+            QCOMPARE(times, QStringList({"09:05  02 Mar 2026", "17:45  20 Nov 2025",
+                                         "23:59  15 Jan 2026"}));
+            QCOMPARE(cloudDialog->property("ownSelected").toInt(), 0);
+
+            click(QStringLiteral("deleteButton0"));
+            QMessageBox *box = messageBox();
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Remove Project"));
+            QCOMPARE(box->text(), QStringLiteral("You are about to permanently delete project "
+                                                 "Interviews.\nIt is not possible to undo this "
+                                                 "action.\nContinue?"));
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+            QVERIFY(
+                waitFor([&] { return cloudDialog->property("ownProjects").toList().size() == 1; }));
+            QCOMPARE(requestsTo("DELETE",
+                                QStringLiteral("/projects/11111111-1111-4111-8111-111111111111")),
+                     1);
+            QCOMPARE(requestsTo("GET", QStringLiteral("/projects")), 3);
+            QCOMPARE(text(QStringLiteral("errorLine")),
+                     QStringLiteral("Project removed successfully"));
+            QTest::qWait(300);
+            QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("dialogs-cloud.png"))));
+        },
+        [&] {
+            qInstallMessageHandler(recordMessage);
+            cloud = std::make_unique<CloudStandIn>();
+            QVERIFY2(cloud->error().isEmpty(), qPrintable(cloud->error()));
+        });
+    // No message of the whole run held a token.
+    QVERIFY(!g_log.isEmpty());
+    for (const QString &line : qAsConst(g_log)) {
+        QVERIFY2(!line.contains(QString::fromLatin1(accessToken)), qPrintable(line));
+        QVERIFY2(!line.contains(QString::fromLatin1(refreshToken)), qPrintable(line));
+    }
+}
+
+// The first start with fresh settings: a new project, the introduction to its end, the main
+// screen with its menus, the open dialog left with Cancel, the preferences saving the light theme
+// and the about box.
+void DialogsTest::mainScreenFirstRun()
+{
+    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
+    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    userSettings().clear();
+    runApplication([this](QQuickWindow *) {
+        click(QStringLiteral("localButton"));
+        waitForOpenDialog();
+        click(QStringLiteral("newProjectButton"));
+        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        click(QStringLiteral("newProjectButton"));
+        chooseFile(projectPath());
+        QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
+
+        QVERIFY(waitFor([&] { return text(QStringLiteral("introHeading")) == "Add Sources"; }));
+        for (int step = 2; step <= 9; ++step)
+            click(QStringLiteral("introNext"));
+        QVERIFY(
+            waitFor([&] { return text(QStringLiteral("introHeading")) == "Return to Main View"; }));
+        click(QStringLiteral("introClose"));
+        QVERIFY(waitFor([&] {
+            return findItem(m_window->contentItem(), QStringLiteral("introClose")) == nullptr
+                   && evaluate(QStringLiteral("firstRow")).toInt() == -1;
+        }));
+        QCOMPARE(evaluate(QStringLiteral("CentralManager.overlayCount")).toInt(), 0);
+
+        QVERIFY(item(QStringLiteral("statusBar")));
+        QVERIFY(item(QStringLiteral("homeButton")));
+        click(QStringLiteral("viewButton"));
+        QObject *viewMenu = item(QStringLiteral("viewMenu"));
+        QVERIFY(viewMenu && viewMenu->property("opened").toBool());
+        QVERIFY(QMetaObject::invokeMethod(viewMenu, "close"));
+
+        click(QStringLiteral("projectButton"));
+        click(QStringLiteral("openNewOrExisting"));
+        QVERIFY(item(QStringLiteral("recentList")));
+        click(QStringLiteral("cancelButton"));
+        QVERIFY(waitFor([&] {
+            return findItem(m_window->contentItem(), QStringLiteral("recentList")) == nullptr;
+        }));
+        QVERIFY(TPJFile::instance()->isOpened());
+
+        click(QStringLiteral("settingsButton"));
+        click(QStringLiteral("generalPreferencesEntry"));
+        click(QStringLiteral("lightSwitch"));
+        click(QStringLiteral("saveButton"));
+        QVERIFY(waitFor([&] {
+            return findItem(m_window->contentItem(), QStringLiteral("lightSwitch")) == nullptr;
+        }));
+        QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
+
+        click(QStringLiteral("helpButton"));
+        click(QStringLiteral("aboutEntry"));
+        QVERIFY(!text(QStringLiteral("licencesText")).isEmpty());
+        click(QStringLiteral("okButton"));
+        QVERIFY(waitFor([&] {
+            return findItem(m_window->contentItem(), QStringLiteral("licencesText")) == nullptr;
+        }));
+    });
+    QCOMPARE(userSettings().value(QStringLiteral("showFirstTimeIntro")).toBool(), false);
+    QCOMPARE(userSettings().value(QStringLiteral("darkTheme")).toBool(), false);
+}
+
+// The second start with the first one's settings: no introduction, the light theme kept.
+void DialogsTest::mainScreenSecondRun()
+{
+    runApplication([this](QQuickWindow *window) {
+        QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
+        click(QStringLiteral("localButton"));
+        waitForOpenDialog();
+        click(QStringLiteral("recentRow0"), true);
+        QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
+        QVERIFY(item(QStringLiteral("statusBar")));
+        QTest::qWait(1000);
+        QVERIFY(findItem(window->contentItem(), QStringLiteral("introNext")) == nullptr);
+        QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
     });
 }
 

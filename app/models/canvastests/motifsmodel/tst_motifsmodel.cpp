@@ -6,6 +6,7 @@
 #include "motifmodel.h"
 #include "tpjfile.h"
 
+#include <QAbstractItemModelTester>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
@@ -31,6 +32,14 @@ public:
         for (int id : ids)
             motifs.append(motif(id));
         TPJFile::instance()->getMotifModel()->setData(motifs);
+    }
+    // Checks the model's signals and rows for the rest of the test.
+    Q_INVOKABLE void attachTester(QObject *model)
+    {
+        if (auto *itemModel = qobject_cast<QAbstractItemModel *>(model))
+            new QAbstractItemModelTester(itemModel,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                         itemModel);
     }
     Q_INVOKABLE void addMotif(int id) { TPJFile::instance()->getMotifModel()->addModel(motif(id)); }
     Q_INVOKABLE void deleteMotif(int id) { TPJFile::instance()->getMotifModel()->deleteModel(id); }

@@ -11,6 +11,10 @@ TestCase {
         id: motifs
     }
 
+    function initTestCase() {
+        motifRows.attachTester(motifs)
+    }
+
     function init() {
         CentralManager.setMotifAutoArrangeMode(true, MotifProxyModel.NoSort)
         motifs.manualSortOrder = []

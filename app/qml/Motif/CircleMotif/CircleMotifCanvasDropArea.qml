@@ -69,11 +69,12 @@ DropArea {
         Helper.trackChildren(area, area, point, true)
     }
 
-    // The centre of a dragged circle in canvas base units.
+    // The centre of a dragged circle in canvas base units (mapped as the centre itself: the
+    // corner of a scaled circle does not lie one radius away from it).
     function _centreOf(item) {
-        var corner = item.mapToItem(canvasContainer, 0, 0)
+        var centre = item.mapToItem(canvasContainer, item.width / 2, item.height / 2)
         var scale = CentralManager.canvasBaseScale
-        return { x: (corner.x + item.scaledR) / scale, y: (corner.y + item.scaledR) / scale }
+        return { x: centre.x / scale, y: centre.y / scale }
     }
 
     function _withinCanvas(point) {

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQml 2.15
 import QtQuick.Controls 1.4
 import Tessaro 1.4
 import "../../Components"
@@ -32,11 +31,11 @@ MouseArea {
     readonly property alias canvasMenu: canvasMenu
     property real _level0EnteredAt: 0
     property point _menuPoint: Qt.point(0, 0)
+    // The pointer in the container's coordinates.
+    property point _pointer: Qt.point(0, 0)
     property Item _reparentItem: null
+    readonly property bool _menuShown: topLevelMotif !== null && topLevelMotif.showContextMenu
 
-    function _menuOpen() {
-        return topLevelMotif !== null && topLevelMotif.showContextMenu
-    }
 
     function _track(point) {
         var over = Helper.firstMotifBelowCursor(area, point, canvasContainer, 0)
@@ -88,6 +87,12 @@ MouseArea {
             dragTarget.dragActive = false
         dragTarget = null
         _removeReparentItem()
+        // A drag released off the canvas leaves no circle current.
+        if (!containsMouse) {
+            level2Motif = null
+            level1Motif = null
+            level0Motif = null
+        }
     }
 
     // What a released top-level circle changes: the manual order of the auto-arranged
@@ -113,32 +118,38 @@ MouseArea {
         undoManager.updateMotif(motif)
     }
 
-    function _placeToolTip(point) {
-        var local = Helper.pointMappedTo(area, point, canvasContainer)
-        var offset = toolTip.standardOffset
-        toolTip.x = local.x > canvasContainer.width / 2 ? local.x - offset - toolTip.width
-                                                         : local.x + offset
-        toolTip.y = local.y > canvasContainer.height / 2 ? local.y - offset - toolTip.height
-                                                          : local.y + offset
-    }
 
     hoverEnabled: true
     acceptedButtons: Qt.LeftButton | Qt.RightButton
     propagateComposedEvents: true
     drag.target: dragTarget
     drag.threshold: 4
+    // The circle follows the pointer from the press on, not from where the threshold was passed.
+    drag.smoothed: false
 
+    // The tool tip waits 2 s after the pointer comes onto the circles, then follows it from
+    // circle to circle; it hides off the circles and while a circle's menu is open.
     onTopLevelMotifChanged: {
-        if (topLevelMotif === null)
+        if (topLevelMotif === null) {
             toolTipTimer.stop()
-        else if (!toolTipTimer.running && !toolTip.shown)
+            toolTip.motifId = -1
+        } else if (toolTip.shown) {
+            toolTip.motifId = _menuShown ? -1 : topLevelMotif.motifId
+        } else if (!toolTipTimer.running) {
             toolTipTimer.start()
+        }
+    }
+    on_MenuShownChanged: {
+        if (_menuShown) {
+            toolTipTimer.stop()
+            toolTip.motifId = -1
+        }
     }
 
     function _pointerMoved(point, leftHeld) {
-        if (!(leftHeld && dragTarget !== null) && !_menuOpen())
+        if (!(leftHeld && dragTarget !== null) && !_menuShown)
             _track(point)
-        _placeToolTip(point)
+        _pointer = Helper.pointMappedTo(area, point, canvasContainer)
     }
 
     // Entering the area is a move too: the pointer may come straight onto a circle.
@@ -226,21 +237,20 @@ MouseArea {
         id: toolTipTimer
 
         interval: 2000
-        onTriggered: toolTip.motifId = Helper.motifIdOf(area.topLevelMotif)
-    }
-
-    // The tool tip follows the pointer from circle to circle once shown.
-    Binding {
-        target: toolTip
-        property: "motifId"
-        value: area._menuOpen() ? -1 : Helper.motifIdOf(area.topLevelMotif)
-        when: toolTip.shown || area.topLevelMotif === null || area._menuOpen()
-        restoreMode: Binding.RestoreNone
+        onTriggered: {
+            if (!area._menuShown)
+                toolTip.motifId = Helper.motifIdOf(area.topLevelMotif)
+        }
     }
 
     GeneralMotifToolTip {
         id: toolTip
 
+        // Opens towards the middle of the canvas.
+        x: area._pointer.x > area.canvasContainer.width / 2
+           ? area._pointer.x - standardOffset - width : area._pointer.x + standardOffset
+        y: area._pointer.y > area.canvasContainer.height / 2
+           ? area._pointer.y - standardOffset - height : area._pointer.y + standardOffset
         parent: area.canvasContainer
         z: 100
         maximumWidth: area.canvasContainer ? area.canvasContainer.width / 2 : Units.dp(270)

@@ -109,7 +109,9 @@ Item {
             return previous
         if (tpjFile.makeBackup(RecentFiles.fileUrl(path)))
             return new Date().toISOString()
-        backupAlert.open()
+        // Shown by the main window: this dialog closes right after the open.
+        CentralManager.showAlert("Failed to create backup",
+                                 "Tessaro failed to backup your file. Please make sure you make regular backups to prevent data loss.")
         return previous
     }
 
@@ -450,14 +452,6 @@ Item {
             dialog.errorText = ""
             tpjFile.confirmOpenAlreadyOpenedFile(false)
         }
-    }
-
-    MessageDialog {
-        id: backupAlert
-
-        objectName: "backupAlert"
-        title: "Failed to create backup"
-        text: "Tessaro failed to backup your file. Please make sure you make regular backups to prevent data loss."
     }
 
     PasswordBox {

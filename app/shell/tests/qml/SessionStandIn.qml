@@ -11,6 +11,7 @@ QtObject {
     property int connectedUserCount: 0
     property bool singleQuestionMode: false
     property int highlightsCount: 0
+    property bool awaitingOpenConfirmation: false
 
     property bool openResult: true
     property var openCalls: []

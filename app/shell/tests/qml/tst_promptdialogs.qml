@@ -146,4 +146,37 @@ TestCase {
         dialog.destroy()
         CentralManager.promptDialogData = null
     }
+
+    function test_validation_data() {
+        return [
+            { tag: "blank author", author: "  ", newMode: false, password: "", repeat: "",
+              error: "Author's name is required!" },
+            { tag: "blank author in new mode", author: "", newMode: true, password: "a",
+              repeat: "b", error: "Author's name is required!" },
+            { tag: "differing passwords", author: "Ada", newMode: true, password: "secret",
+              repeat: "secreT", error: "Please repeat password exactly!" }
+        ]
+    }
+
+    // Validation runs before the chooser opens; a failure leaves the dialog as it was.
+    function test_validation(data) {
+        var component = Qt.createComponent("qrc:/qml/dialogs/PromptDialogs/OpenFileDialogImplementation.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        var dialog = component.createObject(test, { dialogBase: base })
+        findChild(dialog, "authorField").text = data.author
+        if (data.newMode) {
+            findChild(dialog, "newProjectButton").clicked()
+            compare(dialog.mode, dialog.newMode)
+            findChild(dialog, "passwordSwitch").checked = true
+            findChild(dialog, "newPassword").text = data.password
+            findChild(dialog, "newPasswordRepeat").text = data.repeat
+            findChild(dialog, "newProjectButton").clicked()
+        } else {
+            findChild(dialog, "openOtherButton").clicked()
+        }
+        compare(findChild(dialog, "errorLine").text, data.error)
+        compare(dialog.mode, data.newMode ? dialog.newMode : dialog.openMode)
+        compare(tpjFile.openCalls.length, 0)
+        dialog.destroy()
+    }
 }

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "apphelper.h"
+#include "benchsupport.h"
+#include "modelinstantiator.h"
+#include "projectmerger.h"
+#include "qmlregistration.h"
+#include "tpjfile.h"
+#include "undomanager.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+// What the benchmarks of the application's window share: the context objects that start-up
+// publishes, the main window built from its document, and waits for frames and items. Needs
+// the application object, the xcb platform and QSG_RENDER_LOOP=basic (frames on this thread).
+namespace tessaro::bench {
+
+// Runs events until `condition` holds; false after `milliseconds`.
+template<typename Condition>
+bool waitUntil(Condition condition, int milliseconds = 30000)
+{
+    const Clock::time_point start = Clock::now();
+    while (!condition()) {
+        if (millisecondsSince(start) > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Runs events until the window has shown its next frame (at most five seconds).
+inline bool waitForFrame(QQuickWindow *window)
+{
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+    bound.start(5000);
+    window->update();
+    return loop.exec() == 0;
+}
+
+// The visible item of that name under `root`.
+inline QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findVisibleItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The session, the controller, the undo manager, the entity factory and the project merger,
+// published to an engine that builds the main window.
+class ShellBench
+{
+public:
+    ShellBench()
+    {
+        registerQmlTypes();
+        m_file->init();
+        publishContextObjects(m_engine.rootContext(),
+                              {m_file, &m_controller, &m_undoManager, &m_instantiator, &m_merger});
+    }
+
+    // As at shutdown: the project and the connection close before the window goes.
+    ~ShellBench()
+    {
+        m_file->closeAndReset();
+        m_window.reset();
+    }
+    ShellBench(const ShellBench &) = delete;
+    ShellBench &operator=(const ShellBench &) = delete;
+
+    // Builds and shows the main window to its first frame; null on failure.
+    QQuickWindow *showMainWindow()
+    {
+        QQmlComponent component(&m_engine,
+                                QUrl(QStringLiteral("qrc:/qml/Screens/MainScreen/MainWindow.qml")));
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        if (!m_window) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return nullptr;
+        }
+        m_window->show();
+        waitForFrame(m_window.get());
+        return m_window.get();
+    }
+
+    QQuickItem *item(const QString &name) const
+    {
+        return findVisibleItem(m_window->contentItem(), name);
+    }
+
+    // The implementation that the dialog base of that name holds: the item of its loader.
+    QObject *dialog(const QString &name) const
+    {
+        QQuickItem *base = item(name);
+        const QList<QQuickItem *> children = base ? base->childItems() : QList<QQuickItem *>();
+        for (QQuickItem *child : children) {
+            if (QObject *loaded = child->property("item").value<QObject *>())
+                return loaded;
+        }
+        return nullptr;
+    }
+
+    // Presses the button of that name as a click would; false when it is not shown.
+    bool press(const QString &name) const
+    {
+        QQuickItem *button = item(name);
+        return button && QMetaObject::invokeMethod(button, "clicked");
+    }
+
+    // Evaluates a script in the main window's scope, where the central manager is reachable.
+    QVariant evaluate(const QString &script) const
+    {
+        QQmlExpression expression(qmlContext(m_window.get()), m_window.get(), script);
+        return expression.evaluate();
+    }
+
+    TPJFile *file() const { return m_file; }
+    QQmlEngine &engine() { return m_engine; }
+
+private:
+    TPJFile *m_file = TPJFile::instance();
+    UndoManager m_undoManager{m_file};
+    AppHelper m_controller{&m_undoManager, m_file};
+    ModelInstantiator m_instantiator;
+    ProjectMerger m_merger;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+} // namespace tessaro::bench

@@ -1,0 +1,201 @@
+// Prints:
+//   main screen after open: ours X ms, empty project Y ms, ratio R
+//   (the hosted panels that were present)
+//   live resize: ours X ms, minimal window Y ms, ratio R
+//
+// Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset). After open: from
+// the session's fileOpened to the first frame of the main screen without the open dialog, for
+// the large project of bench_open (1,000 sources, 100,000 codings, 500 motifs) against a new
+// empty project. Live resize: 60 resizes 5 ms apart through the window system (spontaneous
+// resize events), from the first to the frame laid out at the last size, the main window with
+// the large project open against a bare Quick Controls 1 window.
+
+#include "benchsupport.h"
+#include "projectgenerator.h"
+#include "shellbench.h"
+#include "xvfbdisplay.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+using namespace tessaro::bench;
+
+namespace {
+
+constexpr int Runs = 10;
+constexpr int Resizes = 60;
+
+void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "bench_mainscreen: %s\n", what);
+    return 1;
+}
+
+QJsonObject describe(const QString &path)
+{
+    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
+}
+
+// The documents that the main screen hosts by path, when they are built.
+const char *const hostedDocuments[] = {"Motif/Views/Overlap/MotifOverlapView.qml",
+                                       "Motif/Views/Hierarchy/MotifHierarchyView.qml",
+                                       "Motif/TreeViewMotif/TreeViewCanvas.qml",
+                                       "Motif/CircleMotif/CircleMotifCanvasMouseArea.qml",
+                                       "Motif/CircleMotif/CircleMotifCanvasDropArea.qml",
+                                       "Motif/Models/MotifsModel.qml",
+                                       "Motif/CircleMotif/CircleMotifLevel0Delegate.qml",
+                                       "controls/MotifBasicPreferenceBar.qml",
+                                       "Source/TabBar.qml",
+                                       "Source/SourcesList.qml",
+                                       "StructuredQuestion/StructuredQuestionSourcePanel.qml",
+                                       "metadata/MetadataPanel.qml",
+                                       "metadata/MetadataSummaryPanel.qml",
+                                       "searchpanel/SearchPanel.qml",
+                                       "searchpanel/SearchResultsPanel.qml",
+                                       "searchpanel/PartialAnswersPanel.qml"};
+
+// Milliseconds from fileOpened to the first frame without the open dialog.
+double openToFrame(ShellBench &shell, QQuickWindow *window, const QString &path, bool &ok)
+{
+    TPJFile *file = shell.file();
+    Clock::time_point opened;
+    bool seen = false;
+    const QMetaObject::Connection watch = QObject::connect(file, &TPJFile::fileOpened, [&] {
+        opened = Clock::now();
+        seen = true;
+    });
+    quietly([&] { ok = file->openProject(describe(path), false, QString(), true, true); });
+    QObject::disconnect(watch);
+    ok = ok && seen
+         && waitUntil([&] { return shell.item(QStringLiteral("open")) == nullptr; }, 10000)
+         && waitForFrame(window);
+    return millisecondsSince(opened);
+}
+
+// Milliseconds from the first of the resizes to the frame laid out at the last size.
+double liveResize(QQuickWindow *window, bool &ok)
+{
+    const QSize base(1200, 760);
+    const QSize last(base.width() + Resizes, base.height() + Resizes / 2);
+    const Clock::time_point start = Clock::now();
+    for (int step = 1; step <= Resizes; ++step) {
+        window->resize(base.width() + step, base.height() + step / 2);
+        const Clock::time_point stepStart = Clock::now();
+        waitUntil([&] { return millisecondsSince(stepStart) >= 5; });
+    }
+    const QVariant resizing = window->property("isResizing");
+    ok = waitUntil(
+             [&] {
+                 return window->size() == last
+                        && (!resizing.isValid() || !window->property("isResizing").toBool());
+             },
+             10000)
+         && waitForFrame(window);
+    return millisecondsSince(start);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay display;
+    if (!display.isReady())
+        return fail("no X display and no Xvfb");
+    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-mainscreen-XXXXXX"));
+    if (!scratch.isValid())
+        return fail("no scratch folder in /dev/shm");
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QSG_RENDER_LOOP", "basic");
+    qInstallMessageHandler(dropMessages);
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_mainscreen"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
+    QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+
+    const QString large = scratch.filePath(QStringLiteral("large.tpj"));
+    const QString empty = scratch.filePath(QStringLiteral("empty.tpj"));
+    ProjectSize size;
+    size.sources = 1000;
+    size.codings = 100000;
+    size.motifs = 500;
+    generateProject(large.toStdString(), size);
+
+    ShellBench shell;
+    QQuickWindow *window = shell.showMainWindow();
+    if (!window)
+        return fail("no main window");
+    TPJFile *file = shell.file();
+    if (!waitUntil([&] { return shell.item(QStringLiteral("localButton")) != nullptr; }))
+        return fail("no sign-in dialog");
+    quietly([&] { shell.press(QStringLiteral("localButton")); });
+    if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
+        return fail("no open dialog");
+    bool created = false;
+    quietly([&] { created = file->openProject(describe(empty), true, QString(), true, true); });
+    if (!created)
+        return fail("cannot create the empty project");
+    file->close();
+
+    std::vector<double> openLarge, openEmpty;
+    for (int run = 0; run < Runs; ++run) {
+        for (const bool big : {true, false}) {
+            if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
+                return fail("no open dialog");
+            waitForFrame(window);
+            bool ok = false;
+            const double ms = openToFrame(shell, window, big ? large : empty, ok);
+            if (!ok)
+                return fail("cannot open the project");
+            (big ? openLarge : openEmpty).push_back(ms);
+            if (big && run == Runs - 1)
+                break; // the large project stays open for the resizes
+            file->close();
+        }
+    }
+    printComparison("main screen after open", "empty project", openLarge, openEmpty);
+    std::printf("hosted panels present:");
+    int present = 0;
+    for (const char *document : hostedDocuments) {
+        if (QFile::exists(QStringLiteral(":/qml/") + QLatin1String(document))) {
+            std::printf(" %s", document);
+            ++present;
+        }
+    }
+    std::printf(present ? "\n" : " none\n");
+
+    // Live resize: the main window with the large project against a bare window.
+    QQmlComponent minimalComponent(&shell.engine());
+    minimalComponent.setData("import QtQuick 2.15\nimport QtQuick.Controls 1.4\n"
+                             "ApplicationWindow { width: 1200; height: 760 }\n",
+                             QUrl());
+    std::unique_ptr<QQuickWindow> minimal(qobject_cast<QQuickWindow *>(minimalComponent.create()));
+    if (!minimal)
+        return fail("no minimal window");
+    minimal->show();
+    waitForFrame(minimal.get());
+    std::vector<double> resizeOurs, resizeMinimal;
+    for (int run = 0; run < Runs; ++run) {
+        for (QQuickWindow *target : {window, minimal.get()}) {
+            target->resize(1200, 760);
+            waitUntil([&] { return target->size() == QSize(1200, 760); }, 5000);
+            waitForFrame(target);
+            bool ok = false;
+            const double ms = liveResize(target, ok);
+            if (!ok)
+                return fail("the resize did not arrive");
+            (target == window ? resizeOurs : resizeMinimal).push_back(ms);
+        }
+    }
+    printComparison("live resize", "minimal window", resizeOurs, resizeMinimal);
+    return 0;
+}

@@ -1,0 +1,169 @@
+// Prints:
+//   local storage: ours X ms, client start Y ms, ratio R
+//   open from dialog: ours X ms, session open + document GET Y ms, ratio R
+//
+// Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset), on a generated
+// project of 1,000 sources, 100,000 codings and 500 motifs. Local storage runs from pressing
+// "Continue with local storage" to the open dialog's first frame, against the client's
+// connectToServer(false) alone. The open runs from pressing "Open Selected" to the frame in
+// which the dialog has closed, against the session's open of the same file plus the password
+// probe's whole-project GET. Two copies of the project take turns, so that the probe of every
+// open fetches the document (it keeps the last project it was asked about).
+
+#include "benchsupport.h"
+#include "project.h"
+#include "projectgenerator.h"
+#include "shellbench.h"
+#include "xvfbdisplay.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+using namespace tessaro::bench;
+
+namespace {
+
+constexpr int Runs = 10;
+
+void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "bench_open: %s\n", what);
+    return 1;
+}
+
+QJsonObject describe(const QString &path)
+{
+    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay display;
+    if (!display.isReady())
+        return fail("no X display and no Xvfb");
+    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-open-XXXXXX"));
+    if (!scratch.isValid())
+        return fail("no scratch folder in /dev/shm");
+    // Settings of this run only.
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QSG_RENDER_LOOP", "basic");
+    qInstallMessageHandler(dropMessages);
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_open"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
+
+    const QString first = scratch.filePath(QStringLiteral("first.tpj"));
+    const QString second = scratch.filePath(QStringLiteral("second.tpj"));
+    ProjectSize size;
+    size.sources = 1000;
+    size.codings = 100000;
+    size.motifs = 500;
+    generateProject(first.toStdString(), size);
+    copyProject(first.toStdString(), {second.toStdString()});
+
+    // Both projects listed, each with a fresh backup time (no backup copy during the runs), and
+    // no introduction.
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    QJsonArray recent;
+    for (const QString &path : {first, second})
+        recent.append(QJsonObject{{QStringLiteral("name"), QFileInfo(path).fileName()},
+                                  {QStringLiteral("path"), path},
+                                  {QStringLiteral("backup"), now}});
+    {
+        QSettings settings;
+        settings.setValue(QStringLiteral("recentFiles"),
+                          QString::fromUtf8(QJsonDocument(recent).toJson(QJsonDocument::Compact)));
+        settings.setValue(QStringLiteral("lastAuthor"), QStringLiteral("Bench"));
+        settings.setValue(QStringLiteral("showFirstTimeIntro"), false);
+    }
+
+    ShellBench shell;
+    QQuickWindow *window = shell.showMainWindow();
+    if (!window)
+        return fail("no main window");
+    TPJFile *file = shell.file();
+
+    // Local storage: the button to the open dialog's first frame.
+    std::vector<double> startOurs, startClient;
+    for (int run = 0; run < Runs; ++run) {
+        if (!waitUntil([&] { return shell.item(QStringLiteral("localButton")) != nullptr; }))
+            return fail("no sign-in dialog");
+        waitForFrame(window);
+        const Clock::time_point start = Clock::now();
+        shell.press(QStringLiteral("localButton"));
+        if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
+            return fail("no open dialog");
+        if (!waitForFrame(window))
+            return fail("no frame");
+        startOurs.push_back(millisecondsSince(start));
+        // "Sign in" closes the connection and brings the sign-in dialog back.
+        shell.press(QStringLiteral("signInButton"));
+
+        const Clock::time_point clientStart = Clock::now();
+        bool connected = false;
+        quietly([&] { connected = file->dataHelper().connectToServer(false); });
+        startClient.push_back(millisecondsSince(clientStart));
+        if (!connected)
+            return fail("the client cannot start the local service");
+        file->dataHelper().closeConnection();
+    }
+    printComparison("local storage", "client start", startOurs, startClient);
+
+    // Open from the dialog: "Open Selected" on the second row, the project not opened last.
+    shell.press(QStringLiteral("localButton"));
+    std::vector<double> openOurs, openSession;
+    for (int run = 0; run < Runs; ++run) {
+        if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
+            return fail("no open dialog");
+        QObject *dialog = shell.dialog(QStringLiteral("open"));
+        if (!dialog)
+            return fail("no open dialog implementation");
+        if (!waitUntil([&] { return dialog->property("rows").toList().size() == 2; }))
+            return fail("the recent list is not complete");
+        dialog->setProperty("selected", 1);
+        const QString path
+            = dialog->property("rows").toList().at(1).toMap().value(QStringLiteral("path")).toString();
+        waitForFrame(window);
+
+        const Clock::time_point start = Clock::now();
+        quietly([&] { shell.press(QStringLiteral("openSelectedButton")); });
+        if (!waitUntil([&] { return shell.item(QStringLiteral("open")) == nullptr; }))
+            return fail("the open dialog stays");
+        if (!waitForFrame(window))
+            return fail("no frame");
+        openOurs.push_back(millisecondsSince(start));
+        if (!file->isOpened())
+            return fail("the dialog did not open the project");
+        file->close();
+
+        // The same file once more, as the session opens it after the probe's GET.
+        const Clock::time_point sessionStart = Clock::now();
+        bool opened = false;
+        quietly([&] {
+            Project probe(describe(path));
+            opened = probe.isOpened()
+                     && file->openProject(describe(path), false, QString(), true, false);
+        });
+        openSession.push_back(millisecondsSince(sessionStart));
+        if (!opened)
+            return fail("the session cannot open the project");
+        file->close();
+    }
+    printComparison("open from dialog", "session open + document GET", openOurs, openSession);
+    return 0;
+}
