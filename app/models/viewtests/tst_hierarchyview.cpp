@@ -170,6 +170,10 @@ void TestHierarchyView::panelsGetTheShownMotifs()
     const QVariantList passages = partialPanel()->property("received").toList();
     QVERIFY(!passages.isEmpty());
     QCOMPARE(passages.last().toInt(), passagesOf(shown));
+    // Each motif codes its own passages: the counts tell which motifs were asked for.
+    QCOMPARE(passagesOf(shown), 17);
+    QCOMPARE(passagesOf({3}), 1);
+    QCOMPARE(passagesOf({7}), 2);
     QVERIFY(partialPanel()->property("resets").toInt() >= 1);
 }
 
