@@ -67,6 +67,7 @@ private slots:
     void clicksSelectAndSetTheParentForNew();
     void noBindingsLeavesThePanels();
     void menuOfEachCircle();
+    void toolTipFollowsTheHoveredCircle();
     void textDropCodesTheCircle();
     void newChildBelowIsScrolledIntoView();
     void connectorsAndPicture();
@@ -169,6 +170,10 @@ void TestHierarchyView::panelsGetTheShownMotifs()
     const QVariantList passages = partialPanel()->property("received").toList();
     QVERIFY(!passages.isEmpty());
     QCOMPARE(passages.last().toInt(), passagesOf(shown));
+    // Each motif codes its own passages: the counts tell which motifs were asked for.
+    QCOMPARE(passagesOf(shown), 17);
+    QCOMPARE(passagesOf({3}), 1);
+    QCOMPARE(passagesOf({7}), 2);
     QVERIFY(partialPanel()->property("resets").toInt() >= 1);
 }
 
@@ -238,6 +243,28 @@ void TestHierarchyView::menuOfEachCircle()
     QCOMPARE(childDelete->property("enabled").toBool(), false);
     QCOMPARE(childEdit->property("enabled").toBool(), false);
     QMetaObject::invokeMethod(m_root, "setCanMutate", Q_ARG(QVariant, true));
+}
+
+void TestHierarchyView::toolTipFollowsTheHoveredCircle()
+{
+    QObject *tip = view()->property("toolTip").value<QObject *>();
+    QVERIFY(tip);
+    // Inside the circle of the fourth row (F): the tip at that point of the circle, 20 to the left
+    // and 3 rows of 60 down.
+    QQuickItem *hovered = circle(6);
+    const QPoint inside = centreOf(hovered);
+    QTest::mouseMove(m_window, inside - QPoint(3, 3));
+    QTest::mouseMove(m_window, inside);
+    QTRY_COMPARE(tip->property("motifId").toInt(), 6);
+    const QPointF local = hovered->mapFromScene(QPointF(inside));
+    QCOMPARE(tip->property("x").toReal(), local.x() - 20);
+    QCOMPARE(tip->property("y").toReal(), local.y() + 3 * 60);
+    QTRY_VERIFY(tip->property("visible").toBool());
+
+    // Leaving the circle hides it.
+    QTest::mouseMove(m_window, QPoint(20, inside.y()));
+    QTRY_COMPARE(tip->property("motifId").toInt(), -1);
+    QTRY_VERIFY(!tip->property("visible").toBool());
 }
 
 void TestHierarchyView::textDropCodesTheCircle()

@@ -184,6 +184,9 @@ void TestOverlapView::toolTipOnTheSideOfItsCorner()
 
 void TestOverlapView::clicksSelectAndFeedThePanel()
 {
+    // The central motif's two codings, and the one passage where motif 3 meets it.
+    QCOMPARE(passagesBetween(1, 1), 2);
+    QCOMPARE(passagesBetween(1, 3), 1);
     const int resets = panel()->property("resets").toInt();
     clickAt(m_window, centreOf(circle(3)));
     QTRY_COMPARE(secondMotif(), 3);
