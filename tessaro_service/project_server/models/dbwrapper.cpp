@@ -103,7 +103,10 @@ Error DBWrapper::openDatabase(const std::string &name, const std::string &databa
     m_db = db;
 
     upgradeSchema(*db);
-    for (const auto &statement : ProjectSchema::repairStatements()) {
+    std::vector<std::string> statements = ProjectSchema::repairStatements();
+    const auto &indexes = ProjectSchema::indexStatements();
+    statements.insert(statements.end(), indexes.begin(), indexes.end());
+    for (const auto &statement : statements) {
         try {
             db->exec(statement);
         } catch (const DatabaseError &e) {

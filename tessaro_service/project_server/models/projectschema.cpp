@@ -131,6 +131,16 @@ const std::vector<std::string> &ProjectSchema::repairStatements()
     return statements;
 }
 
+const std::vector<std::string> &ProjectSchema::indexStatements()
+{
+    static const std::vector<std::string> statements = {
+        // Overlap counts and per-motif reads look codings up by motif, then by text.
+        "create index if not exists highlight_by_motif on tbl_highlight "
+        "(\"motifId\", \"sourceId\", \"questionId\")",
+    };
+    return statements;
+}
+
 const std::vector<ProjectSchema::View> &ProjectSchema::views()
 {
     static const std::vector<View> all = {

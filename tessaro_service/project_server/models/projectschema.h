@@ -41,6 +41,9 @@ public:
     // The four repairs, in the order in which they run; the same text serves both drivers.
     static const std::vector<std::string> &repairStatements();
 
+    // The indexes that the coding statistics lean on, created when missing; both drivers.
+    static const std::vector<std::string> &indexStatements();
+
     // The six views in the order in which they are created; the same text serves both drivers.
     static const std::vector<View> &views();
 };
