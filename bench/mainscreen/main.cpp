@@ -6,9 +6,10 @@
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset). After open: from
 // the session's fileOpened to the first frame of the main screen without the open dialog, for
 // the large project of bench_open (1,000 sources, 100,000 codings, 500 motifs) against a new
-// empty project. Live resize: 60 resizes 5 ms apart through the window system (spontaneous
-// resize events), from the first to the frame laid out at the last size, the main window with
-// the large project open against a bare Quick Controls 1 window.
+// empty project; the opens stop when the benchmark nears two minutes, and the line then says
+// so. Live resize: 60 resizes 5 ms apart through the window system (spontaneous resize events),
+// from the first to the frame laid out at the last size, the main window with the empty project
+// open against a bare Quick Controls 1 window.
 
 #include "benchsupport.h"
 #include "projectgenerator.h"

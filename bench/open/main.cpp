@@ -8,7 +8,8 @@
 // connectToServer(false) alone. The open runs from pressing "Open Selected" to the frame in
 // which the dialog has closed, against the session's open of the same file plus the password
 // probe's whole-project GET. Two copies of the project take turns, so that the probe of every
-// open fetches the document (it keeps the last project it was asked about).
+// open fetches the document (it keeps the last project it was asked about). The opens stop
+// when the benchmark nears two minutes, and the line then says so.
 
 #include "benchsupport.h"
 #include "project.h"
