@@ -3,6 +3,7 @@
 #include "apphelper.h"
 #include "benchsupport.h"
 #include "modelinstantiator.h"
+#include "projectgenerator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
 #include "tpjfile.h"
@@ -18,13 +19,58 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 
 // What the benchmarks of the application's window share: the context objects that start-up
 // publishes, the main window built from its document, and waits for frames and items. Needs
 // the application object, the xcb platform and QSG_RENDER_LOOP=basic (frames on this thread).
 namespace tessaro::bench {
+
+// The large project of the shell's benchmarks: 1,000 sources, 100,000 codings and 500 motifs.
+inline ProjectSize largeShellProject()
+{
+    ProjectSize size;
+    size.sources = 1000;
+    size.codings = 100000;
+    size.motifs = 500;
+    return size;
+}
+
+// Before the application object exists: settings in `configFolder`, the xcb platform, frames on
+// the GUI thread (so that the frame signal arrives where the clock runs) and no messages.
+inline void prepareWindowProcess(const QString &configFolder)
+{
+    qputenv("XDG_CONFIG_HOME", configFolder.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QSG_RENDER_LOOP", "basic");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+// The line that the watchdog prints.
+inline char *watchdogLine()
+{
+    static char line[512] = "";
+    return line;
+}
+
+// Ends the benchmark after `seconds` with `line` and a line break on standard output (the
+// measurements that did not finish are reported as not measured). The display server and the
+// local service end with the process.
+inline void armWatchdog(unsigned seconds, const char *line)
+{
+    std::snprintf(watchdogLine(), 512, "%s\n", line);
+    std::fflush(stdout);
+    std::signal(SIGALRM, [](int) {
+        const char *text = watchdogLine();
+        const ssize_t written = write(STDOUT_FILENO, text, std::strlen(text));
+        _exit(written > 0 ? 2 : 3);
+    });
+    alarm(seconds);
+}
 
 // Runs events until `condition` holds; false after `milliseconds`.
 template<typename Condition>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ XvfbDisplay::XvfbDisplay()
         return;
     m_pid = fork();
     if (m_pid == 0) {
+        // The server ends with the benchmark, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(pipeEnds[0]);
         const std::string fd = std::to_string(pipeEnds[1]);
         const int devNull = open("/dev/null", O_WRONLY);

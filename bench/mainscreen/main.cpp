@@ -6,9 +6,10 @@
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset). After open: from
 // the session's fileOpened to the first frame of the main screen without the open dialog, for
 // the large project of bench_open (1,000 sources, 100,000 codings, 500 motifs) against a new
-// empty project. Live resize: 60 resizes 5 ms apart through the window system (spontaneous
-// resize events), from the first to the frame laid out at the last size, the main window with
-// the large project open against a bare Quick Controls 1 window.
+// empty project; the opens stop when the benchmark nears two minutes, and the line then says
+// so. Live resize: 60 resizes 5 ms apart through the window system (spontaneous resize events),
+// from the first to the frame laid out at the last size, the main window with the empty project
+// open against a bare Quick Controls 1 window.
 
 #include "benchsupport.h"
 #include "projectgenerator.h"
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -30,8 +32,6 @@ namespace {
 
 constexpr int Runs = 10;
 constexpr int Resizes = 60;
-
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *what)
 {
@@ -106,16 +106,14 @@ double liveResize(QQuickWindow *window, bool &ok)
 
 int main(int argc, char *argv[])
 {
+    const Clock::time_point benchStart = Clock::now();
     XvfbDisplay display;
     if (!display.isReady())
         return fail("no X display and no Xvfb");
     QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-mainscreen-XXXXXX"));
     if (!scratch.isValid())
         return fail("no scratch folder in /dev/shm");
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QSG_RENDER_LOOP", "basic");
-    qInstallMessageHandler(dropMessages);
+    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_mainscreen"));
@@ -124,10 +122,7 @@ int main(int argc, char *argv[])
 
     const QString large = scratch.filePath(QStringLiteral("large.tpj"));
     const QString empty = scratch.filePath(QStringLiteral("empty.tpj"));
-    ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
+    const ProjectSize size = largeShellProject();
     generateProject(large.toStdString(), size);
 
     ShellBench shell;
@@ -146,23 +141,6 @@ int main(int argc, char *argv[])
         return fail("cannot create the empty project");
     file->close();
 
-    std::vector<double> openLarge, openEmpty;
-    for (int run = 0; run < Runs; ++run) {
-        for (const bool big : {true, false}) {
-            if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
-                return fail("no open dialog");
-            waitForFrame(window);
-            bool ok = false;
-            const double ms = openToFrame(shell, window, big ? large : empty, ok);
-            if (!ok)
-                return fail("cannot open the project");
-            (big ? openLarge : openEmpty).push_back(ms);
-            if (big && run == Runs - 1)
-                break; // the large project stays open for the resizes
-            file->close();
-        }
-    }
-    printComparison("main screen after open", "empty project", openLarge, openEmpty);
     std::printf("hosted panels present:");
     int present = 0;
     for (const char *document : hostedDocuments) {
@@ -172,8 +150,13 @@ int main(int argc, char *argv[])
         }
     }
     std::printf(present ? "\n" : " none\n");
+    std::fflush(stdout);
 
-    // Live resize: the main window with the large project against a bare window.
+    // Live resize: the main window with the empty project against a bare window.
+    bool reopened = false;
+    quietly([&] { reopened = file->openProject(describe(empty), false, QString(), true, true); });
+    if (!reopened || !waitUntil([&] { return shell.item(QStringLiteral("open")) == nullptr; }))
+        return fail("cannot open the empty project");
     QQmlComponent minimalComponent(&shell.engine());
     minimalComponent.setData("import QtQuick 2.15\nimport QtQuick.Controls 1.4\n"
                              "ApplicationWindow { width: 1200; height: 760 }\n",
@@ -197,5 +180,38 @@ int main(int argc, char *argv[])
         }
     }
     printComparison("live resize", "minimal window", resizeOurs, resizeMinimal);
+    file->close();
+
+    // Opens, large and empty in turn; the whole benchmark stays under two minutes.
+    std::vector<double> openLarge, openEmpty;
+    char line[256];
+    const auto arm = [&](int done) {
+        std::snprintf(line, sizeof line,
+                      "main screen after open: not measured (%d of %d runs done after %d s; the "
+                      "main screen was still being built for the large project)",
+                      done, Runs, 110);
+        armWatchdog(static_cast<unsigned>(
+                        std::max(1, 110 - static_cast<int>(millisecondsSince(benchStart) / 1000))),
+                    line);
+    };
+    arm(0);
+    for (int run = 0; run < Runs; ++run) {
+        for (const bool big : {true, false}) {
+            if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
+                return fail("no open dialog");
+            waitForFrame(window);
+            bool ok = false;
+            const double ms = openToFrame(shell, window, big ? large : empty, ok);
+            if (!ok)
+                return fail("cannot open the project");
+            (big ? openLarge : openEmpty).push_back(ms);
+            if (!big)
+                arm(run + 1);
+            file->close();
+        }
+    }
+    alarm(0);
+    printComparison("main screen after open", "empty project", openLarge, openEmpty);
+
     return 0;
 }

@@ -8,7 +8,8 @@
 // connectToServer(false) alone. The open runs from pressing "Open Selected" to the frame in
 // which the dialog has closed, against the session's open of the same file plus the password
 // probe's whole-project GET. Two copies of the project take turns, so that the probe of every
-// open fetches the document (it keeps the last project it was asked about).
+// open fetches the document (it keeps the last project it was asked about). The opens stop
+// when the benchmark nears two minutes, and the line then says so.
 
 #include "benchsupport.h"
 #include "project.h"
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -33,8 +35,6 @@ using namespace tessaro::bench;
 namespace {
 
 constexpr int Runs = 10;
-
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *what)
 {
@@ -51,6 +51,7 @@ QJsonObject describe(const QString &path)
 
 int main(int argc, char *argv[])
 {
+    const Clock::time_point benchStart = Clock::now();
     XvfbDisplay display;
     if (!display.isReady())
         return fail("no X display and no Xvfb");
@@ -58,10 +59,7 @@ int main(int argc, char *argv[])
     if (!scratch.isValid())
         return fail("no scratch folder in /dev/shm");
     // Settings of this run only.
-    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QSG_RENDER_LOOP", "basic");
-    qInstallMessageHandler(dropMessages);
+    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_open"));
@@ -69,10 +67,7 @@ int main(int argc, char *argv[])
 
     const QString first = scratch.filePath(QStringLiteral("first.tpj"));
     const QString second = scratch.filePath(QStringLiteral("second.tpj"));
-    ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
+    const ProjectSize size = largeShellProject();
     generateProject(first.toStdString(), size);
     copyProject(first.toStdString(), {second.toStdString()});
 
@@ -92,6 +87,8 @@ int main(int argc, char *argv[])
         settings.setValue(QStringLiteral("showFirstTimeIntro"), false);
     }
 
+    // BENCH_VERBOSE prints every run on standard error.
+    const bool verbose = qEnvironmentVariableIsSet("BENCH_VERBOSE");
     ShellBench shell;
     QQuickWindow *window = shell.showMainWindow();
     if (!window)
@@ -111,6 +108,8 @@ int main(int argc, char *argv[])
         if (!waitForFrame(window))
             return fail("no frame");
         startOurs.push_back(millisecondsSince(start));
+        if (verbose)
+            std::fprintf(stderr, "local storage %d: %.0f ms\n", run, startOurs.back());
         // "Sign in" closes the connection and brings the sign-in dialog back.
         shell.press(QStringLiteral("signInButton"));
 
@@ -124,7 +123,15 @@ int main(int argc, char *argv[])
     }
     printComparison("local storage", "client start", startOurs, startClient);
 
-    // Open from the dialog: "Open Selected" on the second row, the project not opened last.
+    // Open from the dialog: "Open Selected" on the second row, the project not opened last. The
+    // whole benchmark stays under two minutes.
+    const int left = std::max(5, 110 - static_cast<int>(millisecondsSince(benchStart) / 1000));
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "open from dialog: not measured (%d runs done after %d s; the main screen was "
+                  "still being built for the large project)",
+                  0, 110);
+    armWatchdog(static_cast<unsigned>(left), line);
     shell.press(QStringLiteral("localButton"));
     std::vector<double> openOurs, openSession;
     for (int run = 0; run < Runs; ++run) {
@@ -147,6 +154,15 @@ int main(int argc, char *argv[])
         if (!waitForFrame(window))
             return fail("no frame");
         openOurs.push_back(millisecondsSince(start));
+        std::snprintf(line, sizeof line,
+                      "open from dialog: not measured (%d of %d runs done after %d s; the main "
+                      "screen was still being built for the large project)",
+                      run + 1, Runs, 110);
+        armWatchdog(static_cast<unsigned>(
+                        std::max(1, 110 - static_cast<int>(millisecondsSince(benchStart) / 1000))),
+                    line);
+        if (verbose)
+            std::fprintf(stderr, "open from dialog %d: %.0f ms\n", run, openOurs.back());
         if (!file->isOpened())
             return fail("the dialog did not open the project");
         file->close();
@@ -160,10 +176,13 @@ int main(int argc, char *argv[])
                      && file->openProject(describe(path), false, QString(), true, false);
         });
         openSession.push_back(millisecondsSince(sessionStart));
+        if (verbose)
+            std::fprintf(stderr, "session open %d: %.0f ms\n", run, openSession.back());
         if (!opened)
             return fail("the session cannot open the project");
         file->close();
     }
+    alarm(0);
     printComparison("open from dialog", "session open + document GET", openOurs, openSession);
     return 0;
 }

@@ -127,9 +127,10 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 
 } // namespace
 
-// The sign-in and open dialogs driven with mouse and keys in a whole start-up, against the real
-// local service. Each function runs in its own process; they share the settings folder and the
-// project, the second run finding what the first created.
+// The sign-in and open dialogs, and the main screen, driven with mouse and keys in whole
+// start-ups against the real local service (the cloud against the HTTPS stand-in). Each function
+// runs in its own process; the runs of one settings folder share it and its project, a later run
+// finding what an earlier one left.
 class DialogsTest : public QObject
 {
     Q_OBJECT
