@@ -16,6 +16,7 @@
 #include "projectkey.h"
 #include "question.h"
 #include "questionanswer.h"
+#include "sessionmodelcontext.h"
 #include "simplecrypt.h"
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
@@ -65,6 +66,7 @@ TPJFile::TPJFile(QObject *parent)
     connect(m_operationManager, &BatchOperationManager::editAnswerFinished, this,
             &TPJFile::dropCachedAnswer);
     ProjectContext::install(this);
+    ModelContext::install(new SessionModelContext(this));
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
             [this] { emit disconnected(); });
