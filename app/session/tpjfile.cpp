@@ -43,12 +43,23 @@ QSet<int> idSet(const QJsonObject &obj, const char *key)
     return ids;
 }
 
+// Ends the session while the application still delivers events. As the application's child it
+// would go only after the application: then the connection's worker thread can no longer delete
+// its transport, the local service is left running, and the worker still works beside the
+// application's teardown.
+void destroyInstance()
+{
+    delete s_instance;
+}
+
 } // namespace
 
 TPJFile *TPJFile::instance()
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new TPJFile(QCoreApplication::instance());
+        qAddPostRoutine(destroyInstance);
+    }
     return s_instance;
 }
 
