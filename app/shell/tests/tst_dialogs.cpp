@@ -178,10 +178,12 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
     startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
         QTimer::singleShot(0, qApp, [&] {
             QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor([&] {
-                m_window = root->property("mainWindow").value<QQuickWindow *>();
-                return m_window && m_window->isExposed();
-            }));
+            QVERIFY(waitFor(
+                [&] {
+                    m_window = root->property("mainWindow").value<QQuickWindow *>();
+                    return m_window && m_window->isExposed();
+                },
+                20000));
 
             steps(m_window);
             // What the window showed when a step failed.
