@@ -23,6 +23,7 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRect>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,10 +178,12 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
     startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
         QTimer::singleShot(0, qApp, [&] {
             QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor([&] {
-                m_window = root->property("mainWindow").value<QQuickWindow *>();
-                return m_window && m_window->isExposed();
-            }));
+            QVERIFY(waitFor(
+                [&] {
+                    m_window = root->property("mainWindow").value<QQuickWindow *>();
+                    return m_window && m_window->isExposed();
+                },
+                20000));
 
             steps(m_window);
             // What the window showed when a step failed.
@@ -225,20 +228,30 @@ void DialogsTest::click(const QString &name, bool twice)
     QQuickItem *target = item(name);
     QVERIFY2(target, qPrintable(name));
     QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(name));
-    // Layouts settle when the window is polished for a frame: click where the item stays.
+    // Layouts settle when the window is polished for a frame: click where the item stays, inside
+    // the window, for two frames drawn in a row (a frame may take seconds on a loaded machine).
     const auto centreOf = [target] {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     };
     QPoint centre = centreOf();
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    int steadyFrames = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (steadyFrames < 2 && clock.elapsed() < 10000) {
         QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
         m_window->update();
-        frame.wait(500);
+        if (!frame.wait(10000))
+            continue;
         const QPoint settled = centreOf();
-        if (settled == centre)
-            break;
+        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
+        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
         centre = settled;
     }
+    QVERIFY2(steadyFrames >= 2,
+             qPrintable(QStringLiteral("%1 did not come to rest in the window, last at %2, %3")
+                            .arg(name)
+                            .arg(centre.x())
+                            .arg(centre.y())));
     if (twice)
         QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
     else
