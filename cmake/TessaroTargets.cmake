@@ -29,13 +29,12 @@ function(tessaro_add_qtest name)
         "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TESSARO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;${ARG_ENVIRONMENT}")
 endfunction()
 
-# Every GUI test runs on an Xvfb of its own (screen 0 1280x800x24, no TCP, a free display number
-# that it picks itself): tests that run in parallel on one display take each other's keyboard focus
-# and get crossing events when another test's window maps under the X pointer. The CTest fixture
-# "xvfb" checks that Xvfb is installed before the first test that needs it.
+# GUI tests share one Xvfb per test run: the CTest fixture "xvfb" starts it (screen 0 1280x800x24,
+# no TCP, a free display number that it picks itself) before the first test that needs it and
+# stops it after the last one.
 #
 # tessaro_add_xvfb_test(NAME <name> COMMAND <program> [<argument>...] [LABELS <label>...])
-# Registers a test that runs on its own display: DISPLAY points at it, QT_QPA_PLATFORM is "xcb", and
+# Registers a test that runs on that display: DISPLAY points at it, QT_QPA_PLATFORM is "xcb", and
 # TESSARO_SCREENSHOT_DIR names build/screenshots, where the test saves the pictures it grabs.
 set(TESSARO_XVFB_STATE "${CMAKE_BINARY_DIR}/xvfb")
 set(TESSARO_SCREENSHOT_DIR "${CMAKE_BINARY_DIR}/screenshots")

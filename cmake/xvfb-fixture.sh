@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# The displays of the GUI tests (see tessaro_add_xvfb_test in TessaroTargets.cmake).
-#   xvfb-fixture.sh start <state folder>          checks that Xvfb is there
-#   xvfb-fixture.sh stop <state folder>           clears the state folder
-#   xvfb-fixture.sh run <state folder> <command>  runs the command on an Xvfb of its own
-# Each test has its own display: tests that run in parallel on one display see each other's
-# windows, which take the keyboard focus and send crossing events from the X pointer at the
-# screen's centre into the windows under it.
+# The shared Xvfb of a test run (see tessaro_add_xvfb_test in TessaroTargets.cmake).
+#   xvfb-fixture.sh start <state folder>          starts Xvfb, keeps its display and pid there
+#   xvfb-fixture.sh stop <state folder>           stops it
+#   xvfb-fixture.sh run <state folder> <command>  runs the command on that display
 set -euo pipefail
 action=$1
 state=$2
@@ -13,42 +10,37 @@ shift 2
 
 case "$action" in
 start)
-    if ! command -v Xvfb >/dev/null; then
-        echo "Xvfb is not installed" >&2
-        exit 1
+    mkdir -p "$state"
+    if [ -s "$state/pid" ] && kill -0 "$(cat "$state/pid")" 2>/dev/null; then
+        kill "$(cat "$state/pid")" 2>/dev/null || true
     fi
-    mkdir -p "$state"
-    ;;
-stop)
-    rm -rf "$state"
-    ;;
-run)
-    mkdir -p "$state"
-    folder=$(mktemp -d "$state/run.XXXXXX")
+    : >"$state/display"
     # Xvfb writes its display number to descriptor 3 once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
-        3>"$folder/display" </dev/null >/dev/null 2>"$folder/log" &
-    xvfb=$!
-    trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$folder"' EXIT
-    trap 'exit 143' TERM
-    trap 'exit 130' INT
-    for _ in $(seq 300); do
-        [ -s "$folder/display" ] && break
-        if ! kill -0 "$xvfb" 2>/dev/null; then
-            break
-        fi
+    setsid Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp \
+        3>"$state/display" </dev/null >/dev/null 2>"$state/log" &
+    echo $! >"$state/pid"
+    for _ in $(seq 100); do
+        [ -s "$state/display" ] && exit 0
         sleep 0.1
     done
-    if [ ! -s "$folder/display" ]; then
-        echo "Xvfb did not start:" >&2
-        cat "$folder/log" >&2
+    echo "Xvfb did not start:" >&2
+    cat "$state/log" >&2
+    exit 1
+    ;;
+stop)
+    if [ -s "$state/pid" ]; then
+        kill "$(cat "$state/pid")" 2>/dev/null || true
+    fi
+    rm -f "$state/pid" "$state/display"
+    ;;
+run)
+    if [ ! -s "$state/display" ]; then
+        echo "no Xvfb: run the test through CTest (fixture xvfb)" >&2
         exit 1
     fi
-    export DISPLAY=":$(tr -d '[:space:]' <"$folder/display")"
+    export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
     export QT_QPA_PLATFORM=xcb
-    status=0
-    "$@" || status=$?
-    exit "$status"
+    exec "$@"
     ;;
 *)
     echo "usage: $0 start|stop|run <state folder> [command...]" >&2
