@@ -218,8 +218,24 @@ void DialogsTest::chooseFile(const QString &path)
 
 QQuickItem *DialogsTest::item(const QString &name)
 {
+    // A dialog that has just closed may still be on its way out of the window under the same
+    // name: take the one whose centre is in the window, else the first visible one.
+    const QRect window(QPoint(), m_window->size());
     QQuickItem *found = nullptr;
-    waitFor([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; }, 10000);
+    waitFor(
+        [&] {
+            const QList<QQuickItem *> candidates = findItems(m_window->contentItem(), name);
+            for (QQuickItem *candidate : candidates) {
+                const QPointF centre(candidate->width() / 2, candidate->height() / 2);
+                if (window.contains(candidate->mapToScene(centre).toPoint())) {
+                    found = candidate;
+                    return true;
+                }
+            }
+            found = candidates.value(0);
+            return false;
+        },
+        10000);
     return found;
 }
 
