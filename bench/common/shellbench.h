@@ -30,16 +30,6 @@
 // the application object, the xcb platform and QSG_RENDER_LOOP=basic (frames on this thread).
 namespace tessaro::bench {
 
-// The large project of the shell's benchmarks: 1,000 sources, 100,000 codings and 500 motifs.
-inline ProjectSize largeShellProject()
-{
-    ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
-    return size;
-}
-
 // Before the application object exists: settings in `configFolder`, the xcb platform, frames on
 // the GUI thread (so that the frame signal arrives where the clock runs) and no messages.
 inline void prepareWindowProcess(const QString &configFolder)

@@ -123,7 +123,7 @@ int main(int argc, char *argv[])
 
     const QString large = scratch.filePath(QStringLiteral("large.tpj"));
     const QString empty = scratch.filePath(QStringLiteral("empty.tpj"));
-    const ProjectSize size = largeShellProject();
+    const ProjectSize size = largeSessionProject();
     generateProject(large.toStdString(), size);
 
     ShellBench shell;

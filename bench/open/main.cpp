@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
 
     const QString first = scratch.filePath(QStringLiteral("first.tpj"));
     const QString second = scratch.filePath(QStringLiteral("second.tpj"));
-    const ProjectSize size = largeShellProject();
+    const ProjectSize size = largeSessionProject();
     generateProject(first.toStdString(), size);
     copyProject(first.toStdString(), {second.toStdString()});
 
