@@ -6,7 +6,9 @@
 #include "tpjfile.h"
 #include "websockethandler.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -28,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -200,20 +204,37 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
     QVERIFY(ran);
 }
 
-// The chooser is the platform's file dialog; the path is typed into its name field.
+// The chooser is the platform's file dialog; the path is typed into its name field. On a loaded
+// machine the dialog may still be settling when it becomes the modal widget, and the name field's
+// completer may pop up while the path is typed and take the Return: type again until the typed
+// path stands in the field with no popup over it, and until the Return has closed the dialog.
 void DialogsTest::chooseFile(const QString &path)
 {
     QFileDialog *chooser = nullptr;
     QVERIFY(waitFor(
         [&] {
-            return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-                   != nullptr;
+            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
         },
         10000));
+    QPointer<QFileDialog> open(chooser);
     auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
-    QTest::keyClicks(name, path);
-    QTest::keyClick(name, Qt::Key_Return);
+    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, path);
+        QVERIFY(waitFor([&] {
+            QCompleter *completer = name->completer();
+            if (completer && completer->popup() && completer->popup()->isVisible())
+                completer->popup()->hide();
+            return name->text() == path;
+        }));
+        QTest::keyClick(name, Qt::Key_Return);
+        waitFor([&] { return !open || !open->isVisible(); }, 5000);
+    }
+    QVERIFY2(!open || !open->isVisible(), qPrintable(path));
 }
 
 QQuickItem *DialogsTest::item(const QString &name)
