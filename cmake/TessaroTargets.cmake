@@ -34,7 +34,8 @@ endfunction()
 # stops it after the last one.
 #
 # tessaro_add_xvfb_test(NAME <name> COMMAND <program> [<argument>...] [LABELS <label>...])
-# Registers a test that runs on that display: DISPLAY points at it, QT_QPA_PLATFORM is "xcb", and
+# Registers a test that runs on that display: DISPLAY points at it, QT_QPA_PLATFORM is "xcb",
+# QSG_RENDER_LOOP is "basic" (frames on the GUI thread), and
 # TESSARO_SCREENSHOT_DIR names build/screenshots, where the test saves the pictures it grabs.
 set(TESSARO_XVFB_STATE "${CMAKE_BINARY_DIR}/xvfb")
 set(TESSARO_SCREENSHOT_DIR "${CMAKE_BINARY_DIR}/screenshots")

@@ -40,6 +40,9 @@ run)
     fi
     export DISPLAY=":$(tr -d '[:space:]' <"$state/display")"
     export QT_QPA_PLATFORM=xcb
+    # Frames are drawn on the GUI thread: with Mesa's software GL a render thread of its own
+    # races the window's teardown at exit, and a test's frame waits become deterministic.
+    export QSG_RENDER_LOOP=basic
     exec "$@"
     ;;
 *)
