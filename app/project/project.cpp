@@ -1,9 +1,10 @@
 #include "project.h"
 
 #include "connection.h"
+#include "datahelper.h"
+#include "projectdocumentcontext.h"
 #include "projectkey.h"
 #include "simplecrypt.h"
-#include "tpjfile.h"
 #include "websockethandler.h"
 
 #include <QDebug>
@@ -21,7 +22,8 @@ namespace {
 // empty when there is no local connection or the service refuses.
 QJsonObject fetchLocalDocument(const QJsonObject &info)
 {
-    const Connection *connection = TPJFile::instance()->dataHelper().connection();
+    const DataHelper *client = ProjectDocumentContext::current()->serviceClient();
+    const Connection *connection = client ? client->connection() : nullptr;
     if (!connection || connection->isRemote() || !connection->webSocketHandler())
         return QJsonObject();
     QUrl url(connection->webSocketHandler()->url());

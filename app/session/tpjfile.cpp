@@ -77,6 +77,7 @@ TPJFile::TPJFile(QObject *parent)
     connect(m_operationManager, &BatchOperationManager::editAnswerFinished, this,
             &TPJFile::dropCachedAnswer);
     ProjectContext::install(this);
+    ProjectDocumentContext::install(this);
     ModelContext::install(new SessionModelContext(this));
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
@@ -103,6 +104,8 @@ TPJFile::~TPJFile()
         s_instance = nullptr;
     if (ProjectContext::current() == this)
         ProjectContext::install(nullptr);
+    if (ProjectDocumentContext::current() == this)
+        ProjectDocumentContext::install(nullptr);
 }
 
 void TPJFile::init()

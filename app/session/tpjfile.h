@@ -13,6 +13,7 @@
 #include "motifshortcutkey.h"
 #include "motifshortcutkeymodel.h"
 #include "projectcontext.h"
+#include "projectdocumentcontext.h"
 #include "querycriterion.h"
 #include "question.h"
 #include "questionanswer.h"
@@ -53,8 +54,8 @@ class SimpleCrypt;
 // cipher, the batch registry and the project's eleven list models. It turns the client's
 // connection and access events into its own signals and user-facing texts, receives the
 // service's pushes, and empties its models when the project closes. It is the entity values'
-// project context from its creation on.
-class TPJFile : public QObject, public ProjectContext
+// project context, and the project documents' context, from its creation on.
+class TPJFile : public QObject, public ProjectContext, public ProjectDocumentContext
 {
     Q_OBJECT
     Q_PROPERTY(bool isOpened READ isOpened NOTIFY isOpenedChanged)
@@ -94,6 +95,7 @@ public:
 
     // The service client of the session.
     DataHelper &dataHelper() { return m_dataHelper; }
+    const DataHelper *serviceClient() const override { return &m_dataHelper; }
     // The one-thread pool offered to the list models; nothing runs work on it.
     QThreadPool *singleWorkerPool() const { return m_singleWorkerPool; }
     // The registry of the compound edits in flight.

@@ -73,16 +73,26 @@ inline QList<Highlight> overlapCodings()
             seededCoding(11, 4, 1, 39, 1), seededCoding(12, 4, 2, 0, 40)};
 }
 
+// Stores the motifs in the open project, waiting for each; the project's motifs as the service
+// lists them, none when a save failed.
+inline QList<Motif> storeMotifs(const QList<Motif> &motifs)
+{
+    DataHelper &helper = TPJFile::instance()->dataHelper();
+    for (const Motif &motif : motifs) {
+        if (!helper.save(motif))
+            return {};
+    }
+    return helper.findAll<Motif>();
+}
+
 // Stores the motifs (waiting for each) and the codings (waiting for their pushes) in the open
 // project, then installs the stored motifs in the session's motif model; whether all arrived.
 inline bool seedProject(const QList<Motif> &motifs, const QList<Highlight> &codings)
 {
     TPJFile *session = TPJFile::instance();
     DataHelper &helper = session->dataHelper();
-    for (const Motif &motif : motifs) {
-        if (!helper.save(motif))
-            return false;
-    }
+    if (storeMotifs(motifs).size() != motifs.size())
+        return false;
     QSignalSpy pushes(session, &TPJFile::highlightSaved);
     for (const Highlight &coding : codings) {
         if (!helper.saveAsync(coding))

@@ -2,7 +2,6 @@
 // rows with their levels, the immediate take-in of a new child, the coalesced rebuild after a
 // burst of removals and the silence of a rebuild that changes nothing.
 
-#include "dataaccess.h"
 #include "motifhierarchymodel.h"
 #include "motifmodel.h"
 #include "motifsession_p.h"
@@ -71,12 +70,8 @@ void TestHierarchy::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("hierarchy.tpj"))));
-    TPJFile *session = TPJFile::instance();
-    m_motifs = session->getMotifModel();
-    DataHelper &helper = session->dataHelper();
-    for (const Motif &motif : tree())
-        QVERIFY(helper.save(motif));
-    m_stored = helper.findAll<Motif>();
+    m_motifs = TPJFile::instance()->getMotifModel();
+    m_stored = storeMotifs(tree());
     QCOMPARE(m_stored.size(), tree().size());
 }
 

@@ -57,15 +57,13 @@ void TestMotifCounts::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("seeded.tpj"))));
-    TPJFile *session = TPJFile::instance();
-    m_model = session->getMotifModel();
+    m_model = TPJFile::instance()->getMotifModel();
     QVERIFY(m_model);
-    DataHelper &helper = session->dataHelper();
-    for (int id = 1; id <= 3; ++id)
-        QVERIFY(helper.save(storedMotif(id)));
+    const QList<Motif> stored = storeMotifs({storedMotif(1), storedMotif(2), storedMotif(3)});
+    QCOMPARE(stored.size(), 3);
     QSignalSpy changed(m_model, &MotifModel::highlightsChanged);
     QSignalSpy dataChanged(m_model, &QAbstractItemModel::dataChanged);
-    m_model->setData(helper.findAll<Motif>());
+    m_model->setData(stored);
     QCOMPARE(m_model->rowCount(), 3);
     // The counts follow at the next pass of the event loop: none of the motifs has a coding.
     QCOMPARE(changed.count(), 0);

@@ -4,7 +4,6 @@
 // and the combo-box models.
 
 #include "comboboxproxymodel.h"
-#include "dataaccess.h"
 #include "motifcomboboxmodel.h"
 #include "motifmodel.h"
 #include "motifproxymodel.h"
@@ -96,13 +95,9 @@ void TestMotifViews::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(openMotiflessProject(m_dir.filePath(QStringLiteral("seeded.tpj"))));
-    TPJFile *session = TPJFile::instance();
-    m_model = session->getMotifModel();
+    m_model = TPJFile::instance()->getMotifModel();
     QVERIFY(m_model);
-    DataHelper &helper = session->dataHelper();
-    for (const Motif &motif : tree())
-        QVERIFY(helper.save(motif));
-    m_stored = helper.findAll<Motif>();
+    m_stored = storeMotifs(tree());
     QCOMPARE(m_stored.size(), tree().size());
 }
 

@@ -5,12 +5,12 @@
 // manager, the controller and the id manager are recording stand-ins.
 
 #include "modelinstantiator.h"
+#include "qmlhost.h"
 #include "qmlregistration.h"
 #include "source.h"
 #include "sourcemodel.h"
 #include "tpjfile.h"
 
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -126,15 +126,12 @@ void TestSourceViews::initTestCase()
     qRegisterMetaType<Source>();
     TPJFile::instance()->init();
     registerQmlTypes();
-    m_view = new QQuickView;
-    QQmlContext *context = m_view->rootContext();
-    for (const char *name : {"tpjFile", "idManager", "appHelper", "undoManager"})
-        context->setContextProperty(QLatin1String(name), &m_standIn);
-    context->setContextProperty(QStringLiteral("instantiator"), &m_instantiator);
-    m_view->setSource(QUrl::fromLocalFile(QStringLiteral(SOURCE_VIEWS_HOST)));
-    QCOMPARE(m_view->status(), QQuickView::Ready);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    m_view = showQmlHost(QStringLiteral(SOURCE_VIEWS_HOST), {{"tpjFile", &m_standIn},
+                                                             {"idManager", &m_standIn},
+                                                             {"appHelper", &m_standIn},
+                                                             {"undoManager", &m_standIn},
+                                                             {"instantiator", &m_instantiator}});
+    QVERIFY(m_view);
     m_list = m_view->rootObject()->property("sourcesList").value<QQuickItem *>();
     m_tabBar = m_view->rootObject()->property("tabBar").value<QQuickItem *>();
     QVERIFY(m_list && m_tabBar);

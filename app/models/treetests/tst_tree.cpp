@@ -12,11 +12,11 @@
 #include "motifgroup.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
+#include "qmlhost.h"
 #include "qmlregistration.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QStyleHints>
@@ -218,16 +218,11 @@ void TestTree::initTestCase()
 
     m_undoManager = new UndoManager(session, this);
     m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = new QQuickView;
-    QQmlContext *context = m_view->rootContext();
-    context->setContextProperty(QStringLiteral("tpjFile"), session);
-    context->setContextProperty(QStringLiteral("appHelper"), m_appHelper);
-    context->setContextProperty(QStringLiteral("undoManager"), &m_recorder);
-    context->setContextProperty(QStringLiteral("instantiator"), &m_instantiator);
-    m_view->setSource(QUrl::fromLocalFile(QStringLiteral(TREE_HOST)));
-    QCOMPARE(m_view->status(), QQuickView::Ready);
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view));
+    m_view = showQmlHost(QStringLiteral(TREE_HOST), {{"tpjFile", session},
+                                                     {"appHelper", m_appHelper},
+                                                     {"undoManager", &m_recorder},
+                                                     {"instantiator", &m_instantiator}});
+    QVERIFY(m_view);
     m_tree = m_view->rootObject()->property("tree").value<QQuickItem *>();
     QVERIFY(m_tree);
     setCanMutate(true);
