@@ -225,7 +225,14 @@ void Connection::disconnect(bool logout)
     m_reconnectTimer->stop();
     // Requests made from now on would be lost with the closing socket: they are refused at once.
     m_connected = false;
-    emit disconnectWS();
+    // The close is complete when this returns: the socket is closed and the local service has
+    // ended, so nothing that the service still prints is logged after the caller has moved on
+    // (at exit the log may already be gone).
+    if (m_workerThread.isRunning() && QThread::currentThread() != &m_workerThread)
+        QMetaObject::invokeMethod(m_webSocketHandler, &WebSocketHandler::disconnect,
+                                  Qt::BlockingQueuedConnection);
+    else
+        emit disconnectWS();
     if (m_remote.load() && logout)
         this->logout();
 }

@@ -384,6 +384,8 @@ void WebSocketHandler::stopService()
 void WebSocketHandler::onServiceOutput()
 {
     const QByteArray bytes = serviceProcess->readAllStandardOutput();
+    if (bytes.isEmpty())
+        return;
     // The text up to the first zero byte.
     const QString text = QString::fromUtf8(
         bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
@@ -408,7 +410,9 @@ void WebSocketHandler::onServiceOutput()
 
 void WebSocketHandler::onServiceErrorOutput()
 {
-    qDebug().noquote() << QString::fromUtf8(serviceProcess->readAllStandardError());
+    const QByteArray bytes = serviceProcess->readAllStandardError();
+    if (!bytes.isEmpty())
+        qDebug().noquote() << QString::fromUtf8(bytes);
 }
 
 void WebSocketHandler::onServiceEnded()
@@ -441,7 +445,8 @@ void WebSocketHandler::disconnect()
     giveUpTimer->stop();
     failAttempt("closed by the client");
     retireSocket();
-    serviceProcess->terminate();
+    // Its last lines are read and logged here, before the caller goes on.
+    stopService();
 }
 
 void WebSocketHandler::onSocketConnected()
