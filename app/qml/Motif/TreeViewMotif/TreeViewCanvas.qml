@@ -35,10 +35,12 @@ Item {
     Flow {
         id: flow
 
-        anchors.fill: parent
-        // Hidden while the first entries load: one frame shows them all, sooner than a frame
-        // per entry would. Later entries (a new motif) appear as they come.
-        visible: tree._firstLoadDone || tree.loadedEntries >= motifs.count
+        // Out of the window while the first entries load: nothing is drawn, laid out or synced
+        // for them until one frame shows them all. Later entries (a new motif) appear as they
+        // come.
+        parent: tree._firstLoadDone || tree.loadedEntries >= motifs.count ? tree : null
+        width: tree.width
+        height: tree.height
         flow: Flow.TopToBottom
         spacing: Units.dp(2)
 
