@@ -11,6 +11,9 @@ Item {
     readonly property alias entries: level0
     // How many top-level entries have loaded.
     property int loadedEntries: 0
+    // Counts CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged: each makes
+    // every label recount. One connection here in place of one per label.
+    property int countsRevision: 0
     property bool _firstLoadDone: false
 
     // Labels whose counts changed call this; the notice goes out once, after the burst.
@@ -23,6 +26,17 @@ Item {
     onLoadedEntriesChanged: {
         if (loadedEntries >= motifs.count)
             _firstLoadDone = true
+    }
+
+    Connections {
+        target: CentralManager
+
+        function onNotifyMotifUpdated() {
+            tree.countsRevision += 1
+        }
+        function onNotifyHighlightsCountChanged() {
+            tree.countsRevision += 1
+        }
     }
 
     Timer {

@@ -1,17 +1,19 @@
 import QtQuick 2.15
 import "../../Components"
-import "../../Components/tooltips"
 
 // One motif label of the tree: title with coding count and description on the motif's colour.
 // It can be dragged onto another label (drag key "motif"), takes motif and text drops, opens the
 // motif's menu and shows the motif's tool tip. The item keeps the label's place in its list while
-// the label itself is dragged over the whole tree.
+// the label itself is dragged over the whole tree. A tree has many labels: the menu, the tool tip
+// and the drag's attached properties are made when first needed, and the tree passes on the
+// notices that make labels recount.
 Item {
     id: label
 
     property var dataSource
     property int level: 0
-    // The tree's own item: the dragged label and the tool tip are drawn on it.
+    // The tree's own item: the dragged label and the tool tip are drawn on it. Its
+    // countsRevision, when it has one, counts the notices after which labels recount.
     property Item host: null
     property string codingText: ""
     readonly property int numberOfCodings: dataSource && dataSource.highlightsCount !== undefined
@@ -28,9 +30,13 @@ Item {
     readonly property alias menuOpen: body.menuOpen
     readonly property alias menu: body.menu
     // The label's tool tip while the pointer is over it (or it fades out); null otherwise.
-    readonly property var toolTip: toolTipLoader.item ? toolTipLoader.item.tip : null
+    readonly property var toolTip: _toolTipHolder ? _toolTipHolder.tip : null
     readonly property alias dropActive: dropArea.containsDrag
+    readonly property int _countsRevision: host !== null && host.countsRevision !== undefined
+                                           ? host.countsRevision : 0
     property bool _completed: false
+    property Item _toolTipHolder: null
+    property bool _tipShown: false
 
     function updateCodingText() {
         var own = tpjFile.highlightsCountForMotif(motifId)
@@ -43,6 +49,28 @@ Item {
         return keys !== undefined && keys !== null && Array.prototype.indexOf.call(keys, key) >= 0
     }
 
+    // Makes the tool tip while the pointer is over the label or the tip fades out, and drops it
+    // after.
+    function updateToolTip() {
+        var wanted = host !== null && (mouseArea.containsMouse || _tipShown)
+        if (wanted && _toolTipHolder === null) {
+            _toolTipHolder = Qt.createComponent("TreeViewMotifToolTip.qml").createObject(label, {
+                label: label,
+                mouseArea: mouseArea,
+                menuOpen: Qt.binding(function() { return body.menuOpen })
+            })
+            _toolTipHolder.tipShownChanged.connect(function(shown) {
+                label._tipShown = shown
+                label.updateToolTip()
+            })
+        } else if (!wanted && _toolTipHolder !== null) {
+            var holder = _toolTipHolder
+            _toolTipHolder = null
+            _tipShown = false
+            holder.destroy()
+        }
+    }
+
     objectName: "treeLabel" + motifId
     // Above its neighbours while a motif drag would move a motif here.
     z: dropArea.containsDrag && dropArea.draggedMotifId > 0 ? 1 : 0
@@ -52,29 +80,20 @@ Item {
     // A count that changes after the label is made tells every label to recount; in a tree the
     // tree sends one notice for a whole reload of counts.
     onNumberOfCodingsChanged: {
-        updateCodingText()
         if (!_completed)
             return
+        updateCodingText()
         if (host !== null && host.countsChanged !== undefined)
             host.countsChanged()
         else
             CentralManager.notifyHighlightsCountChanged()
     }
-    onMotifIdChanged: updateCodingText()
+    onMotifIdChanged: if (_completed) updateCodingText()
+    // The tree's notices of CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged.
+    on_CountsRevisionChanged: if (_completed) updateCodingText()
     Component.onCompleted: {
         updateCodingText()
         _completed = true
-    }
-
-    Connections {
-        target: CentralManager
-
-        function onNotifyMotifUpdated() {
-            label.updateCodingText()
-        }
-        function onNotifyHighlightsCountChanged() {
-            label.updateCodingText()
-        }
     }
 
     Rectangle {
@@ -85,34 +104,43 @@ Item {
         property var menu: null
 
         function openMenu() {
-            if (menu === null)
-                menu = menuComponent.createObject(body)
+            if (menu === null) {
+                menu = Qt.createComponent("TreeViewMotifMenu.qml").createObject(body, {
+                    motifId: Qt.binding(function() { return label.motifId })
+                })
+                menu.aboutToHide.connect(function() { body.menuOpen = false })
+            }
             menuOpen = true
             menu.popup()
         }
 
-        // While dragged the label is drawn on the tree's own item, above every entry; when the
-        // drag ends it goes back to its place.
+        // While dragged the label is drawn on the tree's own item, above every entry, and
+        // carries the drag key; when the drag ends it goes back to its place.
         function liftForDrag(lifted) {
-            if (label.host === null)
-                return
             if (lifted) {
-                var position = mapToItem(label.host, 0, 0)
-                parent = label.host
-                x = position.x
-                y = position.y
-                z = 2
-            } else {
-                parent = label
-                x = 0
-                y = 0
-                z = 0
+                Drag.keys = ["motif"]
+                Drag.source = body
             }
+            if (label.host !== null) {
+                if (lifted) {
+                    var position = mapToItem(label.host, 0, 0)
+                    parent = label.host
+                    x = position.x
+                    y = position.y
+                    z = 2
+                } else {
+                    parent = label
+                    x = 0
+                    y = 0
+                    z = 0
+                }
+            }
+            Drag.active = lifted
         }
 
         objectName: "treeLabelBody" + label.motifId
         width: label.width
-        height: texts.height + 0.4 * ApplicationStyle.default_margin
+        height: title.height + description.height + 0.4 * ApplicationStyle.default_margin
         radius: 2
         color: dropArea.containsDrag ? "grey" : label.motifColor
 
@@ -121,39 +149,35 @@ Item {
             ColorAnimation { duration: 200 }
         }
 
-        Drag.keys: ["motif"]
-        Drag.active: mouseArea.dragging
-        Drag.source: body
+        Text {
+            id: title
 
-        Column {
-            id: texts
-
+            objectName: "labelTitle"
             x: ApplicationStyle.default_margin
             y: 0.2 * ApplicationStyle.default_margin
             width: parent.width - 1.2 * ApplicationStyle.default_margin
+            text: "%2 | %1".arg(label.codingText)
+                           .arg(label.title !== "" ? label.title : qsTr("(untitled)"))
+            textFormat: Text.PlainText
+            renderType: Text.NativeRendering
+            elide: Text.ElideRight
+            color: label.textColor
+            font.pixelSize: 0.9 * ApplicationStyle.dialog_text_font_size
+        }
+        Text {
+            id: description
 
-            Text {
-                objectName: "labelTitle"
-                width: parent.width
-                text: "%2 | %1".arg(label.codingText)
-                               .arg(label.title !== "" ? label.title : qsTr("(untitled)"))
-                textFormat: Text.PlainText
-                renderType: Text.NativeRendering
-                elide: Text.ElideRight
-                color: label.textColor
-                font.pixelSize: 0.9 * ApplicationStyle.dialog_text_font_size
-            }
-            Text {
-                objectName: "labelDescription"
-                width: parent.width
-                text: label.description !== "" ? label.description : qsTr("(no description)")
-                textFormat: Text.PlainText
-                renderType: Text.NativeRendering
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                color: label.textColor
-                font.pixelSize: 0.6 * ApplicationStyle.dialog_text_font_size
-            }
+            objectName: "labelDescription"
+            x: title.x
+            y: title.y + title.height
+            width: title.width
+            text: label.description !== "" ? label.description : qsTr("(no description)")
+            textFormat: Text.PlainText
+            renderType: Text.NativeRendering
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: label.textColor
+            font.pixelSize: 0.6 * ApplicationStyle.dialog_text_font_size
         }
 
         MouseArea {
@@ -162,6 +186,7 @@ Item {
             readonly property bool dragging: drag.active
 
             onDraggingChanged: body.liftForDrag(dragging)
+            onContainsMouseChanged: label.updateToolTip()
 
             anchors.fill: parent
             hoverEnabled: true
@@ -187,59 +212,6 @@ Item {
                     body.Drag.drop()
             }
             onDoubleClicked: CentralManager.showHierarchyViewForMotif = label.motifId
-        }
-
-        // The menu is made when it first opens: a tree has many labels.
-        Component {
-            id: menuComponent
-
-            TreeViewMotifMenu {
-                motifId: label.motifId
-                onAboutToHide: body.menuOpen = false
-            }
-        }
-    }
-
-    // The tool tip, made while the pointer is over the label: it shows 2 s after the pointer
-    // came, follows it, and stays hidden while a button is down or the menu is open.
-    Loader {
-        id: toolTipLoader
-
-        // Kept while the tip fades out after the pointer left.
-        property bool tipVisible: false
-
-        active: label.host !== null && (mouseArea.containsMouse || tipVisible)
-        sourceComponent: Item {
-            readonly property alias tip: tip
-
-            Timer {
-                id: delay
-
-                property bool elapsed: false
-
-                interval: 2000
-                running: mouseArea.containsMouse
-                onTriggered: elapsed = true
-                onRunningChanged: if (running) elapsed = false
-            }
-
-            GeneralMotifToolTip {
-                id: tip
-
-                readonly property point pointer: label.mapToItem(label.host, mouseArea.mouseX,
-                                                                 mouseArea.mouseY)
-
-                objectName: "treeToolTip"
-                parent: label.host
-                z: 100
-                x: pointer.x + standardOffset
-                y: pointer.y + standardOffset
-                maximumWidth: label.host.width / 2
-                motifId: delay.elapsed && mouseArea.containsMouse && !mouseArea.pressed
-                         && !body.menuOpen ? label.motifId : -1
-                onVisibleChanged: toolTipLoader.tipVisible = visible
-                Component.onDestruction: toolTipLoader.tipVisible = false
-            }
         }
     }
 
@@ -294,5 +266,4 @@ Item {
         }
         onExited: draggedMotifId = -1
     }
-
 }
