@@ -14,6 +14,8 @@ Item {
     // Counts CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged: each makes
     // every label recount. One connection here in place of one per label.
     property int countsRevision: 0
+    // Set once a drag has come over the tree: labels make their drop areas then.
+    property bool dropAreasWanted: false
     property bool _firstLoadDone: false
 
     // Labels whose counts changed call this; the notice goes out once, after the burst.
@@ -44,6 +46,18 @@ Item {
 
         interval: 0
         onTriggered: CentralManager.notifyHighlightsCountChanged()
+    }
+
+    // Tells the labels to make their drop areas when the first drag comes over the tree, and
+    // leaves the drag to them: they take it from its next move on.
+    DropArea {
+        anchors.fill: parent
+        enabled: !tree.dropAreasWanted
+        keys: ["motif", "text"]
+        onEntered: {
+            tree.dropAreasWanted = true
+            drag.accepted = false
+        }
     }
 
     Flow {

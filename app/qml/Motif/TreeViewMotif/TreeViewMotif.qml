@@ -4,16 +4,17 @@ import "../../Components"
 // One motif label of the tree: title with coding count and description on the motif's colour.
 // It can be dragged onto another label (drag key "motif"), takes motif and text drops, opens the
 // motif's menu and shows the motif's tool tip. The item keeps the label's place in its list while
-// the label itself is dragged over the whole tree. A tree has many labels: the menu, the tool tip
-// and the drag's attached properties are made when first needed, and the tree passes on the
-// notices that make labels recount.
+// the label itself is dragged over the whole tree. A tree has many labels: the menu, the tool tip,
+// the drag's attached properties and the drop area are made when first needed (the drop area
+// once the tree has seen a drag), and the tree passes on the notices that make labels recount.
 Item {
     id: label
 
     property var dataSource
     property int level: 0
     // The tree's own item: the dragged label and the tool tip are drawn on it. Its
-    // countsRevision, when it has one, counts the notices after which labels recount.
+    // countsRevision, when it has one, counts the notices after which labels recount; its
+    // dropAreasWanted, when it has one, tells when labels need their drop areas.
     property Item host: null
     property string codingText: ""
     readonly property int numberOfCodings: dataSource && dataSource.highlightsCount !== undefined
@@ -26,16 +27,22 @@ Item {
     readonly property color motifColor: dataSource && dataSource.color !== undefined
                                         ? dataSource.color : "white"
     readonly property color textColor: appHelper.contrastFontColor(motifColor)
-    readonly property alias isDragging: mouseArea.dragging
+    readonly property bool isDragging: mouseArea.drag.active
     readonly property alias menuOpen: body.menuOpen
     readonly property alias menu: body.menu
     // The label's tool tip while the pointer is over it (or it fades out); null otherwise.
     readonly property var toolTip: _toolTipHolder ? _toolTipHolder.tip : null
-    readonly property alias dropActive: dropArea.containsDrag
+    // A drag that this label would take is over it.
+    readonly property bool dropActive: _dropArea !== null && _dropArea.containsDrag
+    // The motif that a motif drag over the label would move here; -1 for other drags.
+    readonly property int draggedMotifId: _dropArea !== null ? _dropArea.draggedMotifId : -1
     readonly property int _countsRevision: host !== null && host.countsRevision !== undefined
                                            ? host.countsRevision : 0
     property bool _completed: false
     property Item _toolTipHolder: null
+    // The drop area, made once the tree has seen a drag.
+    property Item _dropArea: null
+    readonly property bool _dropsWanted: host === null || host.dropAreasWanted !== false
     property bool _tipShown: false
 
     function updateCodingText() {
@@ -45,8 +52,11 @@ Item {
                                    : "%1".arg(numberOfCodings)
     }
 
-    function hasKey(keys, key) {
-        return keys !== undefined && keys !== null && Array.prototype.indexOf.call(keys, key) >= 0
+    function makeDropArea() {
+        if (_dropArea === null)
+            _dropArea = Qt.createComponent("TreeViewMotifDropArea.qml").createObject(label, {
+                label: label
+            })
     }
 
     // Makes the tool tip while the pointer is over the label or the tip fades out, and drops it
@@ -73,7 +83,7 @@ Item {
 
     objectName: "treeLabel" + motifId
     // Above its neighbours while a motif drag would move a motif here.
-    z: dropArea.containsDrag && dropArea.draggedMotifId > 0 ? 1 : 0
+    z: dropActive && draggedMotifId > 0 ? 1 : 0
     implicitWidth: Units.dp(220)
     height: body.height
 
@@ -91,8 +101,12 @@ Item {
     onMotifIdChanged: if (_completed) updateCodingText()
     // The tree's notices of CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged.
     on_CountsRevisionChanged: if (_completed) updateCodingText()
+    on_DropsWantedChanged: if (_completed && _dropsWanted) makeDropArea()
+    onIsDraggingChanged: body.liftForDrag(isDragging)
     Component.onCompleted: {
         updateCodingText()
+        if (_dropsWanted)
+            makeDropArea()
         _completed = true
     }
 
@@ -118,6 +132,8 @@ Item {
         // carries the drag key; when the drag ends it goes back to its place.
         function liftForDrag(lifted) {
             if (lifted) {
+                if (label.host !== null)
+                    label.host.dropAreasWanted = true
                 Drag.keys = ["motif"]
                 Drag.source = body
             }
@@ -142,7 +158,7 @@ Item {
         width: label.width
         height: title.height + description.height + 0.4 * ApplicationStyle.default_margin
         radius: 2
-        color: dropArea.containsDrag ? "grey" : label.motifColor
+        color: label.dropActive ? "grey" : label.motifColor
 
         Behavior on color {
             enabled: CentralManager.animationsOn
@@ -183,9 +199,6 @@ Item {
         MouseArea {
             id: mouseArea
 
-            readonly property bool dragging: drag.active
-
-            onDraggingChanged: body.liftForDrag(dragging)
             onContainsMouseChanged: label.updateToolTip()
 
             anchors.fill: parent
@@ -213,57 +226,5 @@ Item {
             }
             onDoubleClicked: CentralManager.showHierarchyViewForMotif = label.motifId
         }
-    }
-
-    DropArea {
-        id: dropArea
-
-        // The motif that a motif drag would move here; -1 for other drags.
-        property int draggedMotifId: -1
-
-        objectName: "treeLabelDrop" + label.motifId
-        anchors.fill: parent
-        enabled: !mouseArea.dragging
-        keys: ["motif", "text"]
-
-        onEntered: {
-            draggedMotifId = -1
-            if (!CentralManager.canMutate) {
-                drag.accepted = false
-                return
-            }
-            if (label.hasKey(drag.keys, "motif")) {
-                var dragged = drag.source && drag.source.motifId !== undefined
-                              ? drag.source.motifId : -1
-                if (dragged > 0 && tpjFile.canReparent(dragged, label.motifId)) {
-                    draggedMotifId = dragged
-                    return
-                }
-                drag.accepted = false
-                return
-            }
-            drag.accepted = label.hasKey(drag.keys, "text")
-        }
-        onDropped: {
-            if (!CentralManager.canMutate)
-                return
-            if (draggedMotifId > 0) {
-                var motif = tpjFile.motif(draggedMotifId)
-                draggedMotifId = -1
-                motif.parentMotifId = label.motifId
-                undoManager.updateMotif(motif)
-                return
-            }
-            if (label.hasKey(drop.keys, "text") && drop.source) {
-                var highlight = instantiator.highlight()
-                highlight.start = drop.source.start
-                highlight.length = drop.source.length
-                highlight.questionId = drop.source.questionId
-                highlight.sourceId = drop.source.sourceId
-                highlight.motifId = label.motifId
-                undoManager.addHighlight(highlight)
-            }
-        }
-        onExited: draggedMotifId = -1
     }
 }
