@@ -28,8 +28,9 @@ Item {
                                         ? dataSource.color : "white"
     readonly property color textColor: appHelper.contrastFontColor(motifColor)
     readonly property bool isDragging: mouseArea.drag.active
-    readonly property alias menuOpen: body.menuOpen
-    readonly property alias menu: body.menu
+    property bool menuOpen: false
+    // The motif menu, made when it first opens.
+    property var menu: null
     // The label's tool tip while the pointer is over it (or it fades out); null otherwise.
     readonly property var toolTip: _toolTipHolder ? _toolTipHolder.tip : null
     // A drag that this label would take is over it.
@@ -67,7 +68,7 @@ Item {
             _toolTipHolder = Qt.createComponent("TreeViewMotifToolTip.qml").createObject(label, {
                 label: label,
                 mouseArea: mouseArea,
-                menuOpen: Qt.binding(function() { return body.menuOpen })
+                menuOpen: Qt.binding(function() { return label.menuOpen })
             })
             _toolTipHolder.tipShownChanged.connect(function(shown) {
                 label._tipShown = shown
@@ -79,6 +80,43 @@ Item {
             _tipShown = false
             holder.destroy()
         }
+    }
+
+    function openMenu() {
+        if (menu === null) {
+            menu = Qt.createComponent("TreeViewMotifMenu.qml").createObject(label, {
+                motifId: Qt.binding(function() { return label.motifId })
+            })
+            menu.aboutToHide.connect(function() { label.menuOpen = false })
+        }
+        menuOpen = true
+        menu.popup()
+    }
+
+    // While dragged the label is drawn on the tree's own item, above every entry, and carries the
+    // drag key; when the drag ends it goes back to its place.
+    function liftForDrag(lifted) {
+        if (lifted) {
+            if (host !== null)
+                host.dropAreasWanted = true
+            body.Drag.keys = ["motif"]
+            body.Drag.source = label
+        }
+        if (host !== null) {
+            if (lifted) {
+                var position = body.mapToItem(host, 0, 0)
+                body.parent = host
+                body.x = position.x
+                body.y = position.y
+                body.z = 2
+            } else {
+                body.parent = label
+                body.x = 0
+                body.y = 0
+                body.z = 0
+            }
+        }
+        body.Drag.active = lifted
     }
 
     objectName: "treeLabel" + motifId
@@ -102,7 +140,7 @@ Item {
     // The tree's notices of CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged.
     on_CountsRevisionChanged: if (_completed) updateCodingText()
     on_DropsWantedChanged: if (_completed && _dropsWanted) makeDropArea()
-    onIsDraggingChanged: body.liftForDrag(isDragging)
+    onIsDraggingChanged: liftForDrag(isDragging)
     Component.onCompleted: {
         updateCodingText()
         if (_dropsWanted)
@@ -112,47 +150,6 @@ Item {
 
     Rectangle {
         id: body
-
-        readonly property int motifId: label.motifId
-        property bool menuOpen: false
-        property var menu: null
-
-        function openMenu() {
-            if (menu === null) {
-                menu = Qt.createComponent("TreeViewMotifMenu.qml").createObject(body, {
-                    motifId: Qt.binding(function() { return label.motifId })
-                })
-                menu.aboutToHide.connect(function() { body.menuOpen = false })
-            }
-            menuOpen = true
-            menu.popup()
-        }
-
-        // While dragged the label is drawn on the tree's own item, above every entry, and
-        // carries the drag key; when the drag ends it goes back to its place.
-        function liftForDrag(lifted) {
-            if (lifted) {
-                if (label.host !== null)
-                    label.host.dropAreasWanted = true
-                Drag.keys = ["motif"]
-                Drag.source = body
-            }
-            if (label.host !== null) {
-                if (lifted) {
-                    var position = mapToItem(label.host, 0, 0)
-                    parent = label.host
-                    x = position.x
-                    y = position.y
-                    z = 2
-                } else {
-                    parent = label
-                    x = 0
-                    y = 0
-                    z = 0
-                }
-            }
-            Drag.active = lifted
-        }
 
         objectName: "treeLabelBody" + label.motifId
         width: label.width
@@ -214,11 +211,11 @@ Item {
                 body.Drag.hotSpot.x = mouse.x
                 body.Drag.hotSpot.y = mouse.y
                 if (mouse.button === Qt.RightButton)
-                    body.openMenu()
+                    label.openMenu()
             }
             onPressAndHold: {
                 if (!drag.active && mouse.button === Qt.LeftButton)
-                    body.openMenu()
+                    label.openMenu()
             }
             onReleased: {
                 if (drag.active)
