@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../Components"
+import "TreeViewMotifLabel.js" as Labels
 
 // One motif label of the tree: title with coding count and description on the motif's colour.
 // It can be dragged onto another label (drag key "motif"), takes motif and text drops, opens the
@@ -46,79 +47,6 @@ Item {
     readonly property bool _dropsWanted: host === null || host.dropAreasWanted !== false
     property bool _tipShown: false
 
-    function updateCodingText() {
-        var own = tpjFile.highlightsCountForMotif(motifId)
-        var total = tpjFile.highlightsCountForMotifWithChildren(motifId)
-        codingText = own !== total ? "%1 (%2)".arg(numberOfCodings).arg(total)
-                                   : "%1".arg(numberOfCodings)
-    }
-
-    function makeDropArea() {
-        if (_dropArea === null)
-            _dropArea = Qt.createComponent("TreeViewMotifDropArea.qml").createObject(label, {
-                label: label
-            })
-    }
-
-    // Makes the tool tip while the pointer is over the label or the tip fades out, and drops it
-    // after.
-    function updateToolTip() {
-        var wanted = host !== null && (mouseArea.containsMouse || _tipShown)
-        if (wanted && _toolTipHolder === null) {
-            _toolTipHolder = Qt.createComponent("TreeViewMotifToolTip.qml").createObject(label, {
-                label: label,
-                mouseArea: mouseArea,
-                menuOpen: Qt.binding(function() { return label.menuOpen })
-            })
-            _toolTipHolder.tipShownChanged.connect(function(shown) {
-                label._tipShown = shown
-                label.updateToolTip()
-            })
-        } else if (!wanted && _toolTipHolder !== null) {
-            var holder = _toolTipHolder
-            _toolTipHolder = null
-            _tipShown = false
-            holder.destroy()
-        }
-    }
-
-    function openMenu() {
-        if (menu === null) {
-            menu = Qt.createComponent("TreeViewMotifMenu.qml").createObject(label, {
-                motifId: Qt.binding(function() { return label.motifId })
-            })
-            menu.aboutToHide.connect(function() { label.menuOpen = false })
-        }
-        menuOpen = true
-        menu.popup()
-    }
-
-    // While dragged the label is drawn on the tree's own item, above every entry, and carries the
-    // drag key; when the drag ends it goes back to its place.
-    function liftForDrag(lifted) {
-        if (lifted) {
-            if (host !== null)
-                host.dropAreasWanted = true
-            body.Drag.keys = ["motif"]
-            body.Drag.source = label
-        }
-        if (host !== null) {
-            if (lifted) {
-                var position = body.mapToItem(host, 0, 0)
-                body.parent = host
-                body.x = position.x
-                body.y = position.y
-                body.z = 2
-            } else {
-                body.parent = label
-                body.x = 0
-                body.y = 0
-                body.z = 0
-            }
-        }
-        body.Drag.active = lifted
-    }
-
     objectName: "treeLabel" + motifId
     // Above its neighbours while a motif drag would move a motif here.
     z: dropActive && draggedMotifId > 0 ? 1 : 0
@@ -130,21 +58,29 @@ Item {
     onNumberOfCodingsChanged: {
         if (!_completed)
             return
-        updateCodingText()
+        Labels.updateCodingText(label, tpjFile)
         if (host !== null && host.countsChanged !== undefined)
             host.countsChanged()
         else
             CentralManager.notifyHighlightsCountChanged()
     }
-    onMotifIdChanged: if (_completed) updateCodingText()
+    onMotifIdChanged: if (_completed) Labels.updateCodingText(label, tpjFile)
     // The tree's notices of CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged.
-    on_CountsRevisionChanged: if (_completed) updateCodingText()
-    on_DropsWantedChanged: if (_completed && _dropsWanted) makeDropArea()
-    onIsDraggingChanged: liftForDrag(isDragging)
+    on_CountsRevisionChanged: if (_completed) Labels.updateCodingText(label, tpjFile)
+    on_DropsWantedChanged: if (_completed && _dropsWanted) Labels.makeDropArea(label)
+    // The dragged body carries the drag key; the attached drag is made at the first drag.
+    onIsDraggingChanged: {
+        if (isDragging) {
+            body.Drag.keys = ["motif"]
+            body.Drag.source = label
+        }
+        Labels.liftForDrag(label, body, isDragging)
+        body.Drag.active = isDragging
+    }
     Component.onCompleted: {
-        updateCodingText()
+        Labels.updateCodingText(label, tpjFile)
         if (_dropsWanted)
-            makeDropArea()
+            Labels.makeDropArea(label)
         _completed = true
     }
 
@@ -196,7 +132,7 @@ Item {
         MouseArea {
             id: mouseArea
 
-            onContainsMouseChanged: label.updateToolTip()
+            onContainsMouseChanged: Labels.updateToolTip(label, mouseArea)
 
             anchors.fill: parent
             hoverEnabled: true
@@ -211,11 +147,11 @@ Item {
                 body.Drag.hotSpot.x = mouse.x
                 body.Drag.hotSpot.y = mouse.y
                 if (mouse.button === Qt.RightButton)
-                    label.openMenu()
+                    Labels.openMenu(label)
             }
             onPressAndHold: {
                 if (!drag.active && mouse.button === Qt.LeftButton)
-                    label.openMenu()
+                    Labels.openMenu(label)
             }
             onReleased: {
                 if (drag.active)
