@@ -17,7 +17,9 @@ Item {
     // countsRevision, when it has one, counts the notices after which labels recount; its
     // dropAreasWanted, when it has one, tells when labels need their drop areas.
     property Item host: null
-    property string codingText: ""
+    // Recounted when the motif, its count or the tree's notice count changes.
+    property string codingText: Labels.codingText(tpjFile, motifId, numberOfCodings,
+                                                  _countsRevision)
     readonly property int numberOfCodings: dataSource && dataSource.highlightsCount !== undefined
                                            ? dataSource.highlightsCount : 0
     readonly property int motifId: dataSource && dataSource.motifId !== undefined
@@ -38,6 +40,7 @@ Item {
     readonly property bool dropActive: _dropArea !== null && _dropArea.containsDrag
     // The motif that a motif drag over the label would move here; -1 for other drags.
     readonly property int draggedMotifId: _dropArea !== null ? _dropArea.draggedMotifId : -1
+    // The tree's count of CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged.
     readonly property int _countsRevision: host !== null && host.countsRevision !== undefined
                                            ? host.countsRevision : 0
     property bool _completed: false
@@ -58,15 +61,11 @@ Item {
     onNumberOfCodingsChanged: {
         if (!_completed)
             return
-        Labels.updateCodingText(label, tpjFile)
         if (host !== null && host.countsChanged !== undefined)
             host.countsChanged()
         else
             CentralManager.notifyHighlightsCountChanged()
     }
-    onMotifIdChanged: if (_completed) Labels.updateCodingText(label, tpjFile)
-    // The tree's notices of CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged.
-    on_CountsRevisionChanged: if (_completed) Labels.updateCodingText(label, tpjFile)
     on_DropsWantedChanged: if (_completed && _dropsWanted) Labels.makeDropArea(label)
     // The dragged body carries the drag key; the attached drag is made at the first drag.
     onIsDraggingChanged: {
@@ -78,7 +77,6 @@ Item {
         body.Drag.active = isDragging
     }
     Component.onCompleted: {
-        Labels.updateCodingText(label, tpjFile)
         if (_dropsWanted)
             Labels.makeDropArea(label)
         _completed = true

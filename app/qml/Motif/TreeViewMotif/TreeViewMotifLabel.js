@@ -3,12 +3,13 @@
 // What a tree label does, shared by all labels: a function declared in the label itself would be
 // made anew for each of a tree's many labels.
 
-// The label's count text from its own count, its motif's codings without and with its children.
-function updateCodingText(label, tpjFile) {
-    var own = tpjFile.highlightsCountForMotif(label.motifId)
-    var total = tpjFile.highlightsCountForMotifWithChildren(label.motifId)
-    label.codingText = own !== total ? "%1 (%2)".arg(label.numberOfCodings).arg(total)
-                                     : "%1".arg(label.numberOfCodings)
+// A label's count text: its own count, and the count with the children's codings after it when
+// the two differ. The notice count is read only so that a binding on this recounts after each of
+// the tree's notices.
+function codingText(tpjFile, motifId, numberOfCodings, noticeCount) {
+    var own = tpjFile.highlightsCountForMotif(motifId)
+    var total = tpjFile.highlightsCountForMotifWithChildren(motifId)
+    return own !== total ? "%1 (%2)".arg(numberOfCodings).arg(total) : "%1".arg(numberOfCodings)
 }
 
 function makeDropArea(label) {
