@@ -144,6 +144,12 @@ bool MotifModel::hasGrandparent(const Motif &motif) const
     return findItemWithId(parent.parentMotifId()).getId() > 0;
 }
 
+int MotifModel::parentMotifIdAt(int row) const
+{
+    QMutexLocker locker(&m_lock);
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).parentMotifId() : 0;
+}
+
 QList<Motif> MotifModel::motifsForParent(int parentId) const
 {
     QList<Motif> children;
@@ -254,6 +260,24 @@ void MotifModel::onModelUpdated(int row, const Motif &motif, QVector<int> roles)
         emitAllRowsChanged({HAS_CHILDREN_ROLE()});
 }
 
+void MotifModel::onModelAdded(int row, const Motif &motif)
+{
+    Q_UNUSED(row)
+    emitParentHasChildrenChanged(motif);
+}
+
+void MotifModel::onModelDeleted(int row, const Motif &motif)
+{
+    Q_UNUSED(row)
+    emitParentHasChildrenChanged(motif);
+}
+
+void MotifModel::onModelRemoved(int row, const Motif &motif)
+{
+    Q_UNUSED(row)
+    emitParentHasChildrenChanged(motif);
+}
+
 void MotifModel::onModelListUpdated(KeyVariantValueModelList<int> *list)
 {
     Q_UNUSED(list)
@@ -284,6 +308,16 @@ int MotifModel::ownCount(int motifId) const
 {
     const auto *row = m_counts.find(motifId);
     return row ? row->value().toInt() : 0;
+}
+
+void MotifModel::emitParentHasChildrenChanged(const Motif &child)
+{
+    if (child.parentMotifId() <= 0)
+        return;
+    QMutexLocker locker(&m_lock);
+    const int parentRow = findIndexOfItemWithId(child.parentMotifId());
+    if (parentRow >= 0)
+        emit dataChanged(index(parentRow), index(parentRow), {HAS_CHILDREN_ROLE()});
 }
 
 void MotifModel::emitAllRowsChanged(const QVector<int> &roles)

@@ -39,6 +39,8 @@ public:
     bool hasGrandchildren(const Motif &motif) const;
     bool hasParent(const Motif &motif) const;
     bool hasGrandparent(const Motif &motif) const;
+    // The parent id of the motif in that row without copying it; 0 outside the rows.
+    int parentMotifIdAt(int row) const;
     // Copies of the motifs whose parent is that id, in row order.
     QList<Motif> motifsForParent(int parentId) const;
     QList<Motif> motifsForParent(const Motif &parent) const;
@@ -59,6 +61,9 @@ public:
 
     void onModelChanged() override;
     void onModelUpdated(int row, const Motif &motif, QVector<int> roles) override;
+    void onModelAdded(int row, const Motif &motif) override;
+    void onModelDeleted(int row, const Motif &motif) override;
+    void onModelRemoved(int row, const Motif &motif) override;
     void onModelListUpdated(KeyVariantValueModelList<int> *list) override;
 
     // The coding counts as last loaded.
@@ -77,6 +82,8 @@ private:
     void runPendingCountsReload();
     int ownCount(int motifId) const;
     void emitAllRowsChanged(const QVector<int> &roles);
+    // A child came or went: its parent's hasChildren role may have changed.
+    void emitParentHasChildrenChanged(const Motif &child);
 
     KeyVariantValueModelList<int> m_counts;
     int m_maximumCount = 1;

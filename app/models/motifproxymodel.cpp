@@ -48,7 +48,7 @@ bool MotifProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     const MotifModel *motifs = typedSourceModel();
     if (!motifs)
         return false;
-    const int parentId = motifs->get(sourceRow).parentMotifId();
+    const int parentId = motifs->parentMotifIdAt(sourceRow);
     if (m_parentMotifId <= 0)
         return parentId <= 0;
     return parentId == m_parentMotifId;

@@ -6,7 +6,8 @@
 // service. Each run makes a fresh window with an empty scene and times its show to its first
 // frame; then, in the same window, it times creating the motif tree until every top-level entry
 // has loaded and the next frame is swapped. The tree document is compiled before the clocks
-// start.
+// start. Between runs the tree's deferred deletions and the script engine's garbage are cleared,
+// so that no run's empty scene pays for the previous run's tree.
 
 #include "apphelper.h"
 #include "benchsupport.h"
@@ -175,6 +176,8 @@ int measure(const std::filesystem::path &folder)
         ours.push_back(millisecondsSince(start));
         delete tree;
         engine.setIncubationController(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        engine.collectGarbage();
     }
 
     printComparison("tree first frame", "empty scene", ours, empty);

@@ -138,16 +138,18 @@ private slots:
     void cleanupTestCase();
     void labels();
     void searchKeepsParentsListed();
-    void motifDrops_data();
-    void motifDrops();
+    // Text drops first: the first drag over the tree makes the labels' drop areas.
     void textDrops_data();
     void textDrops();
+    void motifDrops_data();
+    void motifDrops();
     void toolTip();
     void dialogSelectsUntitledAndTrims();
     void dialogKeys();
     void dialogGroupSwitchesActAtOnce();
     void dialogKeepsMoveMadeMeanwhile();
     void dialogWithoutGroupsShowsHint();
+    void childOfLeafIsListed();
 
 private:
     QQuickItem *item(const QString &name) const;
@@ -233,8 +235,10 @@ void TestTree::init()
 {
     m_recorder.calls.clear();
     setCanMutate(true);
-    // Clicks of two tests must not make a double click.
+    // Clicks of two tests must not make a double click, and each test starts with the pointer on
+    // empty ground.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseMove(m_view, QPoint(600, 690));
 }
 
 void TestTree::cleanupTestCase()
@@ -636,6 +640,19 @@ void TestTree::dialogWithoutGroupsShowsHint()
     click(findItem(dialog, "cancelButton"));
     QTRY_VERIFY(!item(QStringLiteral("motifPreferences")));
     QCOMPARE(m_recorder.names(), QStringList());
+}
+
+// A leaf has no list of children until a child comes; then the child shows below it.
+void TestTree::childOfLeafIsListed()
+{
+    QQuickItem *leaf = label(5);
+    QVERIFY(leaf);
+    QVERIFY(!label(10));
+    TPJFile::instance()->saveMotif(motif(10, 5, QStringLiteral("#607d8b"), QStringLiteral("Late"),
+                                         QStringLiteral("Added later")));
+    QTRY_VERIFY(label(10) && label(10)->isVisible());
+    QTRY_COMPARE(label(10)->mapToScene(QPointF(0, 0)),
+                 leaf->mapToScene(QPointF(15, leaf->height() + 2)));
 }
 
 QTEST_MAIN(TestTree)

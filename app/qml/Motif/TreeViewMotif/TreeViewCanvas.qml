@@ -11,6 +11,11 @@ Item {
     readonly property alias entries: level0
     // How many top-level entries have loaded.
     property int loadedEntries: 0
+    // Counts CentralManager's notifyMotifUpdated and notifyHighlightsCountChanged: each makes
+    // every label recount. One connection here in place of one per label.
+    property int countsRevision: 0
+    // Set once a drag has come over the tree: labels make their drop areas then.
+    property bool dropAreasWanted: false
     property bool _firstLoadDone: false
 
     // Labels whose counts changed call this; the notice goes out once, after the burst.
@@ -25,6 +30,17 @@ Item {
             _firstLoadDone = true
     }
 
+    Connections {
+        target: CentralManager
+
+        function onNotifyMotifUpdated() {
+            tree.countsRevision += 1
+        }
+        function onNotifyHighlightsCountChanged() {
+            tree.countsRevision += 1
+        }
+    }
+
     Timer {
         id: countsNotice
 
@@ -32,13 +48,27 @@ Item {
         onTriggered: CentralManager.notifyHighlightsCountChanged()
     }
 
+    // Tells the labels to make their drop areas when the first drag comes over the tree, and
+    // leaves the drag to them: they take it from its next move on.
+    DropArea {
+        anchors.fill: parent
+        enabled: !tree.dropAreasWanted
+        keys: ["motif", "text"]
+        onEntered: {
+            tree.dropAreasWanted = true
+            drag.accepted = false
+        }
+    }
+
     Flow {
         id: flow
 
-        anchors.fill: parent
-        // Hidden while the first entries load: one frame shows them all, sooner than a frame
-        // per entry would. Later entries (a new motif) appear as they come.
-        visible: tree._firstLoadDone || tree.loadedEntries >= motifs.count
+        // Out of the window while the first entries load: nothing is drawn, laid out or synced
+        // for them until one frame shows them all. Later entries (a new motif) appear as they
+        // come.
+        parent: tree._firstLoadDone || tree.loadedEntries >= motifs.count ? tree : null
+        width: tree.width
+        height: tree.height
         flow: Flow.TopToBottom
         spacing: Units.dp(2)
 

@@ -3,7 +3,8 @@ import Tessaro 1.4
 import "../../Components"
 
 // One top-level motif of the tree: its label over the full width and, indented below it, its
-// children. It stays listed while one of its children is visible.
+// children. It stays listed while one of its children is visible. The list of children, with its
+// model, is made only while the motif has children: most motifs of a large tree have none.
 Column {
     id: entry
 
@@ -15,7 +16,8 @@ Column {
                                   && (dataSource.visible === true
                                       || tpjFile.anyVisibleChildren(motifId))
     readonly property alias label: label
-    readonly property alias childEntries: childList
+    // The repeater of the children; null while the motif has none.
+    readonly property Repeater childEntries: children.item ? children.item.entries : null
 
     width: Units.dp(220)
     spacing: Units.dp(2)
@@ -30,25 +32,33 @@ Column {
         host: entry.host
     }
 
-    Column {
+    Loader {
+        id: children
+
         x: Units.dp(15)
         width: entry.width - x
-        spacing: Units.dp(2)
+        active: entry.dataSource !== undefined && entry.dataSource !== null
+                && entry.dataSource.hasChildren === true
+        sourceComponent: Column {
+            readonly property alias entries: childList
 
-        Repeater {
-            id: childList
+            spacing: Units.dp(2)
 
-            model: MotifProxyModel {
-                parentMotifId: entry.motifId
+            Repeater {
+                id: childList
+
+                model: MotifProxyModel {
+                    parentMotifId: entry.motifId
+                }
+                delegate: TreeViewMotifLevel1Delegate {
+                    width: entry.width - Units.dp(15)
+                    dataSource: model
+                    host: entry.host
+                    last: index === childList.count - 1
+                }
             }
-            delegate: TreeViewMotifLevel1Delegate {
-                width: entry.width - Units.dp(15)
-                dataSource: model
-                host: entry.host
-                last: index === childList.count - 1
-            }
+
+            Component.onDestruction: childList.model = null
         }
     }
-
-    Component.onDestruction: childList.model = null
 }

@@ -3,7 +3,8 @@ import Tessaro 1.4
 import "../../Components"
 
 // One child motif of the tree: its label with tree lines and, indented below it, its children
-// (the grandchildren of the top-level motif), each a label with tree lines.
+// (the grandchildren of the top-level motif), each a label with tree lines. The list of
+// grandchildren, with its model, is made only while the motif has children.
 Item {
     id: entry
 
@@ -17,7 +18,8 @@ Item {
                                   && (dataSource.visible === true
                                       || tpjFile.anyVisibleChildren(motifId))
     readonly property alias label: label
-    readonly property alias childEntries: grandchildList
+    // The repeater of the grandchildren; null while the motif has none.
+    readonly property Repeater childEntries: grandchildren.item ? grandchildren.item.entries : null
 
     height: column.height
     visible: shown
@@ -43,41 +45,49 @@ Item {
             host: entry.host
         }
 
-        Column {
+        Loader {
+            id: grandchildren
+
             x: Units.dp(15)
             width: entry.width - x
-            spacing: Units.dp(2)
+            active: entry.dataSource !== undefined && entry.dataSource !== null
+                    && entry.dataSource.hasChildren === true
+            sourceComponent: Column {
+                readonly property alias entries: grandchildList
 
-            Repeater {
-                id: grandchildList
+                spacing: Units.dp(2)
 
-                model: MotifProxyModel {
-                    parentMotifId: entry.motifId
-                }
-                delegate: Item {
-                    width: entry.width - Units.dp(15)
-                    height: grandchild.height
-                    visible: model.visible === true
+                Repeater {
+                    id: grandchildList
 
-                    TreeLines {
-                        entryHeight: grandchild.height
-                        labelHeight: grandchild.height
-                        last: index === grandchildList.count - 1
+                    model: MotifProxyModel {
+                        parentMotifId: entry.motifId
                     }
-                    TreeViewMotif {
-                        id: grandchild
+                    delegate: Item {
+                        width: entry.width - Units.dp(15)
+                        height: grandchild.height
+                        visible: model.visible === true
 
-                        width: parent.width
-                        level: 2
-                        dataSource: model
-                        host: entry.host
+                        TreeLines {
+                            entryHeight: grandchild.height
+                            labelHeight: grandchild.height
+                            last: index === grandchildList.count - 1
+                        }
+                        TreeViewMotif {
+                            id: grandchild
+
+                            width: parent.width
+                            level: 2
+                            dataSource: model
+                            host: entry.host
+                        }
                     }
                 }
+
+                Component.onDestruction: grandchildList.model = null
             }
         }
     }
-
-    Component.onDestruction: grandchildList.model = null
 
     // The lines that join an entry to its parent: a vertical one 15 dp left of the label, from
     // the entry's top (reaching up over the gap above it) to its bottom, or to the label's middle
