@@ -244,6 +244,7 @@ void TPJFile::onFileClosed()
     assertOnGuiThread("TPJFile::onFileClosed");
     if (QCoreApplication::closingDown())
         return;
+    setModelsWaiting(false);
     emit fileClosed();
     // In member order.
     if (m_motifModel) {
@@ -686,7 +687,10 @@ bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const
     if (!replaced.isEmpty())
         QFile::remove(replaced);
     emitFileChangeSignals(200);
-    doReloadMotifModel();
+    if (m_modelsWaitForView)
+        setModelsWaiting(true);
+    else
+        doReloadMotifModel();
     emit fileOpened();
     return true;
 }
@@ -768,6 +772,34 @@ void TPJFile::confirmOpenAlreadyOpenedFile(bool shouldOpen)
 void TPJFile::doReloadMotifModel()
 {
     m_motifModel->setData(m_dataHelper.findAll<Motif>());
+}
+
+void TPJFile::setModelsWaitForView(bool wait)
+{
+    if (m_modelsWaitForView == wait)
+        return;
+    m_modelsWaitForView = wait;
+    emit modelsWaitForViewChanged();
+    if (!wait)
+        loadModels();
+}
+
+void TPJFile::setModelsWaiting(bool waiting)
+{
+    if (m_modelsWaiting == waiting)
+        return;
+    m_modelsWaiting = waiting;
+    emit modelsWaitingChanged();
+}
+
+void TPJFile::loadModels()
+{
+    assertOnGuiThread("TPJFile::loadModels");
+    if (!m_modelsWaiting || QCoreApplication::closingDown())
+        return;
+    setModelsWaiting(false);
+    doReloadMotifModel();
+    emit waitingModelsLoad();
 }
 
 QSharedPointer<Project> TPJFile::getAsProject() const
