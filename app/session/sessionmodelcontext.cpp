@@ -6,12 +6,11 @@ SessionModelContext::SessionModelContext(TPJFile *session)
     : ModelContext(session)
     , m_session(session)
 {
-    // Models that wait for the session's loadModels() load when it is called.
+    // Models that wait for the session's loadModels() are told there.
     connect(session, &TPJFile::fileOpened, this, [this] {
         if (!m_session->modelsWaiting())
             emit fileOpened();
     });
-    connect(session, &TPJFile::waitingModelsLoad, this, &ModelContext::fileOpened);
     connect(session, &TPJFile::fileClosed, this, &ModelContext::fileClosed);
     connect(session, &TPJFile::highlightSaved, this, &ModelContext::highlightSaved);
     connect(session, &TPJFile::highlightDeleted, this, &ModelContext::highlightDeleted);

@@ -69,6 +69,7 @@ TPJFile::TPJFile(QObject *parent)
     , m_cipher(new SimpleCrypt)
     , m_answerCache(100)
     , m_operationManager(new BatchOperationManager(this))
+    , m_modelContext(new SessionModelContext(this))
 {
     m_singleWorkerPool->setMaxThreadCount(1);
     connect(this, &TPJFile::isOpenedChanged, this, &TPJFile::handleFileOpenChanged);
@@ -77,7 +78,7 @@ TPJFile::TPJFile(QObject *parent)
     connect(m_operationManager, &BatchOperationManager::editAnswerFinished, this,
             &TPJFile::dropCachedAnswer);
     ProjectContext::install(this);
-    ModelContext::install(new SessionModelContext(this));
+    ModelContext::install(m_modelContext);
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
             [this] { emit disconnected(); });
@@ -244,7 +245,7 @@ void TPJFile::onFileClosed()
     assertOnGuiThread("TPJFile::onFileClosed");
     if (QCoreApplication::closingDown())
         return;
-    setModelsWaiting(false);
+    m_modelsWaiting = false;
     emit fileClosed();
     // In member order.
     if (m_motifModel) {
@@ -687,9 +688,8 @@ bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const
     if (!replaced.isEmpty())
         QFile::remove(replaced);
     emitFileChangeSignals(200);
-    if (m_modelsWaitForView)
-        setModelsWaiting(true);
-    else
+    m_modelsWaiting = m_modelsWaitForView;
+    if (!m_modelsWaiting)
         doReloadMotifModel();
     emit fileOpened();
     return true;
@@ -776,20 +776,9 @@ void TPJFile::doReloadMotifModel()
 
 void TPJFile::setModelsWaitForView(bool wait)
 {
-    if (m_modelsWaitForView == wait)
-        return;
     m_modelsWaitForView = wait;
-    emit modelsWaitForViewChanged();
     if (!wait)
         loadModels();
-}
-
-void TPJFile::setModelsWaiting(bool waiting)
-{
-    if (m_modelsWaiting == waiting)
-        return;
-    m_modelsWaiting = waiting;
-    emit modelsWaitingChanged();
 }
 
 void TPJFile::loadModels()
@@ -797,9 +786,9 @@ void TPJFile::loadModels()
     assertOnGuiThread("TPJFile::loadModels");
     if (!m_modelsWaiting || QCoreApplication::closingDown())
         return;
-    setModelsWaiting(false);
+    m_modelsWaiting = false;
     doReloadMotifModel();
-    emit waitingModelsLoad();
+    emit m_modelContext->fileOpened();
 }
 
 QSharedPointer<Project> TPJFile::getAsProject() const

@@ -46,6 +46,7 @@ class BatchOperationManager;
 class Project;
 class QEventLoop;
 class QThreadPool;
+class SessionModelContext;
 class SimpleCrypt;
 
 // The one open project of the application: a process-wide session that every part of the
@@ -66,9 +67,6 @@ class TPJFile : public QObject, public ProjectContext
     Q_PROPERTY(bool canMutate READ canMutate NOTIFY canMutateChanged)
     Q_PROPERTY(int connectedUserCount READ connectedUserCount NOTIFY connectedUsersChanged)
     Q_PROPERTY(QuestionModel *questionModel READ getQuestionModel CONSTANT)
-    Q_PROPERTY(bool modelsWaitForView READ modelsWaitForView WRITE setModelsWaitForView NOTIFY
-                   modelsWaitForViewChanged)
-    Q_PROPERTY(bool modelsWaiting READ modelsWaiting NOTIFY modelsWaitingChanged)
 
 public:
     // The process-wide session, created on first use with the application object as its parent.
@@ -307,17 +305,6 @@ public:
                                  const QString &password, bool singleQuestion,
                                  bool ignoreLock = false);
 
-    // While set, a project that opens leaves its motif list and list models empty until
-    // loadModels(), so that a view can show the opened project before the work that grows with
-    // it; unset (the default), they load as the project opens. Unsetting it loads waiting models.
-    bool modelsWaitForView() const { return m_modelsWaitForView; }
-    void setModelsWaitForView(bool wait);
-    // The open project's models wait for loadModels().
-    bool modelsWaiting() const { return m_modelsWaiting; }
-    // Loads the motif list and the list models of the open project that wait; nothing when none
-    // wait.
-    Q_INVOKABLE void loadModels();
-
     // A project is open on the service.
     Q_INVOKABLE bool isOpened() const;
     // The access level allows changes; when it does not and notify is set, the user is told.
@@ -420,6 +407,17 @@ public:
     // application shuts down.
     void onFileClosed();
 
+    // While set, a project that opens leaves its motif list and list models empty until
+    // loadModels(), so that a view can show the opened project before the work that grows with
+    // it; unset (the default), they load as the project opens. Unsetting it loads waiting models.
+    bool modelsWaitForView() const { return m_modelsWaitForView; }
+    void setModelsWaitForView(bool wait);
+    // The open project's models wait for loadModels() (from its fileOpened on).
+    bool modelsWaiting() const { return m_modelsWaiting; }
+    // Loads the motif list and the list models of the open project that wait; nothing when none
+    // wait.
+    void loadModels();
+
 signals:
     void sourcesChanged();
     void sourceDeleted(int deletedId);
@@ -444,10 +442,6 @@ signals:
     void motifAppeared(int x, int y);
     void fileOpened();
     void fileClosed();
-    void modelsWaitForViewChanged();
-    void modelsWaitingChanged();
-    // The list models of the open project load now, after they waited for loadModels().
-    void waitingModelsLoad();
     void errorOccurred(const QString &error);
     void highlightSaved(const Highlight &highlight);
     void highlightDeleted(const Highlight &highlight);
@@ -513,7 +507,6 @@ private:
     // Forgets the cached answer maps of that source's answer to that question.
     void dropCachedAnswer(int sourceId, int questionId);
     void doReloadMotifModel();
-    void setModelsWaiting(bool waiting);
     // After a stored motif: add or update it in the model and announce it.
     void applySavedMotif(const Motif &motif);
     // A copy of the motif model's rows; none before init().
@@ -545,6 +538,7 @@ private:
     bool m_openRunning = false;
     bool m_modelsWaitForView = false;
     bool m_modelsWaiting = false;
+    SessionModelContext *m_modelContext;
     MotifModel *m_motifModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
     QuestionModel *m_questionModel = nullptr;

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import QtQuick.Layouts 1.15
 import QtQuick.Window 2.15
+import Tessaro 1.4
 import "../../Components"
 import "../../Components/Utils.js" as Utils
 import "../../controls/Buttons"
@@ -136,52 +137,14 @@ Item {
 
     // An opened project's models (the motifs, sources, answers and their statistics) load once the
     // screen has shown the project, so that it appears as soon for a large project as for an empty
-    // one: after the first frame that began with the project open, or after a second when the
-    // window shows none.
-    property bool _openFrameBegun: false
-    readonly property bool _modelsWaiting: _sessionHoldsModels && tpjFile.modelsWaiting
-    readonly property bool _sessionHoldsModels: typeof tpjFile !== "undefined" && tpjFile !== null
-                                                && tpjFile.modelsWaitForView !== undefined
-
-    function _loadModels() {
-        if (_modelsWaiting)
-            tpjFile.loadModels()
-    }
-
-    on_ModelsWaitingChanged: {
-        _openFrameBegun = false
-        if (_modelsWaiting && Window.window)
-            Window.window.update()
-    }
-
-    Connections {
-        target: screen._modelsWaiting ? screen.Window.window : null
-
-        function onAfterAnimating() {
-            screen._openFrameBegun = true
-        }
-        function onFrameSwapped() {
-            if (screen._openFrameBegun)
-                Qt.callLater(screen._loadModels)
-        }
-    }
-
-    Timer {
-        running: screen._modelsWaiting
-        interval: 1000
-        onTriggered: screen._loadModels()
+    // one.
+    ModelLoadGate {
+        session: typeof tpjFile !== "undefined" ? tpjFile : null
+        window: screen.Window.window
     }
 
     onCanvasBaseScaleChanged: CentralManager.canvasBaseScale = canvasBaseScale
-    Component.onCompleted: {
-        CentralManager.canvasBaseScale = canvasBaseScale
-        if (_sessionHoldsModels)
-            tpjFile.modelsWaitForView = true
-    }
-    Component.onDestruction: {
-        if (_sessionHoldsModels)
-            tpjFile.modelsWaitForView = false
-    }
+    Component.onCompleted: CentralManager.canvasBaseScale = canvasBaseScale
 
     Connections {
         target: CentralManager
