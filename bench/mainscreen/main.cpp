@@ -2,6 +2,7 @@
 //   main screen after open: ours X ms, empty project Y ms, ratio R
 //   (the hosted panels that were present)
 //   live resize: ours X ms, minimal window Y ms, ratio R
+//   (how long after fileOpened the large project's circles and coded share were shown)
 //
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset). After open: from
 // the session's fileOpened to the first frame of the main screen without the open dialog, for
