@@ -6,7 +6,11 @@ SessionModelContext::SessionModelContext(TPJFile *session)
     : ModelContext(session)
     , m_session(session)
 {
-    connect(session, &TPJFile::fileOpened, this, &ModelContext::fileOpened);
+    // Models that wait for the session's loadModels() are told there.
+    connect(session, &TPJFile::fileOpened, this, [this] {
+        if (!m_session->modelsWaiting())
+            emit fileOpened();
+    });
     connect(session, &TPJFile::fileClosed, this, &ModelContext::fileClosed);
     connect(session, &TPJFile::highlightSaved, this, &ModelContext::highlightSaved);
     connect(session, &TPJFile::highlightDeleted, this, &ModelContext::highlightDeleted);

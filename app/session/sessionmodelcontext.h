@@ -4,8 +4,8 @@
 
 class TPJFile;
 
-// The list models' context of the session: its getters read the session, and the session's open,
-// close, coding and motif signals are passed on as the context's own.
+// The list models' context of the session: its getters read the session, and the session's open
+// (once its models may load), close, coding and motif signals are passed on as the context's own.
 class SessionModelContext : public ModelContext
 {
     Q_OBJECT

@@ -69,6 +69,7 @@ TPJFile::TPJFile(QObject *parent)
     , m_cipher(new SimpleCrypt)
     , m_answerCache(100)
     , m_operationManager(new BatchOperationManager(this))
+    , m_modelContext(new SessionModelContext(this))
 {
     m_singleWorkerPool->setMaxThreadCount(1);
     connect(this, &TPJFile::isOpenedChanged, this, &TPJFile::handleFileOpenChanged);
@@ -78,7 +79,7 @@ TPJFile::TPJFile(QObject *parent)
             &TPJFile::dropCachedAnswer);
     ProjectContext::install(this);
     ProjectDocumentContext::install(this);
-    ModelContext::install(new SessionModelContext(this));
+    ModelContext::install(m_modelContext);
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
             [this] { emit disconnected(); });
@@ -247,6 +248,7 @@ void TPJFile::onFileClosed()
     assertOnGuiThread("TPJFile::onFileClosed");
     if (QCoreApplication::closingDown())
         return;
+    m_modelsWaiting = false;
     emit fileClosed();
     // In member order.
     if (m_motifModel) {
@@ -689,7 +691,9 @@ bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const
     if (!replaced.isEmpty())
         QFile::remove(replaced);
     emitFileChangeSignals(200);
-    doReloadMotifModel();
+    m_modelsWaiting = m_modelsWaitForView;
+    if (!m_modelsWaiting)
+        doReloadMotifModel();
     emit fileOpened();
     return true;
 }
@@ -771,6 +775,23 @@ void TPJFile::confirmOpenAlreadyOpenedFile(bool shouldOpen)
 void TPJFile::doReloadMotifModel()
 {
     m_motifModel->setData(m_dataHelper.findAll<Motif>());
+}
+
+void TPJFile::setModelsWaitForView(bool wait)
+{
+    m_modelsWaitForView = wait;
+    if (!wait)
+        loadModels();
+}
+
+void TPJFile::loadModels()
+{
+    assertOnGuiThread("TPJFile::loadModels");
+    if (!m_modelsWaiting || QCoreApplication::closingDown())
+        return;
+    m_modelsWaiting = false;
+    doReloadMotifModel();
+    emit m_modelContext->fileOpened();
 }
 
 QSharedPointer<Project> TPJFile::getAsProject() const

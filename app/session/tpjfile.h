@@ -47,6 +47,7 @@ class BatchOperationManager;
 class Project;
 class QEventLoop;
 class QThreadPool;
+class SessionModelContext;
 class SimpleCrypt;
 
 // The one open project of the application: a process-wide session that every part of the
@@ -408,6 +409,17 @@ public:
     // application shuts down.
     void onFileClosed();
 
+    // While set, a project that opens leaves its motif list and list models empty until
+    // loadModels(), so that a view can show the opened project before the work that grows with
+    // it; unset (the default), they load as the project opens. Unsetting it loads waiting models.
+    bool modelsWaitForView() const { return m_modelsWaitForView; }
+    void setModelsWaitForView(bool wait);
+    // The open project's models wait for loadModels() (from its fileOpened on).
+    bool modelsWaiting() const { return m_modelsWaiting; }
+    // Loads the motif list and the list models of the open project that wait; nothing when none
+    // wait.
+    void loadModels();
+
 signals:
     void sourcesChanged();
     void sourceDeleted(int deletedId);
@@ -526,6 +538,9 @@ private:
     BatchOperationManager *m_operationManager;
     QEventLoop *m_openConfirmationLoop = nullptr;
     bool m_openRunning = false;
+    bool m_modelsWaitForView = false;
+    bool m_modelsWaiting = false;
+    SessionModelContext *m_modelContext;
     MotifModel *m_motifModel = nullptr;
     SourceModel *m_sourceModel = nullptr;
     QuestionModel *m_questionModel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "groupmodel.h"
 #include "idmanager.h"
+#include "modelloadgate.h"
 #include "motifcanvasorder.h"
 #include "motifcomboboxmodel.h"
 #include "motifhierarchymodel.h"
@@ -49,6 +50,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"MotifComboBoxModel", 1, 4, QString(), registerCreatable<MotifComboBoxModel>},
         {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
         {"MotifCanvasOrder", 1, 4, QString(), registerCreatable<MotifCanvasOrder>},
+        {"ModelLoadGate", 1, 4, QString(), registerCreatable<ModelLoadGate>},
     };
     return rows;
 }

@@ -2,6 +2,7 @@
 //   main screen after open: ours X ms, empty project Y ms, ratio R
 //   (the hosted panels that were present)
 //   live resize: ours X ms, minimal window Y ms, ratio R
+//   (how long after fileOpened the large project's circles and coded share were shown)
 //
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset). After open: from
 // the session's fileOpened to the first frame of the main screen without the open dialog, for
@@ -10,7 +11,9 @@
 // under the figures then says how many ran. Live resize: 60 resizes 5 ms apart through the
 // window system (spontaneous resize events), from the first to the frame laid out at the last
 // size, the main window with the empty project open against a bare Quick Controls 1 window; its
-// runs stop at half the limit.
+// runs stop at half the limit. The main screen shows an opened project before its models load;
+// when time is left, a last open of the large project tells how long after fileOpened the
+// canvas's circles and the status bar's coded share were shown.
 
 #include "benchsupport.h"
 #include "projectgenerator.h"
@@ -79,6 +82,58 @@ double openToFrame(ShellBench &shell, QQuickWindow *window, const QString &path,
          && waitUntil([&] { return shell.item(QStringLiteral("open")) == nullptr; }, 10000)
          && waitForFrame(window);
     return millisecondsSince(opened);
+}
+
+// The top-level motifs of the session's motif list.
+int topLevelMotifs(TPJFile *file)
+{
+    const QList<Motif> motifs = file->getMotifModel()->items();
+    return static_cast<int>(std::count_if(motifs.begin(), motifs.end(), [](const Motif &motif) {
+        return motif.parentMotifId() <= 0;
+    }));
+}
+
+// The top-level circles that the canvas holds.
+int circlesOnCanvas(const ShellBench &shell)
+{
+    QQuickItem *canvas = shell.item(QStringLiteral("circleCanvas"));
+    const QList<QQuickItem *> children = canvas ? canvas->childItems() : QList<QQuickItem *>();
+    return static_cast<int>(std::count_if(children.begin(), children.end(), [](QQuickItem *child) {
+        auto *circle = child->property("item").value<QQuickItem *>();
+        return circle && circle->property("motifId").toInt() > 0;
+    }));
+}
+
+// Whether the status bar shows a coded share of the whole project above 0.
+bool codedShareShown(const ShellBench &shell)
+{
+    QQuickItem *bar = shell.item(QStringLiteral("statusBar"));
+    const QString text = bar ? bar->property("textRight").toString() : QString();
+    return text.endsWith(QLatin1String("% total)")) && !text.endsWith(QLatin1String("(0% total)"));
+}
+
+// Milliseconds from fileOpened until every top-level motif has its circle on the canvas and the
+// status bar shows the coded share of the project; negative when that did not happen within
+// boundMs.
+double openToFilled(ShellBench &shell, const QString &path, int motifs, int boundMs, int &circles)
+{
+    TPJFile *file = shell.file();
+    Clock::time_point opened = Clock::now();
+    const QMetaObject::Connection watch = QObject::connect(file, &TPJFile::fileOpened,
+                                                           [&] { opened = Clock::now(); });
+    bool ok = false;
+    quietly([&] { ok = file->openProject(describe(path), false, QString(), true, true); });
+    QObject::disconnect(watch);
+    ok = ok
+         && waitUntil(
+             [&] {
+                 if (file->modelsWaiting() || file->getMotifModel()->rowCount() != motifs)
+                     return false;
+                 circles = topLevelMotifs(file);
+                 return circlesOnCanvas(shell) == circles && codedShareShown(shell);
+             },
+             boundMs);
+    return ok ? millisecondsSince(opened) : -1;
 }
 
 // Milliseconds from the first of the resizes to the frame laid out at the last size.
@@ -227,6 +282,27 @@ int main(int argc, char *argv[])
     alarm(0);
     printComparison("main screen after open", "empty project", openLarge, openEmpty);
     printRunsDone(openLarge.size(), Runs);
+
+    // What the user waits for after that frame: one more open of the large project, until the
+    // canvas holds its circles and the status bar its coded share (within what is left of the
+    // limit).
+    const int fillBoundMs = 8000;
+    if (anotherRunFits(benchStart, fillBoundMs + 2000)) {
+        if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
+            return fail("no open dialog");
+        int circles = 0;
+        const double filled = openToFilled(shell, large, size.motifs, fillBoundMs, circles);
+        if (filled < 0)
+            std::printf("  (one more open of the large project: its circles and coded share were "
+                        "not shown within %d ms of fileOpened)\n",
+                        fillBoundMs);
+        else
+            std::printf("  (one more open of the large project: all %d top-level circles and "
+                        "the coded share were shown %.1f ms after fileOpened)\n",
+                        circles, filled);
+        std::fflush(stdout);
+        file->close();
+    }
 
     return 0;
 }

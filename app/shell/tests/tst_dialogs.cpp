@@ -3,6 +3,7 @@
 #include "cloudstandin.h"
 #include "startup.h"
 #include "support/guitest.h"
+#include "testproject.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
 
@@ -27,6 +28,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRect>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +92,20 @@ QObject *dialogOf(QQuickItem *base)
     return nullptr;
 }
 
+// The motif ids of the top-level circles that the canvas shows.
+QSet<int> shownCircles(QQuickItem *root)
+{
+    QSet<int> shown;
+    QQuickItem *canvas = findItem(root, QStringLiteral("circleCanvas"));
+    const QList<QQuickItem *> children = canvas ? canvas->childItems() : QList<QQuickItem *>();
+    for (QQuickItem *child : children) {
+        auto *circle = child->property("item").value<QQuickItem *>();
+        if (circle && circle->isVisible() && circle->property("motifId").toInt() > 0)
+            shown.insert(circle->property("motifId").toInt());
+    }
+    return shown;
+}
+
 // The per-user settings that the application reads and writes.
 QSettings userSettings()
 {
@@ -150,6 +166,7 @@ private slots:
     void cloud();
     void mainScreenFirstRun();
     void mainScreenSecondRun();
+    void mainScreenFilledAfterOpen();
 
 private:
     void chooseFile(const QString &path);
@@ -809,6 +826,70 @@ void DialogsTest::mainScreenSecondRun()
         QTest::qWait(1000);
         QVERIFY(findItem(window->contentItem(), QStringLiteral("introNext")) == nullptr);
         QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
+    });
+}
+
+// A project with motifs, sources and codings: the main screen shows it before its models load,
+// they load once it has, and then every top-level motif has its circle, the source list holds
+// every source and the status bar the coded share.
+void DialogsTest::mainScreenFilledAfterOpen()
+{
+    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
+    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    const QString path
+        = QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("filled.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 30;
+    size.codings = 600;
+    size.motifs = 40;
+    generateTestProject(path, size);
+    runApplication([&](QQuickWindow *window) {
+        click(QStringLiteral("localButton"));
+        waitForOpenDialog();
+        TPJFile *file = TPJFile::instance();
+        bool waitedAtOpen = false;
+        int motifsAtOpen = -1;
+        const QMetaObject::Connection watch = connect(file, &TPJFile::fileOpened, this, [&] {
+            waitedAtOpen = file->modelsWaiting();
+            motifsAtOpen = file->getMotifModel()->rowCount();
+        });
+        const bool opened = file->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
+                                              QString(), true, true);
+        disconnect(watch);
+        QVERIFY2(opened, qPrintable(file->getLastOpenError()));
+        QVERIFY(waitedAtOpen);
+        QCOMPARE(motifsAtOpen, 0);
+        QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
+
+        const QList<Motif> motifs = file->getMotifModel()->items();
+        QCOMPARE(motifs.size(), size.motifs);
+        QSet<int> topLevel;
+        for (const Motif &motif : motifs) {
+            if (motif.parentMotifId() <= 0)
+                topLevel.insert(motif.getId());
+        }
+        QVERIFY(!topLevel.isEmpty());
+        QSet<int> shown;
+        QVERIFY2(waitFor([&] { return (shown = shownCircles(window->contentItem())) == topLevel; },
+                         10000),
+                 qPrintable(
+                     QStringLiteral("%1 of %2 circles").arg(shown.size()).arg(topLevel.size())));
+
+        QQuickItem *list = findItem(window->contentItem(), QStringLiteral("sourcesListView"));
+        QVERIFY(list);
+        QVERIFY(waitFor([&] { return list->property("count").toInt() == size.sources; }));
+        QVERIFY(waitFor([&] {
+            const QString coded
+                = item(QStringLiteral("statusBar"))->property("textRight").toString();
+            return coded.endsWith(QLatin1String("% total)"))
+                   && !coded.endsWith(QLatin1String("(0% total)"));
+        }));
+        // The generated motifs lie all over the canvas: arranged, they come into view.
+        evaluate(QStringLiteral("CentralManager.autoArrangeMotifs = true"));
+        QTest::qWait(500);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-filled.png"))));
     });
 }
 

@@ -1,6 +1,8 @@
 import QtQuick 2.15
 import QtQuick.Controls 1.4
 import QtQuick.Layouts 1.15
+import QtQuick.Window 2.15
+import Tessaro 1.4
 import "../../Components"
 import "../../Components/Utils.js" as Utils
 import "../../controls/Buttons"
@@ -131,6 +133,14 @@ Item {
                 return true
         }
         return false
+    }
+
+    // An opened project's models (the motifs, sources, answers and their statistics) load once the
+    // screen has shown the project, so that it appears as soon for a large project as for an empty
+    // one.
+    ModelLoadGate {
+        session: typeof tpjFile !== "undefined" ? tpjFile : null
+        window: screen.Window.window
     }
 
     onCanvasBaseScaleChanged: CentralManager.canvasBaseScale = canvasBaseScale
