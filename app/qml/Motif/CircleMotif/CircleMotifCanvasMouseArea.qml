@@ -225,7 +225,7 @@ MouseArea {
             level: 1000
             z: 10
             opacity: 0
-            Drag.keys: ["circle", "motif", "reparent"]
+            dragKeys: ["circle", "motif", "reparent"]
 
             Behavior on opacity {
                 NumberAnimation { duration: 200 }
