@@ -23,6 +23,13 @@ Rectangle {
                                         ? dataSource.color : "#ffffff"
     property color background: motifColor
     readonly property real scaledR: Units.dp(25)
+    // The motif's scale (its share of the codings): the item scales about its centre.
+    property real motifScale: dataSource && dataSource.scale !== undefined ? dataSource.scale : 1.0
+    // Whether the scale sizes the circle and its parts instead of transforming the item: drawn
+    // the same, but a canvas of many circles then draws in far fewer batches. The item is then
+    // 2 × scaledR × motifScale square.
+    property bool scaleBySize: false
+    readonly property real sizeScale: scaleBySize ? motifScale : 1.0
     property real canvasScale: 1.0
     readonly property real canvasX: dataSource && dataSource.x !== undefined ? dataSource.x : 0
     readonly property real canvasY: dataSource && dataSource.y !== undefined ? dataSource.y : 0
@@ -105,13 +112,23 @@ Rectangle {
 
     property bool _completed: false
 
-    width: 2 * scaledR
+    // The left edge of a text of this width centred on the circle, as a centring anchor places
+    // it on the unscaled circle (odd whole widths round up), then scaled. The texts scale as
+    // items: their glyphs stay those of the unscaled circle.
+    function _centred(width) {
+        var half = Math.floor(width) % 2 === 1 ? (width + 1) / 2 : width / 2
+        var size = 2 * scaledR
+        var centre = Math.floor(size) % 2 === 1 ? (size + 1) / 2 : size / 2
+        return sizeScale * (centre - half)
+    }
+
+    width: 2 * scaledR * sizeScale
     height: width
     radius: width / 2
-    scale: dataSource && dataSource.scale !== undefined ? dataSource.scale : 1.0
+    scale: scaleBySize ? 1.0 : motifScale
     transformOrigin: Item.Center
     z: hovered ? 4 : 0
-    border.width: borderWidth
+    border.width: borderWidth * sizeScale
     border.color: Qt.darker(background, 2)
     gradient: Gradient {
         GradientStop { position: 0.0; color: circle.background }
@@ -190,10 +207,10 @@ Rectangle {
 
         Rectangle {
             anchors.fill: parent
-            anchors.margins: 1.5 * circle.borderWidth
+            anchors.margins: 1.5 * circle.borderWidth * circle.sizeScale
             radius: width / 2
             color: "transparent"
-            border.width: Units.dp(0.6)
+            border.width: Units.dp(0.6) * circle.sizeScale
             border.color: Qt.darker(circle.background, 1.7)
             opacity: circle._ringWanted ? 1 : 0
 
@@ -204,10 +221,10 @@ Rectangle {
 
             Rectangle {
                 anchors.fill: parent
-                anchors.margins: Units.dp(2)
+                anchors.margins: Units.dp(2) * circle.sizeScale
                 radius: width / 2
                 color: "transparent"
-                border.width: Units.dp(3)
+                border.width: Units.dp(3) * circle.sizeScale
                 border.color: Qt.rgba(1, 1, 1, circle.level === 0 ? 0.5 : 0.7)
             }
         }
@@ -217,9 +234,11 @@ Rectangle {
         id: titleBackground
 
         z: 1
-        anchors.fill: titleText
-        anchors.margins: -1
-        radius: 4
+        x: titleText.x - circle.sizeScale
+        y: titleText.y - circle.sizeScale
+        width: (titleText.width + 2) * circle.sizeScale
+        height: (titleText.height + 2) * circle.sizeScale
+        radius: 4 * circle.sizeScale
         color: Qt.rgba(0, 0, 0, circle.titleHighlighted ? 0.7 : 0.2)
     }
 
@@ -227,8 +246,11 @@ Rectangle {
         id: titleText
 
         z: 1
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: (parent.height - height) / 2 - (circle.showNumberOfCodings ? height / 3 : 0)
+        x: circle._centred(width)
+        y: circle.sizeScale * (circle.scaledR - height / 2
+                               - (circle.showNumberOfCodings ? height / 3 : 0))
+        transformOrigin: Item.TopLeft
+        scale: circle.sizeScale
         text: circle.title
         textFormat: Text.PlainText
         color: Qt.rgba(1, 1, 1, circle.titleHighlighted ? 1.0 : 0.6)
@@ -291,18 +313,21 @@ Rectangle {
             }
 
             Rectangle {
-                anchors.fill: codingLabel
-                anchors.leftMargin: -Units.dp(2)
-                anchors.rightMargin: -Units.dp(2)
-                radius: Units.dp(5)
+                x: codingLabel.x - Units.dp(2) * circle.sizeScale
+                y: codingLabel.y
+                width: (codingLabel.width + Units.dp(4)) * circle.sizeScale
+                height: codingLabel.height * circle.sizeScale
+                radius: Units.dp(5) * circle.sizeScale
                 color: titleBackground.color
             }
 
             Text {
                 id: codingLabel
 
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: titleText.y + titleText.height
+                x: circle._centred(width)
+                y: titleText.y + titleText.height * circle.sizeScale
+                transformOrigin: Item.TopLeft
+                scale: circle.sizeScale
                 text: circle.codingText
                 textFormat: Text.PlainText
                 color: titleText.color

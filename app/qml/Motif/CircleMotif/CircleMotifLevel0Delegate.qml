@@ -46,6 +46,7 @@ Item {
         id: circle
 
         level: 0
+        scaleBySize: true
         circlePath: childPath
         dataSource: delegate.dataSource
         canvasScale: delegate.canvasScale
@@ -76,7 +77,7 @@ Item {
         parentMotifId: circle.motifId
         expanded: delegate._pathExpanded
         anchors.centerIn: circle
-        width: circle.width * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
+        width: 2 * circle.scaledR * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
         height: width
         delegate: CircleMotifLevel1Delegate {
             mouseArea: delegate.mouseArea

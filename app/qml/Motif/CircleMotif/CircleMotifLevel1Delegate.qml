@@ -47,6 +47,7 @@ Item {
         id: circle
 
         level: 1
+        scaleBySize: true
         dataSource: slot.dataSource
         showNumberOfCodings: slot.showNumberOfCodings
         expanded: slot._expanded
@@ -65,13 +66,14 @@ Item {
             parentMotifId: circle.motifId
             active: slot._expanded
             anchors.centerIn: circle
-            width: circle.width * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
+            width: 2 * circle.scaledR * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
             height: width
             opacity: expanded ? 1 : 0
             visible: opacity > 0
             delegate: CircleChildMotif {
                 id: grandchild
 
+                scaleBySize: true
                 dataSource: model
                 visible: model.visible === true
                 showNumberOfCodings: slot.showNumberOfCodings
