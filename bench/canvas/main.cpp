@@ -170,7 +170,10 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
     window->close();
     object.reset();
     engine.setIncubationController(nullptr);
+    // Everything of this run goes before the next starts its clock.
     QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.collectGarbage();
     return swapped ? elapsed : -1;
 }
 

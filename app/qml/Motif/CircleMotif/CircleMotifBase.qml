@@ -68,6 +68,8 @@ Rectangle {
     readonly property bool titleHighlighted: hovered || level === 0
     readonly property real borderWidth: Units.dp(2)
     readonly property bool _ringWanted: hasChildMotifs || haloOn
+    // Whether the circle has been set up: parts made later fade in.
+    property bool _completed: false
 
     function updateCodingText() {
         var own = tpjFile.highlightsCountForMotif(motifId)
@@ -109,8 +111,6 @@ Rectangle {
         if (showNumberOfCodings && _codings === null)
             _codings = codingsComponent.createObject(circle)
     }
-
-    property bool _completed: false
 
     // The left edge of a text of this width centred on the circle, as a centring anchor places
     // it on the unscaled circle (odd whole widths round up), then scaled. The texts scale as
