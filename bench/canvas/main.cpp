@@ -3,14 +3,14 @@
 //
 // Medians of 7 on the xcb platform (an Xvfb of its own when DISPLAY is unset), with a generated
 // project of 1,000 motifs, 300 of them top-level, opened through the session on the real local
-// service. Ours runs from showing a window that hosts the canvas (its mouse and drop areas, the
-// canvas's motif model and one asynchronously loaded level-0 delegate per top-level motif)
-// until every delegate has loaded and the next frame is swapped; the reference runs from
-// showing the same window with the canvas switched off to its first frame. Both documents are
+// service. Ours runs from switching on the canvas of a new window (its mouse and drop areas, the
+// canvas's motif model and one level-0 delegate per top-level motif, loaded as the main screen
+// loads them) and showing it, until the first frame swapped with every delegate loaded; the
+// reference runs from showing the same window with the canvas off to its first frame swapped.
+// As in the application, the engine incubates between the window's frames. Both documents are
 // compiled before the clock starts.
 
 #include "benchsupport.h"
-#include "framewait.h"
 #include "modelinstantiator.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
@@ -19,7 +19,6 @@
 #include "xvfbdisplay.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QQmlComponent>
@@ -29,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -104,7 +104,9 @@ Window {
                 readonly property var row: model
                 readonly property var autoPosition: CentralManager.getAutoposition(index,
                                                                                    motifs.count)
-                asynchronous: true
+                // At once, as the main screen loads them: a canvas drawn over many frames
+                // draws every frame all the circles loaded so far.
+                asynchronous: false
                 source: "qrc:/qml/Motif/CircleMotif/CircleMotifLevel0Delegate.qml"
                 onLoaded: {
                     item.width = container.width
@@ -127,43 +129,52 @@ Window {
 }
 )";
 
-// Runs events until every level-0 delegate has loaded (at most thirty seconds).
-bool waitForDelegates(QObject *window, int count)
-{
-    QElapsedTimer bound;
-    bound.start();
-    while (window->property("loaded").toInt() < count) {
-        if (bound.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// Shows a new window of the host and returns the milliseconds to its first frame with all its
-// delegates loaded; a negative number when it failed.
-double showOnce(QQmlComponent &host, bool canvas, int delegates)
+// Shows a new window of the host, with the canvas on or off, and returns the milliseconds from
+// switching the canvas on and showing the window to the first frame swapped with all its
+// delegates loaded; a negative number when none came within a minute. The window is made with
+// the canvas off, so that the canvas is made on the clock, and the engine incubates between the
+// window's frames, as the application's engine does.
+double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delegates)
 {
     std::unique_ptr<QObject> object(
-        host.createWithInitialProperties({{QStringLiteral("canvas"), canvas}}));
+        host.createWithInitialProperties({{QStringLiteral("canvas"), false}}));
     auto *window = qobject_cast<QQuickWindow *>(object.get());
     if (!window) {
         std::fprintf(stderr, "%s\n", qPrintable(host.errorString()));
         return -1;
     }
+    engine.setIncubationController(window->incubationController());
+    QEventLoop loop;
+    bool swapped = false;
+    Clock::time_point stop;
+    // The time of the swap itself: the loop may go on to draw a further frame before it returns.
+    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (!swapped && window->property("loaded").toInt() >= delegates) {
+            stop = Clock::now();
+            swapped = true;
+            loop.quit();
+        }
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     const Clock::time_point start = Clock::now();
+    window->setProperty("canvas", canvas);
     window->show();
-    if (canvas && !waitForDelegates(window, delegates))
-        return -1;
-    if (!waitForFrame(window, 10000))
-        return -1;
-    const double elapsed = millisecondsSince(start);
-    if (!qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
+    bound.start(60000);
+    if (!swapped)
+        loop.exec();
+    const double elapsed = std::chrono::duration<double, std::milli>(stop - start).count();
+    if (swapped && !qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
         std::fprintf(stderr, "%s %.1f ms\n", canvas ? "canvas" : "empty", elapsed);
     window->close();
     object.reset();
+    engine.setIncubationController(nullptr);
+    // Everything of this run goes before the next starts its clock.
     QCoreApplication::processEvents();
-    return elapsed;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.collectGarbage();
+    return swapped ? elapsed : -1;
 }
 
 } // namespace
@@ -228,12 +239,12 @@ int main(int argc, char *argv[])
         return fail(qPrintable(host.errorString()));
 
     // One of each first, so that every document the canvas loads is compiled.
-    if (showOnce(host, true, TopLevelMotifs) < 0 || showOnce(host, false, 0) < 0)
+    if (showOnce(engine, host, true, TopLevelMotifs) < 0 || showOnce(engine, host, false, 0) < 0)
         return fail("the canvas did not show");
     std::vector<double> ours, empty;
     for (int run = 0; run < Runs; ++run) {
-        const double withCanvas = showOnce(host, true, TopLevelMotifs);
-        const double withoutCanvas = showOnce(host, false, 0);
+        const double withCanvas = showOnce(engine, host, true, TopLevelMotifs);
+        const double withoutCanvas = showOnce(engine, host, false, 0);
         if (withCanvas < 0 || withoutCanvas < 0)
             return fail("no frame");
         ours.push_back(withCanvas);

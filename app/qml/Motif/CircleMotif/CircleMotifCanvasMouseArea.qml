@@ -99,8 +99,8 @@ MouseArea {
     // canvas, or its stored place.
     function _placeLevel0(circle) {
         var scale = CentralManager.canvasBaseScale
-        var x = (circle.x + circle.scaledR) / scale
-        var y = (circle.y + circle.scaledR) / scale
+        var x = (circle.x + circle.width / 2) / scale
+        var y = (circle.y + circle.height / 2) / scale
         if (CentralManager.autoArrangeMotifs) {
             if (CentralManager.motifsOrderField === MotifProxyModel.NoSort)
                 CentralManager.rearrangeInManualSortRequested(circle.motifId, Math.floor(x),
@@ -225,7 +225,7 @@ MouseArea {
             level: 1000
             z: 10
             opacity: 0
-            Drag.keys: ["circle", "motif", "reparent"]
+            dragKeys: ["circle", "motif", "reparent"]
 
             Behavior on opacity {
                 NumberAnimation { duration: 200 }

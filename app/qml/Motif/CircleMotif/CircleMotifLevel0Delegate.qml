@@ -19,21 +19,34 @@ Item {
     readonly property real _canvasX: _auto ? autoposition.x : circle.canvasX
     readonly property real _canvasY: _auto ? autoposition.y : circle.canvasY
     readonly property bool _dragging: mouseArea !== null && mouseArea.dragTarget === circle
-    readonly property bool _pathExpanded: (mouseArea !== null && mouseArea.level0Motif === circle)
-                                          || (dropArea !== null
-                                              && dropArea.level0Motif === circle)
-    readonly property bool _childExpanded: (mouseArea !== null && mouseArea.level1Motif !== null
-                                            && mouseArea.level0Motif === circle)
-                                           || (dropArea !== null && dropArea.level1Motif !== null
-                                               && dropArea.level0Motif === circle)
+    readonly property bool _mouseOver: mouseArea !== null && mouseArea.level0Motif === circle
+    readonly property bool _dragOver: dropArea !== null && dropArea.level0Motif === circle
+    readonly property bool _pathExpanded: _mouseOver || _dragOver
+    readonly property bool _childExpanded: (_mouseOver && mouseArea.level1Motif !== null)
+                                           || (_dragOver && dropArea.level1Motif !== null)
+    // A text or a circle that may become its child is being dragged over the circle itself.
+    readonly property bool _dropTarget: _dragOver && dropArea.level1Motif === null
+                                        && (dropArea.containsTextDrag
+                                            || (dropArea.containsCircleDrag
+                                                && tpjFile.canReparent(dropArea.draggedMotifId,
+                                                                       circle.motifId)))
 
     visible: dataSource !== undefined && dataSource !== null
              && (dataSource.visible === true || tpjFile.anyVisibleChildren(circle.motifId))
+    // The first that holds: "dragging", a drop target ("circleDropActive" or
+    // "textDragActive"), "mouseOver", "expanded" under a drag; the state names it, bindings
+    // give its z, opacity and colour.
+    state: _dragging ? "dragging"
+                     : _dropTarget ? (dropArea.containsTextDrag ? "textDragActive"
+                                                                : "circleDropActive")
+                                   : _mouseOver ? "mouseOver" : _dragOver ? "expanded" : ""
+    z: _dragging ? 2 : _dropTarget ? 1 : _mouseOver ? 2 : _dragOver ? 1 : 0
 
     CircleParentMotif {
         id: circle
 
         level: 0
+        scaleBySize: true
         circlePath: childPath
         dataSource: delegate.dataSource
         canvasScale: delegate.canvasScale
@@ -43,7 +56,8 @@ Item {
         showNumberOfCodings: delegate.showNumberOfCodings
         expanded: delegate._pathExpanded
         isDragging: delegate._dragging
-        opacity: delegate._childExpanded && !delegate._dragging ? 0.1 : 1.0
+        opacity: delegate._dragging ? 0.5 : delegate._childExpanded ? 0.1 : 1.0
+        background: delegate._dropTarget && !delegate._dragging ? "grey" : motifColor
 
         Binding on x {
             when: !circle.isDragging
@@ -63,7 +77,7 @@ Item {
         parentMotifId: circle.motifId
         expanded: delegate._pathExpanded
         anchors.centerIn: circle
-        width: circle.width * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
+        width: 2 * circle.scaledR * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
         height: width
         delegate: CircleMotifLevel1Delegate {
             mouseArea: delegate.mouseArea
@@ -76,42 +90,6 @@ Item {
             NumberAnimation { duration: 200 }
         }
     }
-
-    states: [
-        State {
-            name: "dragging"
-            when: delegate._dragging
-            PropertyChanges { target: delegate; z: 2 }
-            PropertyChanges { target: circle; opacity: 0.5 }
-        },
-        State {
-            name: "circleDropActive"
-            when: delegate.dropArea !== null && delegate.dropArea.containsCircleDrag
-                  && delegate.dropArea.level0Motif === circle
-                  && delegate.dropArea.level1Motif === null
-                  && tpjFile.canReparent(delegate.dropArea.draggedMotifId, circle.motifId)
-            PropertyChanges { target: delegate; z: 1 }
-            PropertyChanges { target: circle; background: "grey" }
-        },
-        State {
-            name: "textDragActive"
-            when: delegate.dropArea !== null && delegate.dropArea.containsTextDrag
-                  && delegate.dropArea.level0Motif === circle
-                  && delegate.dropArea.level1Motif === null
-            PropertyChanges { target: delegate; z: 1 }
-            PropertyChanges { target: circle; background: "grey" }
-        },
-        State {
-            name: "mouseOver"
-            when: delegate.mouseArea !== null && delegate.mouseArea.level0Motif === circle
-            PropertyChanges { target: delegate; z: 2 }
-        },
-        State {
-            name: "expanded"
-            when: delegate.dropArea !== null && delegate.dropArea.level0Motif === circle
-            PropertyChanges { target: delegate; z: 1 }
-        }
-    ]
 
     Component.onDestruction: childPath.model = null
 }

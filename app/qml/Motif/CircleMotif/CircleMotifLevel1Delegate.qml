@@ -3,7 +3,7 @@ import "../../Components"
 
 // One child motif on its parent's path, with its grandchildren's path.
 Item {
-    id: delegate
+    id: slot
 
     property var dataSource: model
     property var mouseArea: null
@@ -27,61 +27,73 @@ Item {
     visible: model.visible === true || tpjFile.anyVisibleChildren(circle.motifId)
     width: circle.width
     height: circle.height
+    // The state names what the bindings show: "circleDropActive" raises the child and greys it,
+    // "textDragActive" greys it.
+    state: _circleDropActive ? "circleDropActive" : _textDragActive ? "textDragActive" : ""
+    z: _circleDropActive ? 1 : 0
+
+    // The grandchildren's path is made when this child first expands: most never do.
+    function _makePath() {
+        if (circle.circlePath !== null || !_expanded)
+            return
+        var path = pathComponent.createObject(slot)
+        path.expanded = Qt.binding(function () { return slot._expanded })
+        circle.circlePath = path
+    }
+
+    on_ExpandedChanged: _makePath()
 
     CircleParentMotif {
         id: circle
 
         level: 1
-        circlePath: childPath
-        dataSource: delegate.dataSource
-        showNumberOfCodings: delegate.showNumberOfCodings
-        expanded: delegate._expanded
-        opacity: !delegate._expanded && delegate._someLevel1Current ? 0.1 : 1.0
+        scaleBySize: true
+        dataSource: slot.dataSource
+        showNumberOfCodings: slot.showNumberOfCodings
+        expanded: slot._expanded
+        opacity: !slot._expanded && slot._someLevel1Current ? 0.1 : 1.0
+        background: slot._circleDropActive || slot._textDragActive ? "grey" : motifColor
     }
 
-    CirclePath {
-        id: childPath
+    Component {
+        id: pathComponent
 
-        level: 0
-        parentMotifId: circle.motifId
-        expanded: delegate._expanded
-        active: delegate._expanded
-        anchors.centerIn: circle
-        width: circle.width * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
-        height: width
-        opacity: expanded ? 1 : 0
-        visible: opacity > 0
-        delegate: CircleChildMotif {
-            id: grandchild
+        // Made unexpanded, so that its size grows as it always does when it expands.
+        CirclePath {
+            id: childPath
 
-            dataSource: model
-            visible: model.visible === true
-            showNumberOfCodings: delegate.showNumberOfCodings
-            hovered: (delegate.mouseArea !== null && delegate.mouseArea.level2Motif === grandchild)
-                     || (delegate.dropArea !== null && delegate.dropArea.level2Motif === grandchild)
-            background: delegate.dropArea !== null && delegate.dropArea.containsTextDrag
-                        && delegate.dropArea.level2Motif === grandchild ? "grey" : model.color
-        }
+            level: 0
+            parentMotifId: circle.motifId
+            active: slot._expanded
+            anchors.centerIn: circle
+            width: 2 * circle.scaledR * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
+            height: width
+            opacity: expanded ? 1 : 0
+            visible: opacity > 0
+            delegate: CircleChildMotif {
+                id: grandchild
 
-        Behavior on width {
-            enabled: CentralManager.animationsOn
-            NumberAnimation { duration: 200 }
+                scaleBySize: true
+                dataSource: model
+                visible: model.visible === true
+                showNumberOfCodings: slot.showNumberOfCodings
+                hovered: (slot.mouseArea !== null
+                          && slot.mouseArea.level2Motif === grandchild)
+                         || (slot.dropArea !== null
+                             && slot.dropArea.level2Motif === grandchild)
+                background: slot.dropArea !== null && slot.dropArea.containsTextDrag
+                            && slot.dropArea.level2Motif === grandchild ? "grey" : motifColor
+            }
+
+            Behavior on width {
+                enabled: CentralManager.animationsOn
+                NumberAnimation { duration: 200 }
+            }
         }
     }
 
-    states: [
-        State {
-            name: "circleDropActive"
-            when: delegate._circleDropActive
-            PropertyChanges { target: delegate; z: 1 }
-            PropertyChanges { target: circle; background: "grey" }
-        },
-        State {
-            name: "textDragActive"
-            when: delegate._textDragActive
-            PropertyChanges { target: circle; background: "grey" }
-        }
-    ]
-
-    Component.onDestruction: childPath.model = null
+    Component.onDestruction: {
+        if (circle.circlePath !== null)
+            circle.circlePath.model = null
+    }
 }

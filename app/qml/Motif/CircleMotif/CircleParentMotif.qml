@@ -11,7 +11,7 @@ CircleMotifBase {
         enabled: CentralManager.animationsOn
         ColorAnimation { duration: 200 }
     }
-    Behavior on scale {
+    Behavior on motifScale {
         enabled: CentralManager.animationsOn
         NumberAnimation { duration: 200; easing.type: Easing.Linear }
     }

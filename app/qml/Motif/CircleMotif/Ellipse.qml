@@ -1,7 +1,8 @@
 import QtQuick 2.15
 
 // An ellipse inside width × height as four cubic quarter arcs, from the bottom centre through
-// the left, the top and the right back to the bottom.
+// the left, the top and the right back to the bottom. The arcs are one path text: a canvas has a
+// path per circle, and one binding is cheaper than a binding per control point.
 Path {
     id: ellipse
 
@@ -9,45 +10,31 @@ Path {
     property real height: 200
     property real margin: 0
 
-    readonly property real _rx: width / 2 - margin
-    readonly property real _ry: height / 2 - margin
-    readonly property real _cx: width / 2
-    readonly property real _cy: height / 2
-    readonly property real _k: 0.551784
+    // The four arcs, their control points 0.551784 of the radius from the ends.
+    function _arcs() {
+        var rx = width / 2 - margin
+        var ry = height / 2 - margin
+        var cx = width / 2
+        var cy = height / 2
+        var k = 0.551784
+        function point(x, y) {
+            return " " + x + " " + y
+        }
+        return "M" + point(cx, cy + ry)
+                + " C" + point(cx - k * rx, cy + ry) + point(cx - rx, cy + k * ry)
+                + point(cx - rx, cy)
+                + " C" + point(cx - rx, cy - k * ry) + point(cx - k * rx, cy - ry)
+                + point(cx, cy - ry)
+                + " C" + point(cx + k * rx, cy - ry) + point(cx + rx, cy - k * ry)
+                + point(cx + rx, cy)
+                + " C" + point(cx + rx, cy + k * ry) + point(cx + k * rx, cy + ry)
+                + point(cx, cy + ry)
+    }
 
-    startX: _cx
-    startY: _cy + _ry
+    startX: width / 2
+    startY: height - margin
 
-    PathCubic {
-        x: ellipse._cx - ellipse._rx
-        y: ellipse._cy
-        control1X: ellipse._cx - ellipse._k * ellipse._rx
-        control1Y: ellipse._cy + ellipse._ry
-        control2X: ellipse._cx - ellipse._rx
-        control2Y: ellipse._cy + ellipse._k * ellipse._ry
-    }
-    PathCubic {
-        x: ellipse._cx
-        y: ellipse._cy - ellipse._ry
-        control1X: ellipse._cx - ellipse._rx
-        control1Y: ellipse._cy - ellipse._k * ellipse._ry
-        control2X: ellipse._cx - ellipse._k * ellipse._rx
-        control2Y: ellipse._cy - ellipse._ry
-    }
-    PathCubic {
-        x: ellipse._cx + ellipse._rx
-        y: ellipse._cy
-        control1X: ellipse._cx + ellipse._k * ellipse._rx
-        control1Y: ellipse._cy - ellipse._ry
-        control2X: ellipse._cx + ellipse._rx
-        control2Y: ellipse._cy - ellipse._k * ellipse._ry
-    }
-    PathCubic {
-        x: ellipse._cx
-        y: ellipse._cy + ellipse._ry
-        control1X: ellipse._cx + ellipse._rx
-        control1Y: ellipse._cy + ellipse._k * ellipse._ry
-        control2X: ellipse._cx + ellipse._k * ellipse._rx
-        control2Y: ellipse._cy + ellipse._ry
+    PathSvg {
+        path: ellipse._arcs()
     }
 }
