@@ -11,9 +11,14 @@ Item {
     property var implementationProperties: ({})
     property bool completed: false
     property bool _shown: false
+    // Set by an owner that fades a picture of the dialog out itself: hide() then emits leaving()
+    // instead of fading, and the owner emits closed() once it holds the picture, so that the
+    // next dialog is built during the fade rather than after it.
+    property bool fadeByOwner: false
 
     signal accepted()
     signal closed()
+    signal leaving()
 
     anchors.fill: parent
     z: 100
@@ -40,13 +45,15 @@ Item {
         // A dialog closed before its first frame has nothing to fade out.
         if (opacity === 0)
             closed()
+        else if (fadeByOwner)
+            leaving()
         else
             opacity = 0
     }
 
+    // The owner collects the garbage once the dialog is gone (see the main window).
     function close() {
         hide()
-        gc()
     }
 
     onOpacityChanged: if (completed && !_shown && opacity === 0) closed()

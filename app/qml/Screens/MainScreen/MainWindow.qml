@@ -161,8 +161,34 @@ TessaroWindow {
         loader.setSource(Qt.resolvedUrl("../../dialogs/DialogBase.qml"), {
             implementation: documentUrl(row.path),
             implementationProperties: row.properties ? row.properties() : {},
-            objectName: row.name
+            objectName: row.name,
+            fadeByOwner: loader === firstLoader
         })
+    }
+
+    // Closes a dialog of the first loader as soon as a picture of it is taken, and fades the
+    // picture out while the next dialog is built. Without a picture the dialog closes at once.
+    function _fadeOut(base) {
+        var done = false
+        var finish = function () {
+            if (done)
+                return
+            done = true
+            leavingFadeBound.stop()
+            if (firstLoader.item === base)
+                base.closed()
+        }
+        leavingFadeBound.finish = finish
+        leavingFadeBound.restart()
+        var grabbing = base.grabToImage(function (result) {
+            if (done)
+                return
+            leavingPicture.source = result.url
+            leavingFade.restart()
+            finish()
+        })
+        if (!grabbing)
+            finish()
     }
 
     function _deleteFolder(folder) {
@@ -392,6 +418,49 @@ TessaroWindow {
         opacity: mainWindow.overlayShown ? 0 : 1
     }
 
+    // The picture of a first-loader dialog that is fading out.
+    Image {
+        id: leavingPicture
+
+        objectName: "leavingPicture"
+        anchors.fill: parent
+        z: 100
+        opacity: 0
+        visible: opacity > 0
+        cache: false
+
+        NumberAnimation {
+            id: leavingFade
+
+            target: leavingPicture
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: 200
+            onFinished: leavingPicture.source = ""
+        }
+    }
+
+    // A picture that does not come (no frame is drawn) does not keep the dialog.
+    Timer {
+        id: leavingFadeBound
+
+        property var finish: null
+
+        interval: 200
+        onTriggered: if (finish) finish()
+    }
+
+    // A full collection of the script heap after a dialog closed, which takes a quarter of a
+    // second on a large heap: it runs once the dialog is gone and the next one is shown, not on
+    // the way from the one to the other.
+    Timer {
+        id: garbageCollection
+
+        interval: 1000
+        onTriggered: gc()
+    }
+
     Loader {
         id: secondLoader
 
@@ -406,9 +475,13 @@ TessaroWindow {
         target: firstLoader.item
         ignoreUnknownSignals: true
 
+        function onLeaving() {
+            mainWindow._fadeOut(firstLoader.item)
+        }
         function onClosed() {
             if (firstLoader.row >= 0)
                 mainWindow.firstRows[firstLoader.row].reset()
+            garbageCollection.restart()
         }
     }
 
@@ -419,6 +492,7 @@ TessaroWindow {
         function onClosed() {
             if (secondLoader.row >= 0)
                 mainWindow.secondRows[secondLoader.row].reset()
+            garbageCollection.restart()
         }
     }
 
