@@ -53,7 +53,9 @@ function(tessaro_add_xvfb_test)
     endif()
     add_test(NAME ${ARG_NAME}
         COMMAND ${CMAKE_SOURCE_DIR}/cmake/xvfb-fixture.sh run ${TESSARO_XVFB_STATE} ${ARG_COMMAND})
-    set_tests_properties(${ARG_NAME} PROPERTIES FIXTURES_REQUIRED xvfb
+    # One pointer and one keyboard focus per display: tests that move the pointer or type would
+    # steer each other's windows, so the display's tests take turns.
+    set_tests_properties(${ARG_NAME} PROPERTIES FIXTURES_REQUIRED xvfb RESOURCE_LOCK xvfb_display
         ENVIRONMENT "TESSARO_BIN_DIR=${CMAKE_BINARY_DIR}/bin;TESSARO_SCREENSHOT_DIR=${TESSARO_SCREENSHOT_DIR}")
     if(ARG_LABELS)
         set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")

@@ -1,8 +1,8 @@
 #include "imodellistbase.h"
 
 #include "guithread.h"
+#include "modelcontext.h"
 #include "rowmaps.h"
-#include "tpjfile.h"
 
 #include <QDebug>
 
@@ -10,9 +10,9 @@ IModelListBase::IModelListBase(DataHelper &dataHelper, QObject *parent)
     : QAbstractListModel(parent)
     , m_dataHelper(dataHelper)
 {
-    TPJFile *session = TPJFile::instance();
-    connect(session, &TPJFile::fileOpened, this, &IModelListBase::onFileOpenedInternal);
-    connect(session, &TPJFile::fileClosed, this, &IModelListBase::onFileClosedInternal);
+    ModelContext *session = ModelContext::current();
+    connect(session, &ModelContext::fileOpened, this, &IModelListBase::onFileOpenedInternal);
+    connect(session, &ModelContext::fileClosed, this, &IModelListBase::onFileClosedInternal);
     connect(this, &IModelListBase::asyncDataFetched, this, &IModelListBase::onAsyncDataFetched);
     connect(this, &QAbstractItemModel::dataChanged, this, &IModelListBase::modelUpdated);
     connect(this, &QAbstractItemModel::modelReset, this, &IModelListBase::modelUpdated);
@@ -53,7 +53,7 @@ void IModelListBase::doAsyncReload()
 
 QThreadPool *IModelListBase::tp() const
 {
-    return TPJFile::instance()->singleWorkerPool();
+    return ModelContext::current()->singleWorkerPool();
 }
 
 void IModelListBase::onFileClosedInternal()

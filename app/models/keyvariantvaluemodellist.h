@@ -4,6 +4,7 @@
 #include "keyvariantvaluemodel.h"
 #include "keyvariantvaluemodellistcallback.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -30,22 +31,26 @@ public:
     void setRows(const QList<Row> &rows)
     {
         m_rows = rows;
+        m_indexByKey.clear();
+        m_indexByKey.reserve(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_indexByKey.insert(m_rows.at(i).key(), i);
         if (m_listener)
             m_listener->onModelListUpdated(this);
     }
 
-    // The last row with that key, scanning from the end; null when there is none.
+    // The last row with that key; null when there is none. Every circle and label of a large
+    // project asks for its count, so the rows are indexed by key.
     const Row *find(const K &key) const
     {
-        for (int i = m_rows.size() - 1; i >= 0; --i) {
-            if (m_rows.at(i).key() == key)
-                return &m_rows.at(i);
-        }
-        return nullptr;
+        const auto found = m_indexByKey.constFind(key);
+        return found == m_indexByKey.cend() ? nullptr : &m_rows.at(found.value());
     }
 
 private:
     KeyVariantValueModelListCallback<K> *m_listener = nullptr;
     QList<Row> m_rows;
+    // Row of the last occurrence of each key.
+    QHash<K, int> m_indexByKey;
     QString m_query;
 };

@@ -1,7 +1,7 @@
 #include "motifcomboboxmodel.h"
 
+#include "modelcontext.h"
 #include "motifmodel.h"
-#include "tpjfile.h"
 
 #include <QSortFilterProxyModel>
 
@@ -16,7 +16,7 @@ MotifComboBoxModel::MotifComboBoxModel(QObject *parent)
     , m_sortedMotifs(new QSortFilterProxyModel(this))
 {
     m_sortedMotifs->setSortRole(static_cast<int>(MotifField::title));
-    m_sortedMotifs->setSourceModel(TPJFile::instance()->getMotifModel());
+    m_sortedMotifs->setSourceModel(ModelContext::current()->getMotifModel());
     m_sortedMotifs->sort(0, Qt::AscendingOrder);
     setSourceModel(m_sortedMotifs);
 }

@@ -1,7 +1,8 @@
 #include "motifhierarchymodel.h"
 
 #include "delayedsignaltrigger.h"
-#include "tpjfile.h"
+#include "modelcontext.h"
+#include "motifmodel.h"
 
 #include <QVector>
 
@@ -9,7 +10,7 @@ MotifHierarchyModel::MotifHierarchyModel(QObject *parent)
     : BaseProxyModelWithManualSortOrder(parent)
     , m_reloadTrigger(new DelayedSignalTrigger(500, this))
 {
-    TPJFile *session = TPJFile::instance();
+    ModelContext *session = ModelContext::current();
     setTypedSourceModel(session->getMotifModel());
     sort(0, Qt::AscendingOrder);
 
@@ -19,7 +20,7 @@ MotifHierarchyModel::MotifHierarchyModel(QObject *parent)
     connect(this, &QAbstractItemModel::modelReset, m_reloadTrigger, &DelayedSignalTrigger::restart);
     connect(this, &QAbstractItemModel::dataChanged, this, &MotifHierarchyModel::onDataChanged);
     connect(m_reloadTrigger, &QTimer::timeout, this, &MotifHierarchyModel::reloadMotifs);
-    connect(session, &TPJFile::motifUpdated, this, &MotifHierarchyModel::onMotifUpdated);
+    connect(session, &ModelContext::motifUpdated, this, &MotifHierarchyModel::onMotifUpdated);
 }
 
 void MotifHierarchyModel::setMotifId(int motifId)
@@ -147,7 +148,8 @@ void MotifHierarchyModel::onMotifUpdated(int motifId)
     const QList<int> shown = motifIds();
     if (shown.contains(motifId))
         return;
-    if (shown.contains(TPJFile::instance()->motif(motifId).parentMotifId())) {
+    const MotifModel *motifs = ModelContext::current()->getMotifModel();
+    if (motifs && shown.contains(motifs->findItemWithId(motifId).parentMotifId())) {
         reloadMotifs();
         emit motifAdded(motifId);
     }

@@ -1,7 +1,7 @@
 #include "motifmodel.h"
 
 #include "batchoperationmanager.h"
-#include "tpjfile.h"
+#include "modelcontext.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -22,18 +22,19 @@ MotifModel::MotifModel(DataHelper &dataHelper)
     m_counts.setQuery(QStringLiteral("{quoteCountsInMotifs%1{key value subvalue}}")
                           .arg(QStringLiteral("QueryList")));
 
-    TPJFile *session = TPJFile::instance();
+    ModelContext *session = ModelContext::current();
     BatchOperationManager *batches = session->operationManager();
     connect(batches, &BatchOperationManager::editAnswerFinished, this, &MotifModel::onEditAnswerEnd);
     connect(batches, &BatchOperationManager::highlightsBatchUpdateFinished, this,
             &MotifModel::onHighlightsChanged);
     connect(batches, &BatchOperationManager::batchUpdateMotifsFinished, this,
             &MotifModel::onBatchUpdateFinished);
-    connect(session, &TPJFile::highlightSaved, this, &MotifModel::reloadHighlightsNumbers);
-    connect(session, &TPJFile::highlightDeleted, this, &MotifModel::reloadHighlightsNumbers);
-    connect(session, &TPJFile::batchHighlightSaved, this, &MotifModel::reloadHighlightsNumbers);
-    connect(session, &TPJFile::batchHighlightDeleted, this, &MotifModel::reloadHighlightsNumbers);
-    connect(session, &TPJFile::motifUpdated, this, &MotifModel::reloadHighlightsNumbers);
+    connect(session, &ModelContext::highlightSaved, this, &MotifModel::reloadHighlightsNumbers);
+    connect(session, &ModelContext::highlightDeleted, this, &MotifModel::reloadHighlightsNumbers);
+    connect(session, &ModelContext::batchHighlightSaved, this, &MotifModel::reloadHighlightsNumbers);
+    connect(session, &ModelContext::batchHighlightDeleted, this,
+            &MotifModel::reloadHighlightsNumbers);
+    connect(session, &ModelContext::motifUpdated, this, &MotifModel::reloadHighlightsNumbers);
 }
 
 int MotifModel::HIGHLIGHTS_COUNT_ROLE()
@@ -209,7 +210,7 @@ void MotifModel::applyGroupFilter(bool apply)
 
 bool MotifModel::canUseHighlights() const
 {
-    return TPJFile::instance()->operationManager()->canUseAllHighlights();
+    return ModelContext::current()->operationManager()->canUseAllHighlights();
 }
 
 void MotifModel::reloadHighlightsNumbers()

@@ -1,8 +1,8 @@
 #include "motifoverlapmodel.h"
 
 #include "datahelper.h"
+#include "modelcontext.h"
 #include "motifmodel.h"
-#include "tpjfile.h"
 
 #include <QJsonObject>
 
@@ -10,7 +10,7 @@
 
 MotifOverlapModel::MotifOverlapModel(QObject *parent)
     : BaseProxyModel(parent)
-    , m_motifModel(TPJFile::instance()->getMotifModel())
+    , m_motifModel(ModelContext::current()->getMotifModel())
 {
     setSourceModel(m_motifModel);
     updateOverlaps();
@@ -78,7 +78,8 @@ void MotifOverlapModel::asyncUpdateOverlaps(int centralMotifId, const QList<int>
                          .arg(centralMotifId)
                          .arg(motifIds.at(i));
         query += QLatin1Char('}');
-        answer = TPJFile::instance()->dataHelper().rawData(query);
+        if (DataHelper *helper = ModelContext::current()->dataHelper())
+            answer = helper->rawData(query);
     }
 
     QHash<int, int> overlaps;

@@ -1,11 +1,11 @@
 #include "motifproxymodel.h"
 
-#include "tpjfile.h"
+#include "modelcontext.h"
 
 MotifProxyModel::MotifProxyModel(QObject *parent)
     : BaseProxyModelWithManualSortOrder(parent)
 {
-    setTypedSourceModel(TPJFile::instance()->getMotifModel());
+    setTypedSourceModel(ModelContext::current()->getMotifModel());
     connect(this, &QAbstractItemModel::rowsInserted, this, &MotifProxyModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MotifProxyModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MotifProxyModel::countChanged);

@@ -1,9 +1,8 @@
 #include "sourcemodel.h"
 
 #include "batchoperationmanager.h"
+#include "modelcontext.h"
 #include "motifmodel.h"
-#include "questionanswermainmodel.h"
-#include "tpjfile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,7 +19,7 @@ const char codedLengthKey[] = "sourceCodedLengthById";
 SourceModel::SourceModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
-    TPJFile *session = TPJFile::instance();
+    ModelContext *session = ModelContext::current();
     connect(this, &SourceModel::dataFetched, this, &SourceModel::onDataFetched);
     if (MotifModel *motifs = session->getMotifModel()) {
         connect(motifs, &QAbstractItemModel::dataChanged, this,
@@ -34,8 +33,9 @@ SourceModel::SourceModel(DataHelper &dataHelper, QObject *parent)
         connect(motifs, &IModelListBase::modelDeleted, this,
                 &SourceModel::delayedUpdateAllCodingStatsAsync);
     }
-    connect(session, &TPJFile::highlightSaved, this, &SourceModel::onHighlightDeletedOrUpdated);
-    connect(session, &TPJFile::highlightDeleted, this, &SourceModel::onHighlightDeletedOrUpdated);
+    connect(session, &ModelContext::highlightSaved, this, &SourceModel::onHighlightDeletedOrUpdated);
+    connect(session, &ModelContext::highlightDeleted, this,
+            &SourceModel::onHighlightDeletedOrUpdated);
     BatchOperationManager *batches = session->operationManager();
     connect(batches, &BatchOperationManager::sourcesBatchUpdateFinished, this,
             &SourceModel::asyncReload);
@@ -83,7 +83,7 @@ QHash<int, QByteArray> SourceModel::roleNames() const
 
 bool SourceModel::canReload() const
 {
-    return !TPJFile::instance()->operationManager()->isSourcesBatchUpdate();
+    return !ModelContext::current()->operationManager()->isSourcesBatchUpdate();
 }
 
 void SourceModel::onFileClosed()
@@ -122,7 +122,7 @@ void SourceModel::refresh(bool connectAnswerModel)
 {
     static bool answerModelConnected = false;
     if (connectAnswerModel && !answerModelConnected) {
-        if (QuestionAnswerMainModel *answers = TPJFile::instance()->getQuestionAnswerModel()) {
+        if (IModelListBase *answers = ModelContext::current()->answerListModel()) {
             answerModelConnected = true;
             connect(answers, &IModelListBase::initialDataSet, this,
                     &SourceModel::updateAllCodingStatsAsync);
@@ -165,7 +165,8 @@ void SourceModel::onHighlightDeletedOrUpdated(const Highlight &highlight)
 
 void SourceModel::updateAllCodingStats(bool notify)
 {
-    QuestionAnswerMainModel *answers = TPJFile::instance()->getQuestionAnswerModel();
+    const ModelContext *session = ModelContext::current();
+    const IModelListBase *answers = session->answerListModel();
     if (!answers || answers->rowCount() == 0) {
         // No answers, no text to cover: every share is 0.
         m_codedLengths.clear();
@@ -174,7 +175,7 @@ void SourceModel::updateAllCodingStats(bool notify)
         setGlobalPercentageCoded(0, true);
         return;
     }
-    m_answerLengths = answers->getSourceAnswersLength();
+    m_answerLengths = session->sourceAnswerLengths();
     m_totalAnswerLength = 0;
     for (int length : qAsConst(m_answerLengths))
         m_totalAnswerLength += length;
@@ -220,7 +221,7 @@ void SourceModel::setGlobalPercentageCoded(int value, bool alwaysSignal)
 
 bool SourceModel::canUseAllHighlights() const
 {
-    return TPJFile::instance()->operationManager()->canUseAllHighlights();
+    return ModelContext::current()->operationManager()->canUseAllHighlights();
 }
 
 int SourceModel::percentageOf(int sourceId) const

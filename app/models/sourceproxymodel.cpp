@@ -1,8 +1,8 @@
 #include "sourceproxymodel.h"
 
 #include "intkeystringvaluepair.h"
+#include "modelcontext.h"
 #include "sourcemodel.h"
-#include "tpjfile.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +23,7 @@ const char *const sortModeLabels[] = {
 
 SourceProxyModel::SourceProxyModel(QObject *parent)
     : BaseProxyModel(parent)
-    , m_sourceModel(TPJFile::instance()->getSourceModel())
+    , m_sourceModel(ModelContext::current()->getSourceModel())
 {
     setFilterRole(static_cast<int>(SourceField::title));
     setSourceModel(m_sourceModel);

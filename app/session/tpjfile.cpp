@@ -16,6 +16,7 @@
 #include "projectkey.h"
 #include "question.h"
 #include "questionanswer.h"
+#include "sessionmodelcontext.h"
 #include "simplecrypt.h"
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
@@ -42,12 +43,23 @@ QSet<int> idSet(const QJsonObject &obj, const char *key)
     return ids;
 }
 
+// Ends the session while the application still delivers events. As the application's child it
+// would go only after the application: then the connection's worker thread can no longer delete
+// its transport, the local service is left running, and the worker still works beside the
+// application's teardown.
+void destroyInstance()
+{
+    delete s_instance;
+}
+
 } // namespace
 
 TPJFile *TPJFile::instance()
 {
-    if (!s_instance)
+    if (!s_instance) {
         s_instance = new TPJFile(QCoreApplication::instance());
+        qAddPostRoutine(destroyInstance);
+    }
     return s_instance;
 }
 
@@ -65,6 +77,7 @@ TPJFile::TPJFile(QObject *parent)
     connect(m_operationManager, &BatchOperationManager::editAnswerFinished, this,
             &TPJFile::dropCachedAnswer);
     ProjectContext::install(this);
+    ModelContext::install(new SessionModelContext(this));
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
             [this] { emit disconnected(); });

@@ -49,7 +49,12 @@ bool Startup::offerUpdate(VersionCheck &check, const QUrl &downloadPage)
 
 int Startup::run()
 {
-    const QtMessageHandler previousHandler = qInstallMessageHandler(dev0MessageHandler);
+    // Restored only after the application is gone: the session ends while it is destroyed.
+    struct HandlerRestore
+    {
+        QtMessageHandler previous;
+        ~HandlerRestore() { qInstallMessageHandler(previous); }
+    } const restore{qInstallMessageHandler(dev0MessageHandler)};
     qDebug() << "\nAPPLICATION STARTING";
     registerEarlyMetaTypes();
 
@@ -59,10 +64,8 @@ int Startup::run()
 
     {
         VersionCheck check(m_versionEndpoint);
-        if (offerUpdate(check, m_downloadPage)) {
-            qInstallMessageHandler(previousHandler);
+        if (offerUpdate(check, m_downloadPage))
             return 0;
-        }
     }
 
     QApplication::setStyle(QStringLiteral("fusion"));
@@ -126,6 +129,5 @@ int Startup::run()
         // Leaving this block destroys the engine with every QML object, then the project
         // merger, the entity factory, the controller and the undo manager.
     }
-    qInstallMessageHandler(previousHandler);
     return exitCode;
 }

@@ -1,12 +1,12 @@
 #include "groupmodel.h"
 
+#include "modelcontext.h"
 #include "motifgroupmodel.h"
-#include "tpjfile.h"
 
 GroupModel::GroupModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
-    if (MotifGroupModel *links = TPJFile::instance()->getMotifGroupModel())
+    if (MotifGroupModel *links = ModelContext::current()->getMotifGroupModel())
         connect(links, &MotifGroupModel::shouldUpdateAssociatedMotifsCount, this,
                 &GroupModel::onShouldUpdateAssociatedMotifsCount);
 }
@@ -33,7 +33,7 @@ QVariant GroupModel::data(const QModelIndex &index, int role) const
         return IModelList::data(index, role);
     if (!index.isValid() || index.row() >= rowCount())
         return QVariant();
-    const MotifGroupModel *links = TPJFile::instance()->getMotifGroupModel();
+    const MotifGroupModel *links = ModelContext::current()->getMotifGroupModel();
     return links ? links->numberOfMotifsAssociated(get(index.row()).groupId()) : 0;
 }
 

@@ -1,11 +1,11 @@
 #include "questionanswermodelbase.h"
 
+#include "modelcontext.h"
 #include "questionmodel.h"
-#include "tpjfile.h"
 
 QuestionAnswerModelBase::QuestionAnswerModelBase(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
-    , m_questionModel(TPJFile::instance()->getQuestionModel())
+    , m_questionModel(ModelContext::current()->getQuestionModel())
 {
 }
 

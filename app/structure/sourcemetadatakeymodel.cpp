@@ -1,12 +1,12 @@
 #include "sourcemetadatakeymodel.h"
 
 #include "batchoperationmanager.h"
-#include "tpjfile.h"
+#include "modelcontext.h"
 
 SourceMetadataKeyModel::SourceMetadataKeyModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
-    connect(TPJFile::instance()->operationManager(),
+    connect(ModelContext::current()->operationManager(),
             &BatchOperationManager::metadataBatchUpdateFinished, this,
             &SourceMetadataKeyModel::asyncReload);
 }

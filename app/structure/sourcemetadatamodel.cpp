@@ -1,16 +1,16 @@
 #include "sourcemetadatamodel.h"
 
 #include "batchoperationmanager.h"
+#include "modelcontext.h"
 #include "rowfilter.h"
 #include "source.h"
 #include "sourcemetadatavaluemodel.h"
-#include "tpjfile.h"
 
 namespace {
 
 SourceMetadataValue linkedValue(int valueId)
 {
-    const SourceMetadataValueModel *values = TPJFile::instance()->getSourceMetadataValueModel();
+    const SourceMetadataValueModel *values = ModelContext::current()->getSourceMetadataValueModel();
     return values ? values->findItemWithId(valueId) : SourceMetadataValue();
 }
 
@@ -19,7 +19,7 @@ SourceMetadataValue linkedValue(int valueId)
 SourceMetadataModel::SourceMetadataModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
-    TPJFile *session = TPJFile::instance();
+    ModelContext *session = ModelContext::current();
     if (SourceMetadataValueModel *values = session->getSourceMetadataValueModel())
         connect(values, &SourceMetadataValueModel::valueUpdated, this,
                 &SourceMetadataModel::onValueUpdated);

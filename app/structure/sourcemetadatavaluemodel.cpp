@@ -1,13 +1,13 @@
 #include "sourcemetadatavaluemodel.h"
 
 #include "batchoperationmanager.h"
+#include "modelcontext.h"
 #include "rowfilter.h"
-#include "tpjfile.h"
 
 SourceMetadataValueModel::SourceMetadataValueModel(DataHelper &dataHelper, QObject *parent)
     : IModelList(dataHelper, parent)
 {
-    connect(TPJFile::instance()->operationManager(),
+    connect(ModelContext::current()->operationManager(),
             &BatchOperationManager::metadataBatchUpdateFinished, this,
             &SourceMetadataValueModel::asyncReload);
 }

@@ -123,10 +123,7 @@ int main(int argc, char **argv)
         return fail("no scratch folder");
     const QString ours = dir.filePath(QStringLiteral("ours.tpj"));
     const QString reference = dir.filePath(QStringLiteral("sqlite3.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
+    tessaro::bench::ProjectSize size = tessaro::bench::largeSessionProject();
     QElapsedTimer phase;
     phase.start();
     tessaro::bench::generateProject(ours.toStdString(), size);

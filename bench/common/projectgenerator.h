@@ -21,6 +21,17 @@ struct ProjectSize
     std::uint32_t seed = 1;
 };
 
+// The large project of the session and shell benchmarks: 1,000 sources, 100,000 codings and 500
+// motifs, the rest as above.
+inline ProjectSize largeSessionProject()
+{
+    ProjectSize size;
+    size.sources = 1000;
+    size.codings = 100000;
+    size.motifs = 500;
+    return size;
+}
+
 // Writes a complete SQLite project file at `path` (replacing any file there): the tables and
 // views of a freshly opened project, filled with consistent rows (every coding and memo lies
 // inside its answer text, motifs form a three-level tree, ids run from 1). Throws

@@ -30,16 +30,6 @@
 // the application object, the xcb platform and QSG_RENDER_LOOP=basic (frames on this thread).
 namespace tessaro::bench {
 
-// The large project of the shell's benchmarks: 1,000 sources, 100,000 codings and 500 motifs.
-inline ProjectSize largeShellProject()
-{
-    ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
-    return size;
-}
-
 // Before the application object exists: settings in `configFolder`, the xcb platform, frames on
 // the GUI thread (so that the frame signal arrives where the clock runs) and no messages.
 inline void prepareWindowProcess(const QString &configFolder)
@@ -57,6 +47,14 @@ inline char *watchdogLine()
     return line;
 }
 
+// Standard output as it was when the watchdog was first armed: quietly() points descriptor 1 at
+// /dev/null while an open runs, which is when the watchdog is most likely to fire.
+inline int &watchdogOutput()
+{
+    static int output = -1;
+    return output;
+}
+
 // Ends the benchmark after `seconds` with `line` and a line break on standard output (the
 // measurements that did not finish are reported as not measured). The display server and the
 // local service end with the process.
@@ -64,12 +62,33 @@ inline void armWatchdog(unsigned seconds, const char *line)
 {
     std::snprintf(watchdogLine(), 512, "%s\n", line);
     std::fflush(stdout);
+    if (watchdogOutput() < 0)
+        watchdogOutput() = dup(STDOUT_FILENO);
     std::signal(SIGALRM, [](int) {
         const char *text = watchdogLine();
-        const ssize_t written = write(STDOUT_FILENO, text, std::strlen(text));
+        const ssize_t written = write(watchdogOutput(), text, std::strlen(text));
         _exit(written > 0 ? 2 : 3);
     });
     alarm(seconds);
+}
+
+// The shell benchmarks' time limit: they end within two minutes, whatever the machine's load.
+constexpr int BenchSeconds = 110;
+
+// Whether one more run as long as the last (`lastRunMs`) still ends within `seconds` of the start.
+inline bool anotherRunFits(Clock::time_point benchStart, double lastRunMs,
+                           int seconds = BenchSeconds)
+{
+    return millisecondsSince(benchStart) + lastRunMs < seconds * 1000.0;
+}
+
+// Under a comparison made of fewer runs than planned, says how many there were.
+inline void printRunsDone(std::size_t done, int planned)
+{
+    if (done < static_cast<std::size_t>(planned))
+        std::printf("  (medians of %zu of %d runs: the next would pass the time limit)\n", done,
+                    planned);
+    std::fflush(stdout);
 }
 
 // Runs events until `condition` holds; false after `milliseconds`.

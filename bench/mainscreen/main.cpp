@@ -6,10 +6,11 @@
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset). After open: from
 // the session's fileOpened to the first frame of the main screen without the open dialog, for
 // the large project of bench_open (1,000 sources, 100,000 codings, 500 motifs) against a new
-// empty project; the opens stop when the benchmark nears two minutes, and the line then says
-// so. Live resize: 60 resizes 5 ms apart through the window system (spontaneous resize events),
-// from the first to the frame laid out at the last size, the main window with the empty project
-// open against a bare Quick Controls 1 window.
+// empty project; the opens stop when another run would pass the two-minute limit, and a line
+// under the figures then says how many ran. Live resize: 60 resizes 5 ms apart through the
+// window system (spontaneous resize events), from the first to the frame laid out at the last
+// size, the main window with the empty project open against a bare Quick Controls 1 window; its
+// runs stop at half the limit.
 
 #include "benchsupport.h"
 #include "projectgenerator.h"
@@ -122,7 +123,7 @@ int main(int argc, char *argv[])
 
     const QString large = scratch.filePath(QStringLiteral("large.tpj"));
     const QString empty = scratch.filePath(QStringLiteral("empty.tpj"));
-    const ProjectSize size = largeShellProject();
+    const ProjectSize size = largeSessionProject();
     generateProject(large.toStdString(), size);
 
     ShellBench shell;
@@ -166,8 +167,13 @@ int main(int argc, char *argv[])
         return fail("no minimal window");
     minimal->show();
     waitForFrame(minimal.get());
+    // The resizes take at most half of the time limit, so that the opens have the rest.
     std::vector<double> resizeOurs, resizeMinimal;
+    double lastResizeRun = 0;
     for (int run = 0; run < Runs; ++run) {
+        if (run > 0 && !anotherRunFits(benchStart, lastResizeRun, BenchSeconds / 2))
+            break;
+        const Clock::time_point runStart = Clock::now();
         for (QQuickWindow *target : {window, minimal.get()}) {
             target->resize(1200, 760);
             waitUntil([&] { return target->size() == QSize(1200, 760); }, 5000);
@@ -178,8 +184,10 @@ int main(int argc, char *argv[])
                 return fail("the resize did not arrive");
             (target == window ? resizeOurs : resizeMinimal).push_back(ms);
         }
+        lastResizeRun = millisecondsSince(runStart);
     }
     printComparison("live resize", "minimal window", resizeOurs, resizeMinimal);
+    printRunsDone(resizeOurs.size(), Runs);
     file->close();
 
     // Opens, large and empty in turn; the whole benchmark stays under two minutes.
@@ -189,13 +197,18 @@ int main(int argc, char *argv[])
         std::snprintf(line, sizeof line,
                       "main screen after open: not measured (%d of %d runs done after %d s; the "
                       "main screen was still being built for the large project)",
-                      done, Runs, 110);
+                      done, Runs, BenchSeconds);
         armWatchdog(static_cast<unsigned>(
-                        std::max(1, 110 - static_cast<int>(millisecondsSince(benchStart) / 1000))),
+                        std::max(1, BenchSeconds
+                                        - static_cast<int>(millisecondsSince(benchStart) / 1000))),
                     line);
     };
     arm(0);
+    double lastRun = 0;
     for (int run = 0; run < Runs; ++run) {
+        if (run > 0 && !anotherRunFits(benchStart, lastRun))
+            break;
+        const Clock::time_point runStart = Clock::now();
         for (const bool big : {true, false}) {
             if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
                 return fail("no open dialog");
@@ -209,9 +222,11 @@ int main(int argc, char *argv[])
                 arm(run + 1);
             file->close();
         }
+        lastRun = millisecondsSince(runStart);
     }
     alarm(0);
     printComparison("main screen after open", "empty project", openLarge, openEmpty);
+    printRunsDone(openLarge.size(), Runs);
 
     return 0;
 }

@@ -9,7 +9,8 @@
 // which the dialog has closed, against the session's open of the same file plus the password
 // probe's whole-project GET. Two copies of the project take turns, so that the probe of every
 // open fetches the document (it keeps the last project it was asked about). The opens stop
-// when the benchmark nears two minutes, and the line then says so.
+// when another run would pass the two-minute limit (a line under the figures then says how many
+// ran); should one run not end in time, the line says it was not measured.
 
 #include "benchsupport.h"
 #include "project.h"
@@ -67,7 +68,7 @@ int main(int argc, char *argv[])
 
     const QString first = scratch.filePath(QStringLiteral("first.tpj"));
     const QString second = scratch.filePath(QStringLiteral("second.tpj"));
-    const ProjectSize size = largeShellProject();
+    const ProjectSize size = largeSessionProject();
     generateProject(first.toStdString(), size);
     copyProject(first.toStdString(), {second.toStdString()});
 
@@ -125,16 +126,21 @@ int main(int argc, char *argv[])
 
     // Open from the dialog: "Open Selected" on the second row, the project not opened last. The
     // whole benchmark stays under two minutes.
-    const int left = std::max(5, 110 - static_cast<int>(millisecondsSince(benchStart) / 1000));
+    const int left = std::max(5, BenchSeconds
+                                     - static_cast<int>(millisecondsSince(benchStart) / 1000));
     char line[256];
     std::snprintf(line, sizeof line,
                   "open from dialog: not measured (%d runs done after %d s; the main screen was "
                   "still being built for the large project)",
-                  0, 110);
+                  0, BenchSeconds);
     armWatchdog(static_cast<unsigned>(left), line);
     shell.press(QStringLiteral("localButton"));
     std::vector<double> openOurs, openSession;
+    double lastRun = 0;
     for (int run = 0; run < Runs; ++run) {
+        if (run > 0 && !anotherRunFits(benchStart, lastRun))
+            break;
+        const Clock::time_point runStart = Clock::now();
         if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
             return fail("no open dialog");
         QObject *dialog = shell.dialog(QStringLiteral("open"));
@@ -157,9 +163,10 @@ int main(int argc, char *argv[])
         std::snprintf(line, sizeof line,
                       "open from dialog: not measured (%d of %d runs done after %d s; the main "
                       "screen was still being built for the large project)",
-                      run + 1, Runs, 110);
+                      run + 1, Runs, BenchSeconds);
         armWatchdog(static_cast<unsigned>(
-                        std::max(1, 110 - static_cast<int>(millisecondsSince(benchStart) / 1000))),
+                        std::max(1, BenchSeconds
+                                        - static_cast<int>(millisecondsSince(benchStart) / 1000))),
                     line);
         if (verbose)
             std::fprintf(stderr, "open from dialog %d: %.0f ms\n", run, openOurs.back());
@@ -181,8 +188,10 @@ int main(int argc, char *argv[])
         if (!opened)
             return fail("the session cannot open the project");
         file->close();
+        lastRun = millisecondsSince(runStart);
     }
     alarm(0);
     printComparison("open from dialog", "session open + document GET", openOurs, openSession);
+    printRunsDone(openOurs.size(), Runs);
     return 0;
 }

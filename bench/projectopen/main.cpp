@@ -66,10 +66,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
     const QString file = dir.filePath(QStringLiteral("project.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
+    tessaro::bench::ProjectSize size = tessaro::bench::largeSessionProject();
     tessaro::bench::generateProject(file.toStdString(), size);
 
     TPJFile *session = TPJFile::instance();

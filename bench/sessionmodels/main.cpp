@@ -63,10 +63,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-sessionmodels-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    tessaro::bench::ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
+    tessaro::bench::ProjectSize size = tessaro::bench::largeSessionProject();
     generateCopies(dir, size);
 
     BareServiceClient bare;

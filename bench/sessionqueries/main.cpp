@@ -63,10 +63,7 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return fail("no scratch folder");
     const QString path = dir.filePath(QStringLiteral("queries.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1000;
-    size.codings = 100000;
-    size.motifs = 500;
+    tessaro::bench::ProjectSize size = tessaro::bench::largeSessionProject();
     size.memos = 0;
     tessaro::bench::generateProject(path.toStdString(), size);
 

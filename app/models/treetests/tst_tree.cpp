@@ -142,6 +142,7 @@ private slots:
     void motifDrops();
     void textDrops_data();
     void textDrops();
+    void toolTip();
     void dialogSelectsUntitledAndTrims();
     void dialogKeys();
     void dialogGroupSwitchesActAtOnce();
@@ -159,6 +160,7 @@ private:
     QQuickItem *openDialog(int motifId);
     void setCanMutate(bool canMutate);
     void filter(const QString &text);
+    int toolTipMotif(QQuickItem *target) const;
 
     QTemporaryDir m_dir;
     RecordingUndoManager m_recorder;
@@ -413,8 +415,6 @@ void TestTree::motifDrops()
     QFETCH(bool, canMutate);
     QFETCH(int, newParent);
 
-    if (newParent > 0 && TPJFile::staticMetaObject.indexOfMethod("canReparent(int,int)") < 0)
-        QSKIP("the session offers no reparent rule to QML yet");
     setCanMutate(canMutate);
     QQuickItem *draggedLabel = label(dragged);
     const QPointF before = draggedLabel->mapToScene(QPointF(0, 0));
@@ -463,6 +463,55 @@ void TestTree::textDrops()
     QCOMPARE(added.sourceId(), 1);
     QCOMPARE(added.questionId(), 1);
     QCOMPARE(added.motifId(), 4);
+}
+
+// The motif that the label's tool tip shows; -1 when it shows none or has gone.
+int TestTree::toolTipMotif(QQuickItem *target) const
+{
+    auto *tip = target->property("toolTip").value<QQuickItem *>();
+    return tip ? tip->property("motifId").toInt() : -1;
+}
+
+void TestTree::toolTip()
+{
+    QQuickItem *target = label(1);
+    QTest::mouseMove(m_view, centre(target));
+    QTest::qWait(1000);
+    QCOMPARE(toolTipMotif(target), -1);
+    QTRY_COMPARE_WITH_TIMEOUT(toolTipMotif(target), 1, 5000);
+    auto *tip = target->property("toolTip").value<QQuickItem *>();
+    QTRY_COMPARE(tip->opacity(), 1.0);
+    QCOMPARE(findItem(tip, "toolTipTitle")->property("text").toString(), QStringLiteral("Title"));
+    // Its top-left corner 30 units right of and below the pointer.
+    QTRY_COMPARE(tip->mapToScene(QPointF(0, 0)), QPointF(centre(target) + QPoint(30, 30)));
+
+    // Hidden while the button is down.
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, centre(target));
+    QTRY_COMPARE(toolTipMotif(target), -1);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, centre(target));
+    QTRY_COMPARE(toolTipMotif(target), 1);
+
+    // Hidden while the menu is open.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(m_view, Qt::RightButton, Qt::NoModifier, centre(target));
+    QObject *menu = target->property("menu").value<QObject *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->property("__popupVisible").toBool());
+    QTRY_COMPARE(toolTipMotif(target), -1);
+    QMetaObject::invokeMethod(menu, "__dismissMenu");
+    QTRY_VERIFY(!menu->property("__popupVisible").toBool());
+
+    // Leaving hides it; an untitled motif's tip reads "Untitled". (A click on empty ground first
+    // takes back the mouse that the menu held.)
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(600, 690));
+    QTRY_COMPARE(toolTipMotif(target), -1);
+    QQuickItem *untitled = label(2);
+    QTest::mouseMove(m_view, centre(untitled));
+    QTRY_COMPARE_WITH_TIMEOUT(toolTipMotif(untitled), 2, 5000);
+    tip = untitled->property("toolTip").value<QQuickItem *>();
+    QCOMPARE(findItem(tip, "toolTipTitle")->property("text").toString(), QStringLiteral("Untitled"));
+    QTest::mouseMove(m_view, QPoint(600, 690));
+    QTRY_COMPARE(toolTipMotif(untitled), -1);
 }
 
 void TestTree::dialogSelectsUntitledAndTrims()

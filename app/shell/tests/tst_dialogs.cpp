@@ -6,7 +6,9 @@
 #include "tpjfile.h"
 #include "websockethandler.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,16 +19,19 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRect>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -177,10 +182,12 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
     startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
         QTimer::singleShot(0, qApp, [&] {
             QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor([&] {
-                m_window = root->property("mainWindow").value<QQuickWindow *>();
-                return m_window && m_window->isExposed();
-            }));
+            QVERIFY(waitFor(
+                [&] {
+                    m_window = root->property("mainWindow").value<QQuickWindow *>();
+                    return m_window && m_window->isExposed();
+                },
+                20000));
 
             steps(m_window);
             // What the window showed when a step failed.
@@ -197,26 +204,59 @@ void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &step
     QVERIFY(ran);
 }
 
-// The chooser is the platform's file dialog; the path is typed into its name field.
+// The chooser is the platform's file dialog; the path is typed into its name field. On a loaded
+// machine the dialog may still be settling when it becomes the modal widget, and the name field's
+// completer may pop up while the path is typed and take the Return: type again until the typed
+// path stands in the field with no popup over it, and until the Return has closed the dialog.
 void DialogsTest::chooseFile(const QString &path)
 {
     QFileDialog *chooser = nullptr;
     QVERIFY(waitFor(
         [&] {
-            return (chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-                   != nullptr;
+            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
         },
         10000));
+    QPointer<QFileDialog> open(chooser);
     auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(name);
-    QTest::keyClicks(name, path);
-    QTest::keyClick(name, Qt::Key_Return);
+    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, path);
+        QVERIFY(waitFor([&] {
+            QCompleter *completer = name->completer();
+            if (completer && completer->popup() && completer->popup()->isVisible())
+                completer->popup()->hide();
+            return name->text() == path;
+        }));
+        QTest::keyClick(name, Qt::Key_Return);
+        waitFor([&] { return !open || !open->isVisible(); }, 5000);
+    }
+    QVERIFY2(!open || !open->isVisible(), qPrintable(path));
 }
 
 QQuickItem *DialogsTest::item(const QString &name)
 {
+    // A dialog that has just closed may still be on its way out of the window under the same
+    // name: take the one whose centre is in the window, else the first visible one.
+    const QRect window(QPoint(), m_window->size());
     QQuickItem *found = nullptr;
-    waitFor([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; }, 10000);
+    waitFor(
+        [&] {
+            const QList<QQuickItem *> candidates = findItems(m_window->contentItem(), name);
+            for (QQuickItem *candidate : candidates) {
+                const QPointF centre(candidate->width() / 2, candidate->height() / 2);
+                if (window.contains(candidate->mapToScene(centre).toPoint())) {
+                    found = candidate;
+                    return true;
+                }
+            }
+            found = candidates.value(0);
+            return false;
+        },
+        10000);
     return found;
 }
 
@@ -225,20 +265,30 @@ void DialogsTest::click(const QString &name, bool twice)
     QQuickItem *target = item(name);
     QVERIFY2(target, qPrintable(name));
     QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(name));
-    // Layouts settle when the window is polished for a frame: click where the item stays.
+    // Layouts settle when the window is polished for a frame: click where the item stays, inside
+    // the window, for two frames drawn in a row (a frame may take seconds on a loaded machine).
     const auto centreOf = [target] {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     };
     QPoint centre = centreOf();
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    int steadyFrames = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (steadyFrames < 2 && clock.elapsed() < 10000) {
         QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
         m_window->update();
-        frame.wait(500);
+        if (!frame.wait(10000))
+            continue;
         const QPoint settled = centreOf();
-        if (settled == centre)
-            break;
+        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
+        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
         centre = settled;
     }
+    QVERIFY2(steadyFrames >= 2,
+             qPrintable(QStringLiteral("%1 did not come to rest in the window, last at %2, %3")
+                            .arg(name)
+                            .arg(centre.x())
+                            .arg(centre.y())));
     if (twice)
         QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
     else

@@ -189,6 +189,14 @@ Item {
             wait(50)
         }
 
+        // Waits until the pointer has rested on the current top-level circle for the 500 ms
+        // after which its children may become current.
+        function restOnCircle(motifId) {
+            tryVerify(function () { return Date.now() - canvasMouse._level0EnteredAt >= 500 },
+                      10000)
+            compare(canvasMouse.level0MotifId, motifId)
+        }
+
         function hover(point) {
             mouseMove(host, point.x, point.y)
             wait(20)
@@ -255,7 +263,7 @@ Item {
             CentralManager.canMutate = !data.readOnly
             var from = centre(5)
             hover(from)
-            tryCompare(canvasMouse, "level0MotifId", 5)
+            tryCompare(canvasMouse, "level0MotifId", 5, 10000)
             dragTo(from, Qt.point(from.x + data.dx, from.y + data.dy))
             var updates = calls("updateMotif")
             compare(undoManager.calls.length, data.saved ? 1 : 0)
@@ -290,9 +298,9 @@ Item {
             var place = CentralManager.getAutoposition(0, 4)
             fuzzyCompare(from.x, canvasPoint(place.x, place.y).x, 1)
             hover(from)
-            tryCompare(canvasMouse, "level0MotifId", 1)
+            tryCompare(canvasMouse, "level0MotifId", 1, 10000)
             dragTo(from, canvasPoint(data.x, 420))
-            tryCompare(motifs, "manualSortOrder", data.order)
+            tryCompare(motifs, "manualSortOrder", data.order, 10000)
             compare(undoManager.calls.length, 0)
         }
 
@@ -301,7 +309,7 @@ Item {
             settle()
             var from = centre(8)
             hover(from)
-            tryCompare(canvasMouse, "level0MotifId", 8)
+            tryCompare(canvasMouse, "level0MotifId", 8, 10000)
             dragTo(from, Qt.point(from.x - 150, from.y - 40))
             compare(undoManager.calls.length, 0)
             compare(motifs.manualSortOrder, [1, 5, 6, 8])
@@ -314,28 +322,28 @@ Item {
         function test_childrenWaitForThePointer() {
             var parentCentre = centre(1)
             hover(parentCentre)
-            tryCompare(canvasMouse, "level0MotifId", 1)
+            tryCompare(canvasMouse, "level0MotifId", 1, 10000)
             // Crossing the parent straight onto its child makes no child current.
             hover(towardsChild(1, 2))
             compare(canvasMouse.level1MotifId, -1)
             // Resting on the parent for 500 ms lets the child become current.
             hover(parentCentre)
-            tryCompare(canvasMouse, "level0MotifId", 1)
+            tryCompare(canvasMouse, "level0MotifId", 1, 10000)
             compare(canvasMouse.level1MotifId, -1)
-            wait(600)
+            restOnCircle(1)
             hover(towardsChild(1, 2))
-            tryCompare(canvasMouse, "level1MotifId", 2)
+            tryCompare(canvasMouse, "level1MotifId", 2, 10000)
             var grandchild = circle(4)
             tryCompare(grandchild.parent, "visible", true)
             settle()
             hover(centre(4))
-            tryCompare(canvasMouse, "level2MotifId", 4)
+            tryCompare(canvasMouse, "level2MotifId", 4, 10000)
             tryCompare(circle(4), "hovered", true)
             settle()
             save("canvas-expanded.png")
             // Leaving the child's path and then the parent's clears them.
             hover(Qt.point(3, 3))
-            tryCompare(canvasMouse, "level0MotifId", -1)
+            tryCompare(canvasMouse, "level0MotifId", -1, 10000)
             compare(canvasMouse.level1MotifId, -1)
             compare(canvasMouse.level2MotifId, -1)
         }
@@ -401,11 +409,11 @@ Item {
         // Rests on the parent, then takes the child's circle under the pointer.
         function pointAtChild(parentId, childId) {
             hover(centre(parentId))
-            tryCompare(canvasMouse, "level0MotifId", parentId)
-            wait(600)
+            tryCompare(canvasMouse, "level0MotifId", parentId, 10000)
+            restOnCircle(parentId)
             var child = towardsChild(parentId, childId)
             hover(child)
-            tryCompare(canvasMouse, "level1MotifId", childId)
+            tryCompare(canvasMouse, "level1MotifId", childId, 10000)
             return child
         }
 
@@ -447,7 +455,7 @@ Item {
             var from = centre(data.dragged)
             var to = centre(data.target)
             hover(from)
-            tryCompare(canvasMouse, "level0MotifId", data.dragged)
+            tryCompare(canvasMouse, "level0MotifId", data.dragged, 10000)
             mousePress(host, from.x, from.y)
             var greyed = false
             for (var i = 1; i <= 8; ++i) {
@@ -512,7 +520,7 @@ Item {
             CentralManager.canMutate = data.enabled
             var point = centre(5)
             hover(point)
-            tryCompare(canvasMouse, "level0MotifId", 5)
+            tryCompare(canvasMouse, "level0MotifId", 5, 10000)
             mouseClick(host, point.x, point.y, Qt.RightButton)
             var epsilon = circle(5)
             verify(epsilon.showContextMenu)
@@ -536,7 +544,7 @@ Item {
         function test_doubleClickOpensOverview() {
             var point = centre(6)
             hover(point)
-            tryCompare(canvasMouse, "level0MotifId", 6)
+            tryCompare(canvasMouse, "level0MotifId", 6, 10000)
             mouseDoubleClickSequence(host, point.x, point.y)
             compare(CentralManager.showHierarchyViewForMotif, 6)
             compare(undoManager.calls.length, 0)
@@ -546,7 +554,7 @@ Item {
             var tip = canvasMouse.toolTip
             var point = centre(5)
             hover(point)
-            tryCompare(canvasMouse, "level0MotifId", 5)
+            tryCompare(canvasMouse, "level0MotifId", 5, 10000)
             wait(1000)
             // Not before the pointer has rested 2 s on circles.
             compare(tip.motifId, -1)

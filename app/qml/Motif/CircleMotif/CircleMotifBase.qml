@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 1.4
 import "../../Components"
+import "CircleMotifCounts.js" as Counts
 
 // One motif circle: its size, colours, title and coding count, the ring of a motif with
 // children, the blinking halo of a new motif, its menu and what a drag needs of it.
@@ -113,15 +114,15 @@ Rectangle {
         }
     }
 
-    // A count that changes on the row itself (a reload of the counts) tells every circle; a
-    // row handed to a circle that is being set up tells nobody.
+    // A count that changes on the row itself (a reload of the counts) tells every circle, once
+    // per burst; a row handed to a circle that is being set up tells nobody.
     Connections {
         target: circle.dataSource !== undefined && circle.dataSource !== null
                 && circle.dataSource.objectName !== undefined ? circle.dataSource : null
         ignoreUnknownSignals: true
 
         function onHighlightsCountChanged() {
-            CentralManager.notifyHighlightsCountChanged()
+            Qt.callLater(Counts.notifyCountsChanged, CentralManager)
         }
     }
 

@@ -45,6 +45,7 @@ Item {
         level: 0
         parentMotifId: circle.motifId
         expanded: delegate._expanded
+        active: delegate._expanded
         anchors.centerIn: circle
         width: circle.width * (expanded ? (count > 7 ? 3 : 2.1) : 1.2)
         height: width

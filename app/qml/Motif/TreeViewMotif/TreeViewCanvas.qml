@@ -11,6 +11,7 @@ Item {
     readonly property alias entries: level0
     // How many top-level entries have loaded.
     property int loadedEntries: 0
+    property bool _firstLoadDone: false
 
     // Labels whose counts changed call this; the notice goes out once, after the burst.
     function countsChanged() {
@@ -19,6 +20,10 @@ Item {
     }
 
     objectName: "treeView"
+    onLoadedEntriesChanged: {
+        if (loadedEntries >= motifs.count)
+            _firstLoadDone = true
+    }
 
     Timer {
         id: countsNotice
@@ -31,7 +36,9 @@ Item {
         id: flow
 
         anchors.fill: parent
-        visible: tree.loadedEntries >= motifs.count
+        // Hidden while the first entries load: one frame shows them all, sooner than a frame
+        // per entry would. Later entries (a new motif) appear as they come.
+        visible: tree._firstLoadDone || tree.loadedEntries >= motifs.count
         flow: Flow.TopToBottom
         spacing: Units.dp(2)
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../../Components"
+import "../../Components/tooltips"
 
 // One motif label of the tree: title with coding count and description on the motif's colour.
 // It can be dragged onto another label (drag key "motif"), takes motif and text drops, opens the
@@ -25,6 +26,9 @@ Item {
     readonly property color textColor: appHelper.contrastFontColor(motifColor)
     readonly property alias isDragging: mouseArea.dragging
     readonly property alias menuOpen: body.menuOpen
+    readonly property alias menu: body.menu
+    // The label's tool tip while the pointer is over it (or it fades out); null otherwise.
+    readonly property var toolTip: toolTipLoader.item ? toolTipLoader.item.tip : null
     readonly property alias dropActive: dropArea.containsDrag
     property bool _completed: false
 
@@ -192,6 +196,49 @@ Item {
             TreeViewMotifMenu {
                 motifId: label.motifId
                 onAboutToHide: body.menuOpen = false
+            }
+        }
+    }
+
+    // The tool tip, made while the pointer is over the label: it shows 2 s after the pointer
+    // came, follows it, and stays hidden while a button is down or the menu is open.
+    Loader {
+        id: toolTipLoader
+
+        // Kept while the tip fades out after the pointer left.
+        property bool tipVisible: false
+
+        active: label.host !== null && (mouseArea.containsMouse || tipVisible)
+        sourceComponent: Item {
+            readonly property alias tip: tip
+
+            Timer {
+                id: delay
+
+                property bool elapsed: false
+
+                interval: 2000
+                running: mouseArea.containsMouse
+                onTriggered: elapsed = true
+                onRunningChanged: if (running) elapsed = false
+            }
+
+            GeneralMotifToolTip {
+                id: tip
+
+                readonly property point pointer: label.mapToItem(label.host, mouseArea.mouseX,
+                                                                 mouseArea.mouseY)
+
+                objectName: "treeToolTip"
+                parent: label.host
+                z: 100
+                x: pointer.x + standardOffset
+                y: pointer.y + standardOffset
+                maximumWidth: label.host.width / 2
+                motifId: delay.elapsed && mouseArea.containsMouse && !mouseArea.pressed
+                         && !body.menuOpen ? label.motifId : -1
+                onVisibleChanged: toolTipLoader.tipVisible = visible
+                Component.onDestruction: toolTipLoader.tipVisible = false
             }
         }
     }

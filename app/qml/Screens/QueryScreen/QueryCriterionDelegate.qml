@@ -124,6 +124,8 @@ RowLayout {
         id: typeBox
 
         objectName: "propertyTypeBox"
+        // Too narrow for the labels: the box shows the chosen type's short code.
+        property string shortened: currentIndex >= 0 ? row.propertyTypes[currentIndex].code : ""
         Layout.preferredWidth: Units.dp(44)
         model: row.propertyTypes.map(function (type) { return type.label })
         onCurrentIndexChanged: valueBox.editText = ""

@@ -20,7 +20,8 @@ ComboBox {
             Image {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                width: Units.dp(40)
+                // Narrow boxes keep half their width for the text.
+                width: Math.min(Units.dp(40), control.width / 2)
                 height: Units.dp(20)
                 fillMode: Image.PreserveAspectFit
                 source: Utils.iconSource("drop_down_arrow", false)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "modelcontext.h"
+
+class TPJFile;
+
+// The list models' context of the session: its getters read the session, and the session's open,
+// close, coding and motif signals are passed on as the context's own.
+class SessionModelContext : public ModelContext
+{
+    Q_OBJECT
+
+public:
+    // A child of the session, which passes its signals on from now on.
+    explicit SessionModelContext(TPJFile *session);
+
+    DataHelper *dataHelper() const override;
+    QThreadPool *singleWorkerPool() const override;
+    BatchOperationManager *operationManager() const override;
+    MotifModel *getMotifModel() const override;
+    SourceModel *getSourceModel() const override;
+    QuestionModel *getQuestionModel() const override;
+    MotifGroupModel *getMotifGroupModel() const override;
+    SourceMetadataValueModel *getSourceMetadataValueModel() const override;
+    IModelListBase *answerListModel() const override;
+    QHash<int, int> sourceAnswerLengths() const override;
+
+private:
+    TPJFile *m_session;
+};
