@@ -5,7 +5,8 @@
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset), on a generated
 // project of 1,000 sources, 100,000 codings and 500 motifs. Local storage runs from pressing
 // "Continue with local storage" to the open dialog's first frame, against the client's
-// connectToServer(false) alone. The open runs from pressing "Open Selected" to the frame in
+// connectToServer(false) alone; both start once the sign-in dialog stands and has had the open
+// dialog built, as it does while a user reads it. The open runs from pressing "Open Selected" to the frame in
 // which the dialog has closed, against the session's open of the same file plus the password
 // probe's whole-project GET. Two copies of the project take turns, so that the probe of every
 // open fetches the document (it keeps the last project it was asked about). The opens stop
