@@ -54,8 +54,9 @@ Item {
             return
         _shown = false
         CentralManager.overlayCount -= 1
-        // A dialog that is not drawn has nothing to fade out.
-        if (opacity === 0) {
+        // A dialog that is not drawn (or already taken out of its loader) has nothing to fade
+        // out.
+        if (opacity === 0 || !parent) {
             closed()
             return
         }
