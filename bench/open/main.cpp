@@ -5,7 +5,8 @@
 // Medians of 10 on the xcb platform (an Xvfb of its own when DISPLAY is unset), on a generated
 // project of 1,000 sources, 100,000 codings and 500 motifs. Local storage runs from pressing
 // "Continue with local storage" to the open dialog's first frame, against the client's
-// connectToServer(false) alone. The open runs from pressing "Open Selected" to the frame in
+// connectToServer(false) alone; both start once the sign-in dialog stands and has had the open
+// dialog built, as it does while a user reads it. The open runs from pressing "Open Selected" to the frame in
 // which the dialog has closed, against the session's open of the same file plus the password
 // probe's whole-project GET. Two copies of the project take turns, so that the probe of every
 // open fetches the document (it keeps the last project it was asked about). The opens stop
@@ -46,6 +47,20 @@ int fail(const char *what)
 QJsonObject describe(const QString &path)
 {
     return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
+}
+
+// Whether the sign-in dialog has had the open dialog built, hidden, beside it; the window is
+// idle again once it has.
+bool openDialogBuilt(QQuickWindow *window)
+{
+    const QList<QQuickItem *> children = window->contentItem()->childItems();
+    for (const QQuickItem *child : children) {
+        if (child->objectName() != QLatin1String("spareLoader"))
+            continue;
+        const auto *built = child->property("item").value<QObject *>();
+        return built && built->objectName() == QLatin1String("open");
+    }
+    return false;
 }
 
 } // namespace
@@ -99,7 +114,11 @@ int main(int argc, char *argv[])
     // Local storage: the button to the open dialog's first frame.
     std::vector<double> startOurs, startClient;
     for (int run = 0; run < Runs; ++run) {
-        if (!waitUntil([&] { return shell.item(QStringLiteral("localButton")) != nullptr; }))
+        // The open dialog of the last run has faded out, and the sign-in dialog stands.
+        if (!waitUntil([&] {
+                return shell.item(QStringLiteral("localButton")) != nullptr
+                       && shell.item(QStringLiteral("open")) == nullptr && openDialogBuilt(window);
+            }))
             return fail("no sign-in dialog");
         waitForFrame(window);
         const Clock::time_point start = Clock::now();
@@ -111,8 +130,14 @@ int main(int argc, char *argv[])
         startOurs.push_back(millisecondsSince(start));
         if (verbose)
             std::fprintf(stderr, "local storage %d: %.0f ms\n", run, startOurs.back());
-        // "Sign in" closes the connection and brings the sign-in dialog back.
+        // "Sign in" closes the connection and brings the sign-in dialog back; the sign-in dialog
+        // has a button of that name too, which is gone once it has faded out.
+        if (!waitUntil([&] { return shell.item(QStringLiteral("login")) == nullptr; }))
+            return fail("the sign-in dialog stays");
         shell.press(QStringLiteral("signInButton"));
+        if (!waitUntil([&] { return openDialogBuilt(window); }))
+            return fail("no sign-in dialog");
+        waitForFrame(window);
 
         const Clock::time_point clientStart = Clock::now();
         bool connected = false;

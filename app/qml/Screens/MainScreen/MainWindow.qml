@@ -22,6 +22,13 @@ TessaroWindow {
                                          && stack.currentItem !== undefined
                                          && stack.currentItem.objectName === "connectionLostOverlay"
     property var _documentExists: ({})
+    // The first row's dialogs take turns in two loaders: the one named "firstLoader" holds the
+    // current dialog, the other one (the spare) a dialog that is fading out or one that is built
+    // ahead of time. The current one lies above the other.
+    property Item firstLoader: dialogLoaderA
+    readonly property Item spareLoader: firstLoader === dialogLoaderA ? dialogLoaderB
+                                                                      : dialogLoaderA
+    property bool _resettingFirstRow: false
 
     // The dialogs of the first loader, in order of priority; the value in brackets of each flag
     // is what its reset writes.
@@ -152,17 +159,88 @@ TessaroWindow {
     }
 
     function _showRow(loader, rows, index) {
+        // A dialog built ahead of time for this row is shown rather than built again.
+        if (loader.prepared) {
+            loader.prepared = false
+            if (loader.row === index) {
+                if (loader.item)
+                    loader.item.held = false
+                return
+            }
+        }
+        if (loader.row === index && index >= 0)
+            return
+        if (loader === firstLoader && spareLoader.prepared)
+            _clear(spareLoader)
         loader.row = index
         if (index < 0) {
             loader.source = ""
             return
         }
-        var row = rows[index]
+        _load(loader, rows[index], false)
+    }
+
+    function _load(loader, row, held) {
         loader.setSource(Qt.resolvedUrl("../../dialogs/DialogBase.qml"), {
             implementation: documentUrl(row.path),
             implementationProperties: row.properties ? row.properties() : {},
-            objectName: row.name
+            objectName: row.name,
+            emitsLeaving: loader !== secondLoader,
+            held: held
         })
+    }
+
+    function _clear(loader) {
+        loader.prepared = false
+        loader.row = -1
+        loader.source = ""
+    }
+
+    // Builds the first row's dialog of that name in the spare loader, hidden, while the current
+    // one is still shown (the sign-in has the open dialog built); an empty name, or one whose
+    // document is missing, leaves the spare loader empty.
+    function _prepare(name) {
+        var index = -1
+        for (var i = 0; i < firstRows.length && index < 0; ++i) {
+            if (firstRows[i].name === name && documentExists(firstRows[i].path))
+                index = i
+        }
+        if (index >= 0 && spareLoader.prepared && spareLoader.row === index)
+            return
+        _clear(spareLoader)
+        if (index < 0)
+            return
+        var loader = spareLoader
+        loader.prepared = true
+        loader.row = index
+        // Built from the event loop, so that what the caller starts next (the service) runs
+        // meanwhile. Shown at once when it was asked for before it was built.
+        Qt.callLater(function () {
+            if (loader.row === index && loader.status === Loader.Null)
+                _load(loader, firstRows[index], loader.prepared)
+        })
+    }
+
+    // The current first-row dialog starts to fade out: it goes on fading in the spare loader,
+    // which turns into the first one, its flag is reset at once and the next dialog is shown
+    // during the fade (at once when it was built ahead of time).
+    function _leave() {
+        var row = firstLoader.row
+        if (!spareLoader.prepared)
+            _clear(spareLoader)
+        firstLoader = spareLoader
+        _resetFirstRow(row)
+    }
+
+    // Resets the flag of a first-row dialog that closes, then shows the next one: a reset that
+    // passes through other rows on its way does not build their dialogs, nor drops one that was
+    // built ahead of time.
+    function _resetFirstRow(row) {
+        _resettingFirstRow = true
+        if (row >= 0)
+            firstRows[row].reset()
+        _resettingFirstRow = false
+        _showRow(firstLoader, firstRows, firstRow)
     }
 
     function _deleteFolder(folder) {
@@ -195,7 +273,7 @@ TessaroWindow {
     height: 800
     color: ApplicationStyle.canvas_background_color
 
-    onFirstRowChanged: _showRow(firstLoader, firstRows, firstRow)
+    onFirstRowChanged: if (!_resettingFirstRow) _showRow(firstLoader, firstRows, firstRow)
     onSecondRowChanged: _showRow(secondLoader, secondRows, secondRow)
 
     onWindowClosing: {
@@ -379,17 +457,46 @@ TessaroWindow {
         objectName: "alertBox"
     }
 
-    Loader {
-        id: firstLoader
-
+    component FirstRowLoader: Loader {
         property int row: -1
+        // Holds a dialog built ahead of time that is not shown yet.
+        property bool prepared: false
+        property bool current: false
+        property bool covered: false
 
-        objectName: "firstLoader"
+        objectName: current ? "firstLoader" : "spareLoader"
         anchors.fill: parent
-        z: 100
+        z: current ? 100.5 : 100
         asynchronous: true
-        enabled: !mainWindow.overlayShown
-        opacity: mainWindow.overlayShown ? 0 : 1
+        enabled: !covered
+        opacity: covered ? 0 : 1
+
+        // Shown while it was still being built.
+        onLoaded: if (!prepared && item.held) item.held = false
+    }
+
+    FirstRowLoader {
+        id: dialogLoaderA
+
+        current: mainWindow.firstLoader === dialogLoaderA
+        covered: mainWindow.overlayShown
+    }
+
+    FirstRowLoader {
+        id: dialogLoaderB
+
+        current: mainWindow.firstLoader === dialogLoaderB
+        covered: mainWindow.overlayShown
+    }
+
+    // A full collection of the script heap after a dialog closed, which takes a quarter of a
+    // second on a large heap: it runs once the dialog is gone and the next one is shown, not on
+    // the way from the one to the other.
+    Timer {
+        id: garbageCollection
+
+        interval: 1000
+        onTriggered: gc()
     }
 
     Loader {
@@ -406,9 +513,26 @@ TessaroWindow {
         target: firstLoader.item
         ignoreUnknownSignals: true
 
+        function onPreparing(name) {
+            mainWindow._prepare(name)
+        }
+        function onLeaving() {
+            mainWindow._leave()
+        }
         function onClosed() {
-            if (firstLoader.row >= 0)
-                mainWindow.firstRows[firstLoader.row].reset()
+            mainWindow._resetFirstRow(firstLoader.row)
+            garbageCollection.restart()
+        }
+    }
+
+    // The end of a fade-out in the spare loader.
+    Connections {
+        target: spareLoader.item
+        ignoreUnknownSignals: true
+
+        function onClosed() {
+            mainWindow._clear(spareLoader)
+            garbageCollection.restart()
         }
     }
 
@@ -419,6 +543,7 @@ TessaroWindow {
         function onClosed() {
             if (secondLoader.row >= 0)
                 mainWindow.secondRows[secondLoader.row].reset()
+            garbageCollection.restart()
         }
     }
 

@@ -16,6 +16,7 @@ Item {
     property bool startingLocal: false
     property string error: ""
     readonly property bool busy: signingIn || startingLocal
+    property bool _openPrepared: false
 
     width: dialogBase ? dialogBase.width * 0.75 : Units.dp(800)
     height: dialogBase ? dialogBase.height * 0.8 : Units.dp(600)
@@ -46,7 +47,11 @@ Item {
         if (busy)
             return
         startingLocal = true
+        // The open dialog is shown as soon as the service is up: built already, or built now
+        // while the service starts.
+        dialogBase.prepare("open")
         if (!appHelper.connectToServer(false)) {
+            dialogBase.prepare("")
             error = qsTr("Unable to start the local server.")
             startingLocal = false
             return
@@ -60,6 +65,19 @@ Item {
         id: settings
 
         property string email: ""
+    }
+
+    // Once this dialog stands, the open dialog is built, hidden, for local storage.
+    Connections {
+        target: dialog.dialogBase
+        ignoreUnknownSignals: true
+
+        function onOpacityChanged() {
+            if (dialog.dialogBase.opacity === 1 && !dialog._openPrepared) {
+                dialog._openPrepared = true
+                dialog.dialogBase.prepare("open")
+            }
+        }
     }
 
     Item {

@@ -129,7 +129,16 @@ Item {
 
     Component.onCompleted: {
         reloadRows()
-        authorField.forceActiveFocus()
+    }
+
+    // A dialog built ahead of time takes the focus once it is shown.
+    Connections {
+        target: dialog.dialogBase
+        ignoreUnknownSignals: true
+
+        function onShown() {
+            authorField.forceActiveFocus()
+        }
     }
 
     Settings {

@@ -91,6 +91,45 @@ TestCase {
         CentralManager.cloud = true
     }
 
+    // The open dialog built ahead of time by the sign-in stays hidden until the sign-in closes,
+    // is then shown as it is, without being built again, while the sign-in fades out beside it;
+    // a failed start drops it.
+    function test_preparedDialogShownAtOnce() {
+        resetFlags()
+        CentralManager.cloud = false
+        CentralManager.showLogin = true
+        tryCompare(test, "loginItemName", "login")
+        var login = findChild(window.contentItem, "firstLoader").item
+        login.prepare("open")
+        tryVerify(function () { return spareItem() !== null })
+        login.prepare("")
+        compare(spareItem(), null)
+        login.prepare("open")
+        tryVerify(function () { return spareItem() !== null })
+        var prepared = spareItem()
+        compare(prepared.objectName, "open")
+        verify(!prepared.visible)
+        compare(CentralManager.overlayCount, 1)
+
+        login.close()
+        compare(CentralManager.showLogin, false)
+        compare(CentralManager.showOpenFileDialog, true)
+        var shown = findChild(window.contentItem, "firstLoader").item
+        verify(shown === prepared)
+        verify(shown.visible)
+        compare(spareItem(), login)
+        verify(login.visible)
+        compare(CentralManager.overlayCount, 1)
+        tryVerify(function () { return spareItem() === null })
+        resetFlags()
+        CentralManager.cloud = true
+    }
+
+    function spareItem() {
+        var spare = findChild(window.contentItem, "spareLoader")
+        return spare && spare.item ? spare.item : null
+    }
+
     readonly property string loginItemName: {
         if (!window)
             return ""
