@@ -2,6 +2,7 @@
 
 #include "apphelper.h"
 #include "buildsettings.h"
+#include "incubationcontroller.h"
 #include "localnetworkaccessmanagerfactory.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
@@ -98,8 +99,13 @@ int Startup::run()
         application.setController(&controller);
 
         LocalNetworkAccessManagerFactory networkFactory;
+        IncubationController incubationController;
         QQmlApplicationEngine engine;
         engine.setNetworkAccessManagerFactory(&networkFactory);
+        // Set before the window exists, which would otherwise install its own: that one creates
+        // objects for a few milliseconds per frame, so a large canvas loads over many costly
+        // frames.
+        engine.setIncubationController(&incubationController);
         publishContextObjects(engine.rootContext(),
                               {file, &controller, &undoManager, &instantiator, &projectMerger});
 

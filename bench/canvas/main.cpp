@@ -7,10 +7,11 @@
 // canvas's motif model and one level-0 delegate per top-level motif, loaded as the main screen
 // loads them) and showing it, until the first frame swapped with every delegate loaded; the
 // reference runs from showing the same window with the canvas off to its first frame swapped.
-// As in the application, the engine incubates between the window's frames. Both documents are
-// compiled before the clock starts.
+// The delegates load asynchronously, with the engine incubating through the application's
+// incubation controller. Both documents are compiled before the clock starts.
 
 #include "benchsupport.h"
+#include "incubationcontroller.h"
 #include "modelinstantiator.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
@@ -104,9 +105,7 @@ Window {
                 readonly property var row: model
                 readonly property var autoPosition: CentralManager.getAutoposition(index,
                                                                                    motifs.count)
-                // At once, as the main screen loads them: a canvas drawn over many frames
-                // draws every frame all the circles loaded so far.
-                asynchronous: false
+                asynchronous: true
                 source: "qrc:/qml/Motif/CircleMotif/CircleMotifLevel0Delegate.qml"
                 onLoaded: {
                     item.width = container.width
@@ -132,8 +131,8 @@ Window {
 // Shows a new window of the host, with the canvas on or off, and returns the milliseconds from
 // switching the canvas on and showing the window to the first frame swapped with all its
 // delegates loaded; a negative number when none came within a minute. The window is made with
-// the canvas off, so that the canvas is made on the clock, and the engine incubates between the
-// window's frames, as the application's engine does.
+// the canvas off, so that the canvas is made on the clock, and the engine incubates as the
+// application's engine does.
 double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delegates)
 {
     std::unique_ptr<QObject> object(
@@ -143,7 +142,6 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
         std::fprintf(stderr, "%s\n", qPrintable(host.errorString()));
         return -1;
     }
-    engine.setIncubationController(window->incubationController());
     QEventLoop loop;
     bool swapped = false;
     Clock::time_point stop;
@@ -169,7 +167,6 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
         std::fprintf(stderr, "%s %.1f ms\n", canvas ? "canvas" : "empty", elapsed);
     window->close();
     object.reset();
-    engine.setIncubationController(nullptr);
     // Everything of this run goes before the next starts its clock.
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -228,7 +225,9 @@ int main(int argc, char *argv[])
         return fail("the project's motifs did not load");
 
     ModelInstantiator instantiator;
+    IncubationController incubation;
     QQmlEngine engine;
+    engine.setIncubationController(&incubation);
     engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
     engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
     engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), nullptr);

@@ -2,6 +2,7 @@
 
 #include "apphelper.h"
 #include "benchsupport.h"
+#include "incubationcontroller.h"
 #include "modelinstantiator.h"
 #include "projectgenerator.h"
 #include "projectmerger.h"
@@ -141,6 +142,7 @@ public:
     {
         registerQmlTypes();
         m_file->init();
+        m_engine.setIncubationController(&m_incubation);
         publishContextObjects(m_engine.rootContext(),
                               {m_file, &m_controller, &m_undoManager, &m_instantiator, &m_merger});
     }
@@ -209,6 +211,8 @@ private:
     AppHelper m_controller{&m_undoManager, m_file};
     ModelInstantiator m_instantiator;
     ProjectMerger m_merger;
+    // The application's: the engine's asynchronous loads run as they do there.
+    IncubationController m_incubation;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 };

@@ -12,6 +12,7 @@
 #include "apphelper.h"
 #include "benchsupport.h"
 #include "dataaccess.h"
+#include "incubationcontroller.h"
 #include "localproject.h"
 #include "modelinstantiator.h"
 #include "motifmodel.h"
@@ -129,7 +130,10 @@ int measure(const std::filesystem::path &folder)
     AppHelper controller(&undoManager, file);
     ModelInstantiator instantiator;
     ProjectMerger projectMerger;
+    IncubationController incubation;
     QQmlEngine engine;
+    // The engine's asynchronous loads run as the application's do.
+    engine.setIncubationController(&incubation);
     publishContextObjects(engine.rootContext(),
                           {file, &controller, &undoManager, &instantiator, &projectMerger});
 
@@ -151,8 +155,6 @@ int measure(const std::filesystem::path &folder)
         auto *window = qobject_cast<QQuickWindow *>(windowObject.get());
         if (!window)
             return fail("no window");
-        // The window runs the asynchronous loads between its frames, as the application's does.
-        engine.setIncubationController(window->incubationController());
         Clock::time_point start = Clock::now();
         window->show();
         if (!waitForFrame(window))
@@ -175,7 +177,6 @@ int measure(const std::filesystem::path &folder)
             return fail("the tree did not load");
         ours.push_back(millisecondsSince(start));
         delete tree;
-        engine.setIncubationController(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         engine.collectGarbage();
     }
