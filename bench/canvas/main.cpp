@@ -11,6 +11,7 @@
 // incubation controller. Both documents are compiled before the clock starts.
 
 #include "benchsupport.h"
+#include "framedprocess.h"
 #include "incubationcontroller.h"
 #include "modelinstantiator.h"
 #include "motifmodel.h"
@@ -41,8 +42,6 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr int TopLevelMotifs = 300;
-
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *message)
 {
@@ -181,11 +180,7 @@ int main(int argc, char *argv[])
     XvfbDisplay display;
     if (!display.isReady())
         return fail("no X display and no Xvfb");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Frames on the GUI thread, so that the frame signal arrives where the clock runs.
-    qputenv("QSG_RENDER_LOOP", "basic");
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler(dropMessages);
+    prepareFramedProcess();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_canvas"));

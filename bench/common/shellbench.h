@@ -2,6 +2,7 @@
 
 #include "apphelper.h"
 #include "benchsupport.h"
+#include "framedprocess.h"
 #include "incubationcontroller.h"
 #include "modelinstantiator.h"
 #include "projectgenerator.h"
@@ -31,14 +32,12 @@
 // the application object, the xcb platform and QSG_RENDER_LOOP=basic (frames on this thread).
 namespace tessaro::bench {
 
-// Before the application object exists: settings in `configFolder`, the xcb platform, frames on
-// the GUI thread (so that the frame signal arrives where the clock runs) and no messages.
+// Before the application object exists: settings in `configFolder`, and the process prepared
+// for timing frames.
 inline void prepareWindowProcess(const QString &configFolder)
 {
     qputenv("XDG_CONFIG_HOME", configFolder.toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QSG_RENDER_LOOP", "basic");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    prepareFramedProcess();
 }
 
 // The line that the watchdog prints.

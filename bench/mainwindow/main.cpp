@@ -10,6 +10,7 @@
 
 #include "apphelper.h"
 #include "benchsupport.h"
+#include "framedprocess.h"
 #include "framewait.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
@@ -35,8 +36,6 @@ namespace {
 
 constexpr int Runs = 50;
 
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 std::unique_ptr<QObject> create(QQmlComponent &component)
 {
     std::unique_ptr<QObject> object(component.create());
@@ -54,10 +53,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "no X display and no Xvfb\n");
         return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Frames on the GUI thread, so that the frame signal arrives where the clock runs.
-    qputenv("QSG_RENDER_LOOP", "basic");
-    qInstallMessageHandler(dropMessages);
+    prepareFramedProcess();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_mainwindow"));

@@ -12,6 +12,7 @@
 #include "apphelper.h"
 #include "benchsupport.h"
 #include "dataaccess.h"
+#include "framedprocess.h"
 #include "incubationcontroller.h"
 #include "localproject.h"
 #include "modelinstantiator.h"
@@ -43,8 +44,6 @@ namespace {
 constexpr int Runs = 7;
 constexpr int Motifs = 1000;
 constexpr int TopLevel = 300;
-
-void dropMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *what)
 {
@@ -195,10 +194,7 @@ int main(int argc, char *argv[])
     XvfbDisplay display;
     if (!display.isReady())
         return fail("no X display and no Xvfb");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // Frames on the GUI thread, so that the frame signal arrives where the clock runs.
-    qputenv("QSG_RENDER_LOOP", "basic");
-    qInstallMessageHandler(dropMessages);
+    prepareFramedProcess();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
     QCoreApplication::setApplicationName(QStringLiteral("bench_tree"));
