@@ -168,8 +168,9 @@ int main(int argc, char *argv[])
         const Clock::time_point runStart = Clock::now();
         if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
             return fail("no open dialog");
-        QObject *dialog = shell.dialog(QStringLiteral("open"));
-        if (!dialog)
+        // The dialog's implementation is built asynchronously, as the application builds it.
+        QObject *dialog = nullptr;
+        if (!waitUntil([&] { return (dialog = shell.dialog(QStringLiteral("open"))) != nullptr; }))
             return fail("no open dialog implementation");
         if (!waitUntil([&] { return dialog->property("rows").toList().size() == 2; }))
             return fail("the recent list is not complete");
