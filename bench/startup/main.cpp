@@ -107,7 +107,7 @@ int main()
 
     const std::string folder = programFolder();
     const std::string ours = folder + "/Tessaro";
-    const std::string minimal = folder + "/bench_startup_minimal";
+    const std::string minimal = folder + "/startup_minimal_window";
     // One unmeasured run each fills the file cache and the QML disk cache.
     timeToFirstWindow(connection, root, ours);
     timeToFirstWindow(connection, root, minimal);
