@@ -182,8 +182,7 @@ int main(int argc, char *argv[])
         return fail("no X display and no Xvfb");
     prepareFramedProcess();
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_canvas"));
+    nameBenchApplication("bench_canvas");
 
     QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-canvas-XXXXXX"));
     if (!dir.isValid())

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
 #include <QtGlobal>
 
 namespace tessaro::bench {
@@ -14,6 +16,15 @@ inline void prepareFramedProcess()
     qputenv("QSG_RENDER_LOOP", "basic");
     if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+// After the application object exists: the settings' organisation of every benchmark, the
+// benchmark's name as the application name, and the version the application reports.
+inline void nameBenchApplication(const char *name)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
+    QCoreApplication::setApplicationName(QString::fromLatin1(name));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
 }
 
 } // namespace tessaro::bench

@@ -16,6 +16,7 @@
 // canvas's circles and the status bar's coded share were shown.
 
 #include "benchsupport.h"
+#include "framedprocess.h"
 #include "projectgenerator.h"
 #include "shellbench.h"
 #include "xvfbdisplay.h"
@@ -171,9 +172,7 @@ int main(int argc, char *argv[])
         return fail("no scratch folder in /dev/shm");
     prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_mainscreen"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
+    nameBenchApplication("bench_mainscreen");
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
 
     const QString large = scratch.filePath(QStringLiteral("large.tpj"));

@@ -55,9 +55,7 @@ int main(int argc, char *argv[])
     }
     prepareFramedProcess();
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_mainwindow"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
+    nameBenchApplication("bench_mainwindow");
 
     registerQmlTypes();
     TPJFile *file = TPJFile::instance();

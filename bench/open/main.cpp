@@ -14,6 +14,7 @@
 // ran); should one run not end in time, the line says it was not measured.
 
 #include "benchsupport.h"
+#include "framedprocess.h"
 #include "project.h"
 #include "projectgenerator.h"
 #include "shellbench.h"
@@ -77,9 +78,7 @@ int main(int argc, char *argv[])
     // Settings of this run only.
     prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_open"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
+    nameBenchApplication("bench_open");
 
     const QString first = scratch.filePath(QStringLiteral("first.tpj"));
     const QString second = scratch.filePath(QStringLiteral("second.tpj"));

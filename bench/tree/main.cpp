@@ -196,8 +196,7 @@ int main(int argc, char *argv[])
         return fail("no X display and no Xvfb");
     prepareFramedProcess();
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroBench"));
-    QCoreApplication::setApplicationName(QStringLiteral("bench_tree"));
+    nameBenchApplication("bench_tree");
     registerQmlTypes();
     registerModelMetaTypes();
     return runInScratchFolder("tree", measure);
