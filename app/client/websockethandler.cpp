@@ -1,6 +1,7 @@
 #include "websockethandler.h"
 
 #include "api.h"
+#include "spawnedprocess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,7 +12,7 @@
 #include <QJsonParseError>
 #include <QMetaMethod>
 #include <QNetworkRequest>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
@@ -237,7 +238,7 @@ void WebSocketHandler::dropPendingPushes()
 void WebSocketHandler::init()
 {
     socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
-    serviceProcess = new QProcess(this);
+    serviceProcess = new SpawnedProcess(this);
     pingTimer = new QTimer;
     pongTimer = new QTimer;
     giveUpTimer = new QTimer;
@@ -254,16 +255,11 @@ void WebSocketHandler::init()
             [this] { failAttempt("the local service did not come up in time"); });
 
     // One reader for the life of the process object: it feeds the port search and the log.
-    connect(serviceProcess, &QProcess::readyReadStandardOutput, this,
+    connect(serviceProcess, &SpawnedProcess::readyReadStandardOutput, this,
             &WebSocketHandler::onServiceOutput);
-    connect(serviceProcess, &QProcess::readyReadStandardError, this,
+    connect(serviceProcess, &SpawnedProcess::readyReadStandardError, this,
             &WebSocketHandler::onServiceErrorOutput);
-    connect(serviceProcess, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &WebSocketHandler::onServiceEnded);
-    connect(serviceProcess, &QProcess::errorOccurred, this, [this](QProcess::ProcessError err) {
-        if (err == QProcess::FailedToStart)
-            failAttempt("the local service did not start");
-    });
+    connect(serviceProcess, &SpawnedProcess::finished, this, &WebSocketHandler::onServiceEnded);
 }
 
 void WebSocketHandler::connectLocal()
@@ -280,11 +276,15 @@ void WebSocketHandler::connectLocal()
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TESSARO_LOCAL_TOKEN"), QString::fromLatin1(token));
-    serviceProcess->setProcessEnvironment(environment);
-    // The application's folder, so that no ".env" of the user's working folder redirects it.
-    serviceProcess->setWorkingDirectory(QCoreApplication::applicationDirPath());
     m_searchingPort = true;
-    serviceProcess->start(program, {QStringLiteral("-local")}, QIODevice::ReadWrite);
+    // Started in the application's folder, so that no ".env" of the user's working folder
+    // redirects it.
+    if (!serviceProcess->start(program, {QStringLiteral("-local")}, environment.toStringList(),
+                               QCoreApplication::applicationDirPath())) {
+        qDebug() << "cannot start" << program << serviceProcess->errorString();
+        failAttempt("the local service did not start");
+        return;
+    }
     m_servicePid = serviceProcess->processId();
 }
 
@@ -371,7 +371,7 @@ void WebSocketHandler::retireSocket()
 
 void WebSocketHandler::stopService()
 {
-    if (serviceProcess->state() != QProcess::NotRunning) {
+    if (serviceProcess->isRunning()) {
         serviceProcess->terminate();
         if (!serviceProcess->waitForFinished(serviceEndLimit)) {
             serviceProcess->kill();

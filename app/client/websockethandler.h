@@ -12,9 +12,9 @@
 #include <atomic>
 #include <memory>
 
-class QProcess;
 class QTimer;
 class QWebSocket;
+class SpawnedProcess;
 
 // The WebSocket end of the service client. It lives in the connection's worker thread and owns the
 // socket to the project service, the local service process and the keep-alive timers. Incoming
@@ -149,7 +149,7 @@ private:
     QTimer *giveUpTimer = nullptr;
     QString m_url;
     QWebSocket *socket = nullptr;
-    QProcess *serviceProcess = nullptr;
+    SpawnedProcess *serviceProcess = nullptr;
 
     // Limits one connect request until its socket is connected.
     QTimer *m_attemptTimer = nullptr;

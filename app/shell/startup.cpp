@@ -48,6 +48,14 @@ bool Startup::offerUpdate(VersionCheck &check, const QUrl &downloadPage)
     return true;
 }
 
+void Startup::prepareProcess()
+{
+    // A frame that is asked for starts as soon as the event loop is free. The platform's default
+    // first waits 5 ms, which then delays every dialog change and every answer to a click.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+}
+
 int Startup::run()
 {
     // Restored only after the application is gone: the session ends while it is destroyed.
@@ -58,6 +66,7 @@ int Startup::run()
     } const restore{qInstallMessageHandler(dev0MessageHandler)};
     qDebug() << "\nAPPLICATION STARTING";
     registerEarlyMetaTypes();
+    prepareProcess();
 
     TessaroApplication application(m_argc, m_argv);
     if (m_afterApplicationCreated)

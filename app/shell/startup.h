@@ -28,6 +28,10 @@ public:
     // opened and the program ends.
     static bool offerUpdate(VersionCheck &check, const QUrl &downloadPage);
 
+    // What the process sets before its application object exists; run() calls it, and programs
+    // that show the application's windows in their own process call it too.
+    static void prepareProcess();
+
     // Seams for tests and benchmarks; each defaults to the build's setting.
     void setVersionEndpoint(const QUrl &endpoint) { m_versionEndpoint = endpoint; }
     void setDownloadPage(const QUrl &page) { m_downloadPage = page; }

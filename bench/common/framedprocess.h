@@ -1,5 +1,7 @@
 #pragma once
 
+#include "startup.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
@@ -7,11 +9,12 @@
 
 namespace tessaro::bench {
 
-// Before the application object exists: windows on the xcb platform (the display of
-// XvfbDisplay), frames drawn on the GUI thread so that the frame signal arrives where the clock
-// runs, and no messages unless BENCH_DEBUG is set.
+// Before the application object exists: the application's own process settings, windows on the
+// xcb platform (the display of XvfbDisplay), frames drawn on the GUI thread so that the frame
+// signal arrives where the clock runs, and no messages unless BENCH_DEBUG is set.
 inline void prepareFramedProcess()
 {
+    Startup::prepareProcess();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QSG_RENDER_LOOP", "basic");
     if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))

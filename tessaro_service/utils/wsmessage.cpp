@@ -110,23 +110,6 @@ private:
     size_t m_used = 0;
 };
 
-// Parses the frame as one JSON text within the memory of a few times its size.
-static json::value parseBounded(std::string_view text, json::memory_resource &memory,
-                                json::error_code &ec)
-{
-    try {
-        json::stream_parser parser{json::storage_ptr(&memory)};
-        parser.reset(json::storage_ptr(&memory));
-        parser.write(text, ec);
-        if (!ec)
-            parser.finish(ec);
-        return ec ? json::value() : parser.release();
-    } catch (const std::bad_alloc &) {
-        ec = json::error::exception;
-        return json::value();
-    }
-}
-
 static bool isValidUtf8(std::string_view text)
 {
     while (!text.empty()) {
