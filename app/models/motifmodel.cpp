@@ -182,6 +182,44 @@ bool MotifModel::canReparent(int motifId, int newParentId) const
     return !hasGrandparent(newParent);
 }
 
+namespace {
+
+// Whether a motif under the parent is visible, at any depth; a chain that loops ends once it is
+// longer than the rows.
+bool anyVisibleDescendant(const QList<Motif> &rows, int parentId, int depth = 0)
+{
+    if (depth > rows.size())
+        return false;
+    for (const Motif &row : rows) {
+        if (row.parentMotifId() == parentId && row.getId() != parentId
+            && (row.visible() || anyVisibleDescendant(rows, row.getId(), depth + 1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int MotifModel::treeRows(int motifId) const
+{
+    const QList<Motif> rows = rowsCopy();
+    int shown = 1;
+    for (const Motif &child : rows) {
+        const int childId = child.getId();
+        if (child.parentMotifId() != motifId || childId == motifId)
+            continue;
+        if (!child.visible() && !anyVisibleDescendant(rows, childId))
+            continue;
+        ++shown;
+        for (const Motif &grandchild : rows) {
+            if (grandchild.parentMotifId() == childId && grandchild.getId() != childId
+                && grandchild.visible())
+                ++shown;
+        }
+    }
+    return shown;
+}
+
 void MotifModel::filterMotifsByName(const QString &text)
 {
     QMutexLocker locker(&m_lock);
