@@ -20,9 +20,10 @@ Item {
     // Set once a drag has come over the tree: labels make their drop areas then.
     property bool dropAreasWanted: false
     // The part of the tree that can be seen, in the tree's own coordinates: a host that scrolls
-    // the tree binds it to the part in view. Without one, the tree's top is taken to lie in its
-    // window. Columns beyond the tree's right edge are never shown, whatever this says.
-    property rect visibleArea: Qt.rect(0, 0, width, Window.height > 0 ? Window.height : height)
+    // the tree binds it to the part in view. Without one it is the part inside the window, as
+    // the tree lies in it when its size or its place in its parent changes. Columns beyond the
+    // tree's right edge are never shown, whatever this says.
+    property rect visibleArea: _windowPart(x, y, width, Window.height)
     // The height of one label, measured on a hidden label.
     readonly property real labelHeight: sizer.height
     // Counts the changes of the motifs: entries take their room anew.
@@ -42,6 +43,13 @@ Item {
     function entryHeight(motifId, revision) {
         var rows = motifs.treeRows(motifId)
         return rows * labelHeight + (rows - 1) * Units.dp(2)
+    }
+
+    // The part of the tree inside its window; all of it outside a window.
+    function _windowPart(x, y, width, windowHeight) {
+        if (!(windowHeight > 0))
+            return Qt.rect(0, 0, width, height)
+        return Qt.rect(0, -mapToItem(null, 0, 0).y, width, windowHeight)
     }
 
     // Whether an entry at that place of the flow lies in the visible part of the tree.
