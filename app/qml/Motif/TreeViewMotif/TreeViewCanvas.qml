@@ -29,8 +29,6 @@ Item {
     // Counts the changes of the motifs: entries take their room anew.
     readonly property int rowsRevision: motifs.motifsRevision
     property bool _firstLoadDone: false
-    // The flow has placed the entries in the tree once: from then on their places are known.
-    property bool _placed: false
 
     // Labels whose counts changed call this; the notice goes out once, after the burst.
     function countsChanged() {
@@ -54,7 +52,7 @@ Item {
 
     // Whether an entry at that place of the flow lies in the visible part of the tree.
     function inView(entry) {
-        return _placed && entry.x < width && entry.y < visibleArea.y + visibleArea.height
+        return entry.x < width && entry.y < visibleArea.y + visibleArea.height
                 && entry.y + entry.height > visibleArea.y
     }
 
@@ -105,9 +103,15 @@ Item {
         height: tree.height
         flow: Flow.TopToBottom
         spacing: Units.dp(2)
+        // The entries shown now have their places, from the end of any move on.
         onPositioningComplete: {
-            if (parent !== null)
-                tree._placed = true
+            if (parent === null)
+                return
+            for (var i = 0; i < level0.count; ++i) {
+                var entry = level0.itemAt(i)
+                if (entry !== null && entry.visible)
+                    entry.placed = true
+            }
         }
 
         move: Transition {
@@ -129,13 +133,15 @@ Item {
                 id: entryLoader
 
                 property bool counted: false
+                // The flow has placed the entry: until then it waits at the flow's corner.
+                property bool placed: false
 
                 asynchronous: true
                 visible: item !== null && item.shown
                 sourceComponent: TreeViewMotifLevel0Delegate {
                     dataSource: model
                     host: tree
-                    inView: entryLoader.visible && tree.inView(entryLoader)
+                    inView: entryLoader.placed && entryLoader.visible && tree.inView(entryLoader)
                 }
                 onLoaded: {
                     counted = true
