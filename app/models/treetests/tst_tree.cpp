@@ -713,11 +713,24 @@ void TestTree::entriesOutOfViewWaitUntilSeen()
     for (int index = 0; index < count; ++index)
         QCOMPARE(place(entry(index)), before.at(index));
 
+    // A search that leaves only the last entry brings it into view: it builds at once.
+    QVERIFY(before.last().x() >= 220);
+    QVERIFY(!entry(count - 1)->property("built").toBool());
+    const QString lastTitle
+        = entry(count - 1)->property("dataSource").value<QObject *>()->property("title").toString();
+    QVERIFY(!lastTitle.isEmpty());
+    filter(lastTitle);
+    QTRY_COMPARE(place(entry(count - 1)), QPointF(0, 0));
+    QVERIFY(entry(count - 1)->property("built").toBool());
+    filter(QString());
+    for (int index = 0; index < count; ++index)
+        QTRY_COMPARE(place(entry(index)), before.at(index));
+
     // Columns beyond the right edge build once the tree is wide enough to show them.
-    QVERIFY(std::any_of(before.cbegin(), before.cend(),
-                        [](const QPointF &at) { return at.x() >= 220; }));
+    QVERIFY(before.at(count - 2).x() >= 220);
+    QVERIFY(!entry(count - 2)->property("built").toBool());
     tree->setWidth(900);
-    QTRY_VERIFY(entry(count - 1)->property("built").toBool());
+    QTRY_VERIFY(entry(count - 2)->property("built").toBool());
     checkBuilt(QRectF(0, 0, 900, 150));
     for (int index = 0; index < count; ++index)
         QCOMPARE(place(entry(index)), before.at(index));
