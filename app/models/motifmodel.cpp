@@ -5,6 +5,9 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -203,19 +206,22 @@ bool anyVisibleDescendant(const QList<Motif> &rows, int parentId, int depth = 0)
 int MotifModel::treeRows(int motifId) const
 {
     const QList<Motif> rows = rowsCopy();
-    int shown = 1;
+    QVarLengthArray<int, 16> shownChildren;
     for (const Motif &child : rows) {
         const int childId = child.getId();
-        if (child.parentMotifId() != motifId || childId == motifId)
-            continue;
-        if (!child.visible() && !anyVisibleDescendant(rows, childId))
-            continue;
-        ++shown;
-        for (const Motif &grandchild : rows) {
-            if (grandchild.parentMotifId() == childId && grandchild.getId() != childId
-                && grandchild.visible())
-                ++shown;
-        }
+        if (child.parentMotifId() == motifId && childId != motifId
+            && (child.visible() || anyVisibleDescendant(rows, childId)))
+            shownChildren.append(childId);
+    }
+    int shown = 1 + shownChildren.size();
+    if (shownChildren.isEmpty())
+        return shown;
+    for (const Motif &grandchild : rows) {
+        const int parentId = grandchild.parentMotifId();
+        if (grandchild.visible() && parentId != grandchild.getId()
+            && std::find(shownChildren.cbegin(), shownChildren.cend(), parentId)
+                   != shownChildren.cend())
+            ++shown;
     }
     return shown;
 }

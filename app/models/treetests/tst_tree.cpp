@@ -365,6 +365,16 @@ void TestTree::labels()
 
 void TestTree::searchKeepsParentsListed()
 {
+    // Each top-level entry takes the room counted from the motifs, which is the room its label
+    // and children take.
+    auto checkRoom = [this] {
+        for (int motifId : {1, 2, 3}) {
+            QQuickItem *column = label(motifId)->parentItem();
+            QQuickItem *entry = column->parentItem()->parentItem();
+            if (entry->isVisible())
+                QTRY_COMPARE(entry->height(), column->height());
+        }
+    };
     // "Leaf" matches only motif 5: its parent 3 stays listed, the rest takes no room.
     filter(QStringLiteral("Leaf"));
     QTRY_VERIFY(!label(1)->isVisible());
@@ -375,6 +385,7 @@ void TestTree::searchKeepsParentsListed()
     QTRY_COMPARE(label(3)->mapToScene(QPointF(0, 0)), m_tree->mapToScene(QPointF(0, 0)));
     QQuickItem *entry = label(3)->parentItem();
     QTRY_COMPARE(entry->height(), label(3)->height() + 2 + label(5)->height());
+    checkRoom();
 
     // "a" hides the untitled motif and "Deep"; "Title" and "Child" stay listed for "Grandchild".
     filter(QStringLiteral("a"));
@@ -385,12 +396,14 @@ void TestTree::searchKeepsParentsListed()
     QVERIFY(label(6)->isVisible());
     QVERIFY(!label(8)->isVisible());
     QTRY_COMPARE(label(1)->mapToScene(QPointF(0, 0)), m_tree->mapToScene(QPointF(0, 0)));
+    checkRoom();
     QTest::qWait(100);
     saveScreenshot(QStringLiteral("tree.png"));
 
     filter(QString());
     QTRY_VERIFY(label(2)->isVisible());
     QVERIFY(label(8)->isVisible());
+    checkRoom();
 }
 
 void TestTree::motifDrops_data()
