@@ -5,9 +5,10 @@ import "../../Components"
 // One top-level motif of the tree: its label over the full width and, indented below it, its
 // children. It stays listed while one of its children is visible. The label and the list of
 // children are built once the entry has been in the visible part of the tree. In a tree the
-// entry's height is counted from the labels it shows, built or not, so that the columns flow
-// alike before and after and while a built list catches up. The list of children, with its
-// model, is made only while the motif has children: most motifs of a large tree have none.
+// entry is at least as high as counted from the labels it shows, built or not, so that the
+// columns flow alike before and after and while a built list catches up; built labels that turn
+// out higher (a title in a taller font) take their room. The list of children, with its model,
+// is made only while the motif has children: most motifs of a large tree have none.
 Item {
     id: entry
 
@@ -29,7 +30,8 @@ Item {
 
     width: Units.dp(220)
     height: host !== null && host.entryHeight !== undefined
-            ? host.entryHeight(motifId, host.rowsRevision) : content.height
+            ? Math.max(host.entryHeight(motifId, host.rowsRevision), content.height)
+            : content.height
     visible: shown
     onInViewChanged: if (inView) built = true
     Component.onCompleted: if (inView || host === null || host.entryHeight === undefined) built = true
