@@ -5,6 +5,9 @@
 
 #include <QDebug>
 #include <QMetaObject>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -180,6 +183,47 @@ bool MotifModel::canReparent(int motifId, int newParentId) const
         return !hasParent(newParent);
     // A motif under a third-level one would sit on a fourth level, which no view shows.
     return !hasGrandparent(newParent);
+}
+
+namespace {
+
+// Whether a motif under the parent is visible, at any depth; a chain that loops ends once it is
+// longer than the rows.
+bool anyVisibleDescendant(const QList<Motif> &rows, int parentId, int depth = 0)
+{
+    if (depth > rows.size())
+        return false;
+    for (const Motif &row : rows) {
+        if (row.parentMotifId() == parentId && row.getId() != parentId
+            && (row.visible() || anyVisibleDescendant(rows, row.getId(), depth + 1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int MotifModel::treeRows(int motifId) const
+{
+    const QList<Motif> rows = rowsCopy();
+    QVarLengthArray<int, 16> shownChildren;
+    for (const Motif &child : rows) {
+        const int childId = child.getId();
+        if (child.parentMotifId() == motifId && childId != motifId
+            && (child.visible() || anyVisibleDescendant(rows, childId)))
+            shownChildren.append(childId);
+    }
+    int shown = 1 + shownChildren.size();
+    if (shownChildren.isEmpty())
+        return shown;
+    for (const Motif &grandchild : rows) {
+        const int parentId = grandchild.parentMotifId();
+        if (grandchild.visible() && parentId != grandchild.getId()
+            && std::find(shownChildren.cbegin(), shownChildren.cend(), parentId)
+                   != shownChildren.cend())
+            ++shown;
+    }
+    return shown;
 }
 
 void MotifModel::filterMotifsByName(const QString &text)

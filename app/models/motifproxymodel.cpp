@@ -9,6 +9,18 @@ MotifProxyModel::MotifProxyModel(QObject *parent)
     connect(this, &QAbstractItemModel::rowsInserted, this, &MotifProxyModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MotifProxyModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MotifProxyModel::countChanged);
+    if (MotifModel *motifs = typedSourceModel()) {
+        auto changed = [this] {
+            ++m_motifsRevision;
+            emit motifsRevisionChanged();
+        };
+        connect(motifs, &QAbstractItemModel::dataChanged, this, changed);
+        connect(motifs, &QAbstractItemModel::rowsInserted, this, changed);
+        connect(motifs, &QAbstractItemModel::rowsRemoved, this, changed);
+        connect(motifs, &QAbstractItemModel::rowsMoved, this, changed);
+        connect(motifs, &QAbstractItemModel::modelReset, this, changed);
+        connect(motifs, &QAbstractItemModel::layoutChanged, this, changed);
+    }
 }
 
 void MotifProxyModel::setParentMotifId(int parentMotifId)
@@ -18,6 +30,12 @@ void MotifProxyModel::setParentMotifId(int parentMotifId)
     m_parentMotifId = parentMotifId;
     invalidateFilter();
     emit parentMotifIdChanged();
+}
+
+int MotifProxyModel::treeRows(int motifId) const
+{
+    const MotifModel *motifs = typedSourceModel();
+    return motifs ? motifs->treeRows(motifId) : 1;
 }
 
 void MotifProxyModel::setSortType(int sortType)

@@ -14,6 +14,8 @@ class MotifProxyModel : public BaseProxyModelWithManualSortOrder<MotifModel, Mot
         int parentMotifId READ parentMotifId WRITE setParentMotifId NOTIFY parentMotifIdChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int sortType READ sortType WRITE setSortType NOTIFY sortTypeChanged)
+    // Counts the changes of the session's motifs under any parent, for bindings on treeRows.
+    Q_PROPERTY(int motifsRevision READ motifsRevision NOTIFY motifsRevisionChanged)
 
 public:
     // Bit 0 selects descending order, the other bits the key.
@@ -39,6 +41,10 @@ public:
     int count() const { return rowCount(); }
     int sortType() const { return m_sortType; }
     void setSortType(int sortType);
+    int motifsRevision() const { return m_motifsRevision; }
+
+    // The labels that the tree entry of a top-level motif shows (see MotifModel::treeRows).
+    Q_INVOKABLE int treeRows(int motifId) const;
 
     Q_INVOKABLE void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
@@ -46,6 +52,7 @@ signals:
     void parentMotifIdChanged();
     void countChanged();
     void sortTypeChanged();
+    void motifsRevisionChanged();
 
 protected:
     // The motifs whose parent is parentMotifId; with 0 or less every motif whose parent is 0 or
@@ -55,4 +62,5 @@ protected:
 private:
     int m_parentMotifId = -1;
     int m_sortType = NoSort;
+    int m_motifsRevision = 0;
 };

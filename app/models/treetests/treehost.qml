@@ -12,6 +12,13 @@ Rectangle {
     function setCanMutate(value) { CentralManager.canMutate = value }
     function setAnimations(value) { CentralManager.animationsOn = value }
 
+    // A second tree over the first, of that size, that sees only that part of itself.
+    function makeTree(width, height, visibleArea) {
+        return Qt.createComponent("qrc:/qml/Motif/TreeViewMotif/TreeViewCanvas.qml").createObject(
+                    host, { x: 20, y: 20, z: 5, width: width, height: height,
+                            visibleArea: visibleArea })
+    }
+
     function openDialog(motifId) {
         CentralManager.showPreferencesDialogForMotif = motifId
         frame.setSource("qrc:/qml/dialogs/DialogBase.qml", {

@@ -150,6 +150,7 @@ private slots:
     void dialogKeepsMoveMadeMeanwhile();
     void dialogWithoutGroupsShowsHint();
     void childOfLeafIsListed();
+    void entriesOutOfViewWaitUntilSeen();
 
 private:
     QQuickItem *item(const QString &name) const;
@@ -364,6 +365,16 @@ void TestTree::labels()
 
 void TestTree::searchKeepsParentsListed()
 {
+    // Each top-level entry takes the room counted from the motifs, which is the room its label
+    // and children take.
+    auto checkRoom = [this] {
+        for (int motifId : {1, 2, 3}) {
+            QQuickItem *column = label(motifId)->parentItem();
+            QQuickItem *entry = column->parentItem()->parentItem();
+            if (entry->isVisible())
+                QTRY_COMPARE(entry->height(), column->height());
+        }
+    };
     // "Leaf" matches only motif 5: its parent 3 stays listed, the rest takes no room.
     filter(QStringLiteral("Leaf"));
     QTRY_VERIFY(!label(1)->isVisible());
@@ -374,6 +385,7 @@ void TestTree::searchKeepsParentsListed()
     QTRY_COMPARE(label(3)->mapToScene(QPointF(0, 0)), m_tree->mapToScene(QPointF(0, 0)));
     QQuickItem *entry = label(3)->parentItem();
     QTRY_COMPARE(entry->height(), label(3)->height() + 2 + label(5)->height());
+    checkRoom();
 
     // "a" hides the untitled motif and "Deep"; "Title" and "Child" stay listed for "Grandchild".
     filter(QStringLiteral("a"));
@@ -384,12 +396,14 @@ void TestTree::searchKeepsParentsListed()
     QVERIFY(label(6)->isVisible());
     QVERIFY(!label(8)->isVisible());
     QTRY_COMPARE(label(1)->mapToScene(QPointF(0, 0)), m_tree->mapToScene(QPointF(0, 0)));
+    checkRoom();
     QTest::qWait(100);
     saveScreenshot(QStringLiteral("tree.png"));
 
     filter(QString());
     QTRY_VERIFY(label(2)->isVisible());
     QVERIFY(label(8)->isVisible());
+    checkRoom();
 }
 
 void TestTree::motifDrops_data()
@@ -653,6 +667,87 @@ void TestTree::childOfLeafIsListed()
     QTRY_VERIFY(label(10) && label(10)->isVisible());
     QTRY_COMPARE(label(10)->mapToScene(QPointF(0, 0)),
                  leaf->mapToScene(QPointF(15, leaf->height() + 2)));
+}
+
+// Entries out of the visible part of a tree build their labels only once they come into view, and
+// take the same room before and after, so the columns flow alike.
+void TestTree::entriesOutOfViewWaitUntilSeen()
+{
+    QVariant made;
+    QMetaObject::invokeMethod(m_view->rootObject(), "makeTree", Q_RETURN_ARG(QVariant, made),
+                              Q_ARG(QVariant, 220), Q_ARG(QVariant, 150),
+                              Q_ARG(QVariant, QRectF(0, 0, 220, 20)));
+    auto *tree = made.value<QQuickItem *>();
+    QVERIFY(tree);
+    auto *entries = tree->property("entries").value<QQuickItem *>();
+    const int count = tree->property("model").value<QObject *>()->property("count").toInt();
+    QVERIFY(count >= 3);
+    QTRY_COMPARE(tree->property("loadedEntries").toInt(), count);
+
+    auto entry = [entries](int index) {
+        QQuickItem *loader = nullptr;
+        QMetaObject::invokeMethod(entries, "itemAt", Q_RETURN_ARG(QQuickItem *, loader),
+                                  Q_ARG(int, index));
+        return loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    };
+    auto place = [tree](QQuickItem *item) { return tree->mapFromItem(item, QPointF(0, 0)); };
+    // Every shown entry is built exactly when it lies in that part; a built one is as high as
+    // its label and children.
+    auto checkBuilt = [&](const QRectF &seen) {
+        for (int index = 0; index < count; ++index) {
+            QQuickItem *item = entry(index);
+            QVERIFY(item);
+            if (!item->isVisible())
+                continue;
+            const QPointF at = place(item);
+            const bool inView = at.x() < tree->width() && at.y() < seen.bottom()
+                                && at.y() + item->height() > seen.top();
+            QCOMPARE(item->property("built").toBool(), inView);
+            auto *label = item->property("label").value<QQuickItem *>();
+            QCOMPARE(label != nullptr, inView);
+            if (label)
+                QCOMPARE(item->height(), label->parentItem()->height());
+        }
+    };
+
+    // Only the first entry lies in the top 20 units; the others wait.
+    QTRY_VERIFY(entry(0)->property("built").toBool());
+    checkBuilt(QRectF(0, 0, 220, 20));
+    QVERIFY(
+        !findItem(tree, QStringLiteral("treeLabel%1").arg(entry(1)->property("motifId").toInt())));
+
+    // Scrolling shows the whole column: its entries build at once, in the same places.
+    QList<QPointF> before;
+    for (int index = 0; index < count; ++index)
+        before.append(place(entry(index)));
+    tree->setProperty("visibleArea", QRectF(0, 0, 220, 150));
+    QCoreApplication::processEvents();
+    checkBuilt(QRectF(0, 0, 220, 150));
+    for (int index = 0; index < count; ++index)
+        QCOMPARE(place(entry(index)), before.at(index));
+
+    // A search that leaves only the last entry brings it into view: it builds at once.
+    QVERIFY(before.last().x() >= 220);
+    QVERIFY(!entry(count - 1)->property("built").toBool());
+    const QString lastTitle
+        = entry(count - 1)->property("dataSource").value<QObject *>()->property("title").toString();
+    QVERIFY(!lastTitle.isEmpty());
+    filter(lastTitle);
+    QTRY_COMPARE(place(entry(count - 1)), QPointF(0, 0));
+    QVERIFY(entry(count - 1)->property("built").toBool());
+    filter(QString());
+    for (int index = 0; index < count; ++index)
+        QTRY_COMPARE(place(entry(index)), before.at(index));
+
+    // Columns beyond the right edge build once the tree is wide enough to show them.
+    QVERIFY(before.at(count - 2).x() >= 220);
+    QVERIFY(!entry(count - 2)->property("built").toBool());
+    tree->setWidth(900);
+    QTRY_VERIFY(entry(count - 2)->property("built").toBool());
+    checkBuilt(QRectF(0, 0, 900, 150));
+    for (int index = 0; index < count; ++index)
+        QCOMPARE(place(entry(index)), before.at(index));
+    delete tree;
 }
 
 QTEST_MAIN(TestTree)

@@ -298,8 +298,11 @@ Item {
                                 : Math.max(canvasArea.height - scrollBarSize,
                                            (content.height + 2 * Units.dp(20)) * screen.zoom)
 
-                        // The tree: 20 dp from the top, centred, twice as high as the area.
+                        // The tree: 20 dp from the top, centred, twice as high as the area. It
+                        // builds what the scrolled area shows of it.
                         Loader {
+                            id: treeCanvas
+
                             objectName: "treeCanvas"
                             active: CentralManager.showAsTreeView
                             x: Units.dp(20)
@@ -307,6 +310,10 @@ Item {
                             width: canvasArea.width - Units.dp(40) - canvas.scrollBarSize
                             height: canvasArea.height * 2
                             source: screen.hosted("Motif/TreeViewMotif/TreeViewCanvas.qml")
+                            onLoaded: item.visibleArea = Qt.binding(function () {
+                                return Qt.rect(0, canvasScroll.flickableItem.contentY - treeCanvas.y,
+                                               treeCanvas.width, canvasScroll.viewport.height)
+                            })
                         }
 
                         Item {
