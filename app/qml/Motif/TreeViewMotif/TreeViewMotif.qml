@@ -89,6 +89,7 @@ Item {
         width: label.width
         height: title.height + description.height + 0.4 * ApplicationStyle.default_margin
         radius: 2
+        antialiasing: false
         color: label.dropActive ? "grey" : label.motifColor
 
         Behavior on color {
