@@ -51,6 +51,10 @@ Item {
             waitForRendering(host)
         }
 
+        function cleanup() {
+            CentralManager.animationsOn = false
+        }
+
         function save(name) {
             var image = grabImage(host)
             if (screenshotFolder !== "")
@@ -88,6 +92,26 @@ Item {
                 fuzzyCompare(circle.y + circle.height / 2, position.y, 0.01)
             }
             save("canvas-auto-13.png")
+        }
+
+        // Circles move at once while animations are off, and glide while they are on.
+        function test_positionsAnimateOnlyWhenAnimationsAreOn() {
+            var delegate = level0.itemAt(0)
+            var circle = delegate.circle
+            var free = circle.x
+            function arranged() {
+                return delegate.autoposition.x * CentralManager.canvasBaseScale - circle.width / 2
+            }
+            CentralManager.setMotifAutoArrangeMode(true, MotifProxyModel.NoSort)
+            verify(Math.abs(arranged() - free) > 5, "the arranged place differs")
+            compare(circle.x, arranged())
+            CentralManager.animationsOn = true
+            CentralManager.setMotifAutoArrangeMode(false, MotifProxyModel.NoSort)
+            verify(circle.x !== free, "under way")
+            tryCompare(circle, "x", free, 5000)
+            CentralManager.animationsOn = false
+            CentralManager.setMotifAutoArrangeMode(true, MotifProxyModel.NoSort)
+            compare(circle.x, arranged())
         }
     }
 }
