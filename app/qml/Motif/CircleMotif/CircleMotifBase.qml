@@ -70,13 +70,6 @@ Rectangle {
     readonly property bool _ringWanted: hasChildMotifs || haloOn
     // Whether the circle has been set up: parts made later fade in.
     property bool _completed: false
-    // Whether changes animate, and the animations, made when they are first wanted: a canvas has
-    // many circles, and animations are mostly off.
-    readonly property bool _animate: CentralManager.animationsOn
-    property QtObject _animations: null
-
-    // The animations have been made: derived circles and hosts give them to their behaviours.
-    signal animationsMade()
 
     function updateCodingText() {
         var own = tpjFile.highlightsCountForMotif(motifId)
@@ -112,15 +105,6 @@ Rectangle {
         _ring = ringComponent.createObject(circle, made ? { opacity: 0 } : {})
         if (made)
             _ring.opacity = Qt.binding(function () { return circle._ringWanted ? 1 : 0 })
-    }
-
-    function _makeAnimations() {
-        if (!_animate || _animations !== null)
-            return
-        _animations = Qt.createComponent("CircleMotifAnimations.qml").createObject(circle)
-        titleYBehavior.animation = _animations.titleY
-        titleYBehavior.enabled = Qt.binding(function () { return circle._animate })
-        animationsMade()
     }
 
     function _showCodings() {
@@ -162,9 +146,7 @@ Rectangle {
 
     on_RingWantedChanged: _showRing()
     onShowNumberOfCodingsChanged: _showCodings()
-    on_AnimateChanged: _makeAnimations()
     Component.onCompleted: {
-        _makeAnimations()
         _showRing()
         _showCodings()
         _completed = true
@@ -274,7 +256,10 @@ Rectangle {
         color: Qt.rgba(1, 1, 1, circle.titleHighlighted ? 1.0 : 0.6)
         font.underline: circle.underlineTitle
 
-        Behavior on y { id: titleYBehavior }
+        Behavior on y {
+            enabled: CentralManager.animationsOn
+            NumberAnimation { duration: 200 }
+        }
     }
 
     // The coding count under the title, and what keeps it up to date. Only circles that show

@@ -58,10 +58,6 @@ Item {
         isDragging: delegate._dragging
         opacity: delegate._dragging ? 0.5 : delegate._childExpanded ? 0.1 : 1.0
         background: delegate._dropTarget && !delegate._dragging ? "grey" : motifColor
-        onAnimationsMade: {
-            pathWidthBehavior.animation = _animations.pathWidth
-            pathWidthBehavior.enabled = Qt.binding(function () { return circle._animate })
-        }
 
         Binding on x {
             when: !circle.isDragging
@@ -89,7 +85,10 @@ Item {
             showNumberOfCodings: delegate.showNumberOfCodings
         }
 
-        Behavior on width { id: pathWidthBehavior }
+        Behavior on width {
+            enabled: CentralManager.animationsOn
+            NumberAnimation { duration: 200 }
+        }
     }
 
     Component.onDestruction: childPath.model = null
