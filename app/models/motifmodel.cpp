@@ -203,6 +203,11 @@ bool anyVisibleDescendant(const QList<Motif> &rows, int parentId, int depth = 0)
 
 } // namespace
 
+bool MotifModel::anyVisibleChildren(int parentId) const
+{
+    return anyVisibleDescendant(rowsCopy(), parentId);
+}
+
 int MotifModel::treeRows(int motifId) const
 {
     const QList<Motif> rows = rowsCopy();

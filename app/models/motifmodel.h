@@ -46,6 +46,8 @@ public:
     QList<Motif> motifsForParent(const Motif &parent) const;
     // Whether the motif may become a child of the new parent without passing the third level.
     bool canReparent(int motifId, int newParentId) const;
+    // Whether a motif under that parent, at any depth, is visible.
+    bool anyVisibleChildren(int parentId) const;
     // The labels that a top-level motif's tree entry shows: its own, each child that is visible
     // or has a visible descendant, and the visible children of those.
     int treeRows(int motifId) const;

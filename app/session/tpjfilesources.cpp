@@ -384,12 +384,7 @@ QVariantList TPJFile::motifsWithoutParent(const QVariantList &excludeIds) const
 
 bool TPJFile::anyVisibleChildren(const QVariant &parentMotifId) const
 {
-    const QList<Motif> children = motifsForParent(motif(parentMotifId.toInt()));
-    for (const Motif &child : children) {
-        if (child.visible() || anyVisibleChildren(child.motifId()))
-            return true;
-    }
-    return false;
+    return m_motifModel && m_motifModel->anyVisibleChildren(motif(parentMotifId.toInt()).getId());
 }
 
 Motif TPJFile::motif(int motifId) const

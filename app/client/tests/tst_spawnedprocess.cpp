@@ -2,7 +2,6 @@
 // exit, start failures and an asked-for end, read by the event loop or by waitForFinished().
 #include "spawnedprocess.h"
 
-#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QtTest>
 
