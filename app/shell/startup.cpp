@@ -54,6 +54,12 @@ void Startup::prepareProcess()
     // first waits 5 ms, which then delays every dialog change and every answer to a click.
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    // Text glyphs are cached in textures that grow as new glyphs are shown. Growing one copies
+    // the old texture on the GPU by default, which on a software renderer first compiles the
+    // copy's pipeline in every window: tens of milliseconds in the frame that shows new text.
+    // Qt's other way keeps a copy of each glyph texture in memory and uploads the grown one.
+    if (!qEnvironmentVariableIsSet("QML_USE_GLYPHCACHE_WORKAROUND"))
+        qputenv("QML_USE_GLYPHCACHE_WORKAROUND", "1");
 }
 
 int Startup::run()

@@ -107,7 +107,6 @@ Item {
             text: "%2 | %1".arg(label.codingText)
                            .arg(label.title !== "" ? label.title : qsTr("(untitled)"))
             textFormat: Text.PlainText
-            renderType: Text.NativeRendering
             elide: Text.ElideRight
             color: label.textColor
             font.pixelSize: 0.9 * ApplicationStyle.dialog_text_font_size
@@ -121,7 +120,6 @@ Item {
             width: title.width
             text: label.description !== "" ? label.description : qsTr("(no description)")
             textFormat: Text.PlainText
-            renderType: Text.NativeRendering
             elide: Text.ElideRight
             maximumLineCount: 1
             color: label.textColor
