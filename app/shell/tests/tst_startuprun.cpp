@@ -56,6 +56,8 @@ class StartupRunTest : public QObject
     Q_OBJECT
 
 private slots:
+    void processSettingsKeepTheUsersValues_data();
+    void processSettingsKeepTheUsersValues();
     void acceptedUpdateEndsBeforeTheSession();
     void brokenRootDocumentExits1();
     void remoteImageConnectsNothing();
@@ -75,6 +77,38 @@ QUrl StartupRunTest::writeDocument(const QByteArray &text)
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
         return QUrl();
     return QUrl::fromLocalFile(path);
+}
+
+void StartupRunTest::processSettingsKeepTheUsersValues_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("ours");
+    QTest::newRow("frame wait") << QByteArrayLiteral("QT_QPA_UPDATE_IDLE_TIME")
+                                << QByteArrayLiteral("0");
+    QTest::newRow("glyph textures")
+        << QByteArrayLiteral("QML_USE_GLYPHCACHE_WORKAROUND") << QByteArrayLiteral("1");
+}
+
+void StartupRunTest::processSettingsKeepTheUsersValues()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, ours);
+    const bool wasSet = qEnvironmentVariableIsSet(name.constData());
+    const QByteArray before = qgetenv(name.constData());
+
+    qunsetenv(name.constData());
+    Startup::prepareProcess();
+    const QByteArray unset = qgetenv(name.constData());
+    qputenv(name.constData(), "7");
+    Startup::prepareProcess();
+    const QByteArray users = qgetenv(name.constData());
+
+    if (wasSet)
+        qputenv(name.constData(), before);
+    else
+        qunsetenv(name.constData());
+    QCOMPARE(unset, ours);
+    QCOMPARE(users, QByteArrayLiteral("7"));
 }
 
 void StartupRunTest::acceptedUpdateEndsBeforeTheSession()
