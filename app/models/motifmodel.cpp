@@ -38,6 +38,17 @@ MotifModel::MotifModel(DataHelper &dataHelper)
     connect(session, &ModelContext::batchHighlightDeleted, this,
             &MotifModel::reloadHighlightsNumbers);
     connect(session, &ModelContext::motifUpdated, this, &MotifModel::reloadHighlightsNumbers);
+
+    const auto changed = [this] {
+        ++m_motifsRevision;
+        emit motifsRevisionChanged();
+    };
+    connect(this, &QAbstractItemModel::dataChanged, this, changed);
+    connect(this, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(this, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(this, &QAbstractItemModel::modelReset, this, changed);
+    connect(this, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
 int MotifModel::HIGHLIGHTS_COUNT_ROLE()

@@ -17,6 +17,8 @@ class MotifModel :
     public KeyVariantValueModelListCallback<int>
 {
     Q_OBJECT
+    // Counts the changes of the motifs' rows and their data.
+    Q_PROPERTY(int motifsRevision READ motifsRevision NOTIFY motifsRevisionChanged)
 
 public:
     explicit MotifModel(DataHelper &dataHelper);
@@ -74,9 +76,12 @@ public:
     // The coding counts as last loaded.
     KeyVariantValueModelList<int> &countsList() { return m_counts; }
 
+    int motifsRevision() const { return m_motifsRevision; }
+
 signals:
     void motifColorChanged(const Motif &motif);
     void highlightsChanged();
+    void motifsRevisionChanged();
 
 private slots:
     void onHighlightsChanged();
@@ -94,4 +99,5 @@ private:
     int m_maximumCount = 1;
     bool m_groupFilterOn = false;
     bool m_countsReloadPending = false;
+    int m_motifsRevision = 0;
 };

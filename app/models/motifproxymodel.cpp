@@ -9,18 +9,15 @@ MotifProxyModel::MotifProxyModel(QObject *parent)
     connect(this, &QAbstractItemModel::rowsInserted, this, &MotifProxyModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &MotifProxyModel::countChanged);
     connect(this, &QAbstractItemModel::modelReset, this, &MotifProxyModel::countChanged);
-    if (MotifModel *motifs = typedSourceModel()) {
-        auto changed = [this] {
-            ++m_motifsRevision;
-            emit motifsRevisionChanged();
-        };
-        connect(motifs, &QAbstractItemModel::dataChanged, this, changed);
-        connect(motifs, &QAbstractItemModel::rowsInserted, this, changed);
-        connect(motifs, &QAbstractItemModel::rowsRemoved, this, changed);
-        connect(motifs, &QAbstractItemModel::rowsMoved, this, changed);
-        connect(motifs, &QAbstractItemModel::modelReset, this, changed);
-        connect(motifs, &QAbstractItemModel::layoutChanged, this, changed);
-    }
+    if (MotifModel *motifs = typedSourceModel())
+        connect(motifs, &MotifModel::motifsRevisionChanged, this,
+                &MotifProxyModel::motifsRevisionChanged);
+}
+
+int MotifProxyModel::motifsRevision() const
+{
+    const MotifModel *motifs = typedSourceModel();
+    return motifs ? motifs->motifsRevision() : 0;
 }
 
 void MotifProxyModel::setParentMotifId(int parentMotifId)

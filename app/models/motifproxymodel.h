@@ -14,7 +14,8 @@ class MotifProxyModel : public BaseProxyModelWithManualSortOrder<MotifModel, Mot
         int parentMotifId READ parentMotifId WRITE setParentMotifId NOTIFY parentMotifIdChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(int sortType READ sortType WRITE setSortType NOTIFY sortTypeChanged)
-    // Counts the changes of the session's motifs under any parent, for bindings on treeRows.
+    // The session's motif model's count of changes to motifs under any parent, for bindings on
+    // treeRows.
     Q_PROPERTY(int motifsRevision READ motifsRevision NOTIFY motifsRevisionChanged)
 
 public:
@@ -41,7 +42,7 @@ public:
     int count() const { return rowCount(); }
     int sortType() const { return m_sortType; }
     void setSortType(int sortType);
-    int motifsRevision() const { return m_motifsRevision; }
+    int motifsRevision() const;
 
     // The labels that the tree entry of a top-level motif shows (see MotifModel::treeRows).
     Q_INVOKABLE int treeRows(int motifId) const;
@@ -62,5 +63,4 @@ protected:
 private:
     int m_parentMotifId = -1;
     int m_sortType = NoSort;
-    int m_motifsRevision = 0;
 };
