@@ -14,12 +14,16 @@ packages=(
     libqt5svg5-dev libqt5sql5-sqlite qtwebengine5-dev qttools5-dev-tools
     # Application libraries
     libpoco-dev libgumbo-dev libxml2-dev libxml2-utils
+    # Import: Qt's zip reader (private API) for DOCX packages, libcsv for CSV files
+    qtbase5-private-dev libcsv-dev
     # Service libraries
     libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
     libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev
     # Tests and tools (openssl makes the test certificates; libxcb1-dev lets bench_startup watch
     # the X server)
     libgtest-dev postgresql xvfb xauth poppler-utils openssl libxcb1-dev
+    # DOCX packages written by another program for the import tests
+    python3-docx
     # Data and fonts
     wordnet-base fonts-lato fonts-open-sans
 )

@@ -1,0 +1,24 @@
+#include "rtftextextractor.h"
+
+#include "richtextstandin_p.h"
+#include "rtfdocumentreader.h"
+
+#include <QFile>
+#include <QTextDocument>
+
+RTFTextExtractor::RTFTextExtractor(const QString &rtfPath)
+    : m_rtfPath(rtfPath)
+{
+}
+
+QString RTFTextExtractor::extractText()
+{
+    QFile file(m_rtfPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextDocument document;
+    if (!RtfDocumentReader::read(file.readAll(), &document))
+        return QString();
+    // At merge: return Helper::convertDocToRichtText(&document);
+    return RichTextStandIn::convertDocToRichtText(&document);
+}
