@@ -24,33 +24,35 @@ const QString &mainPartContentType()
     return type;
 }
 
-// The bytes of one zip entry up to its first zero byte; false when the package cannot be read,
-// lacks the entry or declares it larger than the extractor reads.
-bool readEntry(const QString &packagePath, const QString &entryName, QByteArray *data)
+enum class EntryRead { Read, Missing, TooLarge };
+
+// The bytes of one zip entry up to its first zero byte. A package that cannot be read counts as
+// one without the entry.
+EntryRead readEntry(const QString &packagePath, const QString &entryName, QByteArray *data)
 {
     QZipReader reader(packagePath);
     if (!reader.isReadable() || reader.status() != QZipReader::NoError)
-        return false;
+        return EntryRead::Missing;
     bool found = false;
     const QVector<QZipReader::FileInfo> entries = reader.fileInfoList();
     for (const QZipReader::FileInfo &entry : entries) {
         if (entry.isFile && entry.filePath == entryName) {
             if (entry.size > DOCXTextExtractor::MaxPartSize) {
                 qDebug() << "DOCX part too large:" << entryName << entry.size;
-                return false;
+                return EntryRead::TooLarge;
             }
             found = true;
             break;
         }
     }
     if (!found)
-        return false;
+        return EntryRead::Missing;
     *data = reader.fileData(entryName);
     reader.close();
     const int zero = data->indexOf('\0');
     if (zero >= 0)
         data->truncate(zero);
-    return true;
+    return EntryRead::Read;
 }
 
 // Appends `text` with the characters that would read as markup escaped.
@@ -96,7 +98,8 @@ QString DOCXTextExtractor::extractText()
 QString DOCXTextExtractor::findDocumentXmlLocation()
 {
     QByteArray contentTypes;
-    if (!readEntry(m_docxPath, QStringLiteral("[Content_Types].xml"), &contentTypes))
+    if (readEntry(m_docxPath, QStringLiteral("[Content_Types].xml"), &contentTypes)
+        != EntryRead::Read)
         return QString();
 
     // The PartName of the first Override child of the root Types element that declares the main
@@ -139,8 +142,10 @@ QString DOCXTextExtractor::findDocumentXmlLocation()
 
 QString DOCXTextExtractor::readDocumentXml()
 {
+    // A missing main part reads as an empty one; one declared too large is not read at all.
     QByteArray document;
-    readEntry(m_docxPath, m_mainPartName, &document);
+    if (readEntry(m_docxPath, m_mainPartName, &document) == EntryRead::TooLarge)
+        return QString();
     m_output.reserve(document.size() / 4);
 
     QXmlStreamReader xml(document);

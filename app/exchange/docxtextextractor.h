@@ -30,7 +30,7 @@ public:
     // content types name none.
     QString findDocumentXmlLocation();
     // Parses the main part and returns the body element around the text; empty when the part
-    // carries a DTD.
+    // carries a DTD or is declared larger than MaxPartSize.
     QString readDocumentXml();
 
 private:

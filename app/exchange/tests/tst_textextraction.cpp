@@ -123,6 +123,7 @@ private slots:
     void docx_data();
     void docx();
     void docxReadsBackAsTyped();
+    void docxPartDeclaredTooLarge();
     void docxWrittenByPythonDocx();
     void rtfDocument_data();
     void rtfDocument();
@@ -253,6 +254,35 @@ void TestTextExtraction::docxReadsBackAsTyped()
     QuestionAnswer answer;
     answer.setAnswer(DOCXTextExtractor(path).extractText());
     QCOMPARE(answer.textAnswer().trimmed(), typed);
+}
+
+void TestTextExtraction::docxPartDeclaredTooLarge()
+{
+    const QString path = m_folder.filePath(QStringLiteral("large.docx"));
+    writeZip(path, {{"[Content_Types].xml", overrideFor("/word/document.xml")},
+                    {"word/document.xml", documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p>")}});
+    QCOMPARE(DOCXTextExtractor(path).extractText(), body("x\n\n"));
+
+    // The central directory declares the main part one byte above the limit.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray zip = file.readAll();
+    const QByteArray name("word/document.xml");
+    bool patched = false;
+    for (int at = zip.indexOf("PK\x01\x02"); at >= 0; at = zip.indexOf("PK\x01\x02", at + 4)) {
+        const int nameLength = uchar(zip.at(at + 28)) | uchar(zip.at(at + 29)) << 8;
+        if (zip.mid(at + 46, nameLength) != name)
+            continue;
+        const quint32 size = quint32(DOCXTextExtractor::MaxPartSize + 1);
+        for (int byte = 0; byte < 4; ++byte)
+            zip[at + 24 + byte] = char(size >> (8 * byte));
+        patched = true;
+    }
+    QVERIFY(patched);
+    file.seek(0);
+    file.write(zip);
+    file.close();
+    QCOMPARE(DOCXTextExtractor(path).extractText(), QString());
 }
 
 void TestTextExtraction::docxWrittenByPythonDocx()
