@@ -58,6 +58,17 @@ bool isSkippedDestination(const QByteArray &word)
     return false;
 }
 
+// The codec of a Windows code page number, null when none is known.
+QTextCodec *codePage(int number)
+{
+    if (number == 65001)
+        return QTextCodec::codecForName("UTF-8");
+    const QByteArray digits = QByteArray::number(number);
+    if (QTextCodec *codec = QTextCodec::codecForName("windows-" + digits))
+        return codec;
+    return QTextCodec::codecForName("CP" + digits);
+}
+
 class RtfParser
 {
 public:
@@ -240,8 +251,7 @@ private:
             m_state.unicodeSkip = std::max(0, parameter);
         } else if (word == "ansicpg") {
             flushBytes();
-            if (QTextCodec *codec = QTextCodec::codecForName("windows-"
-                                                             + QByteArray::number(parameter)))
+            if (QTextCodec *codec = codePage(parameter))
                 m_codec = codec;
         } else if (word == "emdash") {
             appendText(QChar(0x2014));

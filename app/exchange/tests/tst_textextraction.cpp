@@ -325,6 +325,8 @@ void TestTextExtraction::rtfDocument_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}") << QString::fromUtf8("café");
     QTest::addRow("\\'e9 under \\ansicpg1251")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e9}") << QString::fromUtf8("й");
+    QTest::addRow("double-byte code page \\ansicpg932")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}") << QString::fromUtf8("あ");
     QTest::addRow("\\u8364?") << QByteArray("{\\rtf1 \\u8364?5}") << QString::fromUtf8("€5");
     QTest::addRow("\\uc2 drops two fallback characters")
         << QByteArray("{\\rtf1\\uc2 \\u8364 EU5}") << QString::fromUtf8("€5");
