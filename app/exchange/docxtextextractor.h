@@ -10,7 +10,10 @@ class QXmlStreamReader;
 // text with "<b>", "<i>" and "<u>" around formatted runs, a line feed for each line or page
 // break, a tab for each tab, two line feeds after each paragraph, all inside the answers' body
 // element. The text's own "&", "<" and ">" are escaped, so the result is well-formed markup that
-// reads back as typed.
+// reads back as typed: a run's tags close in reverse order at the end of its text (at the latest
+// with the run), a bold, italic or underline element valued "0", "false", "off" or "none" adds
+// no tag, and deleted text, field instructions, tab-stop definitions and the formatting of
+// paragraph marks are left out.
 //
 // Made for one file, asked once (extractText) and destroyed. A missing package, one that is no
 // zip archive, or one whose "[Content_Types].xml" declares no main part by an Override gives the
