@@ -29,8 +29,8 @@ namespace {
 constexpr int TextSize = 1024 * 1024;
 constexpr int CodingCount = 5000;
 constexpr int MotifCount = 8;
-constexpr int FullRuns = 5;
-constexpr int AddRuns = 31;
+constexpr int FullRuns = 9;
+constexpr int AddRuns = 51;
 
 QString makeText(std::mt19937 &random)
 {
