@@ -675,7 +675,13 @@ QString QuestionAnswer::taggedAnswer() const
 {
     if (!m_derived || !m_derived->document)
         return QString();
-    return m_derived->trimmed(plainText(m_derived->document->body(), true));
+    QString tagged = plainText(m_derived->document->body(), true);
+    // The skipped line feeds stand first and last unless an unclosed tag holds them.
+    if (m_derived->skipLead && tagged.startsWith(QLatin1Char('\n')))
+        tagged.remove(0, 1);
+    if (m_derived->skipTrail && tagged.endsWith(QLatin1Char('\n')))
+        tagged.chop(1);
+    return tagged;
 }
 
 QVector<QuestionAnswer::TextRun> QuestionAnswer::textRuns() const

@@ -305,6 +305,8 @@ void TestAnswerText::taggedText_data()
                                 << "<b></b>a\n";
     QTest::addRow("text not escaped") << "1 &lt; 2"
                                       << "1 < 2";
+    QTest::addRow("written form") << wrapped("\n<b>a</b> b\n") << "<b>a</b> b";
+    QTest::addRow("written form with an unclosed tag") << wrapped("\n<b>a\n") << "<b>a\n</b>";
 }
 
 void TestAnswerText::taggedText()
