@@ -7,7 +7,8 @@ packages=(
     # Build tools
     cmake ninja-build ccache g++ clang clang-format pkg-config
     # Qt 5 and the QML modules the interface loads
-    qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qml-module-qtquick-window2
+    qtbase5-dev qtdeclarative5-dev qtdeclarative5-private-dev qml-module-qtquick2
+    qml-module-qtquick-window2
     qml-module-qtquick-layouts qml-module-qtquick-controls qml-module-qtquick-extras
     qml-module-qtquick-dialogs qml-module-qt-labs-settings qml-module-qt-labs-folderlistmodel
     qml-module-qtgraphicaleffects qml-module-qttest libqt5websockets5-dev libqt5xmlpatterns5-dev

@@ -51,6 +51,16 @@ struct QuestionAnswer::Derived
     QString htmlAnswer;
     // Derived from the stored markup by parsing it, so that a copy may share it.
     bool fromMarkup = false;
+    // The line feeds of the body's text that the plain text leaves out: one after the opening
+    // tag of the wrapper, one before its closing tag (0 or 1 each).
+    int skipLead = 0;
+    int skipTrail = 0;
+
+    // The text of the body with the skipped line feeds cut off.
+    QString trimmed(const QString &text) const
+    {
+        return text.mid(skipLead, std::max(0, text.size() - skipLead - skipTrail));
+    }
 
     // Built on the first excerpt cut from this document.
     const std::vector<NodePositions> &positions() const;
@@ -184,6 +194,81 @@ QString plainText(const Node *top, bool tagged)
         }
     }
     return out;
+}
+
+// The plain text below a node as runs of one emphasis, walked as plainText walks it.
+QVector<QuestionAnswer::TextRun> textRunsOf(const Node *top)
+{
+    QVector<QuestionAnswer::TextRun> runs;
+    if (!top)
+        return runs;
+    int bold = 0;
+    int italic = 0;
+    int underline = 0;
+    auto append = [&](const QString &text) {
+        if (text.isEmpty())
+            return;
+        const bool b = bold > 0;
+        const bool i = italic > 0;
+        const bool u = underline > 0;
+        if (!runs.isEmpty() && runs.last().bold == b && runs.last().italic == i
+            && runs.last().underline == u) {
+            runs.last().text += text;
+            return;
+        }
+        runs.append({text, b, i, u});
+    };
+    auto count = [&](const Node *node, int step) {
+        if (const char *name = emphasisName(node)) {
+            int &counter = name[0] == 'b' ? bold : name[0] == 'i' ? italic : underline;
+            counter += step;
+        }
+    };
+    auto appendLeaf = [&](const Node *node) {
+        if (node->isText())
+            append(node->text());
+        else if (node->isElement(Tag::Br))
+            append(QStringLiteral("\n"));
+    };
+    auto closeChild = [&](const Node *child) {
+        count(child, -1);
+        if (isLineEnding(child))
+            append(QStringLiteral("\n"));
+    };
+    if (!top->hasChildren()) {
+        appendLeaf(top);
+        return runs;
+    }
+
+    struct Frame
+    {
+        const Node *node;
+        std::size_t next;
+    };
+    std::vector<Frame> stack{{top, 0}};
+    while (!stack.empty()) {
+        Frame &frame = stack.back();
+        const std::vector<Node *> &children = frame.node->children();
+        if (frame.next == children.size()) {
+            const Node *done = frame.node;
+            stack.pop_back();
+            if (!stack.empty()) {
+                closeChild(done);
+                ++stack.back().next;
+            }
+            continue;
+        }
+        const Node *child = children[frame.next];
+        count(child, 1);
+        if (child->hasChildren()) {
+            stack.push_back({child, 0});
+        } else {
+            appendLeaf(child);
+            closeChild(child);
+            ++frame.next;
+        }
+    }
+    return runs;
 }
 
 // Prunes the children of source into targetParent, keeping what lies in from..to; true when any
@@ -398,8 +483,9 @@ QuestionAnswer::QuestionAnswer(const QuestionAnswer &other, int from, int to)
     const Derived &whole = *m_derived;
     auto excerpt = std::make_shared<Derived>();
     excerpt->document = std::make_unique<HtmlDocument>();
+    // Positions count the plain text, which may leave out the body's first line feed.
     pruneChildren(whole.document->root(), *excerpt->document, excerpt->document->root(),
-                  whole.positions(), from, to);
+                  whole.positions(), from + whole.skipLead, to + whole.skipLead);
     excerpt->htmlAnswer = excerpt->document->serialize();
     excerpt->textAnswer = plainText(excerpt->document->root(), false);
     d->answer = excerpt->htmlAnswer;
@@ -457,7 +543,19 @@ void QuestionAnswer::derive()
         qDebug() << "Failed to parse HTML";
     } else {
         derived->htmlAnswer = derived->document->serialize();
-        derived->textAnswer = plainText(derived->document->body(), false);
+        const QString text = plainText(derived->document->body(), false);
+        const QString &stored = d.constData()->answer;
+        derived->skipLead = stored.startsWith(wrapperOpen() + QLatin1Char('\n'))
+                                    && text.startsWith(QLatin1Char('\n'))
+                                ? 1
+                                : 0;
+        derived->skipTrail = stored.startsWith(wrapperOpen())
+                                     && stored.endsWith(QLatin1String("\n</body>"))
+                                     && text.size() > derived->skipLead
+                                     && text.endsWith(QLatin1Char('\n'))
+                                 ? 1
+                                 : 0;
+        derived->textAnswer = derived->trimmed(text);
     }
     m_derived = std::move(derived);
 }
@@ -577,7 +675,31 @@ QString QuestionAnswer::taggedAnswer() const
 {
     if (!m_derived || !m_derived->document)
         return QString();
-    return plainText(m_derived->document->body(), true);
+    QString tagged = plainText(m_derived->document->body(), true);
+    // The skipped line feeds stand first and last unless an unclosed tag holds them.
+    if (m_derived->skipLead && tagged.startsWith(QLatin1Char('\n')))
+        tagged.remove(0, 1);
+    if (m_derived->skipTrail && tagged.endsWith(QLatin1Char('\n')))
+        tagged.chop(1);
+    return tagged;
+}
+
+QVector<QuestionAnswer::TextRun> QuestionAnswer::textRuns() const
+{
+    if (!m_derived || !m_derived->document)
+        return {};
+    QVector<TextRun> runs = textRunsOf(m_derived->document->body());
+    if (m_derived->skipLead && !runs.isEmpty()) {
+        runs.first().text.remove(0, 1);
+        if (runs.first().text.isEmpty())
+            runs.removeFirst();
+    }
+    if (m_derived->skipTrail && !runs.isEmpty()) {
+        runs.last().text.chop(1);
+        if (runs.last().text.isEmpty())
+            runs.removeLast();
+    }
+    return runs;
 }
 
 int QuestionAnswer::length() const

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QSharedDataPointer>
+#include <QVector>
 
 #include <memory>
 
@@ -19,6 +20,10 @@ IModel<int, QuestionAnswerField>::FieldTable IModel<int, QuestionAnswerField>::i
 // plain text wrapped into a pre-wrap body. It is parsed into a document from which the plain
 // text is derived; every text position of the application (codings, memos, search hits,
 // excerpts) counts UTF-16 code units of that plain text.
+//
+// Markup that starts with the pre-wrap body is read as the rich-text readers read it: a line feed
+// right after the body's opening tag and one right before the closing "</body>" are not part of
+// the plain text. The stored markup keeps them.
 //
 // The fields are implicitly shared; the parsed document and the texts derived from it belong to
 // each value (copies may share them while neither changes its markup). In a project with a
@@ -38,6 +43,15 @@ class QuestionAnswer : public IModel<int, QuestionAnswerField>
     Q_PROPERTY(bool isHtml READ isHtml)
 
 public:
+    // A stretch of the plain text whose characters share one emphasis.
+    struct TextRun
+    {
+        QString text;
+        bool bold = false;
+        bool italic = false;
+        bool underline = false;
+    };
+
     QuestionAnswer();
     QuestionAnswer(int answerId, int questionId, int sourceId, const QString &author,
                    const QString &answer, const QDateTime &timestamp);
@@ -73,6 +87,9 @@ public:
     QString textAnswer() const;
     // The plain text with bold, italic and underline kept as <b>, <i> and <u>.
     QString taggedAnswer() const;
+    // The plain text as runs of one emphasis each (bold, italic, underline); their texts put
+    // together are textAnswer(). Markup characters of the text are text here.
+    QVector<TextRun> textRuns() const;
     // The length of the plain text in UTF-16 code units.
     int length() const;
     // The plain-text position of an excerpt within the whole answer; 0 for a whole answer.

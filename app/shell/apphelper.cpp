@@ -2,6 +2,7 @@
 
 #include "api.h"
 #include "buildsettings.h"
+#include "contrastcolor.h"
 #include "datahelper.h"
 #include "filemanipulationcommand.h"
 #include "logcategories.h"
@@ -107,11 +108,7 @@ QString AppHelper::startupFileFromArguments(const QStringList &arguments)
 
 QColor AppHelper::contrastFontColorStatic(const QColor &background)
 {
-    const double luminance = 1.0
-                             - (0.299 * background.red() + 0.587 * background.green()
-                                + 0.114 * background.blue())
-                                   / 255.0;
-    return luminance < 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    return ::contrastFontColor(background);
 }
 
 QString AppHelper::programFolder()

@@ -1,6 +1,5 @@
 #include "logcategories.h"
 
-Q_LOGGING_CATEGORY(highlighterC, "highlighter")
 Q_LOGGING_CATEGORY(documentChangeTracker, "documentChangeTracker")
 Q_LOGGING_CATEGORY(fileImport, "fileImport")
 Q_LOGGING_CATEGORY(appHelper, "appHelper")

@@ -9,9 +9,11 @@
 #include "motifoverlapmodel.h"
 #include "motifproxymodel.h"
 #include "questionmodel.h"
+#include "sourcehighlighter.h"
 #include "sourcemodel.h"
 #include "sourceproxymodel.h"
 #include "tessaroqml.h"
+#include "tessarotextedit.h"
 #include "tessarowindow.h"
 #include "variantlistmodel.h"
 
@@ -51,6 +53,8 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
         {"MotifCanvasOrder", 1, 4, QString(), registerCreatable<MotifCanvasOrder>},
         {"ModelLoadGate", 1, 4, QString(), registerCreatable<ModelLoadGate>},
+        {"SourceHighlighter", 1, 0, QString(), registerCreatable<SourceHighlighter>},
+        {"TessaroTextEditBase", 1, 2, QString(), registerCreatable<TessaroTextEdit>},
     };
     return rows;
 }

@@ -136,6 +136,8 @@ private slots:
     void excerpt_data();
     void excerpt();
     void excerptOfExcerptAddsOffsets();
+    void excerptOfWrittenFormCountsThePlainText();
+    void textRuns();
     void excerptMatchesLiteralPruning_data();
     void excerptMatchesLiteralPruning();
 
@@ -192,6 +194,15 @@ void TestAnswerText::derivedTexts_data()
         << "<html><head><title>T</title></head><body><p>x</p></body></html>"
         << "x\n";
     QTest::addRow("already wrapped") << wrapped("a\nb") << false << wrapped("a\nb") << "a\nb";
+    // Line feeds at the wrapper's edges are read as the rich-text readers read them.
+    QTest::addRow("written form") << wrapped("\nab\n") << false << wrapped("\nab\n") << "ab";
+    QTest::addRow("written form with blank edges")
+        << wrapped("\n\nab\n\n") << false << wrapped("\n\nab\n\n") << "\nab\n";
+    QTest::addRow("written form of an empty text")
+        << wrapped("\n\n") << false << wrapped("\n\n") << "";
+    QTest::addRow("line feed before the end only") << "ab\n" << false << wrapped("ab\n") << "ab";
+    QTest::addRow("line feeds kept away from the edges")
+        << "x" + wrapped("\ny\n") << false << wrapped("x" + wrapped("\ny\n")) << "x\ny\n";
     QTest::addRow("wrapper later in text")
         << "x" + wrapped("y") << false << wrapped("x" + wrapped("y")) << "xy";
     QTest::addRow("outside the BMP")
@@ -294,6 +305,8 @@ void TestAnswerText::taggedText_data()
                                 << "<b></b>a\n";
     QTest::addRow("text not escaped") << "1 &lt; 2"
                                       << "1 < 2";
+    QTest::addRow("written form") << wrapped("\n<b>a</b> b\n") << "<b>a</b> b";
+    QTest::addRow("written form with an unclosed tag") << wrapped("\n<b>a\n") << "<b>a\n</b>";
 }
 
 void TestAnswerText::taggedText()
@@ -466,6 +479,37 @@ void TestAnswerText::copiesKeepTheirOwnDocument()
     QVERIFY(!assigned.isHtml());
     assigned.setAuthor(QStringLiteral("bob"));
     QCOMPARE(copy.author(), QString());
+}
+
+void TestAnswerText::excerptOfWrittenFormCountsThePlainText()
+{
+    const QuestionAnswer whole(1, 2, 3, QString(), wrapped("\nfirst <b>second</b>\nthird\n"),
+                               QDateTime());
+    QCOMPARE(whole.textAnswer(), QStringLiteral("first second\nthird"));
+    for (const auto &range : {qMakePair(0, 5), qMakePair(3, 9), qMakePair(6, 18)}) {
+        const QuestionAnswer excerpt(whole, range.first, range.second);
+        QCOMPARE(excerpt.textAnswer(),
+                 whole.textAnswer().mid(range.first, range.second - range.first));
+    }
+}
+
+void TestAnswerText::textRuns()
+{
+    const QuestionAnswer answer(1, 2, 3, QString(),
+                                wrapped("\na<b>b &amp; <i>x</i></b><i><u>c&lt;</u></i><br>d\n"),
+                                QDateTime());
+    const QVector<QuestionAnswer::TextRun> runs = answer.textRuns();
+    QStringList described;
+    QString joined;
+    for (const QuestionAnswer::TextRun &run : runs) {
+        described.append(
+            QStringLiteral("%1%2%3%4")
+                .arg(run.bold ? "b" : "", run.italic ? "i" : "", run.underline ? "u" : "")
+                .arg(QLatin1Char(':') + run.text));
+        joined += run.text;
+    }
+    QCOMPARE(described, (QStringList{":a", "b:b & ", "bi:x", "iu:c<", ":\nd"}));
+    QCOMPARE(joined, answer.textAnswer());
 }
 
 void TestAnswerText::readFromJson()

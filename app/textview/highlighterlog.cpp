@@ -1,0 +1,3 @@
+#include "highlighterlog.h"
+
+Q_LOGGING_CATEGORY(highlighterC, "highlighter")
