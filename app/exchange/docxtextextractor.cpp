@@ -1,6 +1,6 @@
 #include "docxtextextractor.h"
 
-#include "richtextstandin_p.h"
+#include "helper.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
@@ -171,7 +171,7 @@ QString DOCXTextExtractor::readDocumentXml()
         fatalError(xml);
     closePendingTags();
     // At merge: return Helper::addBodyTags(m_output);
-    return RichTextStandIn::addBodyTags(m_output);
+    return Helper::addBodyTags(m_output);
 }
 
 DOCXTextExtractor::Element DOCXTextExtractor::elementOf(QStringView localName)

@@ -1,6 +1,6 @@
 #include "rtftextextractor.h"
 
-#include "richtextstandin_p.h"
+#include "helper.h"
 #include "rtfdocumentreader.h"
 
 #include <QFile>
@@ -20,5 +20,5 @@ QString RTFTextExtractor::extractText()
     if (!RtfDocumentReader::read(file.readAll(), &document))
         return QString();
     // At merge: return Helper::convertDocToRichtText(&document);
-    return RichTextStandIn::convertDocToRichtText(&document);
+    return Helper::convertDocToRichtText(&document);
 }
