@@ -1,7 +1,6 @@
 import QtQuick 2.15
 import "../Components"
 import "../Components/Utils.js" as Utils
-import "../controls/Buttons"
 
 // One chat message: a bubble with a tail on the author's side (right for the user's own
 // messages), the author and the time under it, and a delete button for own messages, or for
@@ -97,17 +96,28 @@ Item {
             color: chatItem.own ? ApplicationStyle.chat_own_text_color
                                 : ApplicationStyle.chat_other_text_color
         }
-        IconButton {
+        // An image with a mouse area rather than a styled button: one is built per message.
+        Image {
             id: deleteButton
 
             objectName: "deleteButton"
             anchors.verticalCenter: parent.verticalCenter
-            size: Math.max(Units.dp(14), chatItem.fontSize)
+            width: Math.max(Units.dp(14), chatItem.fontSize)
+            height: width
+            sourceSize: Qt.size(width, height)
+            fillMode: Image.PreserveAspectFit
             visible: chatItem.own || CentralManager.isUserProjectOwner
             enabled: CentralManager.canMutate
-            tooltip: qsTr("Delete")
-            iconSource: Utils.iconSource("delete", false)
-            onClicked: chatItem.deleteMessage()
+            opacity: !enabled ? 0.5 : (deleteArea.containsMouse ? 0.8 : 1)
+            source: Utils.iconSource("delete", false)
+
+            MouseArea {
+                id: deleteArea
+
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: chatItem.deleteMessage()
+            }
         }
     }
 }

@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import "../Components"
 import "../Components/Utils.js" as Utils
-import "../controls/Buttons"
 
 // The project chat: the messages above, the input row below while the user may change the
 // project. The top and right edges resize the panel; the input row's top edge resizes it.
@@ -65,6 +64,22 @@ Rectangle {
         font: input.font
     }
 
+    Component {
+        id: chatItemComponent
+
+        ChatItem {}
+    }
+
+    // The height of a one-line message, which a message item takes until it is built: with a
+    // close guess the list lands at its end without moving again once the items come.
+    ChatItem {
+        id: oneLineItem
+
+        visible: false
+        width: Units.dp(300)
+        chatMessage: ({ author: CentralManager.currentAuthor, message: "x", timestamp: new Date() })
+    }
+
     Connections {
         target: chatPanel.chatModel
 
@@ -102,6 +117,9 @@ Rectangle {
             clip: true
             onMovementStarted: chatPanel._followEnd = false
             onCountChanged: if (chatPanel._followEnd) Qt.callLater(messageList.positionViewAtEnd)
+            // Items built later change the estimated length: stay at the end meanwhile.
+            onContentHeightChanged: if (chatPanel._followEnd) Qt.callLater(messageList.positionViewAtEnd)
+            onHeightChanged: if (chatPanel._followEnd) Qt.callLater(messageList.positionViewAtEnd)
             Component.onCompleted: positionViewAtEnd()
 
             delegate: Loader {
@@ -111,9 +129,9 @@ Rectangle {
                 readonly property var row: model
 
                 width: messageList.width
-                height: item ? item.implicitHeight : Units.dp(40)
+                height: item ? item.implicitHeight : oneLineItem.implicitHeight
                 asynchronous: true
-                source: "ChatItem.qml"
+                sourceComponent: chatItemComponent
                 onLoaded: {
                     item.chatMessage = Qt.binding(function() { return itemLoader.row })
                     if (chatPanel._followEnd)
@@ -190,17 +208,28 @@ Rectangle {
             }
         }
 
-        IconButton {
+        Image {
             id: sendButton
 
             objectName: "sendButton"
             anchors.right: parent.right
             anchors.rightMargin: ApplicationStyle.default_margin / 2
             anchors.verticalCenter: inputFlick.verticalCenter
-            size: Units.dp(26)
+            width: Units.dp(26)
+            height: width
+            sourceSize: Qt.size(width, height)
+            fillMode: Image.PreserveAspectFit
             enabled: CentralManager.canMutate && input.text.length > 0
-            iconSource: Utils.iconSource("send_dark", false)
-            onClicked: chatPanel.sendMessage()
+            opacity: !enabled ? 0.5 : (sendArea.containsMouse ? 0.8 : 1)
+            source: Utils.iconSource("send_dark", false)
+
+            MouseArea {
+                id: sendArea
+
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: chatPanel.sendMessage()
+            }
         }
 
         MouseArea {
