@@ -335,6 +335,20 @@ QImage sourceList(bool pressed)
     });
 }
 
+// A paper plane pointing right: send a chat message.
+QImage sendIcon()
+{
+    return drawn(44, 44, [](QPainter &painter) {
+        QPolygonF plane;
+        plane << QPointF(6, 8) << QPointF(39, 22) << QPointF(6, 36) << QPointF(11, 22);
+        painter.setPen(
+            QPen(QColor(0xfa, 0xcf, 0x6e), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(QColor(0xfa, 0xcf, 0x6e, 90));
+        painter.drawPolygon(plane);
+        painter.drawLine(QPointF(11, 22), QPointF(28, 22));
+    });
+}
+
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
@@ -367,6 +381,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("file-icon.png"), fileIcon},
         {QStringLiteral("list_item_delete.png"), listItemDelete},
         {QStringLiteral("list_item_more.png"), [] { return addIcon(false, 32); }},
+        {QStringLiteral("send_dark.png"), sendIcon},
     };
     // The tool-bar icons, each with its pressed form.
     const std::pair<const char *, const char *> toolIcons[] = {

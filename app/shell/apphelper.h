@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -62,6 +63,36 @@ public:
     Q_INVOKABLE bool isDirectoryWritable(const QString &path) const;
     // The licence texts of the program and of its embedded fonts.
     Q_INVOKABLE QString aboutDialogContent() const;
+
+    // A path from QML as a local path: a leading "file://" is dropped.
+    static QString localPath(const QString &path);
+    // Kept temporary folders for a report and a word cloud; empty when none can be made.
+    Q_INVOKABLE QString createReportFolder() const;
+    Q_INVOKABLE QString createWordCloudFolder() const;
+    // Removes, with its content, a folder that createReportFolder() or createWordCloudFolder()
+    // made in this process; any other existing path is refused (false) and kept. A folder that
+    // does not exist counts as removed.
+    Q_INVOKABLE bool deleteFolder(const QString &path) const;
+    static bool _deleteFolder(const QString &path);
+    // Makes the folder and any missing parents; true when it exists afterwards.
+    Q_INVOKABLE static bool createPath(const QString &path);
+    // Copies a file, or a folder with everything in it (hidden entries too), to `destination`.
+    // A folder's destination is made inside its existing parent; an existing file is replaced
+    // only by a complete copy. A destination inside the source folder is refused.
+    static bool copyRecursively(const QString &source, const QString &destination);
+    // Saves the picture of a QML item's grab result, cropped to what is not transparent, as PNG.
+    Q_INVOKABLE bool saveGrabbedItem(QObject *grabResult, const QString &outputFile) const;
+    // Saves the picture of a Qt Quick window, cropped to what is not white, as PNG.
+    Q_INVOKABLE void grab(QObject *window, const QString &outputFile) const;
+    // A free place on the canvas for a new top-level motif: {"x", "y"}, on a grid of 5 by 8.
+    Q_INVOKABLE QVariantMap calculateNewMotifPosition(int canvasWidth, int canvasHeight) const;
+    // A random point inside a free grid cell (a cell that no top-level motif lies in or on),
+    // or a random point on the canvas when no cell is free, unless `noRandomFallback` is set:
+    // then (-1, -1), as on a canvas no larger than one cell.
+    QPoint calculateNewMotifPosition(int canvasWidth, int canvasHeight, int cellWidth,
+                                     int cellHeight, bool noRandomFallback) const;
+    // Makes the placement's random values repeat from a known start.
+    static void seedPlacement(quint32 seed);
 
     // The cloud calls: each waits for the service's answer and hands QML its result map, whose
     // "value" is JSON text. The sign-in's "value" holds only the account, without its tokens.

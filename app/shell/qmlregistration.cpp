@@ -1,5 +1,6 @@
 #include "qmlregistration.h"
 
+#include "chatmodel.h"
 #include "groupmodel.h"
 #include "idmanager.h"
 #include "modelloadgate.h"
@@ -75,6 +76,7 @@ void registerModelMetaTypes()
 {
     qRegisterMetaType<SourceModel *>("SourceModel*");
     qRegisterMetaType<GroupModel *>("GroupModel*");
+    qRegisterMetaType<ChatModel *>("ChatModel*");
 }
 
 void publishContextObjects(QQmlContext *context, const ContextObjects &objects)

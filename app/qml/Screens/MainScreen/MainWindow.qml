@@ -347,15 +347,36 @@ TessaroWindow {
         }
 
         Loader {
+            id: chatPanel
+
+            // The status bar of the current screen, which the panel stands on.
+            readonly property real statusBarHeight: stack.currentItem && stack.currentItem.item
+                                                    && stack.currentItem.item.statusBar
+                                                    ? stack.currentItem.item.statusBar.height : 0
+
             objectName: "chatPanel"
             z: 2
             anchors.left: parent.left
             anchors.bottom: parent.bottom
+            anchors.bottomMargin: statusBarHeight
             width: item ? Math.min(item.implicitWidth, stack.width) : 0
             height: item ? Math.min(item.implicitHeight, stack.height) : 0
             visible: CentralManager.showChatPanel && CentralManager.overlayCount === 0
             source: mainWindow.documentExists("Chat/ChatPanel.qml")
                     ? mainWindow.documentUrl("Chat/ChatPanel.qml") : ""
+
+            Binding {
+                target: chatPanel.item
+                property: "maxWidth"
+                value: stack.width
+                when: chatPanel.item !== null
+            }
+            Binding {
+                target: chatPanel.item
+                property: "maxHeight"
+                value: stack.height - chatPanel.statusBarHeight
+                when: chatPanel.item !== null
+            }
         }
     }
 
