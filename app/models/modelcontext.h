@@ -13,6 +13,8 @@ class MotifGroupModel;
 class MotifModel;
 class QThreadPool;
 class QuestionModel;
+class SourceMetadataKeyModel;
+class SourceMetadataModel;
 class SourceMetadataValueModel;
 class SourceModel;
 
@@ -41,7 +43,9 @@ public:
     virtual SourceModel *getSourceModel() const = 0;
     virtual QuestionModel *getQuestionModel() const = 0;
     virtual MotifGroupModel *getMotifGroupModel() const = 0;
+    virtual SourceMetadataKeyModel *getSourceMetadataKeyModel() const = 0;
     virtual SourceMetadataValueModel *getSourceMetadataValueModel() const = 0;
+    virtual SourceMetadataModel *getSourceMetadataModel() const = 0;
     // The model of all answers, as a list model; null before the session has made it.
     virtual IModelListBase *answerListModel() const = 0;
     // Source id to the summed plain-text lengths of its answers in that model; no entry for a

@@ -54,9 +54,19 @@ MotifGroupModel *SessionModelContext::getMotifGroupModel() const
     return m_session->getMotifGroupModel();
 }
 
+SourceMetadataKeyModel *SessionModelContext::getSourceMetadataKeyModel() const
+{
+    return m_session->getSourceMetadataKeyModel();
+}
+
 SourceMetadataValueModel *SessionModelContext::getSourceMetadataValueModel() const
 {
     return m_session->getSourceMetadataValueModel();
+}
+
+SourceMetadataModel *SessionModelContext::getSourceMetadataModel() const
+{
+    return m_session->getSourceMetadataModel();
 }
 
 IModelListBase *SessionModelContext::answerListModel() const

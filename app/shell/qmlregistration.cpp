@@ -9,6 +9,12 @@
 #include "motifoverlapmodel.h"
 #include "motifproxymodel.h"
 #include "questionmodel.h"
+#include "sourcemetadatakeymodel.h"
+#include "sourcemetadatakeyproxymodel.h"
+#include "sourcemetadataproxymodel.h"
+#include "sourcemetadatavaluecomboboxproxymodel.h"
+#include "sourcemetadatavaluemodel.h"
+#include "sourcemetadatavalueproxymodel.h"
 #include "sourcemodel.h"
 #include "sourceproxymodel.h"
 #include "tessaroqml.h"
@@ -51,6 +57,11 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"SourceProxyModel", 1, 4, QString(), registerCreatable<SourceProxyModel>},
         {"MotifCanvasOrder", 1, 4, QString(), registerCreatable<MotifCanvasOrder>},
         {"ModelLoadGate", 1, 4, QString(), registerCreatable<ModelLoadGate>},
+        {"MetadataKeyModel", 1, 4, QString(), registerCreatable<SourceMetadataKeyProxyModel>},
+        {"MetadataValueModel", 1, 4, QString(), registerCreatable<SourceMetadataValueProxyModel>},
+        {"SourceMetadataModel", 1, 4, QString(), registerCreatable<SourceMetadataProxyModel>},
+        {"SourceMetadataValueComboBoxModelProxy", 1, 4, QString(),
+         registerCreatable<SourceMetadataValueComboBoxProxyModel>},
     };
     return rows;
 }
@@ -71,6 +82,9 @@ void registerModelMetaTypes()
 {
     qRegisterMetaType<SourceModel *>("SourceModel*");
     qRegisterMetaType<GroupModel *>("GroupModel*");
+    qRegisterMetaType<SourceMetadataValue>("SourceMetadataValue");
+    qRegisterMetaType<SourceMetadataKeyModel *>("SourceMetadataKeyModel*");
+    qRegisterMetaType<SourceMetadataValueModel *>("SourceMetadataValueModel*");
 }
 
 void publishContextObjects(QQmlContext *context, const ContextObjects &objects)
