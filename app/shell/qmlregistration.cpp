@@ -8,6 +8,7 @@
 #include "motifhierarchymodel.h"
 #include "motifoverlapmodel.h"
 #include "motifproxymodel.h"
+#include "questionanswerproxymodel.h"
 #include "questionmodel.h"
 #include "sourcemetadatakeymodel.h"
 #include "sourcemetadatakeyproxymodel.h"
@@ -62,6 +63,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"SourceMetadataModel", 1, 4, QString(), registerCreatable<SourceMetadataProxyModel>},
         {"SourceMetadataValueComboBoxModelProxy", 1, 4, QString(),
          registerCreatable<SourceMetadataValueComboBoxProxyModel>},
+        {"AnswerModel", 1, 4, QString(), registerCreatable<QuestionAnswerProxyModel>},
     };
     return rows;
 }

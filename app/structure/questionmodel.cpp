@@ -1,6 +1,7 @@
 #include "questionmodel.h"
 
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 
@@ -44,10 +45,14 @@ int QuestionModel::bestIndexToAddModel(const Question &item) const
 
 void QuestionModel::onModelUpdated(int row, const Question &item, QVector<int> changedRoles)
 {
-    Q_UNUSED(row)
-    Q_UNUSED(item)
-    if (changedRoles.contains(static_cast<int>(QuestionField::questionOrder)))
-        emit requestSortInternal();
+    if (!changedRoles.contains(static_cast<int>(QuestionField::questionOrder)))
+        return;
+    emit requestSortInternal();
+    // The caller announces the changed roles at the row the question held before the resort;
+    // its new row is announced here, or views would keep showing the old values there.
+    const int newRow = findIndexOfItemWithId(item.questionId());
+    if (newRow >= 0 && newRow != row)
+        emit dataChanged(index(newRow), index(newRow), changedRoles);
 }
 
 void QuestionModel::sortInternal()
@@ -57,16 +62,16 @@ void QuestionModel::sortInternal()
         return;
     qDebug() << "sortint";
     sortByOrder(sorted);
+    // The live row of each question id (its first row), kept in step with the moves, so that a
+    // resort reads each row a bounded number of times instead of scanning per target.
+    QHash<int, int> liveRows;
+    liveRows.reserve(m_rows.size());
+    for (int row = m_rows.size() - 1; row >= 0; --row)
+        liveRows.insert(m_rows.at(row).questionId(), row);
     bool moved = false;
     for (int target = sorted.size() - 1; target >= 0; --target) {
         const int id = sorted.at(target).questionId();
-        int from = -1;
-        for (int row = 0; row < m_rows.size(); ++row) {
-            if (m_rows.at(row).questionId() == id) {
-                from = row;
-                break;
-            }
-        }
+        const int from = liveRows.value(id, -1);
         if (from == target)
             continue;
         const int destination = from < target ? target + 1 : target;
@@ -74,6 +79,8 @@ void QuestionModel::sortInternal()
             continue;
         qDebug() << "1) move oI" << from << "nI" << destination << "i" << target;
         m_rows.move(from, target);
+        for (int row = std::min(from, target); row <= std::max(from, target); ++row)
+            liveRows.insert(m_rows.at(row).questionId(), row);
         endMoveRows();
         qDebug() << "2) move oI" << from << "nI" << destination << "i" << target;
         moved = true;
