@@ -26,6 +26,7 @@ public:
     SourceModel *getSourceModel() const override { return nullptr; }
     QuestionModel *getQuestionModel() const override { return nullptr; }
     MotifGroupModel *getMotifGroupModel() const override { return nullptr; }
+    MotifShortcutKeyModel *getMotifShortcutKeyModel() const override { return nullptr; }
     SourceMetadataKeyModel *getSourceMetadataKeyModel() const override { return nullptr; }
     SourceMetadataValueModel *getSourceMetadataValueModel() const override { return nullptr; }
     SourceMetadataModel *getSourceMetadataModel() const override { return nullptr; }

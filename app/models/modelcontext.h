@@ -11,6 +11,7 @@ class DataHelper;
 class IModelListBase;
 class MotifGroupModel;
 class MotifModel;
+class MotifShortcutKeyModel;
 class QThreadPool;
 class QuestionModel;
 class SourceMetadataKeyModel;
@@ -43,6 +44,7 @@ public:
     virtual SourceModel *getSourceModel() const = 0;
     virtual QuestionModel *getQuestionModel() const = 0;
     virtual MotifGroupModel *getMotifGroupModel() const = 0;
+    virtual MotifShortcutKeyModel *getMotifShortcutKeyModel() const = 0;
     virtual SourceMetadataKeyModel *getSourceMetadataKeyModel() const = 0;
     virtual SourceMetadataValueModel *getSourceMetadataValueModel() const = 0;
     virtual SourceMetadataModel *getSourceMetadataModel() const = 0;

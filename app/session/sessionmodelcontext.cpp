@@ -54,6 +54,11 @@ MotifGroupModel *SessionModelContext::getMotifGroupModel() const
     return m_session->getMotifGroupModel();
 }
 
+MotifShortcutKeyModel *SessionModelContext::getMotifShortcutKeyModel() const
+{
+    return m_session->getMotifShortcutKeyModel();
+}
+
 SourceMetadataKeyModel *SessionModelContext::getSourceMetadataKeyModel() const
 {
     return m_session->getSourceMetadataKeyModel();

@@ -21,6 +21,7 @@ public:
     SourceModel *getSourceModel() const override;
     QuestionModel *getQuestionModel() const override;
     MotifGroupModel *getMotifGroupModel() const override;
+    MotifShortcutKeyModel *getMotifShortcutKeyModel() const override;
     SourceMetadataKeyModel *getSourceMetadataKeyModel() const override;
     SourceMetadataValueModel *getSourceMetadataValueModel() const override;
     SourceMetadataModel *getSourceMetadataModel() const override;

@@ -8,6 +8,7 @@
 #include "motifhierarchymodel.h"
 #include "motifoverlapmodel.h"
 #include "motifproxymodel.h"
+#include "motifshortcutkeyproxymodel.h"
 #include "questionanswerproxymodel.h"
 #include "questionmodel.h"
 #include "sourcemetadatakeymodel.h"
@@ -64,6 +65,8 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"SourceMetadataValueComboBoxModelProxy", 1, 4, QString(),
          registerCreatable<SourceMetadataValueComboBoxProxyModel>},
         {"AnswerModel", 1, 4, QString(), registerCreatable<QuestionAnswerProxyModel>},
+        {"MotifShortcutKeyProxyModel", 1, 4, QString(),
+         registerCreatable<MotifShortcutKeyProxyModel>},
     };
     return rows;
 }
