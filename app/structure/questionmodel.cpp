@@ -1,9 +1,11 @@
 #include "questionmodel.h"
 
 #include <QDebug>
-#include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -57,30 +59,44 @@ void QuestionModel::onModelUpdated(int row, const Question &item, QVector<int> c
 
 void QuestionModel::sortInternal()
 {
-    QList<Question> sorted = rowsCopy();
-    if (sorted.isEmpty())
+    const int count = m_rows.size();
+    if (count == 0)
         return;
     qDebug() << "sortint";
-    sortByOrder(sorted);
-    // The live row of each question id (its first row), kept in step with the moves, so that a
-    // resort reads each row a bounded number of times instead of scanning per target.
-    QHash<int, int> liveRows;
-    liveRows.reserve(m_rows.size());
-    for (int row = m_rows.size() - 1; row >= 0; --row)
-        liveRows.insert(m_rows.at(row).questionId(), row);
+    // Each row's order with the row it stands in now, sorted as the questions themselves would
+    // be: the sort sees the same comparisons, so it gives the same permutation.
+    std::vector<std::pair<int, int>> sorted;
+    sorted.reserve(count);
+    for (int row = 0; row < count; ++row)
+        sorted.emplace_back(m_rows.at(row).questionOrder(), row);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::pair<int, int> &a, const std::pair<int, int> &b) {
+                  return a.first < b.first;
+              });
+    // Where each question (by the row it stood in at the start) stands, and which question
+    // stands in each row, kept in step with the moves: no scan of the rows per target.
+    std::vector<int> liveRow(count);
+    std::vector<int> startRowAt(count);
+    std::iota(liveRow.begin(), liveRow.end(), 0);
+    std::iota(startRowAt.begin(), startRowAt.end(), 0);
     bool moved = false;
-    for (int target = sorted.size() - 1; target >= 0; --target) {
-        const int id = sorted.at(target).questionId();
-        const int from = liveRows.value(id, -1);
+    for (int target = count - 1; target >= 0; --target) {
+        const int from = liveRow[sorted[target].second];
         if (from == target)
             continue;
         const int destination = from < target ? target + 1 : target;
-        if (from < 0 || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination))
+        if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination))
             continue;
         qDebug() << "1) move oI" << from << "nI" << destination << "i" << target;
         m_rows.move(from, target);
+        if (from < target)
+            std::rotate(startRowAt.begin() + from, startRowAt.begin() + from + 1,
+                        startRowAt.begin() + target + 1);
+        else
+            std::rotate(startRowAt.begin() + target, startRowAt.begin() + from,
+                        startRowAt.begin() + from + 1);
         for (int row = std::min(from, target); row <= std::max(from, target); ++row)
-            liveRows.insert(m_rows.at(row).questionId(), row);
+            liveRow[startRowAt[row]] = row;
         endMoveRows();
         qDebug() << "2) move oI" << from << "nI" << destination << "i" << target;
         moved = true;

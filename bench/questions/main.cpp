@@ -1,7 +1,7 @@
 // The question model's resort and the answers of one source in question order:
 // - question resort: of 500 questions, the first one's order set past the last by a stored
-//   update, until the model reports the new order, against a QSortFilterProxyModel that
-//   re-sorts the same 500 rows by their order role after the same change;
+//   update, until the model reports the new order, against a dynamically sorted
+//   QSortFilterProxyModel re-sorting the same 500 rows by their order role on the same change;
 // - answers of a source: a new source id on an AnswerModel over 50,000 answers (1,000 sources,
 //   50 questions) until it shows that source's 50 answers in question order, against one loop
 //   picking them from a copy of the rows and sorting them.
@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int questionCount = 500;
-constexpr int resortRuns = 51;
+constexpr int resortRuns = 201;
 constexpr int switchRuns = 21;
 constexpr int orderRole = static_cast<int>(QuestionField::questionOrder);
 
@@ -64,7 +64,6 @@ int questionResort(DataHelper &helper)
         plain.appendRow(item);
     }
     QSortFilterProxyModel proxy;
-    proxy.setDynamicSortFilter(false);
     proxy.setSortRole(orderRole);
     proxy.setSourceModel(&plain);
     proxy.sort(0);
@@ -88,12 +87,10 @@ int questionResort(DataHelper &helper)
 
         timer.start();
         plain.item(0)->setData(questionCount + 1, orderRole);
-        proxy.sort(0);
         theirs.push_back(timer.nsecsElapsed() / 1e3);
         if (proxy.index(questionCount - 1, 0).data(orderRole).toInt() != questionCount + 1)
             return fail("the proxy did not move the first question to the end");
         plain.item(0)->setData(1, orderRole);
-        proxy.sort(0);
     }
     printMicroseconds("question resort", "proxy re-sort", ours, theirs);
     return 0;
