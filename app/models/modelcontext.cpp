@@ -26,7 +26,10 @@ public:
     SourceModel *getSourceModel() const override { return nullptr; }
     QuestionModel *getQuestionModel() const override { return nullptr; }
     MotifGroupModel *getMotifGroupModel() const override { return nullptr; }
+    MotifShortcutKeyModel *getMotifShortcutKeyModel() const override { return nullptr; }
+    SourceMetadataKeyModel *getSourceMetadataKeyModel() const override { return nullptr; }
     SourceMetadataValueModel *getSourceMetadataValueModel() const override { return nullptr; }
+    SourceMetadataModel *getSourceMetadataModel() const override { return nullptr; }
     IModelListBase *answerListModel() const override { return nullptr; }
     QHash<int, int> sourceAnswerLengths() const override { return {}; }
 

@@ -11,8 +11,11 @@ class DataHelper;
 class IModelListBase;
 class MotifGroupModel;
 class MotifModel;
+class MotifShortcutKeyModel;
 class QThreadPool;
 class QuestionModel;
+class SourceMetadataKeyModel;
+class SourceMetadataModel;
 class SourceMetadataValueModel;
 class SourceModel;
 
@@ -41,7 +44,10 @@ public:
     virtual SourceModel *getSourceModel() const = 0;
     virtual QuestionModel *getQuestionModel() const = 0;
     virtual MotifGroupModel *getMotifGroupModel() const = 0;
+    virtual MotifShortcutKeyModel *getMotifShortcutKeyModel() const = 0;
+    virtual SourceMetadataKeyModel *getSourceMetadataKeyModel() const = 0;
     virtual SourceMetadataValueModel *getSourceMetadataValueModel() const = 0;
+    virtual SourceMetadataModel *getSourceMetadataModel() const = 0;
     // The model of all answers, as a list model; null before the session has made it.
     virtual IModelListBase *answerListModel() const = 0;
     // Source id to the summed plain-text lengths of its answers in that model; no entry for a

@@ -54,9 +54,24 @@ MotifGroupModel *SessionModelContext::getMotifGroupModel() const
     return m_session->getMotifGroupModel();
 }
 
+MotifShortcutKeyModel *SessionModelContext::getMotifShortcutKeyModel() const
+{
+    return m_session->getMotifShortcutKeyModel();
+}
+
+SourceMetadataKeyModel *SessionModelContext::getSourceMetadataKeyModel() const
+{
+    return m_session->getSourceMetadataKeyModel();
+}
+
 SourceMetadataValueModel *SessionModelContext::getSourceMetadataValueModel() const
 {
     return m_session->getSourceMetadataValueModel();
+}
+
+SourceMetadataModel *SessionModelContext::getSourceMetadataModel() const
+{
+    return m_session->getSourceMetadataModel();
 }
 
 IModelListBase *SessionModelContext::answerListModel() const

@@ -21,7 +21,10 @@ public:
     SourceModel *getSourceModel() const override;
     QuestionModel *getQuestionModel() const override;
     MotifGroupModel *getMotifGroupModel() const override;
+    MotifShortcutKeyModel *getMotifShortcutKeyModel() const override;
+    SourceMetadataKeyModel *getSourceMetadataKeyModel() const override;
     SourceMetadataValueModel *getSourceMetadataValueModel() const override;
+    SourceMetadataModel *getSourceMetadataModel() const override;
     IModelListBase *answerListModel() const override;
     QHash<int, int> sourceAnswerLengths() const override;
 

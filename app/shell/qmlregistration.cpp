@@ -9,8 +9,16 @@
 #include "motifhierarchymodel.h"
 #include "motifoverlapmodel.h"
 #include "motifproxymodel.h"
+#include "motifshortcutkeyproxymodel.h"
+#include "questionanswerproxymodel.h"
 #include "questionmodel.h"
 #include "sourcehighlighter.h"
+#include "sourcemetadatakeymodel.h"
+#include "sourcemetadatakeyproxymodel.h"
+#include "sourcemetadataproxymodel.h"
+#include "sourcemetadatavaluecomboboxproxymodel.h"
+#include "sourcemetadatavaluemodel.h"
+#include "sourcemetadatavalueproxymodel.h"
 #include "sourcemodel.h"
 #include "sourceproxymodel.h"
 #include "tessaroqml.h"
@@ -56,6 +64,14 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"ModelLoadGate", 1, 4, QString(), registerCreatable<ModelLoadGate>},
         {"SourceHighlighter", 1, 0, QString(), registerCreatable<SourceHighlighter>},
         {"TessaroTextEditBase", 1, 2, QString(), registerCreatable<TessaroTextEdit>},
+        {"MetadataKeyModel", 1, 4, QString(), registerCreatable<SourceMetadataKeyProxyModel>},
+        {"MetadataValueModel", 1, 4, QString(), registerCreatable<SourceMetadataValueProxyModel>},
+        {"SourceMetadataModel", 1, 4, QString(), registerCreatable<SourceMetadataProxyModel>},
+        {"SourceMetadataValueComboBoxModelProxy", 1, 4, QString(),
+         registerCreatable<SourceMetadataValueComboBoxProxyModel>},
+        {"AnswerModel", 1, 4, QString(), registerCreatable<QuestionAnswerProxyModel>},
+        {"MotifShortcutKeyProxyModel", 1, 4, QString(),
+         registerCreatable<MotifShortcutKeyProxyModel>},
     };
     return rows;
 }
@@ -77,6 +93,9 @@ void registerModelMetaTypes()
     qRegisterMetaType<SourceModel *>("SourceModel*");
     qRegisterMetaType<GroupModel *>("GroupModel*");
     qRegisterMetaType<ChatModel *>("ChatModel*");
+    qRegisterMetaType<SourceMetadataValue>("SourceMetadataValue");
+    qRegisterMetaType<SourceMetadataKeyModel *>("SourceMetadataKeyModel*");
+    qRegisterMetaType<SourceMetadataValueModel *>("SourceMetadataValueModel*");
 }
 
 void publishContextObjects(QQmlContext *context, const ContextObjects &objects)

@@ -5,9 +5,12 @@
 #include "motif.h"
 #include "motifgroup.h"
 
+#include <QHash>
+
 // The links of motifs to groups of the open project, with the lookups of the commands, dialogs
 // and session. Adding or deleting a link signals the group whose number of motifs may have
-// changed.
+// changed; the number of links of each group is kept in step with the rows, so reading it does
+// not scan them.
 class MotifGroupModel : public IModelList<MotifGroup, int, MotifGroupField>
 {
     Q_OBJECT
@@ -16,6 +19,8 @@ public:
     explicit MotifGroupModel(DataHelper &dataHelper, QObject *parent = nullptr);
 
     void onFileOpened() override;
+    void setData(const QList<MotifGroup> &items) override;
+    void onModelUpdated(int row, const MotifGroup &item, QVector<int> changedRoles) override;
     void onModelDeleted(int row, const MotifGroup &item) override;
     void onModelRemoved(int row, const MotifGroup &item) override;
     void onModelAdded(int row, const MotifGroup &item) override;
@@ -33,4 +38,10 @@ public:
 
 signals:
     void shouldUpdateAssociatedMotifsCount(int groupId);
+
+private:
+    void countLinkOf(int groupId, int change);
+
+    // Group id to its number of links; guarded by the rows' lock.
+    QHash<int, int> m_linksPerGroup;
 };

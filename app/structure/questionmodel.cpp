@@ -3,6 +3,9 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -44,36 +47,56 @@ int QuestionModel::bestIndexToAddModel(const Question &item) const
 
 void QuestionModel::onModelUpdated(int row, const Question &item, QVector<int> changedRoles)
 {
-    Q_UNUSED(row)
-    Q_UNUSED(item)
-    if (changedRoles.contains(static_cast<int>(QuestionField::questionOrder)))
-        emit requestSortInternal();
+    if (!changedRoles.contains(static_cast<int>(QuestionField::questionOrder)))
+        return;
+    emit requestSortInternal();
+    // The caller announces the changed roles at the row the question held before the resort;
+    // its new row is announced here, or views would keep showing the old values there.
+    const int newRow = findIndexOfItemWithId(item.questionId());
+    if (newRow >= 0 && newRow != row)
+        emit dataChanged(index(newRow), index(newRow), changedRoles);
 }
 
 void QuestionModel::sortInternal()
 {
-    QList<Question> sorted = rowsCopy();
-    if (sorted.isEmpty())
+    const int count = m_rows.size();
+    if (count == 0)
         return;
     qDebug() << "sortint";
-    sortByOrder(sorted);
+    // Each row's order with the row it stands in now, sorted as the questions themselves would
+    // be: the sort sees the same comparisons, so it gives the same permutation.
+    std::vector<std::pair<int, int>> sorted;
+    sorted.reserve(count);
+    for (int row = 0; row < count; ++row)
+        sorted.emplace_back(m_rows.at(row).questionOrder(), row);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::pair<int, int> &a, const std::pair<int, int> &b) {
+                  return a.first < b.first;
+              });
+    // Where each question (by the row it stood in at the start) stands, and which question
+    // stands in each row, kept in step with the moves: no scan of the rows per target.
+    std::vector<int> liveRow(count);
+    std::vector<int> startRowAt(count);
+    std::iota(liveRow.begin(), liveRow.end(), 0);
+    std::iota(startRowAt.begin(), startRowAt.end(), 0);
     bool moved = false;
-    for (int target = sorted.size() - 1; target >= 0; --target) {
-        const int id = sorted.at(target).questionId();
-        int from = -1;
-        for (int row = 0; row < m_rows.size(); ++row) {
-            if (m_rows.at(row).questionId() == id) {
-                from = row;
-                break;
-            }
-        }
+    for (int target = count - 1; target >= 0; --target) {
+        const int from = liveRow[sorted[target].second];
         if (from == target)
             continue;
         const int destination = from < target ? target + 1 : target;
-        if (from < 0 || !beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination))
+        if (!beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination))
             continue;
         qDebug() << "1) move oI" << from << "nI" << destination << "i" << target;
         m_rows.move(from, target);
+        if (from < target)
+            std::rotate(startRowAt.begin() + from, startRowAt.begin() + from + 1,
+                        startRowAt.begin() + target + 1);
+        else
+            std::rotate(startRowAt.begin() + target, startRowAt.begin() + from,
+                        startRowAt.begin() + from + 1);
+        for (int row = std::min(from, target); row <= std::max(from, target); ++row)
+            liveRow[startRowAt[row]] = row;
         endMoveRows();
         qDebug() << "2) move oI" << from << "nI" << destination << "i" << target;
         moved = true;

@@ -67,9 +67,19 @@ void SourceMetadataModel::onModelUpdated(int row, const SourceMetadata &item,
 
 void SourceMetadataModel::onValueUpdated(const SourceMetadataValue &model)
 {
-    const int row = findIndexWithValueId(model.valueId());
-    if (row >= 0)
-        emit dataChanged(index(row), index(row), {VALUE_ROLE()});
+    // Every link that holds the value shows its new text: one notice per run of such rows.
+    const int valueId = model.valueId();
+    const QList<SourceMetadata> rows = rowsCopy();
+    int first = -1;
+    for (int row = 0; row <= rows.size(); ++row) {
+        const bool holds = row < rows.size() && rows.at(row).valueId() == valueId;
+        if (holds && first < 0)
+            first = row;
+        if (!holds && first >= 0) {
+            emit dataChanged(index(first), index(row - 1), {VALUE_ROLE()});
+            first = -1;
+        }
+    }
 }
 
 bool SourceMetadataModel::contains(const SourceMetadataValue &value, int sourceId) const

@@ -39,5 +39,6 @@ public:
     int findIndexWithValueId(int valueId) const;
 
 private slots:
+    // Refreshes role 263 of every link that holds the value.
     void onValueUpdated(const SourceMetadataValue &model);
 };
