@@ -144,6 +144,9 @@ signals:
     void motifsJson(const QJsonValue &json);
     void wsConnected();
     void wsDisconnected();
+    // The service stopped answering on an open socket (the keep-alive's loss): down, but the
+    // socket and the project on it stay until the loss is given up (then wsDisconnected).
+    void wsConnectionLost();
     void closedDueToAnotherSession();
     void mutationNotAllowed() const;
     void queryNotAllowed() const;

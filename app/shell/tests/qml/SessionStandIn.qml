@@ -23,6 +23,7 @@ QtObject {
     signal fileClosed()
     signal connected()
     signal disconnected()
+    signal connectionLost()
     signal closedDueToAnotherSession()
     signal notifyUser(string noti)
     signal errorOccurred(string error)
