@@ -24,6 +24,8 @@ class AppHelper : public QObject
     Q_PROPERTY(QString userInvokedFile READ userInvokedFile NOTIFY userInvokedFileChanged)
     Q_PROPERTY(bool isTouchEnabledDevice READ isTouchEnabledDevice NOTIFY dummySignal)
     Q_PROPERTY(QString region READ region CONSTANT)
+    // The user manual's address; empty when the build names none.
+    Q_PROPERTY(QUrl manualUrl READ manualUrl CONSTANT)
 
 public:
     AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent = nullptr);
@@ -87,6 +89,9 @@ public:
     Q_INVOKABLE bool openUrl(const QUrl &url);
     // The web-site address that the pages are found under; the build's unless a test sets one.
     static void setWebSiteForTesting(const QString &address);
+    QUrl manualUrl() const;
+    // The manual's address; the build's unless a test sets one.
+    static void setManualUrlForTesting(const QString &address);
 
 signals:
     void searchResultsAvailable(const QVariantList &results);

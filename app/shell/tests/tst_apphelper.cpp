@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +49,8 @@ private slots:
     void fixedValues();
     void webPages_data();
     void webPages();
+    void qmlReads_data();
+    void qmlReads();
 
 private:
     QTemporaryDir m_folder;
@@ -207,6 +212,30 @@ void AppHelperTest::webPages()
         QVERIFY(!opened);
     }
     AppHelper::setWebSiteForTesting(QString());
+}
+
+void AppHelperTest::qmlReads_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addRow("manual address") << "appHelper.manualUrl.toString()"
+                                    << QVariant(QStringLiteral("https://manual.example/m.pdf"));
+}
+
+// What QML documents read of the controller.
+void AppHelperTest::qmlReads()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+    AppHelper::setManualUrlForTesting(QStringLiteral("https://manual.example/m.pdf"));
+    AppHelper controller(nullptr, nullptr);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), &controller);
+    QQmlExpression reading(engine.rootContext(), nullptr, expression);
+    const QVariant value = reading.evaluate();
+    QVERIFY2(!reading.hasError(), qPrintable(reading.error().toString()));
+    QCOMPARE(value, expected);
+    AppHelper::setManualUrlForTesting(QString());
 }
 
 QTEST_MAIN(AppHelperTest)

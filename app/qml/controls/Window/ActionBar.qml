@@ -31,6 +31,7 @@ Rectangle {
     property bool sortByLeftQuery: true
     readonly property alias viewMenu: viewMenu
     readonly property alias groupsMenu: groupsMenu
+    readonly property alias helpMenu: helpMenu
 
     signal actionItemClicked(string actionId)
     signal reportRequested()
@@ -517,7 +518,9 @@ Rectangle {
             onTriggered: CentralManager.showIntroSlider = true
         }
         ToolMenuItem {
+            objectName: "manualEntry"
             text: qsTr("Download Manual")
+            enabled: appHelper.manualUrl.toString() !== ""
             onTriggered: appHelper.openUrl(appHelper.manualUrl)
         }
         ToolMenuItem {

@@ -16,10 +16,15 @@ TestCase {
     QtObject {
         id: appHelper
 
+        property url manualUrl: ""
         property var calls: []
 
         function downloadProject(uuid, file) {
             calls.push({ call: "downloadProject", uuid: uuid, file: String(file) })
+            return true
+        }
+        function openUrl(url) {
+            calls.push({ call: "openUrl", url: String(url) })
             return true
         }
         function isDirectoryWritable(path) {
@@ -53,6 +58,7 @@ TestCase {
 
     function init() {
         appHelper.calls = []
+        appHelper.manualUrl = ""
     }
 
     function test_downloadGetsFileUrl_data() {
@@ -71,5 +77,25 @@ TestCase {
         compare(appHelper.calls[0].uuid, "0f8fad5b-d9cb-469f-a165-70867728950e")
         compare(appHelper.calls[0].file, data.url)
         tpjFile.currentProject = null
+    }
+
+    function test_manualEntry_data() {
+        return [
+            { tag: "no address in the build", address: "", enabled: false },
+            { tag: "address set", address: "https://manual.example/manual.pdf", enabled: true }
+        ]
+    }
+
+    // "Download Manual" opens the build's manual address; without one it cannot be chosen.
+    function test_manualEntry(data) {
+        appHelper.manualUrl = data.address
+        var entry = findChild(bar.helpMenu, "manualEntry")
+        verify(entry)
+        compare(entry.enabled, data.enabled)
+        entry.trigger()
+        if (data.enabled)
+            compare(appHelper.calls, [{ call: "openUrl", url: data.address }])
+        else
+            compare(appHelper.calls.length, 0)
     }
 }
