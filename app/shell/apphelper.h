@@ -76,8 +76,11 @@ public:
     // Starts the local service (remote false) or reaches the cloud, and connects.
     Q_INVOKABLE bool connectToServer(bool remote);
     Q_INVOKABLE bool downloadProject(const QString &uuid, const QUrl &file);
-    // The signed-in user's region; no change signal, read anew each time.
-    Q_INVOKABLE QString region() const;
+    // The signed-in user's region; no change signal, read anew each time. QML reads it as the
+    // property "region" (which hides an invokable of the same name there) or calls
+    // currentRegion().
+    QString region() const;
+    Q_INVOKABLE QString currentRegion() const { return region(); }
     Q_INVOKABLE bool isTestMode() const { return false; }
     Q_INVOKABLE QString hostNotFoundErrorTr(const QString &host) const;
 

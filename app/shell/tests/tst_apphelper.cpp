@@ -1,3 +1,4 @@
+#include "api.h"
 #include "apphelper.h"
 #include "urlrecorder.h"
 
@@ -220,6 +221,9 @@ void AppHelperTest::qmlReads_data()
     QTest::addColumn<QVariant>("expected");
     QTest::addRow("manual address") << "appHelper.manualUrl.toString()"
                                     << QVariant(QStringLiteral("https://manual.example/m.pdf"));
+    QTest::addRow("region as a property") << "appHelper.region" << QVariant(QStringLiteral("EU"));
+    QTest::addRow("region as a call")
+        << "appHelper.currentRegion()" << QVariant(QStringLiteral("EU"));
 }
 
 // What QML documents read of the controller.
@@ -228,6 +232,7 @@ void AppHelperTest::qmlReads()
     QFETCH(QString, expression);
     QFETCH(QVariant, expected);
     AppHelper::setManualUrlForTesting(QStringLiteral("https://manual.example/m.pdf"));
+    API::instance()->setCurrentRegion(QStringLiteral("EU"));
     AppHelper controller(nullptr, nullptr);
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), &controller);
@@ -236,6 +241,7 @@ void AppHelperTest::qmlReads()
     QVERIFY2(!reading.hasError(), qPrintable(reading.error().toString()));
     QCOMPARE(value, expected);
     AppHelper::setManualUrlForTesting(QString());
+    API::instance()->setCurrentRegion(QString());
 }
 
 QTEST_MAIN(AppHelperTest)
