@@ -200,6 +200,45 @@ TestCase {
         resetFlags()
     }
 
+    // Returning to the main screen while the connection-lost overlay covers the query screen.
+    function test_leaveQueryScreen_data() {
+        return [
+            { tag: "no overlay", steps: ["query", "default"], top: "mainScreen", depth: 1 },
+            { tag: "overlay gone after the switch",
+              steps: ["query", "disconnected", "default", "connected"], top: "mainScreen",
+              depth: 1 },
+            { tag: "overlay gone before the switch",
+              steps: ["query", "disconnected", "connected", "default"], top: "mainScreen",
+              depth: 1 },
+            { tag: "still down after the switch", steps: ["query", "disconnected", "default"],
+              top: "connectionLostOverlay", depth: 2 }
+        ]
+    }
+
+    function test_leaveQueryScreen(data) {
+        resetFlags()
+        CentralManager.region = ""
+        var stack = findChild(window.contentItem, "stack")
+        for (var i = 0; i < data.steps.length; ++i) {
+            var step = data.steps[i]
+            if (step === "query")
+                CentralManager.showQueryScreen = true
+            else if (step === "default")
+                CentralManager.switchToDefaultView()
+            else
+                tpjFile[step]()
+        }
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, data.top)
+        compare(stack.depth, data.depth)
+        compare(CentralManager.showQueryScreen, false)
+        tpjFile.connected()
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "mainScreen")
+        compare(stack.depth, 1)
+        resetFlags()
+    }
+
     function test_title() {
         compare(window.title, "Tessaro 2.5.3")
         tpjFile.currentProject = { name: "Interviews" }
