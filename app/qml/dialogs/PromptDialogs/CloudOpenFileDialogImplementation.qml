@@ -145,7 +145,6 @@ Item {
             return
         }
         errorText = ""
-        CentralManager.currentProject = project
         dialogBase.close()
     }
 

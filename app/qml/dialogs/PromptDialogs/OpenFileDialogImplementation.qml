@@ -96,7 +96,6 @@ Item {
         var name = RecentFiles.fileName(project.name)
         var backup = __makeBackupIfNeeded(name, project.name)
         __updateRecenFiles(name, project.name, backup)
-        CentralManager.currentProject = project
         opening = false
         dialogBase.close()
     }

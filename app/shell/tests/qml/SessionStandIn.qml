@@ -36,6 +36,10 @@ QtObject {
         return openResult
     }
 
+    function makeBackup(fileUrl) {
+        return true
+    }
+
     function getPreference(key, defaultValue) {
         return preferences[key] !== undefined ? preferences[key] : defaultValue
     }
