@@ -301,7 +301,7 @@ Item {
             Layout.fillWidth: true
             columns: 2
 
-            CheckBox {
+            DialogCheckBox {
                 id: passwordSwitch
 
                 objectName: "passwordSwitch"
@@ -340,7 +340,7 @@ Item {
                 text: newPassword.text === newPasswordRepeat.text ? qsTr("Passwords match.")
                                                                   : qsTr("Passwords do not match.")
             }
-            CheckBox {
+            DialogCheckBox {
                 id: questionsSwitch
 
                 objectName: "questionsSwitch"

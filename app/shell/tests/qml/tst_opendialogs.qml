@@ -82,4 +82,45 @@ TestCase {
         tpjFile.reset()
         CentralManager.connected = false
     }
+
+    function findText(item, text) {
+        for (var i = 0; i < item.children.length; ++i) {
+            var child = item.children[i]
+            if (child.text === text && child.color !== undefined && child.font !== undefined)
+                return child
+            var found = findText(child, text)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function test_newProjectSwitchLabels_data() {
+        var rows = []
+        var documents = ["OpenFileDialogImplementation.qml", "CloudOpenFileDialogImplementation.qml"]
+        var labels = [["passwordSwitch", "Password Protected"],
+                      ["questionsSwitch", "Structured Questions"]]
+        for (var d = 0; d < documents.length; ++d) {
+            for (var l = 0; l < labels.length; ++l) {
+                rows.push({ tag: documents[d] + " " + labels[l][0], document: documents[d],
+                            name: labels[l][0], text: labels[l][1] })
+            }
+        }
+        return rows
+    }
+
+    // The switches of a new project read in the dialog's text colour, as its labels do.
+    function test_newProjectSwitchLabels(data) {
+        var component = Qt.createComponent("qrc:/qml/dialogs/PromptDialogs/" + data.document)
+        compare(component.status, Component.Ready, component.errorString())
+        var dialog = component.createObject(test, { dialogBase: base })
+        dialog.mode = dialog.newMode
+        var box = findChild(dialog, data.name)
+        verify(box)
+        var label = null
+        tryVerify(function () { label = findText(box, data.text); return label !== null })
+        verify(Qt.colorEqual(label.color, ApplicationStyle.source_text_color),
+               String(label.color))
+        dialog.destroy()
+    }
 }
