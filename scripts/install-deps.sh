@@ -18,8 +18,8 @@ packages=(
     libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
     libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev
     # Tests and tools (openssl makes the test certificates; libxcb1-dev lets bench_startup watch
-    # the X server)
-    libgtest-dev postgresql xvfb xauth poppler-utils openssl libxcb1-dev
+    # the X server; xdotool clicks through the application on a virtual display)
+    libgtest-dev postgresql xvfb xauth poppler-utils openssl libxcb1-dev xdotool
     # Data and fonts
     wordnet-base fonts-lato fonts-open-sans
 )
