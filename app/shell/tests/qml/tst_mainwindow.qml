@@ -174,9 +174,11 @@ TestCase {
 
     function test_connectionOverlay_data() {
         return [
-            { tag: "connection lost", another: false,
+            { tag: "connection lost", signal: "disconnected",
               text: "Connection lost, reconnecting..." },
-            { tag: "another session", another: true,
+            { tag: "service silent on an open socket", signal: "connectionLost",
+              text: "Connection lost, reconnecting..." },
+            { tag: "another session", signal: "closedDueToAnotherSession",
               text: "Connection lost because another session has been started.\nThis client will not reconnect." }
         ]
     }
@@ -184,10 +186,7 @@ TestCase {
     function test_connectionOverlay(data) {
         resetFlags()
         CentralManager.region = ""
-        if (data.another)
-            tpjFile.closedDueToAnotherSession()
-        else
-            tpjFile.disconnected()
+        tpjFile[data.signal]()
         tryCompare(window, "overlayShown", true)
         var text = findChild(window.contentItem, "connectionLostText")
         verify(text)
