@@ -163,6 +163,12 @@ QString Connection::envelope(const QString &query, int msgId, const QString &aut
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
+QString Connection::envelopeAuth() const
+{
+    // The cloud token is for the cloud service only: a local service never sees it.
+    return m_remote.load() ? m_accessToken : QString();
+}
+
 int Connection::nextMessageId()
 {
     return ++m_msgCounter;
@@ -261,7 +267,7 @@ bool Connection::craftAndSendMessage(const QString &query)
     if (!tokenCheck())
         return false;
     const int msgId = nextMessageId();
-    emit sendWS(envelope(query, msgId, m_accessToken));
+    emit sendWS(envelope(query, msgId, envelopeAuth()));
     return true;
 }
 
@@ -286,7 +292,7 @@ ReplyBase Connection::sendAndWaitForResponse(const QString &query, const ReplyBa
         m_waiter.abort();
         return m_waiter.wait(0);
     }
-    emit sendWS(envelope(query, msgId, m_accessToken));
+    emit sendWS(envelope(query, msgId, envelopeAuth()));
     return m_waiter.wait(m_replyDeadline);
 }
 

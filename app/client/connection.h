@@ -158,6 +158,8 @@ private:
     Message httpExchange(QNetworkRequest request, const QByteArray *body);
     void setService(const QString &url, const QByteArray &token);
     int nextMessageId();
+    // The "auth" member of an envelope: the cloud access token in cloud mode, empty in local mode.
+    QString envelopeAuth() const;
     void startRetries();
     void onRetryTimeout();
     void listen(ReplyBase *reply);
@@ -203,6 +205,6 @@ QSharedPointer<Reply<T>> Connection::send(const QString &query)
     reply->setAwaitedField(ReplyBase::responseKey(query));
     listen(reply);
     QSharedPointer<Reply<T>> shared(reply, [](Reply<T> *r) { delete r; });
-    emit sendWS(envelope(query, msgId, m_accessToken));
+    emit sendWS(envelope(query, msgId, envelopeAuth()));
     return shared;
 }

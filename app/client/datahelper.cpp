@@ -42,7 +42,7 @@ DataHelper::DataHelper()
         },
         Qt::DirectConnection);
     connect(
-        m_connection, &Connection::connectionLost, this, [this] { emit wsDisconnected(); },
+        m_connection, &Connection::connectionLost, this, [this] { emit wsConnectionLost(); },
         Qt::DirectConnection);
     connect(
         m_connection, &Connection::closedDueToAnotherSession, this,

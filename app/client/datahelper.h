@@ -91,8 +91,8 @@ public:
     QRecursiveMutex &sessionLock() const { return m_sessionLock; }
     QNetworkAccessManager *networkManager() const { return m_networkManager; }
 
-    // The HTTP calls below wait on the calling thread in a local event loop, at most
-    // API::HTTPDeadline each, and take no lock. The project-manager calls carry the connection's
+    // The HTTP calls below wait on the calling thread in a local event loop, until
+    // API::HTTPDeadline passes without a byte moving either way, and take no lock. The project-manager calls carry the connection's
     // access token and are sent once more after a 401 and a token refresh (whose result is
     // ignored). A UUID that is not canonical, or a token that cannot go into a header, sends
     // nothing and gives a new Message (code -1, status false).
@@ -144,6 +144,9 @@ signals:
     void motifsJson(const QJsonValue &json);
     void wsConnected();
     void wsDisconnected();
+    // The service stopped answering on an open socket (the keep-alive's loss): down, but the
+    // socket and the project on it stay until the loss is given up (then wsDisconnected).
+    void wsConnectionLost();
     void closedDueToAnotherSession();
     void mutationNotAllowed() const;
     void queryNotAllowed() const;

@@ -1,6 +1,6 @@
 // DataHelper's HTTP calls: sign-in, the project manager, the version check and the
 // whole-project transfer. Each waits on the calling thread (the GUI thread) in a local event
-// loop, at most API::HTTPDeadline, and takes no lock.
+// loop, until API::HTTPDeadline passes without a byte moving either way, and takes no lock.
 #include "datahelper.h"
 
 #include "api.h"

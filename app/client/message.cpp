@@ -60,6 +60,10 @@ void Message::awaitFinished(QNetworkReply &reply, int deadlineMs)
         deadline.setSingleShot(true);
         QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
         QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        // The bound is one of silence: every byte that moves, either way, starts it again.
+        const auto moved = [&deadline, deadlineMs] { deadline.start(deadlineMs); };
+        QObject::connect(&reply, &QNetworkReply::downloadProgress, &loop, moved);
+        QObject::connect(&reply, &QNetworkReply::uploadProgress, &loop, moved);
         deadline.start(deadlineMs);
         loop.exec();
         if (!reply.isFinished())

@@ -38,8 +38,8 @@ public:
     static Message fromReply(QNetworkReply &reply);
 
     // Waits on the calling thread, in a local event loop, until the reply has finished or
-    // deadlineMs have passed; then the pending request is aborted, which gives a network
-    // error's Message (code 0, status false).
+    // deadlineMs have passed without a byte moving in either direction; then the pending request
+    // is aborted, which gives a network error's Message (code 0, status false).
     static Message waitForReply(QNetworkReply &reply, int deadlineMs);
     // The same wait, for callers that read the reply themselves.
     static void awaitFinished(QNetworkReply &reply, int deadlineMs);

@@ -83,6 +83,8 @@ TPJFile::TPJFile(QObject *parent)
     connect(&m_dataHelper, &DataHelper::wsConnected, &m_dataHelper, [this] { emit connected(); });
     connect(&m_dataHelper, &DataHelper::wsDisconnected, &m_dataHelper,
             [this] { emit disconnected(); });
+    connect(&m_dataHelper, &DataHelper::wsConnectionLost, &m_dataHelper,
+            [this] { emit connectionLost(); });
     connect(&m_dataHelper, &DataHelper::closedDueToAnotherSession, &m_dataHelper,
             [this] { emit closedDueToAnotherSession(); });
     connect(&m_dataHelper, &DataHelper::accessChanged, this, &TPJFile::onAccessChanged);

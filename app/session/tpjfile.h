@@ -455,6 +455,9 @@ signals:
     void batchMemoDeleted(const QSet<int> &sources, const QSet<int> &questions);
     void connected();
     void disconnected();
+    // The service stopped answering while the socket stays open; connected() follows when it
+    // answers again, disconnected() when the loss is given up.
+    void connectionLost();
     void closedDueToAnotherSession();
     void notifyUser(const QString &noti);
 

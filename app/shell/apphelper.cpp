@@ -35,6 +35,12 @@ QString &webSiteOverride()
     return address;
 }
 
+QString &manualUrlOverride()
+{
+    static QString address;
+    return address;
+}
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -254,6 +260,17 @@ QString AppHelper::hostNotFoundErrorTr(const QString &host) const
 void AppHelper::setWebSiteForTesting(const QString &address)
 {
     webSiteOverride() = address;
+}
+
+void AppHelper::setManualUrlForTesting(const QString &address)
+{
+    manualUrlOverride() = address;
+}
+
+QUrl AppHelper::manualUrl() const
+{
+    const QString &address = manualUrlOverride();
+    return QUrl(address.isEmpty() ? QStringLiteral(TESSARO_MANUAL_URL) : address);
 }
 
 bool AppHelper::openPage(const QString &path, const char *failure)

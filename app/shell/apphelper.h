@@ -25,6 +25,8 @@ class AppHelper : public QObject
     Q_PROPERTY(QString userInvokedFile READ userInvokedFile NOTIFY userInvokedFileChanged)
     Q_PROPERTY(bool isTouchEnabledDevice READ isTouchEnabledDevice NOTIFY dummySignal)
     Q_PROPERTY(QString region READ region CONSTANT)
+    // The user manual's address; empty when the build names none.
+    Q_PROPERTY(QUrl manualUrl READ manualUrl CONSTANT)
 
 public:
     AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent = nullptr);
@@ -105,8 +107,11 @@ public:
     // Starts the local service (remote false) or reaches the cloud, and connects.
     Q_INVOKABLE bool connectToServer(bool remote);
     Q_INVOKABLE bool downloadProject(const QString &uuid, const QUrl &file);
-    // The signed-in user's region; no change signal, read anew each time.
-    Q_INVOKABLE QString region() const;
+    // The signed-in user's region; no change signal, read anew each time. QML reads it as the
+    // property "region" (which hides an invokable of the same name there) or calls
+    // currentRegion().
+    QString region() const;
+    Q_INVOKABLE QString currentRegion() const { return region(); }
     Q_INVOKABLE bool isTestMode() const { return false; }
     Q_INVOKABLE QString hostNotFoundErrorTr(const QString &host) const;
 
@@ -118,6 +123,9 @@ public:
     Q_INVOKABLE bool openUrl(const QUrl &url);
     // The web-site address that the pages are found under; the build's unless a test sets one.
     static void setWebSiteForTesting(const QString &address);
+    QUrl manualUrl() const;
+    // The manual's address; the build's unless a test sets one.
+    static void setManualUrlForTesting(const QString &address);
 
 signals:
     void searchResultsAvailable(const QVariantList &results);

@@ -366,6 +366,14 @@ void TestCloudCalls::download_data()
     QTest::addRow("cut mid-body leaves it") << cut << false;
     const StandInAnswer silent = StandInAnswer::silence();
     QTest::addRow("silent leaves it") << silent << false;
+    // The bound (1500 ms here) counts from the latest byte, not from the request's start.
+    StandInAnswer steady = StandInAnswer::json(200, project);
+    steady.pieceBytes = 20000;
+    steady.pieceIntervalMs = 250;
+    QTest::addRow("steady beyond the bound replaces") << steady << true;
+    StandInAnswer stalled = steady;
+    stalled.stallAfter = 60000;
+    QTest::addRow("stalled mid-body leaves it") << stalled << false;
 }
 
 void TestCloudCalls::download()

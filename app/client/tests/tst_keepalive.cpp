@@ -92,7 +92,8 @@ void KeepAliveTest::lostAndRetained()
     QVERIFY(helper.openProject(
         QJsonObject{{QStringLiteral("name"), m_dir.filePath(QStringLiteral("kept.tpj"))}}));
     Connection *connection = helper.connection();
-    QSignalSpy lost(&helper, &DataHelper::wsDisconnected);
+    QSignalSpy lost(&helper, &DataHelper::wsConnectionLost);
+    QSignalSpy dropped(&helper, &DataHelper::wsDisconnected);
     QSignalSpy retained(connection, &Connection::connected);
     QSignalSpy reconnected(connection, &Connection::reconnected);
     const qint64 pid = servicePid(helper);
@@ -106,6 +107,8 @@ void KeepAliveTest::lostAndRetained()
     QVERIFY(connection->isConnected());
     QTest::qWait(retryMs + 100);
     QCOMPARE(reconnected.count(), 0);
+    // The socket never closed: nothing reported it as dropped.
+    QCOMPARE(dropped.count(), 0);
     QCOMPARE(servicePid(helper), pid);
     QVERIFY(helper.isOpen());
     // The project was not opened again: the next id continues the service's counter.

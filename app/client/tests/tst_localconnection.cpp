@@ -51,6 +51,8 @@ private slots:
     void init() { WebSocketHandler::setStartLimitForTesting(0); }
 
     void envelopeBytesAndNumbering();
+    void localEnvelopeCarriesNoCloudToken_data();
+    void localEnvelopeCarriesNoCloudToken();
     void realServiceUrlAndDisconnect();
     void portSearch_data();
     void portSearch();
@@ -99,6 +101,38 @@ void LocalConnectionTest::envelopeBytesAndNumbering()
     // The client's close is a normal closure.
     connection.disconnect(false);
     QVERIFY(fake.waitForLog(QStringLiteral("closed 1000")));
+}
+
+void LocalConnectionTest::localEnvelopeCarriesNoCloudToken_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("without waiting") << QStringLiteral("craft");
+    QTest::newRow("blocking") << QStringLiteral("wait");
+    QTest::newRow("reply object") << QStringLiteral("reply");
+}
+
+// Tokens left from a cloud sign-in (whose connect may then have failed) stay out of every
+// request to the local service.
+void LocalConnectionTest::localEnvelopeCarriesNoCloudToken()
+{
+    QFETCH(QString, path);
+    FakeService fake(FakeService::script(
+        {FakeService::reply(QStringLiteral("probe"), QStringLiteral("{\"data\":{\"probe\":[]}}"))}));
+    Connection connection;
+    connection.setTokens(QStringLiteral("CLOUDTOKEN"), QStringLiteral("R1"));
+    QVERIFY(connection.connectToServer(false));
+    const QString query = QStringLiteral("{ probe }");
+    if (path == QLatin1String("craft")) {
+        QVERIFY(connection.craftAndSendMessage(query));
+    } else if (path == QLatin1String("wait")) {
+        QCOMPARE(connection.sendAndWaitForResponse(query).status(), 200);
+    } else {
+        QVERIFY(connection.send<QStringList>(query));
+    }
+    QVERIFY(fake.waitForLog(QStringLiteral("frame ")));
+    QCOMPARE(fake.frames(), QStringList({QStringLiteral(
+                                "{\"auth\":\"\",\"json_data\":\"{ probe }\",\"msg_id\":\"i_1\"}")}));
+    connection.disconnect(false);
 }
 
 void LocalConnectionTest::realServiceUrlAndDisconnect()

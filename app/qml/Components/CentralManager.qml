@@ -15,6 +15,9 @@ QtObject {
     property bool reconnect: true
     property var reopen: undefined
     property var disconnectedAt: undefined
+    // When the service stopped answering while the socket stayed open; the reconnect rule takes
+    // it as the time of the drop once that socket has closed.
+    property var _lostAt: undefined
     property bool canMutate: false
     property string region: ""
     property var currentProject: tpjFile.currentProject
@@ -367,11 +370,25 @@ QtObject {
         function onConnected() {
             manager.region = appHelper.region !== undefined ? String(appHelper.region) : ""
             manager.reconnect = true
+            manager._lostAt = undefined
             manager.connected = true
+        }
+        // Down while the socket stays open: when the service answers again nothing was lost, so
+        // the reconnect rule is not armed; a close that follows arms it with the loss's time.
+        function onConnectionLost() {
+            manager.reconnect = true
+            manager.connected = false
+            if (manager.disconnectedAt !== undefined)
+                manager._lostAt = manager.disconnectedAt
+            manager.disconnectedAt = undefined
         }
         function onDisconnected() {
             manager.reconnect = true
             manager.connected = false
+            if (manager.disconnectedAt === undefined)
+                manager.disconnectedAt = manager._lostAt !== undefined ? manager._lostAt
+                                                                        : manager.now()
+            manager._lostAt = undefined
         }
         function onClosedDueToAnotherSession() {
             manager.reconnect = false

@@ -62,6 +62,16 @@ function moveInArray(array, old_index, new_index) {
     return array
 }
 
+// The text with its place markers %1 to %9 replaced by the values that follow it, all in one
+// pass: a value that holds a marker itself stays as it is (chained arg() calls would replace it).
+function formatArgs(text) {
+    var values = Array.prototype.slice.call(arguments, 1)
+    return String(text).replace(/%([1-9])/g, function (marker, digit) {
+        var index = Number(digit) - 1
+        return index < values.length ? String(values[index]) : marker
+    })
+}
+
 function stringIfEmpty(str, orThisIfStrEmpty) {
     return (str === undefined || str === null || str === "") ? orThisIfStrEmpty : str
 }

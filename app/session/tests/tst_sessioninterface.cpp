@@ -74,6 +74,7 @@ const QStringList expectedSignals = {
     "signal void batchMemoDeleted(QSet<int> sources,QSet<int> questions)",
     "signal void connected()",
     "signal void disconnected()",
+    "signal void connectionLost()",
     "signal void closedDueToAnotherSession()",
     "signal void notifyUser(QString noti)",
 };

@@ -1,3 +1,4 @@
+#include "api.h"
 #include "apphelper.h"
 #include "urlrecorder.h"
 
@@ -6,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +50,8 @@ private slots:
     void fixedValues();
     void webPages_data();
     void webPages();
+    void qmlReads_data();
+    void qmlReads();
 
 private:
     QTemporaryDir m_folder;
@@ -207,6 +213,35 @@ void AppHelperTest::webPages()
         QVERIFY(!opened);
     }
     AppHelper::setWebSiteForTesting(QString());
+}
+
+void AppHelperTest::qmlReads_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addRow("manual address") << "appHelper.manualUrl.toString()"
+                                    << QVariant(QStringLiteral("https://manual.example/m.pdf"));
+    QTest::addRow("region as a property") << "appHelper.region" << QVariant(QStringLiteral("EU"));
+    QTest::addRow("region as a call")
+        << "appHelper.currentRegion()" << QVariant(QStringLiteral("EU"));
+}
+
+// What QML documents read of the controller.
+void AppHelperTest::qmlReads()
+{
+    QFETCH(QString, expression);
+    QFETCH(QVariant, expected);
+    AppHelper::setManualUrlForTesting(QStringLiteral("https://manual.example/m.pdf"));
+    API::instance()->setCurrentRegion(QStringLiteral("EU"));
+    AppHelper controller(nullptr, nullptr);
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), &controller);
+    QQmlExpression reading(engine.rootContext(), nullptr, expression);
+    const QVariant value = reading.evaluate();
+    QVERIFY2(!reading.hasError(), qPrintable(reading.error().toString()));
+    QCOMPARE(value, expected);
+    AppHelper::setManualUrlForTesting(QString());
+    API::instance()->setCurrentRegion(QString());
 }
 
 QTEST_MAIN(AppHelperTest)

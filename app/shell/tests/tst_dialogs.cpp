@@ -386,6 +386,8 @@ void DialogsTest::createProject()
 
         click(QStringLiteral("newProjectButton"));
         typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("newproject-dialog.png"))));
         click(QStringLiteral("newProjectButton"));
         chooseFile(projectPath());
         QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));

@@ -172,9 +172,31 @@ private:
             onBytesWritten();
             return;
         }
-        m_socket->write(answer.body.left(sent));
         m_cut = answer.cutAfter >= 0;
+        if (answer.pieceBytes > 0) {
+            const qint64 end = answer.stallAfter >= 0 ? qMin(answer.stallAfter, sent) : sent;
+            sendPieces(answer, 0, end, sent);
+            return;
+        }
+        m_socket->write(answer.body.left(sent));
         finish();
+    }
+
+    // Writes the body from offset on, one piece per interval, up to end; finishes once the whole
+    // length has gone, and stays silent when end falls short of it.
+    void sendPieces(const StandInAnswer &answer, qint64 offset, qint64 end, qint64 length)
+    {
+        if (offset >= end) {
+            if (end >= length)
+                finish();
+            return;
+        }
+        const qint64 piece = qMin(answer.pieceBytes, end - offset);
+        m_socket->write(answer.body.mid(offset, piece));
+        QTimer::singleShot(answer.pieceIntervalMs, m_socket,
+                           [this, answer, offset, piece, end, length] {
+                               sendPieces(answer, offset + piece, end, length);
+                           });
     }
 
     void finish()

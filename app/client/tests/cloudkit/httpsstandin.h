@@ -46,6 +46,12 @@ struct StandInAnswer
     // When not negative, the connection is cut after this many body bytes (the headers announce
     // the whole length).
     qint64 cutAfter = -1;
+    // When set, the body (not a body file) leaves in pieces of this many bytes, one every
+    // pieceIntervalMs; with stallAfter not negative, the pieces stop after that many body bytes
+    // and the connection stays open and silent.
+    qint64 pieceBytes = 0;
+    int pieceIntervalMs = 0;
+    qint64 stallAfter = -1;
 
     static StandInAnswer json(int status, const QByteArray &body);
     static StandInAnswer silence();

@@ -11,9 +11,11 @@
 #include "motifmodel.h"
 #include "tpjfile.h"
 
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -166,6 +168,42 @@ private:
     int m_projects = 0;
 };
 
+// Grabs the open popup window (a menu's) as the display shows it.
+class PopupGrabber : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The popup's size and the share of its pixels that are dark or see-through (a menu that
+    // draws nothing shows as a black box); the picture is saved under `path` unless it is empty.
+    // An empty map when no popup is shown.
+    Q_INVOKABLE QVariantMap grab(const QString &path) const
+    {
+        const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            auto *quick = qobject_cast<QQuickWindow *>(window);
+            if (!quick || !quick->isVisible() || quick->type() != Qt::Popup)
+                continue;
+            const QImage image = quick->grabWindow().convertToFormat(QImage::Format_ARGB32);
+            if (!path.isEmpty())
+                image.save(path);
+            qint64 dark = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qAlpha(pixel) < 128 || qGray(pixel) < 40)
+                        ++dark;
+                }
+            }
+            const qint64 all = qMax<qint64>(1, qint64(image.width()) * image.height());
+            return {{QStringLiteral("width"), image.width()},
+                    {QStringLiteral("height"), image.height()},
+                    {QStringLiteral("darkShare"), double(dark) / double(all)}};
+        }
+        return {};
+    }
+};
+
 class Setup : public QObject
 {
     Q_OBJECT
@@ -180,6 +218,7 @@ public slots:
         context->setContextProperty(QStringLiteral("undoManager"), &m_undoManager);
         context->setContextProperty(QStringLiteral("instantiator"), &m_instantiator);
         context->setContextProperty(QStringLiteral("canvasProject"), &m_project);
+        context->setContextProperty(QStringLiteral("popupGrabber"), &m_popupGrabber);
         context->setContextProperty(QStringLiteral("appHelper"), this);
         context->setContextProperty(QStringLiteral("screenshotFolder"),
                                     qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"));
@@ -195,6 +234,7 @@ private:
     RecordingUndoManager m_undoManager;
     ModelInstantiator m_instantiator;
     CanvasProject m_project;
+    PopupGrabber m_popupGrabber;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(canvasinteraction, Setup)

@@ -496,6 +496,12 @@ Item {
             var item = menu.items[0]
             compare(item.text, "Add Motif Here")
             compare(item.enabled, data.enabled)
+            // The open menu draws its frame and entry, not a dark box.
+            wait(200)
+            var picture = popupGrabber.grab(data.enabled && screenshotFolder !== ""
+                                            ? screenshotFolder + "/canvas-menu.png" : "")
+            verify(picture.width > 0, "no menu window is shown")
+            verify(picture.darkShare < 0.5, "dark share " + picture.darkShare)
             if (data.enabled)
                 item.trigger()
             menu.__dismissMenu()
@@ -536,6 +542,10 @@ Item {
             compare(texts, ["Overview", "Overlap", "Edit", "Merge", "Duplicate", "Delete"])
             var e = data.enabled
             compare(enabled, [true, true, e, e, e, e])
+            wait(200)
+            var picture = popupGrabber.grab("")
+            verify(picture.width > 0, "no menu window is shown")
+            verify(picture.darkShare < 0.5, "dark share " + picture.darkShare)
             menu.__dismissMenu()
             tryCompare(epsilon, "showContextMenu", false)
             compare(undoManager.calls.length, 0)

@@ -97,8 +97,9 @@ Item {
 
     function removeSource(sourceId, title) {
         removeSourceBox.sourceId = sourceId
-        removeSourceBox.text = qsTr("Do you really want to remove source entitled \"%1\" (id = %2)?")
-                                   .arg(title).arg(sourceId)
+        removeSourceBox.text = Utils.formatArgs(
+                    qsTr("Do you really want to remove source entitled \"%1\" (id = %2)?"),
+                    title, sourceId)
         removeSourceBox.open()
     }
 

@@ -265,6 +265,15 @@ TessaroWindow {
         }
     }
 
+    // Back to the main screen wherever the query screen lies on the stack (the connection-lost
+    // overlay may cover it); the overlay stays while the connection is down.
+    function _leaveQueryScreen() {
+        if (stack.find(function (item) { return item === queryScreen }) === null)
+            return
+        stack.pop({ item: mainScreen, immediate: true })
+        _updateConnectionOverlay()
+    }
+
     title: qsTr("Tessaro %1%2").arg(appHelper.applicationVersion())
                               .arg(projectName !== "" ? " - " + projectName : "")
     minimumWidth: 980
@@ -619,8 +628,8 @@ TessaroWindow {
             if (CentralManager.showQueryScreen) {
                 if (stack.currentItem !== queryScreen)
                     stack.push(queryScreen)
-            } else if (stack.currentItem === queryScreen) {
-                stack.pop()
+            } else {
+                mainWindow._leaveQueryScreen()
             }
         }
         function onConnectedChanged() {

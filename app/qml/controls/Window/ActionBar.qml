@@ -5,6 +5,7 @@ import Tessaro 1.4
 import "../../Components"
 import "../../Components/Utils.js" as Utils
 import "../Buttons"
+import "../../dialogs/PromptDialogs/RecentFiles.js" as RecentFiles
 
 // The tool bar over the left side: project, export, undo, view, group, query, help and settings
 // commands. It reads and writes the central manager; the query screen is reached through
@@ -30,6 +31,7 @@ Rectangle {
     property bool sortByLeftQuery: true
     readonly property alias viewMenu: viewMenu
     readonly property alias groupsMenu: groupsMenu
+    readonly property alias helpMenu: helpMenu
 
     signal actionItemClicked(string actionId)
     signal reportRequested()
@@ -79,7 +81,9 @@ Rectangle {
             message = qsTr("An error occurred while exporting TPJ file with sources.")
             break
         case 5:
-            ok = appHelper.downloadProject(CentralManager.currentProject.project_uuid, path)
+            // The download wants the file's URL, not its path.
+            ok = appHelper.downloadProject(CentralManager.currentProject.project_uuid,
+                                           RecentFiles.fileUrl(path))
             message = qsTr("An error occurred while downloading the project.")
             break
         }
@@ -514,7 +518,9 @@ Rectangle {
             onTriggered: CentralManager.showIntroSlider = true
         }
         ToolMenuItem {
+            objectName: "manualEntry"
             text: qsTr("Download Manual")
+            enabled: appHelper.manualUrl.toString() !== ""
             onTriggered: appHelper.openUrl(appHelper.manualUrl)
         }
         ToolMenuItem {

@@ -145,7 +145,6 @@ Item {
             return
         }
         errorText = ""
-        CentralManager.currentProject = project
         dialogBase.close()
     }
 
@@ -414,9 +413,10 @@ Item {
                 objectName: "titleField"
                 Layout.fillWidth: true
             }
-            CheckBox {
+            DialogCheckBox {
                 id: passwordSwitch
 
+                objectName: "passwordSwitch"
                 Layout.columnSpan: 2
                 text: qsTr("Password Protected")
             }
@@ -450,9 +450,10 @@ Item {
                 text: newPassword.text === newPasswordRepeat.text ? qsTr("Passwords match.")
                                                                   : qsTr("Passwords do not match.")
             }
-            CheckBox {
+            DialogCheckBox {
                 id: questionsSwitch
 
+                objectName: "questionsSwitch"
                 Layout.columnSpan: 2
                 text: qsTr("Structured Questions")
             }

@@ -96,7 +96,6 @@ Item {
         var name = RecentFiles.fileName(project.name)
         var backup = __makeBackupIfNeeded(name, project.name)
         __updateRecenFiles(name, project.name, backup)
-        CentralManager.currentProject = project
         opening = false
         dialogBase.close()
     }
@@ -302,7 +301,7 @@ Item {
             Layout.fillWidth: true
             columns: 2
 
-            CheckBox {
+            DialogCheckBox {
                 id: passwordSwitch
 
                 objectName: "passwordSwitch"
@@ -341,7 +340,7 @@ Item {
                 text: newPassword.text === newPasswordRepeat.text ? qsTr("Passwords match.")
                                                                   : qsTr("Passwords do not match.")
             }
-            CheckBox {
+            DialogCheckBox {
                 id: questionsSwitch
 
                 objectName: "questionsSwitch"

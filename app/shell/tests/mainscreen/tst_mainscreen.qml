@@ -243,6 +243,25 @@ TestCase {
         compare(right.text, screen.statusBar.textRight)
     }
 
+    function test_removeSourceQuestion_data() {
+        return [
+            { tag: "plain", title: "Interview 1" },
+            { tag: "first marker", title: "50%1 done" },
+            { tag: "second marker", title: "the %2 case" },
+            { tag: "both markers", title: "%2 and %1" }
+        ]
+    }
+
+    // The source's title goes into the question as it is, and the id is never lost.
+    function test_removeSourceQuestion(data) {
+        screen.removeSource(17, data.title)
+        var box = findChild(screen, "removeSourceBox")
+        compare(box.text, "Do you really want to remove source entitled \"" + data.title
+                          + "\" (id = 17)?")
+        compare(box.sourceId, 17)
+        box.close()
+    }
+
     SignalSpy {
         id: alertSpy
 

@@ -23,6 +23,7 @@ QtObject {
     signal fileClosed()
     signal connected()
     signal disconnected()
+    signal connectionLost()
     signal closedDueToAnotherSession()
     signal notifyUser(string noti)
     signal errorOccurred(string error)
@@ -33,6 +34,10 @@ QtObject {
         openCalls.push({ project: project, createNew: createNew, password: password,
                          singleQuestion: singleQuestion, ignoreLock: ignoreLock })
         return openResult
+    }
+
+    function makeBackup(fileUrl) {
+        return true
     }
 
     function getPreference(key, defaultValue) {

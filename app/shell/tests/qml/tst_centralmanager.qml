@@ -10,6 +10,7 @@ TestCase {
         CentralManager.connected = false
         CentralManager.reopen = undefined
         CentralManager.disconnectedAt = undefined
+        CentralManager._lostAt = undefined
         CentralManager.canMutate = true
     }
 
@@ -79,6 +80,40 @@ TestCase {
             compare(call.createNew, false)
             compare(call.singleQuestion, true)
         }
+        CentralManager.now = function () { return Date.now() }
+    }
+
+    // The session's connection signals after an open at 0 ms, at the times given: only a socket
+    // that really closed and was made again opens the project again.
+    function test_reconnectAfterLoss_data() {
+        return [
+            { tag: "late answer, socket kept", reopened: false,
+              events: [[10000, "connectionLost"], [13000, "connected"]] },
+            { tag: "two late answers", reopened: false,
+              events: [[10000, "connectionLost"], [13000, "connected"],
+                       [20000, "connectionLost"], [22000, "connected"]] },
+            { tag: "loss given up, socket made again", reopened: true,
+              events: [[10000, "connectionLost"], [72500, "disconnected"],
+                       [74500, "connected"]] },
+            { tag: "socket closed and made again", reopened: true,
+              events: [[10000, "disconnected"], [12000, "connected"]] },
+            { tag: "late answer, then a close long after the open", reopened: false,
+              events: [[10000, "connectionLost"], [13000, "connected"],
+                       [5 * 60000, "disconnected"], [5 * 60000 + 2000, "connected"]] }
+        ]
+    }
+
+    function test_reconnectAfterLoss(data) {
+        var clock = 2000000
+        CentralManager.now = function () { return clock }
+        tpjFile.connected()
+        verify(CentralManager.openProject({ name: "Study", shared_count: 0 }, "", false, true,
+                                          false))
+        for (var i = 0; i < data.events.length; ++i) {
+            clock = 2000000 + data.events[i][0]
+            tpjFile[data.events[i][1]]()
+        }
+        compare(tpjFile.openCalls.length, data.reopened ? 2 : 1)
         CentralManager.now = function () { return Date.now() }
     }
 

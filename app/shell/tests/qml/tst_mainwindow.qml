@@ -174,9 +174,11 @@ TestCase {
 
     function test_connectionOverlay_data() {
         return [
-            { tag: "connection lost", another: false,
+            { tag: "connection lost", signal: "disconnected",
               text: "Connection lost, reconnecting..." },
-            { tag: "another session", another: true,
+            { tag: "service silent on an open socket", signal: "connectionLost",
+              text: "Connection lost, reconnecting..." },
+            { tag: "another session", signal: "closedDueToAnotherSession",
               text: "Connection lost because another session has been started.\nThis client will not reconnect." }
         ]
     }
@@ -184,10 +186,7 @@ TestCase {
     function test_connectionOverlay(data) {
         resetFlags()
         CentralManager.region = ""
-        if (data.another)
-            tpjFile.closedDueToAnotherSession()
-        else
-            tpjFile.disconnected()
+        tpjFile[data.signal]()
         tryCompare(window, "overlayShown", true)
         var text = findChild(window.contentItem, "connectionLostText")
         verify(text)
@@ -197,6 +196,45 @@ TestCase {
         tryCompare(window, "overlayShown", false)
         tpjFile.connected()
         tryCompare(window, "overlayShown", false)
+        resetFlags()
+    }
+
+    // Returning to the main screen while the connection-lost overlay covers the query screen.
+    function test_leaveQueryScreen_data() {
+        return [
+            { tag: "no overlay", steps: ["query", "default"], top: "mainScreen", depth: 1 },
+            { tag: "overlay gone after the switch",
+              steps: ["query", "disconnected", "default", "connected"], top: "mainScreen",
+              depth: 1 },
+            { tag: "overlay gone before the switch",
+              steps: ["query", "disconnected", "connected", "default"], top: "mainScreen",
+              depth: 1 },
+            { tag: "still down after the switch", steps: ["query", "disconnected", "default"],
+              top: "connectionLostOverlay", depth: 2 }
+        ]
+    }
+
+    function test_leaveQueryScreen(data) {
+        resetFlags()
+        CentralManager.region = ""
+        var stack = findChild(window.contentItem, "stack")
+        for (var i = 0; i < data.steps.length; ++i) {
+            var step = data.steps[i]
+            if (step === "query")
+                CentralManager.showQueryScreen = true
+            else if (step === "default")
+                CentralManager.switchToDefaultView()
+            else
+                tpjFile[step]()
+        }
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, data.top)
+        compare(stack.depth, data.depth)
+        compare(CentralManager.showQueryScreen, false)
+        tpjFile.connected()
+        tryCompare(stack, "busy", false)
+        compare(stack.currentItem.objectName, "mainScreen")
+        compare(stack.depth, 1)
         resetFlags()
     }
 
