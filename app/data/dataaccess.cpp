@@ -26,12 +26,15 @@ bool saved(const ReplyBase &reply)
     return reply.msgId() != 0 && reply.errors().isEmpty();
 }
 
+bool hasValidId(const QVariant &id)
+{
+    if (id.userType() == QMetaType::QString)
+        return !id.toString().isEmpty();
+    return id.toInt() > 0;
+}
+
 ReplyBase::Acceptor savedRow(const QString &operation, const QString &idKey, const QVariant &id)
 {
-    const bool isNew = id.userType() == QMetaType::QString ? id.toString().isEmpty()
-                                                           : id.toInt() <= 0;
-    if (isNew)
-        return {};
     return [operation, idKey, id](const QJsonObject &jsonData) {
         if (jsonData.contains(QLatin1String("errors")))
             return true;

@@ -25,9 +25,10 @@ QJsonArray arrayAt(const QJsonObject &data, const QString &name);
 QJsonArray arrayWithFallbacks(const QJsonObject &data, const QString &name);
 // A synchronous save succeeded: an answer came and it carries no errors.
 bool saved(const ReplyBase &reply);
+// Whether a value's id can be saved: an id above 0, or a key that is not empty.
+bool hasValidId(const QVariant &id);
 // What a save waits for besides its number: an answer with errors, or the stored row under
-// operation whose idKey holds id. Empty (the number decides) for a new value: an id of 0 or less
-// or an empty key.
+// operation whose idKey holds id.
 ReplyBase::Acceptor savedRow(const QString &operation, const QString &idKey, const QVariant &id);
 
 // One row per element, in order; an element that is not an object builds from an empty one.
@@ -59,11 +60,14 @@ template<typename T>
 bool DataHelper::save(const T &entity)
 {
     static_assert(DataOperations<T>::save, "no synchronous save for this type");
+    const QVariant id = QVariant::fromValue(entity.getId());
+    // An id below 1 (or an empty key) would store a row under it or under one the service picks.
+    if (!DataAccessDetail::hasValidId(id))
+        return false;
     QMutexLocker locker(&sessionLock());
     if (!admitsRequest(RequestKind::Write, false))
         return false;
     const QString text = saveMutation(entity);
-    const QVariant id = QVariant::fromValue(entity.getId());
     const ReplyBase reply = connection()->sendAndWaitForResponse(
         text, DataAccessDetail::savedRow(T::getTypeIdentifier() + QLatin1String("CreateOrUpdate"),
                                          T::getFieldName(T::getIdField()), id));

@@ -13,8 +13,9 @@
 // The members stand indented as in the class body.
 // clang-format off
 public:
-    // Create-or-update, waiting for the reply; true when the service answered without errors. A
-    // value with an id above 0 (or a key) is answered only by a reply carrying that id or key.
+    // Create-or-update, waiting for the reply; true when the service answered without errors
+    // with the row of the value's id or key. A value with an id below 1 or an empty key is
+    // refused: false, nothing sent.
     template<typename T>
     bool save(const T &entity);
     // Create-or-update, remove, and one batch create-or-update or remove for a list, without

@@ -82,6 +82,52 @@ const QString &wrapperOpen()
     return text;
 }
 
+// Whether a body's text is parsed as exactly itself: no markup or character reference starts,
+// no carriage return and no character that the parser replaces; and not only white space, which
+// the parser keeps as a node of another kind.
+bool parsesAsItself(const QString &text)
+{
+    bool visible = false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\t' || u == '\n' || u == ' ')
+            continue;
+        if (u < 0x20 || u == '<' || u == '&' || (u >= 0x7F && u < 0xA0) || c.isSurrogate()
+            || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+            return false;
+        visible = true;
+    }
+    return visible;
+}
+
+// The document of the wrapper around a text that parses as itself, without parsing it: a copy of
+// the wrapper's own document, parsed once, with the text as the body's text. Null when that
+// document is not the expected html, head and body with one text.
+std::unique_ptr<HtmlDocument> wrappedTextDocument(const QString &text)
+{
+    static const std::unique_ptr<HtmlDocument> pattern = HtmlDocument::parse(
+        (wrapperOpen() + QLatin1String("x</body>")).toUtf8());
+    const Node *body = pattern ? pattern->body() : nullptr;
+    if (!body || body->children().size() != 1 || !body->children().front()->isText())
+        return nullptr;
+    auto document = std::make_unique<HtmlDocument>();
+    std::vector<std::pair<const Node *, Node *>> stack;
+    const std::vector<Node *> &top = pattern->root()->children();
+    for (auto it = top.rbegin(); it != top.rend(); ++it)
+        stack.emplace_back(*it, document->root());
+    while (!stack.empty()) {
+        const auto [original, parent] = stack.back();
+        stack.pop_back();
+        Node *copy = document->appendCopy(parent, *original);
+        if (original->isText())
+            document->setText(copy, text);
+        const std::vector<Node *> &children = original->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back(*it, copy);
+    }
+    return document;
+}
+
 QString key(QuestionAnswerField field)
 {
     return QuestionAnswer::getFieldName(field);
@@ -524,7 +570,7 @@ void QuestionAnswer::derive()
     const QString previousHtml = m_derived ? m_derived->htmlAnswer : QString();
     m_derived.reset();
 
-    const QString &markup = d.constData()->answer;
+    const QString markup = d.constData()->answer;
     const bool wrapped = markup.startsWith(wrapperOpen());
     m_isHtml = !wrapped && htmlStart.match(markup).hasMatch();
     // Plain text is wrapped once; it is not escaped, so markup characters in it stay markup.
@@ -534,11 +580,23 @@ void QuestionAnswer::derive()
     auto derived = std::make_shared<Derived>();
     derived->fromMarkup = true;
     derived->htmlAnswer = previousHtml;
-    QByteArray utf8 = d.constData()->answer.toUtf8();
-    const int zero = utf8.indexOf('\0');
-    if (zero >= 0)
-        utf8.truncate(zero);
-    derived->document = HtmlDocument::parse(utf8);
+    // Most answers are plain text in the wrapper, which needs no parse of its own.
+    const QLatin1String wrapperClose("</body>");
+    QString inner;
+    if (!m_isHtml && !wrapped)
+        inner = markup;
+    else if (wrapped && markup.endsWith(wrapperClose))
+        inner = markup.mid(wrapperOpen().size(),
+                           markup.size() - wrapperOpen().size() - wrapperClose.size());
+    if (parsesAsItself(inner))
+        derived->document = wrappedTextDocument(inner);
+    if (!derived->document) {
+        QByteArray utf8 = d.constData()->answer.toUtf8();
+        const int zero = utf8.indexOf('\0');
+        if (zero >= 0)
+            utf8.truncate(zero);
+        derived->document = HtmlDocument::parse(utf8);
+    }
     if (!derived->document) {
         qDebug() << "Failed to parse HTML";
     } else {

@@ -12,8 +12,10 @@ void BaseProxyModelWithManualSortBase::setManualSort(bool manualSort)
     m_manualSort = manualSort;
     setDynamicSortFilter(!manualSort);
     emit manualSortChanged();
-    if (manualSort || sortRole() != 0)
+    if (manualSort)
         sort(0, Qt::AscendingOrder);
+    else if (sortRole() != 0)
+        sort(0, automaticSortOrder());
 }
 
 void BaseProxyModelWithManualSortBase::setManualSortOrder(const QList<int> &order)

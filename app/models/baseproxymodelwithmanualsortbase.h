@@ -17,7 +17,8 @@ public:
     explicit BaseProxyModelWithManualSortBase(QObject *parent = nullptr);
 
     bool manualSort() const { return m_manualSort; }
-    // Manual sort turns dynamic sorting and filtering off while it is on.
+    // Manual sort turns dynamic sorting and filtering off while it is on; turned off, the rows
+    // sort again in the direction of the proxy's own sort.
     void setManualSort(bool manualSort);
     QList<int> manualSortOrder() const { return m_manualSortOrder; }
     // Sorts again when manual sort is on; emits nothing.
@@ -31,6 +32,9 @@ signals:
     void manualSortOrderChanged();
 
 protected:
+    // The direction of the proxy's own sort, which the manual order's sorts (always ascending)
+    // must not take over: ascending unless a subclass says otherwise.
+    virtual Qt::SortOrder automaticSortOrder() const { return Qt::AscendingOrder; }
     // Whether the id at left comes before the id at right in the manual order.
     bool manuallyBefore(int leftId, int rightId) const;
 

@@ -49,12 +49,17 @@ void MotifProxyModel::setSortType(int sortType)
     else if (sortType & ByNumberOfHighlights)
         role = MotifModel::HIGHLIGHTS_COUNT_ROLE();
     setSortRole(role);
-    sort(0, (sortType & 1) ? Qt::DescendingOrder : Qt::AscendingOrder);
+    sort(0, automaticSortOrder());
 }
 
 void MotifProxyModel::sort(int column, Qt::SortOrder order)
 {
     BaseProxyModelWithManualSortOrder::sort(column, order);
+}
+
+Qt::SortOrder MotifProxyModel::automaticSortOrder() const
+{
+    return (m_sortType & 1) ? Qt::DescendingOrder : Qt::AscendingOrder;
 }
 
 bool MotifProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

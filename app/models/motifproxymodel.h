@@ -56,6 +56,8 @@ signals:
     void motifsRevisionChanged();
 
 protected:
+    // Descending when the sort type says so (bit 0).
+    Qt::SortOrder automaticSortOrder() const override;
     // The motifs whose parent is parentMotifId; with 0 or less every motif whose parent is 0 or
     // less, since motifs stored with parent 0 are top-level too.
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

@@ -226,8 +226,14 @@ bool TPJFile::saveQuestionsOrder(const QVariantList &orderedQuestionIds)
     bool allSaved = true;
     int order = 0;
     for (const QVariant &id : orderedQuestionIds) {
+        ++order;
+        // An id the model does not hold is not saved: its question would be a blank one.
+        if (m_questionModel->findIndexOfItemWithId(id.toInt()) < 0) {
+            allSaved = false;
+            continue;
+        }
         Question question = m_questionModel->findItemWithId(id.toInt());
-        question.setQuestionOrder(++order);
+        question.setQuestionOrder(order);
         if (saveQuestion(question, false) < 0)
             allSaved = false;
     }

@@ -56,7 +56,11 @@ bool sameRow(const T &value, const QJsonObject &row)
     return T(row, "test").toJsonStringList() == value.toJsonStringList();
 }
 
+using SaveCall = std::function<bool(DataHelper &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(SaveCall)
 
 class DataWritesTest : public QObject
 {
@@ -66,6 +70,8 @@ private slots:
     void initTestCase();
     void asynchronousWritesPushTheirRows();
     void synchronousSaves();
+    void saveRefusesValuesWithoutId_data();
+    void saveRefusesValuesWithoutId();
     void batchOfCodings();
     void awkwardTextsRoundTrip();
     void refusals_data();
@@ -187,6 +193,48 @@ void DataWritesTest::synchronousSaves()
     QCOMPARE(keys.at(0).toObject().value(QLatin1String("shortcutKey")).toString(),
              QStringLiteral("K"));
     QCOMPARE(keys.at(0).toObject().value(QLatin1String("motifId")).toInt(), 5);
+}
+
+void DataWritesTest::saveRefusesValuesWithoutId_data()
+{
+    QTest::addColumn<SaveCall>("save");
+    const auto motif = [](int id) {
+        Motif value = fromJson<Motif>(R"({"id":1,"parentMotifId":0,"color":"#000000",)"
+                                      R"("title":"m","description":"","author":"a","x":0,"y":0})");
+        value.setMotifId(id);
+        return value;
+    };
+    QTest::addRow("motif with id 0") << SaveCall([=](DataHelper &h) { return h.save(motif(0)); });
+    QTest::addRow("motif with id -1") << SaveCall([=](DataHelper &h) { return h.save(motif(-1)); });
+    QTest::addRow("question with id 0")
+        << SaveCall([](DataHelper &h) { return h.save(Question(0, QStringLiteral("Q"), 1)); });
+    QTest::addRow("question with id -1")
+        << SaveCall([](DataHelper &h) { return h.save(Question(-1, QStringLiteral("Q"), 1)); });
+    QTest::addRow("preference without key")
+        << SaveCall([](DataHelper &h) { return h.save(Preference(QString(), QVariant(1))); });
+    QTest::addRow("shortcut key without key") << SaveCall([](DataHelper &h) {
+        return h.save(MotifShortcutKey(QString(), 5, QStringLiteral("ann")));
+    });
+}
+
+void DataWritesTest::saveRefusesValuesWithoutId()
+{
+    QFETCH(SaveCall, save);
+    const auto rows = [this](const char *query, const char *list) {
+        return m_helper.rawQuery(QString::fromLatin1(query), QString::fromLatin1(list)).toArray();
+    };
+    const QJsonArray motifs = rows("{motifQueryList{id}}", "motifQueryList");
+    const QJsonArray questions = rows("{questionQueryList{id}}", "questionQueryList");
+    const QJsonArray keys = rows("{motifShortcutKeyQueryList{shortcutKey}}",
+                                 "motifShortcutKeyQueryList");
+    QTest::qWait(20);
+    m_frames->clear();
+    QVERIFY(!save(m_helper));
+    QTest::qWait(50);
+    QCOMPARE(m_frames->frames().size(), 0);
+    QCOMPARE(rows("{motifQueryList{id}}", "motifQueryList"), motifs);
+    QCOMPARE(rows("{questionQueryList{id}}", "questionQueryList"), questions);
+    QCOMPARE(rows("{motifShortcutKeyQueryList{shortcutKey}}", "motifShortcutKeyQueryList"), keys);
 }
 
 void DataWritesTest::batchOfCodings()
@@ -344,9 +392,8 @@ void DataWritesTest::saveReplies()
                    FakeService::reply(QStringLiteral("(id:1 "),
                                       QStringLiteral("{\"errors\":[{\"message\":\"Nope\"}]}")),
                    FakeService::reply(QStringLiteral("(id:3 "), motifRow.arg(QStringLiteral("9"))),
-                   FakeService::reply(QStringLiteral("(id:4 "), motifRow.arg(QStringLiteral("4"))),
-                   FakeService::reply(QStringLiteral("(id:0 "),
-                                      motifRow.arg(QStringLiteral("17")))}));
+                   FakeService::reply(QStringLiteral("(id:4 "),
+                                      motifRow.arg(QStringLiteral("4")))}));
     // The session's own helper, whose pushes and errors reach the session.
     DataHelper &helper = TPJFile::instance()->dataHelper();
     QVERIFY(helper.openProject(projectInfo(QStringLiteral("/p.tpj"))));
@@ -365,7 +412,6 @@ void DataWritesTest::saveReplies()
     QVERIFY(!helper.save(motif(2))); // never answered
     QVERIFY(!helper.save(motif(3))); // answered with another row
     QVERIFY(helper.save(motif(4)));
-    QVERIFY(helper.save(motif(0))); // a new value takes the id the service gives
     helper.closeConnection();
 }
 

@@ -76,6 +76,8 @@ private slots:
     void proxyShowsTopLevelInSourceOrder();
     void proxySorts();
     void proxyManualOrder();
+    void proxyArrangementSwitch_data();
+    void proxyArrangementSwitch();
     void proxyChildrenOfOneParent();
     void comboRowsAndMapping();
     void comboResetsOnceAfterBurst();
@@ -293,6 +295,57 @@ void TestMotifViews::proxyManualOrder()
     proxy.setManualSort(false);
     QCOMPARE(manual.count(), 2);
     QVERIFY(proxy.dynamicSortFilter());
+}
+
+void TestMotifViews::proxyArrangementSwitch_data()
+{
+    // An arrangement is a sort type with manual sort on or off; the canvas sets the sort type
+    // before manual sort when both change.
+    QTest::addColumn<int>("fromType");
+    QTest::addColumn<bool>("fromManual");
+    QTest::addColumn<int>("toType");
+    QTest::addColumn<bool>("toManual");
+    QTest::addColumn<bool>("sortTypeFirst");
+    QTest::addColumn<QList<int>>("expected");
+    const QList<int> manual{20, 11, 1, 12, 10, 2};
+    const QList<int> titleAscending{2, 20, 11, 10, 1, 12};
+    const QList<int> titleDescending{12, 1, 10, 11, 20, 2};
+    QTest::addRow("manual to title descending")
+        << 0 << true << 5 << false << true << titleDescending;
+    QTest::addRow("manual to title descending, manual sort first")
+        << 0 << true << 5 << false << false << titleDescending;
+    QTest::addRow("manual to title ascending") << 0 << true << 4 << false << true << titleAscending;
+    QTest::addRow("title descending to manual") << 5 << false << 0 << true << true << manual;
+    QTest::addRow("title descending to manual, manual sort first")
+        << 5 << false << 0 << true << false << manual;
+    QTest::addRow("title ascending to title descending")
+        << 4 << false << 5 << false << true << titleDescending;
+    QTest::addRow("title descending to title ascending")
+        << 5 << false << 4 << false << true << titleAscending;
+}
+
+void TestMotifViews::proxyArrangementSwitch()
+{
+    QFETCH(int, fromType);
+    QFETCH(bool, fromManual);
+    QFETCH(int, toType);
+    QFETCH(bool, toManual);
+    QFETCH(bool, sortTypeFirst);
+    QFETCH(QList<int>, expected);
+    MotifProxyModel proxy;
+    auto check = tester(&proxy);
+    proxy.setManualSortOrder({20, 11, 1, 12, 10, 2});
+    proxy.setSortType(fromType);
+    proxy.setManualSort(fromManual);
+    if (sortTypeFirst) {
+        proxy.setSortType(toType);
+        proxy.setManualSort(toManual);
+    } else {
+        proxy.setManualSort(toManual);
+        proxy.setSortType(toType);
+    }
+    QCOMPARE(proxyIds(proxy), expected);
+    QCOMPARE(proxy.currentSortOrder(), expected);
 }
 
 void TestMotifViews::proxyChildrenOfOneParent()

@@ -122,6 +122,8 @@ private slots:
 
     void derivedTexts_data();
     void derivedTexts();
+    void plainTextAsParsed_data();
+    void plainTextAsParsed();
     void serialisedDocument_data();
     void serialisedDocument();
     void serialisationParsesBackToSameText_data();
@@ -226,6 +228,42 @@ void TestAnswerText::derivedTexts()
     QCOMPARE(answer.textAnswer(), text);
     QCOMPARE(answer.length(), text.size());
     QCOMPARE(answer.offset(), 0);
+}
+
+void TestAnswerText::plainTextAsParsed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addRow("words") << "money home work";
+    QTest::addRow("white space around") << "  a b\n\tc \n";
+    QTest::addRow("quotes and greater-than") << "a \"b\" 'c' > d";
+    QTest::addRow("beyond ASCII") << QStringLiteral("caf\u00e9 \u4e2d\u6587 \u00a0x");
+    QTest::addRow("outside the BMP") << QStringLiteral("a\U0001F600b");
+    QTest::addRow("reference") << "fish &amp; chips";
+    QTest::addRow("tag") << "a<b>c</b>";
+    QTest::addRow("carriage return") << "x\r\ny\rz";
+    QTest::addRow("only white space") << " \n ";
+    QTest::addRow("control characters") << QStringLiteral("a\u0001b\u000cc\u0085d");
+    QTest::addRow("noncharacters") << QStringLiteral("a\ufdd0b\uffffc");
+}
+
+// Plain text is wrapped without being parsed; its texts, document and excerpts are those of the
+// parsed wrapper (the zero character ends the parsed text and keeps it on the parser).
+void TestAnswerText::plainTextAsParsed()
+{
+    QFETCH(QString, text);
+    const QuestionAnswer plain(1, 2, 3, QString(), text, QDateTime());
+    const QuestionAnswer stored(1, 2, 3, QString(), wrapped(text), QDateTime());
+    const QuestionAnswer parsed(1, 2, 3, QString(), wrapped(text) + QChar(0), QDateTime());
+    for (const QuestionAnswer *answer : {&plain, &stored}) {
+        QCOMPARE(answer->textAnswer(), parsed.textAnswer());
+        QCOMPARE(answer->htmlAnswer(), parsed.htmlAnswer());
+        QCOMPARE(answer->taggedAnswer(), parsed.taggedAnswer());
+        const int to = qMin(4, parsed.length());
+        const QuestionAnswer part(*answer, 1, to);
+        const QuestionAnswer parsedPart(parsed, 1, to);
+        QCOMPARE(part.textAnswer(), parsedPart.textAnswer());
+        QCOMPARE(part.htmlAnswer(), parsedPart.htmlAnswer());
+    }
 }
 
 void TestAnswerText::serialisedDocument_data()

@@ -14,6 +14,9 @@ constexpr int Questions = 3;
 
 QStringList s_log;
 
+// Question id to its order.
+using Orders = QMap<int, int>;
+
 void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type == QtDebugMsg)
@@ -37,6 +40,7 @@ private slots:
     void answerMapsAreCachedUntilReopenOrPush();
     void pairWithoutAnswerIsNotCached();
     void answersComeInQuestionOrder();
+    void saveQuestionsOrder_data();
     void saveQuestionsOrder();
     void deleteUnknownQuestionSendsNothing();
     void partialAnswerCoversTheRange();
@@ -141,20 +145,40 @@ void TestSessionAnswers::answersComeInQuestionOrder()
     }
 }
 
+void TestSessionAnswers::saveQuestionsOrder_data()
+{
+    // The rows run in turn on one project: each names the orders that its call gives.
+    QTest::addColumn<QVariantList>("ids");
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<Orders>("orders");
+    QTest::addRow("empty list") << QVariantList() << false << Orders();
+    QTest::addRow("all known") << QVariantList{3, 1, 2} << true << Orders{{3, 1}, {1, 2}, {2, 3}};
+    QTest::addRow("unknown id last")
+        << QVariantList{2, 1, 99} << false << Orders{{2, 1}, {1, 2}, {3, 1}};
+    QTest::addRow("unknown id first")
+        << QVariantList{-1, 3} << false << Orders{{3, 2}, {2, 1}, {1, 2}};
+    QTest::addRow("only an unknown id")
+        << QVariantList{0} << false << Orders{{3, 2}, {2, 1}, {1, 2}};
+}
+
 void TestSessionAnswers::saveQuestionsOrder()
 {
+    QFETCH(QVariantList, ids);
+    QFETCH(bool, saved);
+    QFETCH(Orders, orders);
     TPJFile *session = TPJFile::instance();
-    QVERIFY(!session->saveQuestionsOrder({}));
-    QVERIFY(session->saveQuestionsOrder({3, 1, 2}));
-    QCOMPARE(session->question(3).questionOrder(), 1);
-    QCOMPARE(session->question(1).questionOrder(), 2);
-    QCOMPARE(session->question(2).questionOrder(), 3);
-    // As stored on the service.
+    QCOMPARE(session->saveQuestionsOrder(ids), saved);
+    for (auto it = orders.cbegin(); it != orders.cend(); ++it)
+        QCOMPARE(session->question(it.key()).questionOrder(), it.value());
+    // As stored on the service: the same questions, no blank one, with the model's orders.
+    QCOMPARE(session->getQuestionModel()->rowCount(), Questions);
     const QVariantList stored = session->questions();
+    QCOMPARE(stored.size(), Questions);
     for (const QVariant &question : stored) {
         const QVariantMap map = question.toMap();
-        QCOMPARE(map.value("questionOrder").toInt(),
-                 session->question(map.value("questionId").toInt()).questionOrder());
+        const int id = map.value("questionId").toInt();
+        QVERIFY2(id >= 1 && id <= Questions, qPrintable(QString::number(id)));
+        QCOMPARE(map.value("questionOrder").toInt(), session->question(id).questionOrder());
     }
 }
 

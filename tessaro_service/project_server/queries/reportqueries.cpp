@@ -3,25 +3,68 @@
 #include "readfield.h"
 #include "resultrecords.h"
 
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
 namespace tessaro::resolvers::query {
 
 namespace {
 
-// The characters of each answer covered by at least one of its codings, summed per source.
-// Sweeping each answer's codings by start, a coding adds what reaches beyond the furthest end of
-// the codings before it. Texts of different answers never overlap, so answers add up apart.
-std::string codedLengthSql(models::DatabaseDriver driver, bool oneSource)
+// One coding as a range of its answer's text: from start to start plus its length (nothing for
+// a negative length).
+struct CodedRange
 {
-    const bool postgres = driver == models::DatabaseDriver::Postgres;
-    const std::string larger = postgres ? "greatest" : "max";
-    const std::string end = "start + " + larger + "(length, 0)";
-    return "select \"sourceId\", cast(sum(" + larger + "(0, reach - " + larger
-           + "(start, coalesce(covered, start)))) as bigint) as coded_length from ("
-           + "select \"sourceId\", start, " + end + " as reach, max(" + end
-           + ") over (partition by \"sourceId\", \"questionId\" order by start, length "
-             "rows between unbounded preceding and 1 preceding) as covered "
-             "from tbl_highlight"
-           + (oneSource ? " where \"sourceId\" = ?" : "") + ") as codings group by \"sourceId\"";
+    std::int64_t source = 0;
+    std::int64_t question = 0;
+    std::int64_t start = 0;
+    std::int64_t reach = 0;
+};
+
+// The characters of each answer covered by at least one of its codings, summed per source, in
+// source order; a source whose codings cover nothing has 0. Sweeping each answer's codings by
+// start, a coding adds what reaches beyond the furthest end of the codings before it. Texts of
+// different answers never overlap, so answers add up apart. The codings are read unsorted and
+// swept here: the database would sort them and keep a running maximum per row, which takes far
+// longer on a large project.
+std::vector<SourceCodedLength> codedLengths(models::Database &db,
+                                            const std::optional<std::int64_t> &sourceId)
+{
+    std::vector<models::SqlValue> values;
+    if (sourceId)
+        values.emplace_back(*sourceId);
+    std::vector<CodedRange> ranges;
+    db.queryEach("select \"sourceId\", \"questionId\", start, length from tbl_highlight"
+                     + std::string(sourceId ? " where \"sourceId\" = ?" : ""),
+                 values,
+                 [&ranges](const std::vector<std::string> &,
+                           const std::vector<models::SqlValue> &row) {
+                     for (const models::SqlValue &value : row) {
+                         if (value.isNull())
+                             return;
+                     }
+                     const std::int64_t start = row[2].toInt();
+                     ranges.push_back({row[0].toInt(), row[1].toInt(), start,
+                                       start + std::max<std::int64_t>(row[3].toInt(), 0)});
+                 });
+    std::sort(ranges.begin(), ranges.end(), [](const CodedRange &left, const CodedRange &right) {
+        return std::tie(left.source, left.question, left.start)
+               < std::tie(right.source, right.question, right.start);
+    });
+    std::vector<SourceCodedLength> lengths;
+    std::int64_t covered = 0; // the furthest end so far in the current answer
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const CodedRange &range = ranges[i];
+        const bool sourceStarts = i == 0 || range.source != ranges[i - 1].source;
+        if (sourceStarts)
+            lengths.push_back({range.source, 0});
+        if (sourceStarts || range.question != ranges[i - 1].question)
+            covered = range.start;
+        lengths.back().CodedLength
+            += std::max<std::int64_t>(0, range.reach - std::max(range.start, covered));
+        covered = std::max(covered, range.reach);
+    }
+    return lengths;
 }
 
 } // namespace
@@ -133,17 +176,8 @@ ResolvedValue sourceCodedLengthById(const ResolverParams &params)
 {
     const auto id = params.arguments.integer("id");
     return readField(params, [&id](models::Database &db) -> ResolvedValue {
-        std::vector<models::SqlValue> values;
-        if (id)
-            values.emplace_back(*id);
         try {
-            const models::SqlResult result = db.query(codedLengthSql(db.driver(), id.has_value()),
-                                                      values);
-            std::vector<SourceCodedLength> lengths;
-            lengths.reserve(result.rowCount());
-            for (std::size_t row = 0; row < result.rowCount(); ++row)
-                lengths.push_back({result.value(row, 0).toInt(), result.value(row, 1).toInt()});
-            return records(std::move(lengths));
+            return records(codedLengths(db, id));
         } catch (const models::DatabaseError &) {
             return ResolvedValue::error("Unable to read the coded length of the sources.");
         }
