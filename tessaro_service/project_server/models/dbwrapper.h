@@ -5,9 +5,11 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tessaro::models {
@@ -21,6 +23,8 @@ public:
     static constexpr const char *StatusClose = "close";
     static constexpr const char *StatusOpen = "open";
     static constexpr const char *StatusFailure = "failure";
+    // The error of opening a file that is there but holds no project.
+    static constexpr const char *NotAProjectMessage = "The file is not a project.";
 
     // Empty name, nil UUID, status "close", the configured driver, empty access, no database.
     explicit DBWrapper(DatabaseSettings settings);
@@ -36,6 +40,9 @@ public:
                const std::optional<std::string> &file = std::nullopt);
     Error Open(const std::string &name, const boost::uuids::uuid &uuid,
                const std::optional<std::string> &file = std::nullopt);
+    // Whether a SQLite database holds at least one of the project's tables.
+    static bool holdsProject(Database &db);
+
     // Closes the open database. Without one, the handle is simply marked closed (after a failed
     // open it no longer reports "failure").
     Error Close();
@@ -50,6 +57,23 @@ public:
     void setAccess(const std::string &access);
 
 private:
+    // What a SQLite file holds: the columns of each table, the names of its indexes and the
+    // SQL of its views.
+    struct FileSchema
+    {
+        std::map<std::string, std::set<std::string>> columns;
+        std::set<std::string> indexes;
+        std::map<std::string, std::string> views;
+
+        bool isProject() const;
+        bool hasColumn(const std::string &table, const std::string &column) const;
+    };
+    static FileSchema readFileSchema(Database &db);
+    static Error damage(Database &db, const FileSchema &schema);
+    static bool needsWriting(Database &db, const FileSchema &schema);
+    static std::string viewSql(const std::string &name, const std::string &select);
+    Error prepareFile(Database &db, bool existed);
+
     Error closeLocked();
     void upgradeSchema(Database &db);
     Error createViews(Database &db);

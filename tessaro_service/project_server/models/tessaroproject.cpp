@@ -3,6 +3,7 @@
 #include "databaseerror.h"
 #include "jsontext_p.h"
 #include "projectjsonreader.h"
+#include "projectschema.h"
 #include "recordmapping.h"
 #include "recordstore.h"
 #include "transaction.h"
@@ -139,8 +140,12 @@ void TessaroProject::Load(Database &db)
     forEachList([&db](const char *key, auto &list) {
         using R = typename std::decay_t<decltype(list)>::value_type;
         list.clear();
-        const std::string source = std::string(key) == "highlights" ? "v_highlight"
-                                                                    : R::TableName();
+        // Codings carry their motif's colour as the view "v_highlight" gives it; its select is
+        // read here itself, so that a file opened only for reading needs no view of its own.
+        const std::string source = std::string(key) == "highlights"
+                                       ? "(" + ProjectSchema::views().front().select
+                                             + ") as codings"
+                                       : std::string(R::TableName());
         try {
             // Rows go straight into records; no copy of the whole result is kept.
             std::optional<RecordReader<R>> reader;
