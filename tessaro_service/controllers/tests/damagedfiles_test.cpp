@@ -150,6 +150,8 @@ TEST_F(DamagedFiles, NothingIsLostRunOrWrittenWhereItDoesNotBelong)
         bool project;          // the GET answers a document
         std::string openError; // empty: the file opens; else what the refusal says
         std::function<void(const json::value &document)> checkDocument;
+        // Run while the file is open, with what the base project answers to the same request.
+        std::string request;
     };
     const Case cases[] = {
         {"motifs table missing",
@@ -213,11 +215,30 @@ TEST_F(DamagedFiles, NothingIsLostRunOrWrittenWhereItDoesNotBelong)
          false,
          Refused,
          {}},
+        {"a text file",
+         [](const std::string &path) { std::ofstream(path, std::ios::trunc) << "some notes\n"; },
+         false,
+         "file is not a database",
+         {}},
         {"an empty file",
          [](const std::string &path) { std::filesystem::resize_file(path, 0); },
          false,
          Refused,
          {}},
+        {"positions stored as text",
+         [](const std::string &path) {
+             alter(path, "alter table tbl_highlight rename to typed; "
+                         "create table tbl_highlight (\"highlightId\", author, \"questionId\", "
+                         "\"motifId\", \"sourceId\", start text, length text, timestamp); "
+                         "insert into tbl_highlight select \"highlightId\", author, "
+                         "\"questionId\", \"motifId\", \"sourceId\", cast(start as text), "
+                         "cast(length as text), timestamp from typed; drop table typed");
+         },
+         true,
+         "",
+         {},
+         "{ sourceCodedLengthById { id coded_length } highlightsCoverageByAuthor { author len "
+         "count totalLen } }"},
         {"parents in a two- and a three-cycle",
          [](const std::string &path) {
              alter(path, "update tbl_motif set \"parentMotifId\" = 2 where \"motifId\" = 1; "
@@ -231,8 +252,24 @@ TEST_F(DamagedFiles, NothingIsLostRunOrWrittenWhereItDoesNotBelong)
          {}},
     };
 
+    // What the unaltered project answers.
+    const auto answerOf = [&](const std::string &path, const std::string &request) {
+        run("mutation { dbOpen(name: " + json::serialize(json::value(path))
+            + ", uuid: \"\") { status } }");
+        const json::value answer = run(request);
+        run("mutation { dbClose { status } }");
+        return answer;
+    };
+
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);
+        json::value expected;
+        if (!test.request.empty()) {
+            const std::string copy = m_dir.file("unaltered.tpj");
+            std::filesystem::copy_file(m_base, copy,
+                                       std::filesystem::copy_options::overwrite_existing);
+            expected = answerOf(copy, test.request);
+        }
         std::string name = test.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         std::replace(name.begin(), name.end(), '\'', '_');
@@ -268,6 +305,9 @@ TEST_F(DamagedFiles, NothingIsLostRunOrWrittenWhereItDoesNotBelong)
             continue;
         }
         ASSERT_EQ(opened.at("data").at("dbOpen").at("status"), "open") << opened;
+        if (!test.request.empty()) {
+            EXPECT_EQ(run(test.request), expected);
+        }
         // What the application asks and writes once a project is open.
         EXPECT_EQ(run("{ preferenceQueryById(key: \"___single_question\") { value } }")
                       .at("data")

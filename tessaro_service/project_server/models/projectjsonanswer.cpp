@@ -69,6 +69,9 @@ ProjectJsonAnswer ConvertProjectToJSON(const std::optional<std::string> &name)
         db = Database::openSqliteReadOnly(*name);
     } catch (const DatabaseError &e) {
         console::printLine(e.what());
+        // A file of another kind altogether is no project either.
+        if (std::string(e.what()) == "file is not a database")
+            return failure(DBWrapper::NotAProjectMessage);
         return failure("Unable to open database");
     }
     if (!DBWrapper::holdsProject(*db))

@@ -15,13 +15,17 @@ std::string codedLengthSql(models::DatabaseDriver driver, bool oneSource)
     const bool postgres = driver == models::DatabaseDriver::Postgres;
     const std::string larger = postgres ? "greatest" : "max";
     const std::string end = "start + " + larger + "(length, 0)";
+    // Positions are read as integers, whatever an older file stored them as: numbers kept as
+    // text would otherwise sort as text.
     return "select \"sourceId\", cast(sum(" + larger + "(0, reach - " + larger
            + "(start, coalesce(covered, start)))) as bigint) as coded_length from ("
            + "select \"sourceId\", start, " + end + " as reach, max(" + end
            + ") over (partition by \"sourceId\", \"questionId\" order by start, length "
              "rows between unbounded preceding and 1 preceding) as covered "
-             "from tbl_highlight"
-           + (oneSource ? " where \"sourceId\" = ?" : "") + ") as codings group by \"sourceId\"";
+             "from (select \"sourceId\", \"questionId\", cast(start as bigint) as start, "
+             "cast(length as bigint) as length from tbl_highlight"
+           + (oneSource ? " where \"sourceId\" = ?" : "")
+           + ") as typed) as codings group by \"sourceId\"";
 }
 
 } // namespace
