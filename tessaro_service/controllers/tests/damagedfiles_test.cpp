@@ -328,5 +328,28 @@ TEST_F(DamagedFiles, NothingIsLostRunOrWrittenWhereItDoesNotBelong)
     }
 }
 
+// Opening a project that is up to date and needs no repair leaves its file exactly as it was:
+// reading it takes no write lock, so it cannot get in the way of another writer.
+TEST_F(DamagedFiles, AnUpToDateProjectIsNotWrittenByOpening)
+{
+    const std::string path = m_dir.file("sound.tpj");
+    std::filesystem::copy_file(m_base, path);
+    const std::string before = bytes(path);
+    for (int round = 0; round < 2; ++round) {
+        const json::value opened = run("mutation { dbOpen(name: "
+                                       + json::serialize(json::value(path))
+                                       + ", uuid: \"\") { status } }");
+        ASSERT_EQ(opened.at("data").at("dbOpen").at("status"), "open") << opened;
+        EXPECT_GT(run("{ highlightQueryList { id } }")
+                      .at("data")
+                      .at("highlightQueryList")
+                      .as_array()
+                      .size(),
+                  0u);
+        run("mutation { dbClose { status } }");
+        EXPECT_EQ(bytes(path), before) << "round " << round;
+    }
+}
+
 } // namespace
 } // namespace tessaro::testing

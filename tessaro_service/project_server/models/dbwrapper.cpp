@@ -6,6 +6,7 @@
 #include "transaction.h"
 #include "uuidtext.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -213,10 +214,25 @@ bool DBWrapper::needsWriting(Database &db, const FileSchema &schema)
     }
     for (const auto &view : ProjectSchema::views()) {
         const auto found = schema.views.find(view.name);
-        if (found == schema.views.end() || found->second != viewSql(view.name, view.select))
+        if (found == schema.views.end() || !sameView(found->second, view.name, view.select))
             return true;
     }
     return false;
+}
+
+bool DBWrapper::sameView(const std::string &stored, const std::string &name,
+                         const std::string &select)
+{
+    // The library keeps the statement as it was given, but with the words "create view" in
+    // capitals.
+    const std::string head = "create view " + name + " as ";
+    if (stored.size() != head.size() + select.size())
+        return false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(stored[i])) != head[i])
+            return false;
+    }
+    return stored.compare(head.size(), std::string::npos, select) == 0;
 }
 
 std::string DBWrapper::viewSql(const std::string &name, const std::string &select)

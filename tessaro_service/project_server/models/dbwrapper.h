@@ -72,6 +72,8 @@ private:
     static Error damage(Database &db, const FileSchema &schema);
     static bool needsWriting(Database &db, const FileSchema &schema);
     static std::string viewSql(const std::string &name, const std::string &select);
+    static bool sameView(const std::string &stored, const std::string &name,
+                         const std::string &select);
     Error prepareFile(Database &db, bool existed);
 
     Error closeLocked();
