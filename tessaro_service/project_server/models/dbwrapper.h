@@ -15,8 +15,10 @@
 namespace tessaro::models {
 
 // The project database of one connection. Opening brings the tables up to date, repairs known
-// damage and re-creates the views. Safe to use from several threads: Close can come from another
-// thread while a request runs; a statement that then runs fails with "sql: database is closed".
+// damage and re-creates the views; a SQLite file that needs none of it is not written, one that
+// holds no project or is missing a table that its rows point into is refused untouched. Safe to
+// use from several threads: Close can come from another thread while a request runs; a statement
+// that then runs fails with "sql: database is closed".
 class DBWrapper
 {
 public:
