@@ -369,15 +369,16 @@ TEST_F(ProjectTest, ConcurrentWritersWaitForEachOther)
     EXPECT_TRUE(std::filesystem::exists(m_dir.file("file:shared.tpj?nolock=1")));
 }
 
-// Whole-project POSTs of one document from several writers at once into one file: opening an
-// up-to-date file writes nothing, so each POST only waits for the others' transactions, and
-// every one succeeds.
+// Whole-project POSTs of one 20,000-coding document, four writers three times each, into one
+// file: opening an up-to-date file writes nothing and a repeated document updates its rows by
+// row id, so each POST only waits a short while for the others' transactions, and every one
+// succeeds.
 TEST_F(ProjectTest, ConcurrentWholeProjectPostsAllSucceed)
 {
     const unsigned short port = m_service->port();
     const std::string file = m_dir.file("posted.tpj");
     std::string codings;
-    constexpr int codingCount = 2000;
+    constexpr int codingCount = 20000;
     for (int i = 1; i <= codingCount; ++i)
         codings += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i)
                    + R"(,"author":"a","questionId":1,"motifId":1,"sourceId":1,"start":)"
