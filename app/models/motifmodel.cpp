@@ -164,6 +164,45 @@ int MotifModel::parentMotifIdAt(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).parentMotifId() : 0;
 }
 
+const QSet<int> &MotifModel::cycleIdsLocked() const
+{
+    if (m_cycleRevision == m_motifsRevision)
+        return m_cycleIds;
+    m_cycleRevision = m_motifsRevision;
+    m_cycleIds.clear();
+    QHash<int, int> parentOf;
+    parentOf.reserve(m_rows.size());
+    for (const Motif &row : m_rows)
+        parentOf.insert(row.getId(), row.parentMotifId());
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        // Up the chain at most once round every motif: back at the start means a loop.
+        int current = it.value();
+        for (int steps = 0; steps < parentOf.size() && current > 0; ++steps) {
+            if (current == it.key()) {
+                m_cycleIds.insert(it.key());
+                break;
+            }
+            const auto parent = parentOf.constFind(current);
+            if (parent == parentOf.cend())
+                break;
+            current = parent.value();
+        }
+    }
+    return m_cycleIds;
+}
+
+bool MotifModel::inParentCycleAt(int row) const
+{
+    QMutexLocker locker(&m_lock);
+    return row >= 0 && row < m_rows.size() && cycleIdsLocked().contains(m_rows.at(row).getId());
+}
+
+bool MotifModel::inParentCycle(int motifId) const
+{
+    QMutexLocker locker(&m_lock);
+    return cycleIdsLocked().contains(motifId);
+}
+
 QList<Motif> MotifModel::motifsForParent(int parentId) const
 {
     QList<Motif> children;
@@ -225,7 +264,7 @@ int MotifModel::treeRows(int motifId) const
     QVarLengthArray<int, 16> shownChildren;
     for (const Motif &child : rows) {
         const int childId = child.getId();
-        if (child.parentMotifId() == motifId && childId != motifId
+        if (child.parentMotifId() == motifId && childId != motifId && !inParentCycle(childId)
             && (child.visible() || anyVisibleDescendant(rows, childId)))
             shownChildren.append(childId);
     }

@@ -5,6 +5,8 @@
 #include "keyvariantvaluemodellist.h"
 #include "motif.h"
 
+#include <QSet>
+
 // All motifs of the open project, with three computed roles: the motif's own number of codings,
 // a display scale from 0.7 to 1.5 that grows with it, and whether other motifs name it as their
 // parent. The coding counts of all motifs come from one service query, kept in a key-value list
@@ -43,6 +45,10 @@ public:
     bool hasGrandparent(const Motif &motif) const;
     // The parent id of the motif in that row without copying it; 0 outside the rows.
     int parentMotifIdAt(int row) const;
+    // Whether the motif in that row lies on a loop of parents (A parent of B, B parent of A, or
+    // longer): the views show such a motif at the top level. False outside the rows.
+    bool inParentCycleAt(int row) const;
+    bool inParentCycle(int motifId) const;
     // Copies of the motifs whose parent is that id, in row order.
     QList<Motif> motifsForParent(int parentId) const;
     QList<Motif> motifsForParent(const Motif &parent) const;
@@ -100,4 +106,9 @@ private:
     bool m_groupFilterOn = false;
     bool m_countsReloadPending = false;
     int m_motifsRevision = 0;
+    // The motifs on a loop of parents, as of the revision that found them.
+    mutable QSet<int> m_cycleIds;
+    mutable int m_cycleRevision = -1;
+
+    const QSet<int> &cycleIdsLocked() const;
 };

@@ -69,7 +69,10 @@ bool MotifProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceP
     if (!motifs)
         return false;
     const int parentId = motifs->parentMotifIdAt(sourceRow);
+    // A motif on a loop of parents has no top to hang from: it shows at the top level (and not
+    // again under its parent, which would nest without end).
+    const bool looped = motifs->inParentCycleAt(sourceRow);
     if (m_parentMotifId <= 0)
-        return parentId <= 0;
-    return parentId == m_parentMotifId;
+        return parentId <= 0 || looped;
+    return parentId == m_parentMotifId && !looped;
 }

@@ -14,13 +14,19 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
 
+// The longest wait for the local service's document: its own bound on a request (30 s) and a
+// margin, so that the service's answer naming that bound arrives first.
+int s_fetchTimeoutMs = 35000;
+
 // The whole-project document of a local project from the local service's document endpoint;
-// empty when there is no local connection or the service refuses.
-QJsonObject fetchLocalDocument(const QJsonObject &info)
+// empty when there is no local connection (nothing is fetched then) or the service refuses,
+// with the reason in `error`.
+QJsonObject fetchLocalDocument(const QJsonObject &info, QString &error)
 {
     const DataHelper *client = ProjectDocumentContext::current()->serviceClient();
     const Connection *connection = client ? client->connection() : nullptr;
@@ -43,13 +49,34 @@ QJsonObject fetchLocalDocument(const QJsonObject &info)
     QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(s_fetchTimeoutMs);
     loop.exec();
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
+    if (!reply->isFinished()) {
+        reply->abort();
+        error = QObject::tr("The project could not be read: the service did not answer in time.");
         return QJsonObject();
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-    if (!answer.value(QLatin1String("status")).toBool())
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        error = QObject::tr("The project could not be read: %1").arg(reply->errorString());
         return QJsonObject();
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        error = QObject::tr("The project could not be read: %1").arg(parseError.errorString());
+        return QJsonObject();
+    }
+    const QJsonObject answer = document.object();
+    if (!answer.value(QLatin1String("status")).toBool()) {
+        error = answer.value(QLatin1String("message")).toString();
+        if (error.isEmpty())
+            error = QObject::tr("The project could not be read.");
+        return QJsonObject();
+    }
     return answer.value(QLatin1String("project_json")).toObject();
 }
 
@@ -59,9 +86,14 @@ Project::Project(const QJsonObject &info)
     : projectInfo(info)
     , crypt(new SimpleCrypt)
 {
-    projectDocument = fetchLocalDocument(info);
+    projectDocument = fetchLocalDocument(info, fetchError);
     for (const QJsonValue &row : projectDocument.value(QLatin1String("preferences")).toArray())
         preferenceList.append(Preference(row.toObject(), "Load from full project JSON"));
+}
+
+void Project::setFetchTimeoutForTesting(int milliseconds)
+{
+    s_fetchTimeoutMs = milliseconds > 0 ? milliseconds : 35000;
 }
 
 Project::~Project()

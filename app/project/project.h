@@ -19,7 +19,9 @@ class Project : public QObject
 
 public:
     // Fetches the whole-project document of the project that info names through the session's
-    // service client and reads its preferences; a failed fetch leaves the document empty.
+    // service client and reads its preferences; a failed fetch leaves the document empty and
+    // says why in fetchError. The fetch waits at most a little longer than the service's own
+    // bound on a request.
     explicit Project(const QJsonObject &info);
     ~Project() override;
 
@@ -34,10 +36,15 @@ public:
     const Preference *preference(const QString &key) const;
     // The document was fetched.
     bool isOpened() const { return !projectDocument.isEmpty(); }
+    // The longest wait for the document; 0 restores the normal one.
+    static void setFetchTimeoutForTesting(int milliseconds);
 
     bool cloudMode = false;
     QJsonObject projectInfo;
     QJsonObject projectDocument;
+    // Why the local service's document could not be had (its message, or the transfer's
+    // failure); empty when it came or nothing was to be fetched.
+    QString fetchError;
     QByteArray passwordHash;
     SimpleCrypt *crypt;
     QList<Preference> preferenceList;

@@ -30,6 +30,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 TPJFile *s_instance = nullptr;
@@ -557,27 +559,57 @@ QVariant TPJFile::getPreference(const QString &key, const QVariant &defaultValue
     return stored.key().isEmpty() ? defaultValue : stored.value();
 }
 
+bool TPJFile::prepareBackup(const QUrl &project)
+{
+    m_pendingBackup.reset();
+    m_pendingBackupFor.clear();
+    const QString file = project.toLocalFile();
+    QFile source(file);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    auto copy = std::make_unique<QTemporaryFile>(file + QStringLiteral(".bak.XXXXXX"));
+    if (!copy->open())
+        return false;
+    QByteArray buffer;
+    while (!(buffer = source.read(1 << 20)).isEmpty()) {
+        if (copy->write(buffer) != buffer.size())
+            return false;
+    }
+    if (source.error() != QFileDevice::NoError || !copy->flush())
+        return false;
+    copy->setPermissions(source.permissions());
+    copy->close();
+    m_pendingBackup = std::move(copy);
+    m_pendingBackupFor = QFileInfo(file).absoluteFilePath();
+    return true;
+}
+
 bool TPJFile::makeBackup(const QUrl &project)
 {
     const QString file = project.toLocalFile();
     const QString backup = file + QStringLiteral(".bak");
-    const QString previous = backup + QStringLiteral(".tmp");
-    // The service answers requests in order: once this one is answered, every earlier change
-    // of the open project is in its file.
-    if (isOpened() && QFileInfo(file) == QFileInfo(fileName()))
-        getPreference(QStringLiteral("___db_version"), QVariant());
-    if (QFile::exists(backup)) {
-        QFile::remove(previous);
-        QFile::rename(backup, previous);
+    if (!m_pendingBackup || m_pendingBackupFor != QFileInfo(file).absoluteFilePath()) {
+        // The service answers requests in order: once this one is answered, every earlier
+        // change of the open project is in its file.
+        if (isOpened() && QFileInfo(file) == QFileInfo(fileName()))
+            getPreference(QStringLiteral("___db_version"), QVariant());
+        if (!prepareBackup(project)) {
+            qDebug() << "failed to create backup";
+            return false;
+        }
     }
-    if (QFile::copy(file, backup)) {
-        QFile::remove(previous);
-        return true;
+    std::unique_ptr<QTemporaryFile> copy = std::move(m_pendingBackup);
+    m_pendingBackupFor.clear();
+    // One step puts the complete copy in the place of the older backup.
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(copy->fileName()).toStdString(),
+                            QFile::encodeName(backup).toStdString(), error);
+    if (error) {
+        qDebug() << "failed to create backup";
+        return false; // the copy is removed with its object
     }
-    qDebug() << "failed to create backup";
-    if (QFile::exists(previous))
-        QFile::rename(previous, backup);
-    return false;
+    copy->setAutoRemove(false);
+    return true;
 }
 
 bool TPJFile::openProject(const QJsonObject &project, bool createNew, const QString &password,
@@ -590,6 +622,11 @@ bool TPJFile::openProject(const QJsonObject &project, bool createNew, const QStr
     m_openRunning = true;
     const bool opened = openProjectSteps(project, createNew, password, singleQuestion, ignoreLock);
     m_openRunning = false;
+    // A copy taken for the backup of a project that did not open is not wanted.
+    if (!opened) {
+        m_pendingBackup.reset();
+        m_pendingBackupFor.clear();
+    }
     return opened;
 }
 

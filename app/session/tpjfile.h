@@ -39,9 +39,12 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <memory>
 
 class BatchOperationManager;
 class Project;
@@ -296,8 +299,13 @@ public:
     Q_INVOKABLE bool savePreference(const QString &key, const QVariant &value);
     // The stored value of the preference, or defaultValue when there is none.
     Q_INVOKABLE QVariant getPreference(const QString &key, const QVariant &defaultValue);
-    // Copies the local project file to its ".bak" backup, keeping the older backup when the copy
-    // fails.
+    // Copies the local project file, as it is now, to a temporary file beside it: the backup
+    // that a later makeBackup of the same file puts in place. The open dialog takes it before
+    // the open writes anything (the open lock, a repair). False when the copy failed.
+    Q_INVOKABLE bool prepareBackup(const QUrl &project);
+    // Puts the copy that prepareBackup took of this file in place as its ".bak" backup, or, with
+    // none, copies the file now. The older backup is replaced only by a complete copy and is
+    // kept when the copy fails.
     Q_INVOKABLE bool makeBackup(const QUrl &project);
     // Opens the project (or creates it first with createNew), checks or sets its password,
     // takes the open lock of a local project unless ignoreLock and announces the change; false
@@ -541,6 +549,9 @@ private:
     BatchOperationManager *m_operationManager;
     QEventLoop *m_openConfirmationLoop = nullptr;
     bool m_openRunning = false;
+    // The copy that prepareBackup took, and of which file.
+    std::unique_ptr<QTemporaryFile> m_pendingBackup;
+    QString m_pendingBackupFor;
     bool m_modelsWaitForView = false;
     bool m_modelsWaiting = false;
     SessionModelContext *m_modelContext;

@@ -6,6 +6,8 @@
 #include "localconnection.h"
 #include "openprojects.h"
 #include "projectjsonanswer.h"
+#include "requestbudget.h"
+#include "requestlimits.h"
 #include "router.h"
 
 #include <boost/uuid/nil_generator.hpp>
@@ -133,18 +135,41 @@ void answerJson(HttpResponse &response, const models::ProjectJsonAnswer &answer)
     response.body = answer.toJsonText();
 }
 
+// The whole-project routes run under the time budget of every request: the database work of a
+// file that makes it spin is interrupted, and the answer names the limit.
+template<class Convert>
+models::ProjectJsonAnswer withinBudget(bool reading, const Convert &convert)
+{
+    const RequestLimits &limits = requestLimits();
+    const models::RequestBudget budget(limits.time);
+    models::ProjectJsonAnswer answer;
+    {
+        const models::RequestBudget::Scope scope(budget);
+        answer = convert();
+    }
+    // A read that ran out may have left lists unread; a write that ran out was rolled back,
+    // while one that got through is reported as done.
+    if (budget.spent() && (reading || !answer.status))
+        return models::ProjectJsonAnswer{false, limits.timeMessage, std::nullopt};
+    return answer;
+}
+
 void convertProjectToJSON(const HttpRequest &request, HttpResponse &response)
 {
-    answerJson(response, models::ConvertProjectToJSON(request.queryValue("name")));
+    answerJson(response, withinBudget(true, [&request] {
+                   return models::ConvertProjectToJSON(request.queryValue("name"));
+               }));
 }
 
 // Connections that have the file open go on handing out ids above the rows just stored.
 void convertProjectFromJSON(const HttpRequest &request, HttpResponse &response)
 {
-    answerJson(response, models::ConvertProjectFromJSON(request.body, [](const std::string &path,
-                                                                         models::Database &db) {
-                   if (auto project = findOpenProject(projectKeyForFile(path)))
-                       project->raiseCounters(db);
+    answerJson(response, withinBudget(false, [&request] {
+                   return models::ConvertProjectFromJSON(request.body, [](const std::string &path,
+                                                                          models::Database &db) {
+                       if (auto project = findOpenProject(projectKeyForFile(path)))
+                           project->raiseCounters(db);
+                   });
                }));
 }
 

@@ -79,6 +79,7 @@ private slots:
     void proxyArrangementSwitch_data();
     void proxyArrangementSwitch();
     void proxyChildrenOfOneParent();
+    void proxyShowsMotifsOnLoopsOfParents();
     void comboRowsAndMapping();
     void comboResetsOnceAfterBurst();
     void comboWithoutSource();
@@ -367,6 +368,37 @@ void TestMotifViews::proxyChildrenOfOneParent()
     m_model->addOrUpdateModel(moved);
     QCOMPARE(proxyIds(proxy), (QList<int>{3, 5, 7, 10}));
     m_model->filterMotifsByName(QString());
+}
+
+// A file may hold motifs that are each other's parents (the service leaves such loops): every
+// one of them shows, at the top level, once; a child of a looped motif stays its child.
+void TestMotifViews::proxyShowsMotifsOnLoopsOfParents()
+{
+    install({motif(1, -1, QStringLiteral("top")), motif(2, 3, QStringLiteral("two a")),
+             motif(3, 2, QStringLiteral("two b")), motif(4, 6, QStringLiteral("three a")),
+             motif(5, 4, QStringLiteral("three b")), motif(6, 5, QStringLiteral("three c")),
+             motif(7, 2, QStringLiteral("below the loop")), motif(8, 1, QStringLiteral("child"))});
+    MotifProxyModel top;
+    auto check = tester(&top);
+    QCOMPARE(proxyIds(top), (QList<int>{1, 2, 3, 4, 5, 6}));
+    QCOMPARE(m_model->treeRows(2), 2); // itself and motif 7, not motif 3 again
+
+    MotifProxyModel children;
+    auto checkChildren = tester(&children);
+    children.setParentMotifId(2);
+    QCOMPARE(proxyIds(children), QList<int>{7});
+    children.setParentMotifId(6);
+    QCOMPARE(proxyIds(children), QList<int>{});
+    children.setParentMotifId(1);
+    QCOMPARE(proxyIds(children), QList<int>{8});
+
+    // Breaking the loop puts the motif back under its parent.
+    Motif fixed = m_model->findItemWithId(2);
+    fixed.setParentMotifId(-1);
+    m_model->addOrUpdateModel(fixed);
+    QCOMPARE(proxyIds(top), (QList<int>{1, 2, 4, 5, 6}));
+    children.setParentMotifId(2);
+    QCOMPARE(proxyIds(children), (QList<int>{3, 7}));
 }
 
 void TestMotifViews::comboRowsAndMapping()

@@ -5,6 +5,7 @@
 #include "tpjfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void passwords_data();
     void passwords();
     void secondTryFetchesNothing();
+    void unreadableFilesSayWhy();
 
 private:
     // A closed project made by the session, protected when a password is given.
@@ -99,6 +101,36 @@ void TestProjectMerger::secondTryFetchesNothing()
     QVERIFY(merger.tryProjectPassword(info(m_plain), QString()));
     // The probe now holds the other project; the moved one is fetched again and is not there.
     QVERIFY(!merger.tryProjectPassword(info(m_protected), QStringLiteral("s3cret")));
+}
+
+// A file that is no project (another program's database, an empty file) passes no password and
+// asks for none: the probe says why, and the file is left as it was.
+void TestProjectMerger::unreadableFilesSayWhy()
+{
+    ProjectMerger merger;
+    QVERIFY(merger.tryProjectPassword(info(m_plain), QString()));
+    QCOMPARE(merger.probeError(), QString());
+
+    const QString empty = m_dir.filePath(QStringLiteral("empty.tpj"));
+    QFile emptyFile(empty);
+    QVERIFY(emptyFile.open(QIODevice::WriteOnly));
+    emptyFile.close();
+    const QString text = m_dir.filePath(QStringLiteral("notes.tpj"));
+    QFile textFile(text);
+    QVERIFY(textFile.open(QIODevice::WriteOnly));
+    textFile.write("just some notes\n");
+    textFile.close();
+    for (const QString &file : {empty, text}) {
+        QVERIFY(!merger.tryProjectPassword(info(file), QString()));
+        QCOMPARE(merger.probeError(), QStringLiteral("The file is not a project."));
+    }
+    QCOMPARE(QFileInfo(empty).size(), 0);
+    QCOMPARE(QFileInfo(text).size(), 16);
+    // Once readable, the same description is fetched again.
+    QVERIFY(QFile::remove(empty));
+    QVERIFY(QFile::copy(m_plain, empty));
+    QVERIFY(merger.tryProjectPassword(info(empty), QString()));
+    QCOMPARE(merger.probeError(), QString());
 }
 
 QTEST_MAIN(TestProjectMerger)

@@ -358,6 +358,29 @@ void TestProjectOpen::backups()
     QVERIFY(!session->makeBackup(QUrl::fromLocalFile(missing)));
     QCOMPARE(fileBytes(missing + QStringLiteral(".bak")), older);
     QVERIFY(!QFile::exists(missing + QStringLiteral(".bak.tmp")));
+
+    // A copy taken before the open is the backup: it holds nothing that the open wrote (the
+    // open lock), and the older backup stays until it takes its place.
+    const QByteArray beforeOpen = fileBytes(file);
+    const QByteArray previous = fileBytes(backup);
+    QVERIFY(session->prepareBackup(url));
+    QCOMPARE(fileBytes(backup), previous);
+    QVERIFY(session->openProject(info(file), false, QString(), false, false));
+    QCOMPARE(storedPreference(file, "___db_open_lock"), QStringLiteral("1"));
+    QVERIFY(session->makeBackup(url));
+    QCOMPARE(fileBytes(backup), beforeOpen);
+    QVERIFY(storedPreference(backup, "___db_open_lock") != QStringLiteral("1"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("backed.tpj.bak.*")}, QDir::Files),
+             QStringList());
+    session->close();
+
+    // A copy taken for an open that fails is dropped.
+    QVERIFY(session->prepareBackup(url));
+    QVERIFY(!session->openProject(info(path(QStringLiteral("nowhere/none.tpj"))), false, QString(),
+                                  false, true));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("backed.tpj.bak.*")}, QDir::Files),
+             QStringList());
+    QCOMPARE(fileBytes(backup), beforeOpen);
 }
 
 void TestProjectOpen::refusedOpenRestoresTheReplacedFile()

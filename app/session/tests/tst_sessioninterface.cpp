@@ -218,6 +218,7 @@ const QStringList expectedMethods = {
     "bool batchDeleteMemos(QList<Memo> memos)",
     "bool savePreference(QString key,QVariant value)",
     "QVariant getPreference(QString key,QVariant defaultValue)",
+    "bool prepareBackup(QUrl project)",
     "bool makeBackup(QUrl project)",
     "bool openProject(QJsonObject project,bool createNew,QString password,bool singleQuestion,bool "
     "ignoreLock)",

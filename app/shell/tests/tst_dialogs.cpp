@@ -1,6 +1,7 @@
 #include "apphelper.h"
 #include "buildsettings.h"
 #include "cloudstandin.h"
+#include "database.h"
 #include "startup.h"
 #include "support/guitest.h"
 #include "testproject.h"
@@ -162,6 +163,7 @@ private slots:
     void protectedProject();
     void lockedProject();
     void failedBackup();
+    void damagedProject();
     void serviceCannotStart();
     void cloud();
     void mainScreenFirstRun();
@@ -549,8 +551,12 @@ void DialogsTest::failedBackup()
                                         {"backup", old}}};
     userSettings().setValue(QStringLiteral("recentFiles"),
                             QString::fromUtf8(QJsonDocument(recent).toJson(QJsonDocument::Compact)));
-    // The backup goes aside to this name first; a folder that is not empty there blocks it.
-    const QString blocker = projectPath() + QStringLiteral(".bak.tmp");
+    // The complete copy takes the backup's name in one step; a folder that is not empty there
+    // blocks it. The first run's backup waits aside.
+    const QString blocker = projectPath() + QStringLiteral(".bak");
+    const QString aside = blocker + QStringLiteral(".aside");
+    QFile::remove(aside);
+    QVERIFY(QFile::rename(blocker, aside));
     QVERIFY(QDir().mkpath(blocker + QStringLiteral("/inside")));
 
     runApplication([this](QQuickWindow *) {
@@ -570,8 +576,68 @@ void DialogsTest::failedBackup()
         }));
     });
     QDir(blocker).removeRecursively();
+    QVERIFY(QFile::rename(aside, blocker));
     QCOMPARE(recentFiles().size(), 1);
     QCOMPARE(recentFiles().at(0)[QStringLiteral("backup")].toString(), old);
+    QCOMPARE(QDir(QFileInfo(projectPath()).path())
+                 .entryList({QFileInfo(blocker).fileName() + QStringLiteral(".*")}, QDir::Files),
+             QStringList());
+}
+
+// A project whose motifs table is gone while its codings refer to it, chosen in the open dialog
+// beside a good backup that is due to be renewed: the open is refused with the table named, the
+// file keeps every coding, and the backup is not replaced.
+void DialogsTest::damagedProject()
+{
+    const QDir dir(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    QDir(dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(dir.path()));
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    userSettings().setValue(QStringLiteral("lastAuthor"), QStringLiteral("Ada"));
+    const QString path = dir.filePath(QStringLiteral("damaged.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 3;
+    size.codings = 40;
+    size.motifs = 5;
+    generateTestProject(path, size);
+    const QString backup = path + QStringLiteral(".bak");
+    QVERIFY(QFile::copy(path, backup));
+    tessaro::models::Database::openSqlite(path.toStdString())->exec("drop table tbl_motif");
+    const auto codings = [](const QString &file) {
+        return tessaro::models::Database::openSqliteReadOnly(file.toStdString())
+            ->query("select count(*) from tbl_highlight")
+            .value(0, 0)
+            .toInt();
+    };
+
+    const QString old
+        = QDateTime::currentDateTimeUtc().addSecs(-25 * 3600).toString(Qt::ISODateWithMs);
+    const QJsonArray recent{
+        QJsonObject{{"name", QFileInfo(path).fileName()}, {"path", path}, {"backup", old}}};
+    userSettings().setValue(QStringLiteral("recentFiles"),
+                            QString::fromUtf8(QJsonDocument(recent).toJson(QJsonDocument::Compact)));
+
+    runApplication([&](QQuickWindow *window) {
+        click(QStringLiteral("localButton"));
+        click(QStringLiteral("recentRow0"), true);
+        QVERIFY(waitFor(
+            [&] {
+                QQuickItem *box = findItem(window->contentItem(), QStringLiteral("messageText"));
+                return box && box->property("text").toString().contains(QLatin1String("tbl_motif"));
+            },
+            20000));
+        QVERIFY(text(QStringLiteral("messageText"))
+                    .startsWith(QLatin1String("The project file is damaged: the table tbl_motif "
+                                              "is missing")));
+        QVERIFY(!TPJFile::instance()->isOpened());
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("damaged-project.png"))));
+    });
+    QCOMPARE(codings(path), size.codings);
+    QCOMPARE(codings(backup), size.codings);
+    QCOMPARE(recentFiles().at(0)[QStringLiteral("backup")].toString(), old);
+    QCOMPARE(dir.entryList({QStringLiteral("damaged.tpj.bak.*")}, QDir::Files), QStringList());
 }
 
 // A local service that does not start is reported; after OK the dialog is usable again.

@@ -60,10 +60,11 @@ std::string introspection(int copies)
 class BoundsTest : public ::testing::Test
 {
 protected:
-    void start(std::map<std::string, std::string> environment = {})
+    void start(std::map<std::string, std::string> environment = {},
+               const std::string &program = "tessaro-service")
     {
         m_service = std::make_unique<ServiceProcess>(std::vector<std::string>{"-local"},
-                                                     m_dir.path(), std::move(environment));
+                                                     m_dir.path(), std::move(environment), program);
         m_port = m_service->port();
         ASSERT_NE(m_port, 0);
         ASSERT_EQ(m_client.connect(m_port, "/", bearer(m_service->localToken())), "");
@@ -165,23 +166,13 @@ TEST_F(BoundsTest, OutOfDescriptorsAcceptingBacksOff)
 // Past a bound a request answers the bound's error; an interrupted write keeps nothing.
 TEST_F(BoundsTest, RequestsAreBoundedInTimeReplySizeAndParseMemory)
 {
-    start({{"request_timeout_seconds", "1"}, {"reply_limit_bytes", "1048576"}});
+    // Every stored motif costs seconds of work.
+    start({{"request_timeout_seconds", "1"},
+           {"reply_limit_bytes", "1048576"},
+           {"TESSARO_TEST_SLOW_INSERT", "tbl_motif"}},
+          "tessaro-service-testhooks");
     const std::string file = m_dir.file("slow.tpj");
     const std::string open = "mutation { dbOpen(name: \"" + file + "\", uuid: \"\") { status } }";
-    ASSERT_EQ(run(open).at("data").at("dbOpen").at("status"), "open");
-    run("mutation { dbClose { status } }");
-    {
-        // Every stored motif now costs seconds of work.
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "create trigger slow after insert on tbl_motif begin "
-                               "select count(*) from (with recursive c(x) as (select 1 union all "
-                               "select x + 1 from c where x < 100000000) select x from c); end",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
     ASSERT_EQ(run(open).at("data").at("dbOpen").at("status"), "open");
 
     const auto started = std::chrono::steady_clock::now();
@@ -204,6 +195,14 @@ TEST_F(BoundsTest, RequestsAreBoundedInTimeReplySizeAndParseMemory)
         sqlite3_finalize(count);
         sqlite3_close(db);
     }
+    // The whole-project routes run under the same bound.
+    const HttpResult posted = httpRequest(m_port, "POST", "/v1/projects/json",
+                                          R"({"name":")" + m_dir.file("posted.tpj")
+                                              + R"(","project_json":{"motifs":[{"id":1}]}})",
+                                          bearer(m_service->localToken()));
+    EXPECT_EQ(json::parse(posted.body),
+              json::parse(R"({"message":"The request was stopped: it ran longer than the )"
+                          R"(limit of 1 s.","status":false})"));
 
     result = run(introspection(40));
     EXPECT_EQ(result,

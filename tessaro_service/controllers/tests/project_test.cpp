@@ -153,7 +153,8 @@ TEST_F(ProjectTest, WholeProjectDocumentTravelsOverHttp)
     json::value answer = json::parse(result.body);
     EXPECT_EQ(answer.at("status"), true);
     EXPECT_EQ(answer.at("project_json").at("motifs"), json::array());
-    EXPECT_TRUE(std::filesystem::exists(file));
+    // A read creates no file.
+    EXPECT_FALSE(std::filesystem::exists(file));
 
     // A connection that has the file open hands out ids above the rows a document stores.
     run("mutation { dbOpen(name: \"" + file + "\", uuid: \"\") { status } }");
@@ -280,7 +281,6 @@ TEST_F(ProjectTest, NamesAreFileNamesNeverUris)
                   json::parse(R"({"name":)" + json::serialize(json::value(name))
                               + R"(,"status":"open"})"));
         EXPECT_TRUE(std::filesystem::exists(m_dir.file(name)));
-        std::filesystem::remove(m_dir.file(name));
 
         std::string encoded;
         for (const char c : name)
@@ -289,9 +289,10 @@ TEST_F(ProjectTest, NamesAreFileNamesNeverUris)
                                   : std::string(1, c);
         const HttpResult result = httpRequest(m_service->port(), "GET",
                                               "/v1/projects/json?name=" + encoded, {}, auth());
+        // Read from the file of that name: the file the URI names is not there.
         EXPECT_EQ(json::parse(result.body).at("status"), true);
-        EXPECT_TRUE(std::filesystem::exists(m_dir.file(name)));
         EXPECT_FALSE(std::filesystem::exists(m_dir.file(test.uriTarget)));
+        std::filesystem::remove(m_dir.file(name));
     }
 }
 
@@ -366,6 +367,57 @@ TEST_F(ProjectTest, ConcurrentWritersWaitForEachOther)
               batches * batchSize);
     EXPECT_EQ(db->query("select count(*) from tbl_memo").value(0, 0).toInt(), 1 + posts);
     EXPECT_TRUE(std::filesystem::exists(m_dir.file("file:shared.tpj?nolock=1")));
+}
+
+// Whole-project POSTs of one 20,000-coding document, four writers three times each, into one
+// file: opening an up-to-date file writes nothing and a repeated document updates its rows by
+// row id, so each POST only waits a short while for the others' transactions, and every one
+// succeeds.
+TEST_F(ProjectTest, ConcurrentWholeProjectPostsAllSucceed)
+{
+    const unsigned short port = m_service->port();
+    const std::string file = m_dir.file("posted.tpj");
+    std::string codings;
+    constexpr int codingCount = 20000;
+    for (int i = 1; i <= codingCount; ++i)
+        codings += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i)
+                   + R"(,"author":"a","questionId":1,"motifId":1,"sourceId":1,"start":)"
+                   + std::to_string(i) + R"(,"length":3})";
+    const std::string body
+        = R"({"name":)" + json::serialize(json::value(file)) + R"(,"project_json":{)"
+          + R"("motifs":[{"id":1,"author":"a","color":"#ff0000","parentMotifId":-1,"x":0,"y":0}],)"
+          + R"("sources":[{"id":1,"author":"a","icon":"","title":"s"}],"highlights":[)" + codings
+          + "]}}";
+
+    constexpr int writers = 4;
+    constexpr int postsEach = 3;
+    std::vector<std::string> failures;
+    std::mutex failuresMutex;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&] {
+            for (int p = 0; p < postsEach; ++p) {
+                const HttpResult result = httpRequest(port, "POST", "/v1/projects/json", body,
+                                                      auth());
+                const std::string message
+                    = result.body.empty()
+                          ? std::string("no answer")
+                          : std::string(json::parse(result.body).at("message").as_string());
+                if (message != "Project json persisted successfully.") {
+                    std::lock_guard lock(failuresMutex);
+                    failures.push_back(message);
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " of " << writers * postsEach
+                                  << " failed, first: " << failures.front();
+
+    const auto db = models::Database::openSqlite(file);
+    EXPECT_EQ(db->query("pragma integrity_check").value(0, 0).toText(), "ok");
+    EXPECT_EQ(db->query("select count(*) from tbl_highlight").value(0, 0).toInt(), codingCount);
 }
 
 } // namespace

@@ -205,7 +205,9 @@ TEST(StartupTest, LocalServiceServesOnlyItsOwnApplication)
     EXPECT_FALSE(std::filesystem::exists(file));
 
     // The application's token opens both doors; the scheme's letter case does not matter.
-    HttpResult result = httpRequest(port, "GET", target, {}, {{"Authorization", "bearer " + token}});
+    HttpResult result = httpRequest(port, "POST", target,
+                                    R"({"name":")" + file + R"(","project_json":{}})",
+                                    {{"Authorization", "bearer " + token}});
     EXPECT_EQ(result.status, 200u);
     EXPECT_TRUE(std::filesystem::exists(file));
     WsClient client;

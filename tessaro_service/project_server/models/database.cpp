@@ -1,4 +1,5 @@
 #include "database.h"
+#include "databasetesthooks.h"
 
 #include "databaseerror.h"
 #include "requestbudget.h"
@@ -7,11 +8,51 @@
 #include <pqxx/pqxx>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace tessaro::models {
 
 namespace {
+
+// Tests only: see databasetesthooks.h. A hook may be set while static objects are made, so it
+// lives in objects made on first use.
+struct StatementHookSlot
+{
+    std::mutex mutex;
+    testhooks::StatementHook hook;
+};
+
+StatementHookSlot &statementHookSlot()
+{
+    static StatementHookSlot slot;
+    return slot;
+}
+
+std::atomic<bool> statementHookSet{false}; // constant-initialised
+thread_local bool inStatementHook = false;
+
+void runStatementHook(Database &db, const std::string &sql, const std::vector<SqlValue> &params)
+{
+    if (!statementHookSet.load(std::memory_order_relaxed) || inStatementHook)
+        return;
+    testhooks::StatementHook hook;
+    {
+        StatementHookSlot &slot = statementHookSlot();
+        std::lock_guard<std::mutex> lock(slot.mutex);
+        hook = slot.hook;
+    }
+    if (!hook)
+        return;
+    inStatementHook = true;
+    try {
+        hook(db, sql, params);
+    } catch (...) {
+        inStatementHook = false;
+        throw;
+    }
+    inStatementHook = false;
+}
 
 constexpr std::size_t MaxCachedStatements = 256;
 const char ClosedMessage[] = "sql: database is closed";
@@ -309,21 +350,36 @@ Database::~Database()
 
 std::shared_ptr<Database> Database::openSqlite(const std::string &path)
 {
+    return openSqliteFile(path, false);
+}
+
+std::shared_ptr<Database> Database::openSqliteReadOnly(const std::string &path)
+{
+    return openSqliteFile(path, true);
+}
+
+std::shared_ptr<Database> Database::openSqliteFile(const std::string &path, bool readOnly)
+{
     auto priv = std::make_unique<Private>();
     priv->driver = DatabaseDriver::Sqlite;
     // A name is a file name, never a URI: "file:p.tpj?nolock=1" must not open p.tpj without
     // locks. The library reads no relative name that starts with "./" as a URI.
     const std::string fileName = path.empty() || path.front() == '/' ? path : "./" + path;
     sqlite3 *handle = nullptr;
-    const int rc = sqlite3_open_v2(fileName.c_str(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                       | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                      | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(fileName.c_str(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
         sqlite3_close_v2(handle);
         throw DatabaseError(message);
     }
+    // A file may come from anyone: what its schema holds must not run here. Triggers stored in
+    // it stay inert, its views may call no function with side effects, and its schema cannot be
+    // written around the library's checks.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_busy_timeout(handle, 5000);
     // Every thousand steps a statement looks whether its request may still run.
     sqlite3_progress_handler(
@@ -335,10 +391,11 @@ std::shared_ptr<Database> Database::openSqlite(const std::string &path)
         nullptr);
     std::shared_ptr<Database> db(new Database(std::move(priv)));
     db->d->sqlite = handle;
+    db->exec("pragma trusted_schema = off");
     // Reading the schema finds a file that is not a database; a file that the library could
     // only open for reading is refused before anything is written to it.
     db->query("select count(*) from sqlite_master");
-    if (sqlite3_db_readonly(handle, "main") == 1) {
+    if (!readOnly && sqlite3_db_readonly(handle, "main") == 1) {
         db->close();
         throw DatabaseError("attempt to write a readonly database");
     }
@@ -368,6 +425,7 @@ std::int64_t Database::exec(const std::string &sql, const std::vector<SqlValue> 
 {
     std::lock_guard<std::recursive_mutex> lock(d->mutex);
     d->checkOpen();
+    runStatementHook(*this, sql, params);
     if (d->driver == DatabaseDriver::Postgres)
         return static_cast<std::int64_t>(d->runPg(sql, params).affected_rows());
     return d->runSqlite(sql, params, nullptr, nullptr);
@@ -608,5 +666,17 @@ void Transaction::rollback()
     m_active = false;
     m_db->rollbackTransaction();
 }
+
+namespace testhooks {
+
+void setStatementHook(StatementHook hook)
+{
+    StatementHookSlot &slot = statementHookSlot();
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.hook = std::move(hook);
+    statementHookSet.store(static_cast<bool>(slot.hook));
+}
+
+} // namespace testhooks
 
 } // namespace tessaro::models

@@ -41,7 +41,13 @@ public:
     // written: a file that is not a database or can only be opened read-only fails here. The
     // path is taken as a file name, never as a URI. Transactions take the write lock when they
     // begin.
+    //
+    // Whatever the file holds, its triggers never fire, its schema is not trusted (views may
+    // call no function with side effects) and the library's defensive checks are on.
     static std::shared_ptr<Database> openSqlite(const std::string &path);
+    // Opens an existing SQLite file for reading only (same safeguards); nothing is created or
+    // written.
+    static std::shared_ptr<Database> openSqliteReadOnly(const std::string &path);
     // Connects with a keyword/value connection string and checks the connection at once.
     static std::shared_ptr<Database> openPostgres(const std::string &connectionString);
 
@@ -69,6 +75,7 @@ private:
     friend class Transaction;
     struct Private;
     explicit Database(std::unique_ptr<Private> d);
+    static std::shared_ptr<Database> openSqliteFile(const std::string &path, bool readOnly);
 
     void beginTransaction();
     void commitTransaction();

@@ -6,6 +6,8 @@
 #include "transaction.h"
 #include "uuidtext.h"
 
+#include <cctype>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -84,11 +86,17 @@ Error DBWrapper::openDatabase(const std::string &name, const std::string &databa
     const bool postgres = DatabaseSettings::isPostgres(m_driver);
 
     std::shared_ptr<Database> db;
+    bool existed = false;
     try {
         // Without a name the PostgreSQL library would pick a default database that belongs to
         // no project.
         if (postgres && databaseName.empty())
             throw DatabaseError("no project database named");
+        if (!postgres) {
+            const std::string path = file.value_or(name);
+            std::error_code ignored;
+            existed = !path.empty() && std::filesystem::exists(path, ignored);
+        }
         db = postgres ? Database::openPostgres(connectionString(databaseName))
                       : Database::openSqlite(file.value_or(name));
     } catch (const DatabaseError &e) {
@@ -101,6 +109,14 @@ Error DBWrapper::openDatabase(const std::string &name, const std::string &databa
     m_uuid = postgres ? uuid : boost::uuids::uuid{};
     m_status = StatusOpen;
     m_db = db;
+
+    if (!postgres) {
+        if (Error error = prepareFile(*db, existed)) {
+            closeLocked();
+            return error;
+        }
+        return std::nullopt;
+    }
 
     upgradeSchema(*db);
     std::vector<std::string> statements = ProjectSchema::repairStatements();
@@ -117,6 +133,146 @@ Error DBWrapper::openDatabase(const std::string &name, const std::string &databa
     if (Error error = createViews(*db)) {
         closeLocked();
         return error;
+    }
+    return std::nullopt;
+}
+
+DBWrapper::FileSchema DBWrapper::readFileSchema(Database &db)
+{
+    FileSchema schema;
+    const SqlResult columns = db.query(ProjectSchema::existingColumnsSql(db.driver()));
+    for (std::size_t row = 0; row < columns.rowCount(); ++row)
+        schema.columns[columns.value(row, 0).toText()].insert(columns.value(row, 1).toText());
+    const SqlResult objects = db.query(
+        "select type, name, sql from sqlite_master where type in ('index', 'view')");
+    for (std::size_t row = 0; row < objects.rowCount(); ++row) {
+        const std::string name = objects.value(row, 1).toText();
+        if (objects.value(row, 0).toText() == "index")
+            schema.indexes.insert(name);
+        else
+            schema.views[name] = objects.value(row, 2).toText();
+    }
+    return schema;
+}
+
+bool DBWrapper::FileSchema::isProject() const
+{
+    for (const auto &table : ProjectSchema::tables()) {
+        if (columns.count(table.name))
+            return true;
+    }
+    return false;
+}
+
+bool DBWrapper::holdsProject(Database &db)
+{
+    try {
+        return readFileSchema(db).isProject();
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+bool DBWrapper::FileSchema::hasColumn(const std::string &table, const std::string &column) const
+{
+    const auto found = columns.find(table);
+    return found != columns.end() && found->second.count(column);
+}
+
+Error DBWrapper::damage(Database &db, const FileSchema &schema)
+{
+    for (const auto &reference : ProjectSchema::references()) {
+        if (schema.columns.count(reference.table))
+            continue;
+        for (const auto &[table, column] : reference.referrers) {
+            if (!schema.hasColumn(table, column))
+                continue;
+            if (db.query("select 1 from " + table + " where \"" + column + "\" is not null limit 1")
+                    .rowCount())
+                return "The project file is damaged: the table " + reference.table
+                       + " is missing, but rows of " + table + " refer to it.";
+        }
+    }
+    return std::nullopt;
+}
+
+bool DBWrapper::needsWriting(Database &db, const FileSchema &schema)
+{
+    for (const auto &table : ProjectSchema::tables()) {
+        for (const auto &column : table.columns) {
+            if (!schema.hasColumn(table.name, column.name))
+                return true;
+        }
+    }
+    for (const auto &check : ProjectSchema::repairChecks()) {
+        if (db.query(check).rowCount())
+            return true;
+    }
+    for (const auto &index : ProjectSchema::indexNames()) {
+        if (!schema.indexes.count(index))
+            return true;
+    }
+    for (const auto &view : ProjectSchema::views()) {
+        const auto found = schema.views.find(view.name);
+        if (found == schema.views.end() || !sameView(found->second, view.name, view.select))
+            return true;
+    }
+    return false;
+}
+
+bool DBWrapper::sameView(const std::string &stored, const std::string &name,
+                         const std::string &select)
+{
+    // The library keeps the statement as it was given, but with the words "create view" in
+    // capitals.
+    const std::string head = "create view " + name + " as ";
+    if (stored.size() != head.size() + select.size())
+        return false;
+    for (std::size_t i = 0; i < head.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(stored[i])) != head[i])
+            return false;
+    }
+    return stored.compare(head.size(), std::string::npos, select) == 0;
+}
+
+std::string DBWrapper::viewSql(const std::string &name, const std::string &select)
+{
+    return "create view " + name + " as " + select;
+}
+
+Error DBWrapper::prepareFile(Database &db, bool existed)
+{
+    try {
+        // A project that is up to date and needs no repair is left exactly as it is: opening it
+        // takes no write lock and cannot get in the way of another writer.
+        if (const FileSchema schema = readFileSchema(db);
+            schema.isProject() && !damage(db, schema) && !needsWriting(db, schema))
+            return std::nullopt;
+
+        // Everything else is written in one transaction, which takes the write lock once (or
+        // waits for it) and is looked at again under it: another writer may have just done it.
+        Transaction transaction(db);
+        const FileSchema schema = readFileSchema(db);
+        // A file that is there and holds no project table belongs to another program (or is
+        // empty): nothing is written into it. A new project is made only where no file was.
+        if (existed && !schema.isProject())
+            return std::string(NotAProjectMessage);
+        if (Error error = damage(db, schema))
+            return error;
+        if (schema.isProject() && !needsWriting(db, schema))
+            return std::nullopt; // done by the other writer; the transaction wrote nothing
+        upgradeSchema(db);
+        for (const auto &statement : ProjectSchema::repairStatements())
+            db.exec(statement);
+        for (const auto &statement : ProjectSchema::indexStatements())
+            db.exec(statement);
+        for (const auto &view : ProjectSchema::views()) {
+            db.exec("drop view if exists " + view.name);
+            db.exec(viewSql(view.name, view.select));
+        }
+        transaction.commit();
+    } catch (const DatabaseError &e) {
+        return std::string(e.what()); // an unfinished transaction rolls back on the way out
     }
     return std::nullopt;
 }

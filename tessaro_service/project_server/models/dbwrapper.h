@@ -5,22 +5,28 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tessaro::models {
 
 // The project database of one connection. Opening brings the tables up to date, repairs known
-// damage and re-creates the views. Safe to use from several threads: Close can come from another
-// thread while a request runs; a statement that then runs fails with "sql: database is closed".
+// damage and re-creates the views; a SQLite file that needs none of it is not written, one that
+// holds no project or is missing a table that its rows point into is refused untouched. Safe to
+// use from several threads: Close can come from another thread while a request runs; a statement
+// that then runs fails with "sql: database is closed".
 class DBWrapper
 {
 public:
     static constexpr const char *StatusClose = "close";
     static constexpr const char *StatusOpen = "open";
     static constexpr const char *StatusFailure = "failure";
+    // The error of opening a file that is there but holds no project.
+    static constexpr const char *NotAProjectMessage = "The file is not a project.";
 
     // Empty name, nil UUID, status "close", the configured driver, empty access, no database.
     explicit DBWrapper(DatabaseSettings settings);
@@ -36,6 +42,9 @@ public:
                const std::optional<std::string> &file = std::nullopt);
     Error Open(const std::string &name, const boost::uuids::uuid &uuid,
                const std::optional<std::string> &file = std::nullopt);
+    // Whether a SQLite database holds at least one of the project's tables.
+    static bool holdsProject(Database &db);
+
     // Closes the open database. Without one, the handle is simply marked closed (after a failed
     // open it no longer reports "failure").
     Error Close();
@@ -50,6 +59,25 @@ public:
     void setAccess(const std::string &access);
 
 private:
+    // What a SQLite file holds: the columns of each table, the names of its indexes and the
+    // SQL of its views.
+    struct FileSchema
+    {
+        std::map<std::string, std::set<std::string>> columns;
+        std::set<std::string> indexes;
+        std::map<std::string, std::string> views;
+
+        bool isProject() const;
+        bool hasColumn(const std::string &table, const std::string &column) const;
+    };
+    static FileSchema readFileSchema(Database &db);
+    static Error damage(Database &db, const FileSchema &schema);
+    static bool needsWriting(Database &db, const FileSchema &schema);
+    static std::string viewSql(const std::string &name, const std::string &select);
+    static bool sameView(const std::string &stored, const std::string &name,
+                         const std::string &select);
+    Error prepareFile(Database &db, bool existed);
+
     Error closeLocked();
     void upgradeSchema(Database &db);
     Error createViews(Database &db);

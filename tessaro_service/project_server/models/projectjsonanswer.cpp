@@ -1,11 +1,14 @@
 #include "projectjsonanswer.h"
 
+#include "databaseerror.h"
 #include "dbwrapper.h"
 #include "jsontext_p.h"
 #include "projectjsonreader.h"
 #include "tessaroproject.h"
 
 #include "console.h"
+
+#include <filesystem>
 
 namespace tessaro::models {
 
@@ -48,15 +51,33 @@ ProjectJsonAnswer ConvertProjectToJSON(const std::optional<std::string> &name)
 {
     if (!name)
         return failure("Unable to acquire name from url");
-    DBWrapper wrapper(fileSettings());
-    if (wrapper.Open(*name, ""))
-        return failure("Unable to open database");
+    // A read: the file is neither created nor changed (no upgrade, no repair, no view); the
+    // document holds what is there. Where no file is, the project is empty.
     TessaroProject project;
-    if (const auto db = wrapper.DB())
-        project.Load(*db);
-    ProjectJsonAnswer answer{true, "Project json generated successfully.", project.toJson()};
-    wrapper.Close();
-    return answer;
+    std::error_code ignored;
+    if (name->empty())
+        return ProjectJsonAnswer{true, "Project json generated successfully.", project.toJson()};
+    if (!std::filesystem::exists(*name, ignored)) {
+        // A path whose folder is missing could not hold a project either.
+        const std::filesystem::path folder = std::filesystem::path(*name).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ignored))
+            return failure("Unable to open database");
+        return ProjectJsonAnswer{true, "Project json generated successfully.", project.toJson()};
+    }
+    std::shared_ptr<Database> db;
+    try {
+        db = Database::openSqliteReadOnly(*name);
+    } catch (const DatabaseError &e) {
+        console::printLine(e.what());
+        // A file of another kind altogether is no project either.
+        if (std::string(e.what()) == "file is not a database")
+            return failure(DBWrapper::NotAProjectMessage);
+        return failure("Unable to open database");
+    }
+    if (!DBWrapper::holdsProject(*db))
+        return failure(DBWrapper::NotAProjectMessage);
+    project.Load(*db);
+    return ProjectJsonAnswer{true, "Project json generated successfully.", project.toJson()};
 }
 
 ProjectJsonAnswer ConvertProjectFromJSON(const std::string &body, const PersistedHook &afterPersist)

@@ -131,6 +131,47 @@ const std::vector<std::string> &ProjectSchema::repairStatements()
     return statements;
 }
 
+const std::vector<std::string> &ProjectSchema::repairChecks()
+{
+    static const std::vector<std::string> checks = {
+        "select 1 from tbl_motif where \"parentMotifId\" <> -1 and "
+        "(\"parentMotifId\" = \"motifId\" or \"parentMotifId\" < -1 or "
+        "\"parentMotifId\" not in (select \"motifId\" from tbl_motif)) limit 1",
+        "select 1 from tbl_motif where x <> round(x) or y <> round(y) limit 1",
+        "select 1 from tbl_highlight where \"motifId\" not in (select \"motifId\" from tbl_motif) "
+        "or \"sourceId\" not in (select \"sourceId\" from tbl_source) limit 1",
+        "select 1 from tbl_source_metadata where "
+        "\"sourceId\" not in (select \"sourceId\" from tbl_source) limit 1",
+    };
+    return checks;
+}
+
+const std::vector<std::string> &ProjectSchema::indexNames()
+{
+    static const std::vector<std::string> names = {"highlight_by_motif"};
+    return names;
+}
+
+const std::vector<ProjectSchema::Reference> &ProjectSchema::references()
+{
+    static const std::vector<Reference> all = {
+        {"tbl_motif",
+         {{"tbl_highlight", "motifId"},
+          {"tbl_level_motif", "motifId"},
+          {"tbl_motif_shortcut_key", "motifId"}}},
+        {"tbl_source",
+         {{"tbl_highlight", "sourceId"},
+          {"tbl_memo", "sourceId"},
+          {"tbl_question_answer", "sourceId"},
+          {"tbl_source_metadata", "sourceId"}}},
+        {"tbl_question",
+         {{"tbl_highlight", "questionId"},
+          {"tbl_memo", "questionId"},
+          {"tbl_question_answer", "questionId"}}},
+    };
+    return all;
+}
+
 const std::vector<std::string> &ProjectSchema::indexStatements()
 {
     static const std::vector<std::string> statements = {

@@ -40,9 +40,22 @@ public:
 
     // The four repairs, in the order in which they run; the same text serves both drivers.
     static const std::vector<std::string> &repairStatements();
+    // For each repair, a query that answers a row exactly when the repair would change one.
+    static const std::vector<std::string> &repairChecks();
 
     // The indexes that the coding statistics lean on, created when missing; both drivers.
     static const std::vector<std::string> &indexStatements();
+    // Their names, in the same order.
+    static const std::vector<std::string> &indexNames();
+
+    // A table that rows of other tables point into, with those (table, column) pairs: when it is
+    // missing while such rows exist, the project is damaged, not old.
+    struct Reference
+    {
+        std::string table;
+        std::vector<std::pair<std::string, std::string>> referrers;
+    };
+    static const std::vector<Reference> &references();
 
     // The six views in the order in which they are created; the same text serves both drivers.
     static const std::vector<View> &views();

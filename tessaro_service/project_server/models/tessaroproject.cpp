@@ -3,12 +3,14 @@
 #include "databaseerror.h"
 #include "jsontext_p.h"
 #include "projectjsonreader.h"
+#include "projectschema.h"
 #include "recordmapping.h"
 #include "recordstore.h"
 #include "transaction.h"
 
 #include <limits>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tessaro::models {
@@ -73,17 +75,29 @@ void persistList(Database &db, const std::vector<R> &list)
     using Store = RecordStore<R>;
     if (list.empty())
         return;
+    const bool automatic = hasAutomaticKey<R>();
     // The keys already stored, read once: most tables have no index on their key, so asking
-    // the database for each record would read the table once per record.
+    // the database for each record would read the table once per record. In a SQLite file the
+    // rows of such a table are also updated by their row ids, for the same reason.
+    const bool byRow = !db.isPostgres() && !automatic;
     std::unordered_set<std::string> keys;
-    const SqlResult stored = db.query(std::string("select ")
+    std::unordered_map<std::string, std::vector<std::int64_t>> rowsOfKey;
+    const SqlResult stored = db.query(std::string("select ") + (byRow ? "rowid, " : "")
                                       + Store::quoted(Store::keyField().column) + " from "
                                       + R::TableName());
+    const std::size_t keyColumn = byRow ? 1 : 0;
     for (std::size_t row = 0; row < stored.rowCount(); ++row) {
-        if (!stored.value(row, 0).isNull())
-            keys.insert(stored.value(row, 0).toText());
+        if (stored.value(row, keyColumn).isNull())
+            continue;
+        const std::string keyText = stored.value(row, keyColumn).toText();
+        keys.insert(keyText);
+        if (byRow)
+            rowsOfKey[keyText].push_back(stored.value(row, 0).toInt());
     }
-    const bool automatic = hasAutomaticKey<R>();
+    static const std::string updateByRow = [] {
+        const std::string &byKey = Store::updateSql();
+        return byKey.substr(0, byKey.rfind(" where ")) + " where rowid = ?";
+    }();
     static const std::string insertWithoutKey = [] {
         std::string columns, marks;
         for (const auto &field : R::fields()) {
@@ -105,7 +119,15 @@ void persistList(Database &db, const std::vector<R> &list)
         }
         const std::string keyText = key.toText();
         if (keys.count(keyText)) {
-            Store::update(db, record);
+            if (!byRow) {
+                Store::update(db, record);
+                continue;
+            }
+            std::vector<SqlValue> values = Store::updateValues(record);
+            for (const std::int64_t rowid : rowsOfKey[keyText]) {
+                values.back() = SqlValue(static_cast<long long>(rowid));
+                db.exec(updateByRow, values);
+            }
         } else {
             Store::insert(db, record);
             keys.insert(keyText);
@@ -139,8 +161,12 @@ void TessaroProject::Load(Database &db)
     forEachList([&db](const char *key, auto &list) {
         using R = typename std::decay_t<decltype(list)>::value_type;
         list.clear();
-        const std::string source = std::string(key) == "highlights" ? "v_highlight"
-                                                                    : R::TableName();
+        // Codings carry their motif's colour as the view "v_highlight" gives it; its select is
+        // read here itself, so that a file opened only for reading needs no view of its own.
+        const std::string source = std::string(key) == "highlights"
+                                       ? "(" + ProjectSchema::views().front().select
+                                             + ") as codings"
+                                       : std::string(R::TableName());
         try {
             // Rows go straight into records; no copy of the whole result is kept.
             std::optional<RecordReader<R>> reader;

@@ -6,24 +6,25 @@ namespace tessaro::resolvers::query {
 
 namespace {
 
-// Sums are cast back to 64-bit integers: PostgreSQL sums integers into arbitrary precision.
+// Lengths are read as integers, whatever an older file stored them as; sums are cast back to
+// 64-bit integers: PostgreSQL sums integers into arbitrary precision.
 const char CoverageByAuthorSql[]
     = "select 0 as \"motifId\", coalesce(author, '[UNKNOWN]') as author, "
-      "cast(sum(length) as bigint) as len, count(*) as count, "
-      "cast((select sum(length) from tbl_highlight) as bigint) as \"totalLen\" "
+      "cast(sum(cast(length as bigint)) as bigint) as len, count(*) as count, "
+      "cast((select sum(cast(length as bigint)) from tbl_highlight) as bigint) as \"totalLen\" "
       "from tbl_highlight group by author order by len desc";
 
 const char CoverageByMotifSql[]
     = "select m.\"motifId\" as \"motifId\", '' as author, coalesce(h.len, 0) as len, "
       "0 as \"totalLen\", coalesce(h.count, 0) as count "
-      "from tbl_motif as m left join (select \"motifId\", cast(sum(length) as bigint) as len, "
+      "from tbl_motif as m left join (select \"motifId\", cast(sum(cast(length as bigint)) as bigint) as len, "
       "count(*) as count from tbl_highlight group by \"motifId\") as h "
       "on h.\"motifId\" = m.\"motifId\" order by m.\"motifId\"";
 
 const char CoverageByMotifAndAuthorSql[]
     = "select \"motifId\", coalesce(author, '[UNKNOWN]') as author, "
-      "cast(sum(length) as bigint) as len, count(*) as count, "
-      "cast(sum(sum(length)) over (partition by \"motifId\") as bigint) as \"totalLen\" "
+      "cast(sum(cast(length as bigint)) as bigint) as len, count(*) as count, "
+      "cast(sum(sum(cast(length as bigint))) over (partition by \"motifId\") as bigint) as \"totalLen\" "
       "from tbl_highlight group by \"motifId\", author order by \"motifId\", len desc";
 
 // Each coding counts once, although the view repeats it per group of its motif and per

@@ -65,6 +65,13 @@ Item {
             __openFile(project, mode === newMode && passwordSwitch.checked ? newPassword.text : "")
             return
         }
+        // A file that could not be read at all (not a project, damaged, or too slow to read)
+        // asks for no password: the reason is shown.
+        var unreadable = projectMerger.probeError()
+        if (unreadable !== "") {
+            errorText = unreadable
+            return
+        }
         errorText = RecentFiles.baseName(path) + qsTr(" is password protected.")
         pendingProject = project
         passwordBox.ask()
@@ -84,6 +91,12 @@ Item {
             return
         opening = true
         errorText = qsTr("Loading...")
+        // The backup, when one is due, is a copy of the file as it was before this open wrote
+        // anything to it; it takes its place only after a successful open.
+        var entry = RecentFiles.find(settings.recentFiles, RecentFiles.fileName(project.name),
+                                     project.name)
+        if (mode !== newMode && RecentFiles.backupDue(entry, Date.now()))
+            tpjFile.prepareBackup(RecentFiles.fileUrl(project.name))
         var opened = CentralManager.openProject(project, password, mode === newMode,
                                                 !questionsSwitch.checked, false)
         if (opened !== true) {

@@ -42,9 +42,10 @@ std::string ServiceProcess::binaryPath(const std::string &name)
 }
 
 ServiceProcess::ServiceProcess(std::vector<std::string> arguments, std::string workDir,
-                               std::map<std::string, std::string> environment)
+                               std::map<std::string, std::string> environment,
+                               const std::string &programName)
 {
-    const std::string program = binaryPath("tessaro-service");
+    const std::string program = binaryPath(programName);
     m_errorFile = workDir + "/.service-stderr-" + std::to_string(::getpid()) + "-"
                   + std::to_string(reinterpret_cast<uintptr_t>(this));
 

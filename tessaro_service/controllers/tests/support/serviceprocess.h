@@ -22,9 +22,11 @@ public:
     // Starts the service from TESSARO_BIN_DIR (or "bin" beside the test) in workDir. The
     // environment is the test's own without any "token_private_key", plus the given variables.
     // Unless they name "TESSARO_LOCAL_TOKEN", it holds a fresh random token, as the application
-    // passes one to the local service; requests then send localAuthorization().
+    // passes one to the local service; requests then send localAuthorization(). `program` names
+    // the service's build: "tessaro-service-testhooks" is the one with the test hooks.
     ServiceProcess(std::vector<std::string> arguments, std::string workDir,
-                   std::map<std::string, std::string> environment = {});
+                   std::map<std::string, std::string> environment = {},
+                   const std::string &program = "tessaro-service");
     ~ServiceProcess();
 
     ServiceProcess(const ServiceProcess &) = delete;

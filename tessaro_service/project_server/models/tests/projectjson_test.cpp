@@ -58,8 +58,9 @@ TEST(ProjectJsonGet, AnswersAndEmptyProjects)
     const std::string expected
         = std::string("{\"message\":\"Project json generated successfully.\",\"project_json\":")
           + EmptyDocument + ",\"status\":true}\n";
+    // A read: where no file is, the project is empty and no file is made.
     EXPECT_EQ(ConvertProjectToJSON(project.path()).toJsonText(), expected);
-    EXPECT_TRUE(std::filesystem::exists(project.path()));
+    EXPECT_FALSE(std::filesystem::exists(project.path()));
     EXPECT_EQ(ConvertProjectToJSON(std::string()).toJsonText(), expected);
 }
 

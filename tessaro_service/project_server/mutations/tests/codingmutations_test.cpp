@@ -1,6 +1,8 @@
 #include "serviceproject.h"
 
 #include "database.h"
+#include "databaseerror.h"
+#include "databasetesthooks.h"
 #include "memo.h"
 #include "recordmapping.h"
 #include "transaction.h"
@@ -239,16 +241,16 @@ TEST_P(CodingMutations, BatchRemoveDeletesByIdAndSkipsIdsBelowOne)
 TEST_P(CodingMutations, AFailingItemRollsTheWholeBatchBack)
 {
     // The database refuses coding 999.
-    if (GetParam() == Backend::Postgres) {
-        project->db().exec("create function refuse_999() returns trigger language plpgsql as "
-                           "$$ begin if new.\"highlightId\" = 999 then raise exception 'refused'; "
-                           "end if; return new; end $$");
-        project->db().exec("create trigger refuse before insert or update on tbl_highlight for "
-                           "each row execute function refuse_999()");
-    } else {
-        project->db().exec("create trigger refuse before insert on tbl_highlight when "
-                           "new.\"highlightId\" = 999 begin select raise(abort, 'refused'); end");
-    }
+    models::testhooks::setStatementHook([](models::Database &, const std::string &sql,
+                                           const std::vector<models::SqlValue> &params) {
+        if (sql.rfind("insert into tbl_highlight ", 0) == 0 && !params.empty()
+            && params.front().toInt() == 999)
+            throw models::DatabaseError("refused");
+    });
+    struct RemoveHook
+    {
+        ~RemoveHook() { models::testhooks::setStatementHook({}); }
+    } removeHook;
     project->addCoding(5, 4, 1, 1, 0, 1);
 
     const json::value result = project->run(
