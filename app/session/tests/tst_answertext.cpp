@@ -234,7 +234,9 @@ void TestAnswerText::plainTextAsParsed_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addRow("words") << "money home work";
-    QTest::addRow("white space around") << "  a b\n\tc \n";
+    // (The parsed reference ends in a zero character, so it cannot show the skipped line feed
+    // before the closing tag: derivedTexts covers that one.)
+    QTest::addRow("white space around") << "\n  a b\n\tc ";
     QTest::addRow("quotes and greater-than") << "a \"b\" 'c' > d";
     QTest::addRow("beyond ASCII") << QStringLiteral("caf\u00e9 \u4e2d\u6587 \u00a0x");
     QTest::addRow("outside the BMP") << QStringLiteral("a\U0001F600b");

@@ -109,7 +109,7 @@ void TestSessionObject::metaObjectInterface()
 {
     const QStringList signalList = methodSignatures(QMetaMethod::Signal);
     // metadataUpdated's defaults add two shorter methods after it.
-    QCOMPARE(signalList.size(), 36 + 2);
+    QCOMPARE(signalList.size(), 37 + 2);
     QCOMPARE(signalList.first(), QStringLiteral("sourcesChanged()"));
     QCOMPARE(signalList.mid(8, 3), QStringList({"metadataUpdated(bool,QVariant)",
                                                 "metadataUpdated(bool)", "metadataUpdated()"}));

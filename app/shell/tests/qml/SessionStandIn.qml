@@ -36,6 +36,10 @@ QtObject {
         return openResult
     }
 
+    function prepareBackup(fileUrl) {
+        return true
+    }
+
     function makeBackup(fileUrl) {
         return true
     }
