@@ -1,13 +1,23 @@
 #pragma once
 
+#include "highlight.h"
+#include "memo.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
+class FileManipulationCommand;
 class QUndoStack;
 class TPJFile;
 
 // The one entry point through which the interface changes the coded material: it builds the
-// undoable commands and keeps them on one undo stack.
+// undoable commands and keeps them on one undo stack. A command that marks itself invalid is
+// deleted unrun. Between beginMacro() and endMacro() valid commands wait in a queue and reach the
+// stack together, as one step named by the macro's text.
+//
+// Every invokable method emits canUndoChanged and canRedoChanged once more when it has finished,
+// whether or not a command was pushed, except where it says otherwise.
 class UndoManager : public QObject
 {
     Q_OBJECT
@@ -19,7 +29,9 @@ class UndoManager : public QObject
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
 
 public:
+    // file may be null only where no command is ever built.
     explicit UndoManager(TPJFile *file, QObject *parent = nullptr);
+    ~UndoManager() override;
 
     bool canUndo() const;
     bool canRedo() const;
@@ -32,7 +44,29 @@ public:
     // The stack itself, for the operations that push commands.
     QUndoStack *stack() const { return m_stack; }
 
-    // Deletes every command on the stack: nothing is left to undo or redo.
+    // Takes the command. An invalid one is deleted at once; in a macro a valid one waits in the
+    // queue; otherwise it is pushed, which runs it. Whether it was pushed or queued.
+    bool pushIfValidOrDelete(FileManipulationCommand *command);
+    // Starts collecting commands for one step named text; called again before endMacro() it only
+    // replaces the text.
+    void beginMacro(const QString &text);
+    // Pushes the queued commands in order as one step; with none queued no step is made.
+    void endMacro();
+    bool isInMacro() const { return m_inMacro; }
+
+    // A coding to be merged with the codings of its motif in its text.
+    Q_INVOKABLE void addHighlight(const Highlight &highlight);
+    // Codes with the motif bound to the key (case-insensitive); a key without a binding does
+    // nothing and emits nothing.
+    Q_INVOKABLE void tryAddHighlightByShortcut(const Highlight &highlight,
+                                               const QString &shortcutKey);
+    Q_INVOKABLE void deleteHighlight(int id);
+    Q_INVOKABLE void addMemo(const Memo &memo);
+    Q_INVOKABLE void updateMemo(const Memo &memo);
+    Q_INVOKABLE void deleteMemo(int id);
+
+    // Deletes every command on the stack: nothing is left to undo or redo. A macro in progress
+    // ends and its queued commands are deleted unrun. Emits nothing extra.
     Q_INVOKABLE void clearStack();
 
 signals:
@@ -48,6 +82,13 @@ public slots:
     void undo();
 
 private:
+    // Ends a macro in progress without pushing anything: its queued commands are deleted unrun.
+    void dropMacro();
+    void emitUndoRedoChanged();
+
     TPJFile *m_file;
     QUndoStack *m_stack;
+    bool m_inMacro = false;
+    QString m_macroText;
+    QList<FileManipulationCommand *> m_pending;
 };
