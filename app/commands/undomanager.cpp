@@ -1,13 +1,32 @@
 #include "undomanager.h"
 
+#include "addanswercommand.h"
 #include "addhighlightcommand.h"
 #include "addmemocommand.h"
+#include "addmetadatacommand.h"
+#include "addmetadatakeycommand.h"
+#include "addmetadatavaluecommand.h"
+#include "addquestioncommand.h"
+#include "addsourcecommand.h"
+#include "advancedaddmetadatacommand.h"
 #include "deletehighlightcommand.h"
 #include "deletememocommand.h"
+#include "deletemetadatacommand.h"
+#include "deletemetadatakeycommand.h"
+#include "deletemetadatavaluecommand.h"
+#include "deletequestioncommand.h"
+#include "deletesourcecommand.h"
+#include "deletesourcemetadataforkeycommand.h"
 #include "filemanipulationcommand.h"
 #include "motifshortcutkeymodel.h"
 #include "tpjfile.h"
+#include "updateanswercommand.h"
 #include "updatememocommand.h"
+#include "updatemetadatacommand.h"
+#include "updatemetadatakeycommand.h"
+#include "updatemetadatavaluecommand.h"
+#include "updatequestioncommand.h"
+#include "updatesourcecommand.h"
 
 #include <QDebug>
 #include <QUndoStack>
@@ -153,6 +172,164 @@ void UndoManager::updateMemo(const Memo &memo)
 void UndoManager::deleteMemo(int id)
 {
     pushIfValidOrDelete(new DeleteMemoCommand(id, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addSource(const Source &data, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new AddSourceCommand(data, m_file, true));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteSource(int sourceId)
+{
+    pushIfValidOrDelete(new DeleteSourceCommand(sourceId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateSourceIcon(int sourceId, const QString &icon)
+{
+    Source source = m_file->source(sourceId);
+    if (source.isValid()) {
+        source.setIcon(icon);
+        pushIfValidOrDelete(new UpdateSourceCommand(source, m_file));
+    }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateSourceTitle(int sourceId, const QString &title)
+{
+    Source source = m_file->source(sourceId);
+    if (source.isValid()) {
+        source.setTitle(title);
+        pushIfValidOrDelete(new UpdateSourceCommand(source, m_file));
+    }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addQuestion(const Question &data, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new AddQuestionCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateQuestion(const Question &data)
+{
+    pushIfValidOrDelete(new UpdateQuestionCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateQuestionsOrder(const QVariantList &orderedQuestionIds)
+{
+    Q_UNUSED(orderedQuestionIds)
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteQuestion(int questionId, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new DeleteQuestionCommand(questionId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addAnswer(const QuestionAnswer &data)
+{
+    pushIfValidOrDelete(new AddAnswerCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateAnswer(const QuestionAnswer &data, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new UpdateAnswerCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataKey(const SourceMetadataKey &model, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new AddMetadataKeyCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateMetadataKey(const SourceMetadataKey &model, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new UpdateMetadataKeyCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadataKey(int keyId)
+{
+    pushIfValidOrDelete(new DeleteMetadataKeyCommand(keyId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataValue(const SourceMetadataValue &model)
+{
+    pushIfValidOrDelete(new AddMetadataValueCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateMetadataValue(const SourceMetadataValue &model)
+{
+    pushIfValidOrDelete(new UpdateMetadataValueCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadataValue(int valueId)
+{
+    pushIfValidOrDelete(new DeleteMetadataValueCommand(valueId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataKeyAndValue(const QString &inlineKey, const QVariant &inlineValue,
+                                         int sourceId)
+{
+    auto *command = new AdvancedAddMetadataCommand(m_file);
+    command->init(inlineKey, QVariantList{inlineValue}, sourceId);
+    pushIfValidOrDelete(command);
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataKeyAndValues(const QString &inlineKey, const QVariantList &inlineValues)
+{
+    auto *command = new AdvancedAddMetadataCommand(m_file);
+    command->init(inlineKey, inlineValues, 0);
+    pushIfValidOrDelete(command);
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadata(int keyId, int valueId, int sourceId)
+{
+    const SourceMetadataKey key = m_file->getSourceMetadataKeyModel()->findItemWithId(keyId);
+    const SourceMetadata link = key.multipleChoice()
+                                    ? SourceMetadata()
+                                    : m_file->getSourceMetadataModel()->findFirstValue(keyId,
+                                                                                       sourceId);
+    if (link.isValid()) {
+        if (link.valueId() != valueId) {
+            SourceMetadata changed(link);
+            changed.setValueId(valueId);
+            pushIfValidOrDelete(new UpdateMetadataCommand(changed, m_file));
+        }
+    } else {
+        pushIfValidOrDelete(new AddMetadataCommand(keyId, valueId, sourceId, m_file));
+    }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadata(int metadataId)
+{
+    pushIfValidOrDelete(new DeleteMetadataCommand(metadataId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadata(int keyId, const Source &source)
+{
+    pushIfValidOrDelete(new DeleteSourceMetadataForKeyCommand(keyId, source, m_file));
     emitUndoRedoChanged();
 }
 

@@ -2,10 +2,17 @@
 
 #include "highlight.h"
 #include "memo.h"
+#include "question.h"
+#include "questionanswer.h"
+#include "source.h"
+#include "sourcemetadatakey.h"
+#include "sourcemetadatavalue.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 class FileManipulationCommand;
 class QUndoStack;
@@ -64,6 +71,37 @@ public:
     Q_INVOKABLE void addMemo(const Memo &memo);
     Q_INVOKABLE void updateMemo(const Memo &memo);
     Q_INVOKABLE void deleteMemo(int id);
+    // A source with an empty answer to every question; async is ignored.
+    Q_INVOKABLE void addSource(const Source &data, bool async = false);
+    Q_INVOKABLE void deleteSource(int sourceId);
+    // A new icon or title of a listed source; nothing for a source that is not listed.
+    Q_INVOKABLE void updateSourceIcon(int sourceId, const QString &icon);
+    Q_INVOKABLE void updateSourceTitle(int sourceId, const QString &title);
+    // A question with an empty answer for every source; async is ignored.
+    Q_INVOKABLE void addQuestion(const Question &data, bool async = false);
+    Q_INVOKABLE void updateQuestion(const Question &data);
+    // Builds nothing: the questions editor reorders by updating two questions' orders.
+    Q_INVOKABLE void updateQuestionsOrder(const QVariantList &orderedQuestionIds);
+    Q_INVOKABLE void deleteQuestion(int questionId, bool async = false);
+    Q_INVOKABLE void addAnswer(const QuestionAnswer &data);
+    Q_INVOKABLE void updateAnswer(const QuestionAnswer &data, bool async = false);
+    Q_INVOKABLE void addMetadataKey(const SourceMetadataKey &model, bool async = false);
+    Q_INVOKABLE void updateMetadataKey(const SourceMetadataKey &model, bool async = false);
+    Q_INVOKABLE void deleteMetadataKey(int keyId);
+    Q_INVOKABLE void addMetadataValue(const SourceMetadataValue &model);
+    Q_INVOKABLE void updateMetadataValue(const SourceMetadataValue &model);
+    Q_INVOKABLE void deleteMetadataValue(int valueId);
+    // The key by name with one value, linked to the source when sourceId is above 0.
+    Q_INVOKABLE void addMetadataKeyAndValue(const QString &inlineKey, const QVariant &inlineValue,
+                                            int sourceId = 0);
+    Q_INVOKABLE void addMetadataKeyAndValues(const QString &inlineKey,
+                                             const QVariantList &inlineValues);
+    // Gives the source the value: a single-choice key's existing link changes its value (nothing
+    // when it has that value already); otherwise a new link.
+    Q_INVOKABLE void addMetadata(int keyId, int valueId, int sourceId);
+    Q_INVOKABLE void deleteMetadata(int metadataId);
+    // Every value of the key that the source holds.
+    Q_INVOKABLE void deleteMetadata(int keyId, const Source &source);
 
     // Deletes every command on the stack: nothing is left to undo or redo. A macro in progress
     // ends and its queued commands are deleted unrun. Emits nothing extra.

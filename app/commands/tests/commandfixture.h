@@ -36,18 +36,26 @@ private:
 };
 
 // Generates and opens on the session a project of two sources, two questions (answers of 200
-// characters) and three motifs; false when it did not open.
-inline bool openFreshProject(const QTemporaryDir &dir, const QString &name)
+// characters) and three motifs, unless told other counts; false when it did not open.
+// Generated projects are free-flow; with structured set the project is reopened in the mode of
+// structured questions.
+inline bool openFreshProject(const QTemporaryDir &dir, const QString &name, int sources = 2,
+                             int questions = 2, bool structured = false)
 {
     tessaro::bench::ProjectSize size = emptyProjectSize();
-    size.sources = 2;
-    size.questions = 2;
+    size.sources = sources;
+    size.questions = questions;
     size.motifs = 3;
     const QJsonObject info = generateTestProject(dir.filePath(name), size);
     TPJFile *session = TPJFile::instance();
     if (!session->dataHelper().isConnected() && !session->dataHelper().connectToServer(false))
         return false;
     if (!session->openProject(info, false, QString(), false, true))
+        return false;
+    if (structured
+        && (!session->savePreference(QStringLiteral("___single_question"), 0)
+            || !session->openProject(info, false, QString(), false, true)
+            || session->singleQuestionMode()))
         return false;
     settle();
     return true;
