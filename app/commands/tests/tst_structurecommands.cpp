@@ -509,6 +509,11 @@ void StructureCommandsTest::discarded_data()
         const SourceMetadataKey key = storeKey(QStringLiteral("Age"));
         return new AddMetadataCommand(key.keyId(), 4711, 1, file);
     });
+    QTest::addRow("key by an empty name") << CommandMaker([](TPJFile *file) {
+        auto *command = new AdvancedAddMetadataCommand(file);
+        command->init(QString(), {"30"}, 1);
+        return command;
+    });
     QTest::addRow("key without a name") << CommandMaker([](TPJFile *file) {
         return new AddMetadataKeyCommand(SourceMetadataKey(0, false, false, QString()), file);
     });
@@ -555,8 +560,11 @@ void StructureCommandsTest::tenValuesOneBatch()
     QVariantList values;
     for (int i = 1; i <= 10; ++i)
         values.append(QString::number(i));
-    manager.addMetadataKeyAndValues(QStringLiteral("Scale"), values);
-    QCOMPARE(manager.count(), 1);
+    // With a source: more than one value links none.
+    auto *command = new AdvancedAddMetadataCommand(session);
+    command->init(QStringLiteral("Scale"), values, 1);
+    QCOMPARE(command->valueCount(), 10);
+    QVERIFY(manager.pushIfValidOrDelete(command));
     QCOMPARE(finished.count(), 1);
     settle();
     VERIFY_PROJECT_INVARIANT();
@@ -568,6 +576,19 @@ void StructureCommandsTest::tenValuesOneBatch()
     VERIFY_PROJECT_INVARIANT();
     QCOMPARE(rowsOf<SourceMetadataValue>("value").size(), 0);
     QCOMPARE(rowsOf<SourceMetadataKey>("key").size(), 0);
+    manager.redo();
+    QCOMPARE(finished.count(), 3);
+    settle();
+    VERIFY_PROJECT_INVARIANT();
+    QCOMPARE(rowsOf<SourceMetadataValue>("value").size(), 10);
+
+    // One value runs without the batch.
+    manager.addMetadataKeyAndValue(QStringLiteral("Single"), QStringLiteral("only"), 2);
+    QCOMPARE(manager.count(), 2);
+    QCOMPARE(finished.count(), 3);
+    settle();
+    VERIFY_PROJECT_INVARIANT();
+    QCOMPARE(rowsOf<SourceMetadata>("link").size(), 1);
 }
 
 void StructureCommandsTest::managerMethods()
