@@ -1,5 +1,34 @@
 #include "undomanager.h"
 
+#include "addanswercommand.h"
+#include "addhighlightcommand.h"
+#include "addmemocommand.h"
+#include "addmetadatacommand.h"
+#include "addmetadatakeycommand.h"
+#include "addmetadatavaluecommand.h"
+#include "addquestioncommand.h"
+#include "addsourcecommand.h"
+#include "advancedaddmetadatacommand.h"
+#include "deletehighlightcommand.h"
+#include "deletememocommand.h"
+#include "deletemetadatacommand.h"
+#include "deletemetadatakeycommand.h"
+#include "deletemetadatavaluecommand.h"
+#include "deletequestioncommand.h"
+#include "deletesourcecommand.h"
+#include "deletesourcemetadataforkeycommand.h"
+#include "filemanipulationcommand.h"
+#include "motifshortcutkeymodel.h"
+#include "tpjfile.h"
+#include "updateanswercommand.h"
+#include "updatememocommand.h"
+#include "updatemetadatacommand.h"
+#include "updatemetadatakeycommand.h"
+#include "updatemetadatavaluecommand.h"
+#include "updatequestioncommand.h"
+#include "updatesourcecommand.h"
+
+#include <QDebug>
 #include <QUndoStack>
 
 UndoManager::UndoManager(TPJFile *file, QObject *parent)
@@ -13,6 +42,16 @@ UndoManager::UndoManager(TPJFile *file, QObject *parent)
     connect(m_stack, &QUndoStack::redoTextChanged, this, &UndoManager::redoTextChanged);
     connect(m_stack, &QUndoStack::indexChanged, this, &UndoManager::countChanged);
     connect(m_stack, &QUndoStack::indexChanged, this, &UndoManager::indexChanged);
+    // A macro begun in one project never writes into the next.
+    if (m_file) {
+        connect(m_file, &TPJFile::fileOpened, this, &UndoManager::dropMacro);
+        connect(m_file, &TPJFile::fileClosed, this, &UndoManager::dropMacro);
+    }
+}
+
+UndoManager::~UndoManager()
+{
+    qDeleteAll(m_pending);
 }
 
 bool UndoManager::canUndo() const
@@ -45,8 +84,258 @@ int UndoManager::index() const
     return m_stack->index();
 }
 
+bool UndoManager::pushIfValidOrDelete(FileManipulationCommand *command)
+{
+    if (!command)
+        return false;
+    if (!command->isValid()) {
+        delete command;
+        return false;
+    }
+    if (m_inMacro)
+        m_pending.append(command);
+    else
+        m_stack->push(command);
+    return true;
+}
+
+void UndoManager::beginMacro(const QString &text)
+{
+    m_macroText = text;
+    m_inMacro = true;
+}
+
+void UndoManager::endMacro()
+{
+    m_inMacro = false;
+    if (m_pending.isEmpty()) {
+        qDebug() << "No pending commands. Ignoring macro:" << m_macroText;
+        return;
+    }
+    const QList<FileManipulationCommand *> pending = m_pending;
+    m_pending.clear();
+    m_stack->beginMacro(m_macroText);
+    for (FileManipulationCommand *command : pending)
+        m_stack->push(command);
+    m_stack->endMacro();
+}
+
+void UndoManager::dropMacro()
+{
+    m_inMacro = false;
+    qDeleteAll(m_pending);
+    m_pending.clear();
+}
+
+void UndoManager::emitUndoRedoChanged()
+{
+    emit canUndoChanged();
+    emit canRedoChanged();
+}
+
+void UndoManager::addHighlight(const Highlight &highlight)
+{
+    pushIfValidOrDelete(new AddHighlightCommand(highlight, m_file, false));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::tryAddHighlightByShortcut(const Highlight &highlight, const QString &shortcutKey)
+{
+    const MotifShortcutKey binding = m_file->getMotifShortcutKeyModel()->findItemWithId(
+        shortcutKey.toUpper());
+    if (!binding.isValid())
+        return;
+    Highlight coding(highlight);
+    coding.detach();
+    coding.setMotifId(binding.motifId());
+    addHighlight(coding);
+}
+
+void UndoManager::deleteHighlight(int id)
+{
+    pushIfValidOrDelete(new DeleteHighlightCommand(id, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMemo(const Memo &memo)
+{
+    pushIfValidOrDelete(new AddMemoCommand(memo, m_file, false));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateMemo(const Memo &memo)
+{
+    pushIfValidOrDelete(new UpdateMemoCommand(memo, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMemo(int id)
+{
+    pushIfValidOrDelete(new DeleteMemoCommand(id, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addSource(const Source &data, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new AddSourceCommand(data, m_file, true));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteSource(int sourceId)
+{
+    pushIfValidOrDelete(new DeleteSourceCommand(sourceId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateSourceIcon(int sourceId, const QString &icon)
+{
+    Source source = m_file->source(sourceId);
+    if (source.isValid()) {
+        source.setIcon(icon);
+        pushIfValidOrDelete(new UpdateSourceCommand(source, m_file));
+    }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateSourceTitle(int sourceId, const QString &title)
+{
+    Source source = m_file->source(sourceId);
+    if (source.isValid()) {
+        source.setTitle(title);
+        pushIfValidOrDelete(new UpdateSourceCommand(source, m_file));
+    }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addQuestion(const Question &data, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new AddQuestionCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateQuestion(const Question &data)
+{
+    pushIfValidOrDelete(new UpdateQuestionCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateQuestionsOrder(const QVariantList &orderedQuestionIds)
+{
+    Q_UNUSED(orderedQuestionIds)
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteQuestion(int questionId, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new DeleteQuestionCommand(questionId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addAnswer(const QuestionAnswer &data)
+{
+    pushIfValidOrDelete(new AddAnswerCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateAnswer(const QuestionAnswer &data, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new UpdateAnswerCommand(data, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataKey(const SourceMetadataKey &model, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new AddMetadataKeyCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateMetadataKey(const SourceMetadataKey &model, bool async)
+{
+    Q_UNUSED(async)
+    pushIfValidOrDelete(new UpdateMetadataKeyCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadataKey(int keyId)
+{
+    pushIfValidOrDelete(new DeleteMetadataKeyCommand(keyId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataValue(const SourceMetadataValue &model)
+{
+    pushIfValidOrDelete(new AddMetadataValueCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateMetadataValue(const SourceMetadataValue &model)
+{
+    pushIfValidOrDelete(new UpdateMetadataValueCommand(model, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadataValue(int valueId)
+{
+    pushIfValidOrDelete(new DeleteMetadataValueCommand(valueId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataKeyAndValue(const QString &inlineKey, const QVariant &inlineValue,
+                                         int sourceId)
+{
+    auto *command = new AdvancedAddMetadataCommand(m_file);
+    command->init(inlineKey, QVariantList{inlineValue}, sourceId);
+    pushIfValidOrDelete(command);
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadataKeyAndValues(const QString &inlineKey, const QVariantList &inlineValues)
+{
+    auto *command = new AdvancedAddMetadataCommand(m_file);
+    command->init(inlineKey, inlineValues, 0);
+    pushIfValidOrDelete(command);
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMetadata(int keyId, int valueId, int sourceId)
+{
+    const SourceMetadataKey key = m_file->getSourceMetadataKeyModel()->findItemWithId(keyId);
+    const SourceMetadata link = key.multipleChoice()
+                                    ? SourceMetadata()
+                                    : m_file->getSourceMetadataModel()->findFirstValue(keyId,
+                                                                                       sourceId);
+    if (link.isValid()) {
+        if (link.valueId() != valueId) {
+            SourceMetadata changed(link);
+            changed.setValueId(valueId);
+            pushIfValidOrDelete(new UpdateMetadataCommand(changed, m_file));
+        }
+    } else {
+        pushIfValidOrDelete(new AddMetadataCommand(keyId, valueId, sourceId, m_file));
+    }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadata(int metadataId)
+{
+    pushIfValidOrDelete(new DeleteMetadataCommand(metadataId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMetadata(int keyId, const Source &source)
+{
+    pushIfValidOrDelete(new DeleteSourceMetadataForKeyCommand(keyId, source, m_file));
+    emitUndoRedoChanged();
+}
+
 void UndoManager::clearStack()
 {
+    dropMacro();
     m_stack->clear();
 }
 
@@ -55,8 +344,7 @@ void UndoManager::redo()
     if (!m_stack->canRedo())
         return;
     m_stack->redo();
-    emit canUndoChanged();
-    emit canRedoChanged();
+    emitUndoRedoChanged();
 }
 
 void UndoManager::undo()
@@ -64,6 +352,5 @@ void UndoManager::undo()
     if (!m_stack->canUndo())
         return;
     m_stack->undo();
-    emit canUndoChanged();
-    emit canRedoChanged();
+    emitUndoRedoChanged();
 }

@@ -1,13 +1,30 @@
 #pragma once
 
+#include "highlight.h"
+#include "memo.h"
+#include "question.h"
+#include "questionanswer.h"
+#include "source.h"
+#include "sourcemetadatakey.h"
+#include "sourcemetadatavalue.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
+class FileManipulationCommand;
 class QUndoStack;
 class TPJFile;
 
 // The one entry point through which the interface changes the coded material: it builds the
-// undoable commands and keeps them on one undo stack.
+// undoable commands and keeps them on one undo stack. A command that marks itself invalid is
+// deleted unrun. Between beginMacro() and endMacro() valid commands wait in a queue and reach the
+// stack together, as one step named by the macro's text.
+//
+// Every invokable method emits canUndoChanged and canRedoChanged once more when it has finished,
+// whether or not a command was pushed, except where it says otherwise.
 class UndoManager : public QObject
 {
     Q_OBJECT
@@ -19,7 +36,9 @@ class UndoManager : public QObject
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
 
 public:
+    // file may be null only where no command is ever built.
     explicit UndoManager(TPJFile *file, QObject *parent = nullptr);
+    ~UndoManager() override;
 
     bool canUndo() const;
     bool canRedo() const;
@@ -32,7 +51,60 @@ public:
     // The stack itself, for the operations that push commands.
     QUndoStack *stack() const { return m_stack; }
 
-    // Deletes every command on the stack: nothing is left to undo or redo.
+    // Takes the command. An invalid one is deleted at once; in a macro a valid one waits in the
+    // queue; otherwise it is pushed, which runs it. Whether it was pushed or queued.
+    bool pushIfValidOrDelete(FileManipulationCommand *command);
+    // Starts collecting commands for one step named text; called again before endMacro() it only
+    // replaces the text.
+    void beginMacro(const QString &text);
+    // Pushes the queued commands in order as one step; with none queued no step is made.
+    void endMacro();
+    bool isInMacro() const { return m_inMacro; }
+
+    // A coding to be merged with the codings of its motif in its text.
+    Q_INVOKABLE void addHighlight(const Highlight &highlight);
+    // Codes with the motif bound to the key (case-insensitive); a key without a binding does
+    // nothing and emits nothing.
+    Q_INVOKABLE void tryAddHighlightByShortcut(const Highlight &highlight,
+                                               const QString &shortcutKey);
+    Q_INVOKABLE void deleteHighlight(int id);
+    Q_INVOKABLE void addMemo(const Memo &memo);
+    Q_INVOKABLE void updateMemo(const Memo &memo);
+    Q_INVOKABLE void deleteMemo(int id);
+    // A source with an empty answer to every question; async is ignored.
+    Q_INVOKABLE void addSource(const Source &data, bool async = false);
+    Q_INVOKABLE void deleteSource(int sourceId);
+    // A new icon or title of a listed source; nothing for a source that is not listed.
+    Q_INVOKABLE void updateSourceIcon(int sourceId, const QString &icon);
+    Q_INVOKABLE void updateSourceTitle(int sourceId, const QString &title);
+    // A question with an empty answer for every source; async is ignored.
+    Q_INVOKABLE void addQuestion(const Question &data, bool async = false);
+    Q_INVOKABLE void updateQuestion(const Question &data);
+    // Builds nothing: the questions editor reorders by updating two questions' orders.
+    Q_INVOKABLE void updateQuestionsOrder(const QVariantList &orderedQuestionIds);
+    Q_INVOKABLE void deleteQuestion(int questionId, bool async = false);
+    Q_INVOKABLE void addAnswer(const QuestionAnswer &data);
+    Q_INVOKABLE void updateAnswer(const QuestionAnswer &data, bool async = false);
+    Q_INVOKABLE void addMetadataKey(const SourceMetadataKey &model, bool async = false);
+    Q_INVOKABLE void updateMetadataKey(const SourceMetadataKey &model, bool async = false);
+    Q_INVOKABLE void deleteMetadataKey(int keyId);
+    Q_INVOKABLE void addMetadataValue(const SourceMetadataValue &model);
+    Q_INVOKABLE void updateMetadataValue(const SourceMetadataValue &model);
+    Q_INVOKABLE void deleteMetadataValue(int valueId);
+    // The key by name with one value, linked to the source when sourceId is above 0.
+    Q_INVOKABLE void addMetadataKeyAndValue(const QString &inlineKey, const QVariant &inlineValue,
+                                            int sourceId = 0);
+    Q_INVOKABLE void addMetadataKeyAndValues(const QString &inlineKey,
+                                             const QVariantList &inlineValues);
+    // Gives the source the value: a single-choice key's existing link changes its value (nothing
+    // when it has that value already); otherwise a new link.
+    Q_INVOKABLE void addMetadata(int keyId, int valueId, int sourceId);
+    Q_INVOKABLE void deleteMetadata(int metadataId);
+    // Every value of the key that the source holds.
+    Q_INVOKABLE void deleteMetadata(int keyId, const Source &source);
+
+    // Deletes every command on the stack: nothing is left to undo or redo. A macro in progress
+    // ends and its queued commands are deleted unrun. Emits nothing extra.
     Q_INVOKABLE void clearStack();
 
 signals:
@@ -48,6 +120,13 @@ public slots:
     void undo();
 
 private:
+    // Ends a macro in progress without pushing anything: its queued commands are deleted unrun.
+    void dropMacro();
+    void emitUndoRedoChanged();
+
     TPJFile *m_file;
     QUndoStack *m_stack;
+    bool m_inMacro = false;
+    QString m_macroText;
+    QList<FileManipulationCommand *> m_pending;
 };
