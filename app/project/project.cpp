@@ -254,7 +254,7 @@ bool Project::load()
         const QJsonObject row = value.toObject();
         QuestionAnswer answer(row, loadContext, cipher);
         const QString stored = row.value(QLatin1String("answer")).toString();
-        if (!answer.isValid() && answer.answer().isEmpty() && !stored.isEmpty())
+        if (!answer.isValid() && answer.textAnswer().isEmpty() && !stored.isEmpty())
             m_undecryptedAnswers.insert(answer.getId(), stored);
         answerList.append(answer);
     }
@@ -584,7 +584,7 @@ QJsonArray Project::jsonQuestionAnswers() const
         row.remove(QLatin1String("answerId"));
         row.insert(QStringLiteral("id"), item.getId());
         const auto undecrypted = m_undecryptedAnswers.constFind(item.getId());
-        if (undecrypted != m_undecryptedAnswers.constEnd() && item.answer().isEmpty())
+        if (undecrypted != m_undecryptedAnswers.constEnd() && item.textAnswer().isEmpty())
             row.insert(answerKey, *undecrypted);
         else if (!passwordHash.isEmpty())
             row.insert(answerKey, crypt->encryptToString(row.value(answerKey).toString()));
