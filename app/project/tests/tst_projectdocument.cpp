@@ -180,6 +180,7 @@ private slots:
     void roundTrip();
     void damagedAnswerComesBackUnchanged();
     void writtenProjectOpensWithItsPassword();
+    void copyOfTheOpenProjectHoldsTheLastEdits();
     void passwords_data();
     void passwords();
     void wrongPasswordLeavesPlainTextsIntact();
@@ -360,6 +361,25 @@ void TestProjectDocument::writtenProjectOpensWithItsPassword()
     QVERIFY(!session->openProject(info(target), false, QStringLiteral("wrong"), false, true));
     QVERIFY(!session->openProject(info(target), false, QString(), false, true));
     QVERIFY(session->openProject(info(target), false, QStringLiteral("n3w"), false, true));
+    session->close();
+}
+
+// Edits sent without waiting are in the copy of the open project made right after them.
+void TestProjectDocument::copyOfTheOpenProjectHoldsTheLastEdits()
+{
+    const QString path = store("open.tpj", fixture(secret));
+    QVERIFY(!path.isEmpty());
+    TPJFile *session = TPJFile::instance();
+    QVERIFY(session->openProject(info(path), false, secret, false, true));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int id = 10; id < 60; ++id)
+        QVERIFY(session->dataHelper().saveAsync(
+            Source(id, QStringLiteral("Late %1").arg(id), QString(), QStringLiteral("ann"), now)));
+    const QSharedPointer<Project> copy = session->getAsProject();
+    QVERIFY(copy->parseProject());
+    QCOMPARE(copy->sourceList.size(), 53);
+    QVERIFY(copy->source(59));
+    QCOMPARE(copy->answer(1)->answer(), markup("Answer 1 to 1: äöü 漢字"));
     session->close();
 }
 
