@@ -6,6 +6,7 @@
 #include "projectkey.h"
 #include "simplecrypt.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
@@ -13,11 +14,17 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
 const char *const loadContext = "Load from full project JSON";
+// The fewest rows that a helper thread of the document writer makes.
+const int rowsPerSlice = 5000;
 
 const QString &timestampKey()
 {
@@ -38,9 +45,15 @@ QJsonValue utcTime(const QDateTime &when)
 {
     if (!when.isValid())
         return QJsonValue();
-    QDateTime utc = when.toUTC();
-    utc.setTime(QTime(utc.time().hour(), utc.time().minute(), utc.time().second()));
-    return utc.toString(Qt::ISODate);
+    const QDateTime utc = when.timeSpec() == Qt::UTC ? when : when.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    if (date.year() < 0 || date.year() > 9999)
+        return QJsonValue();
+    char text[21];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(),
+                  date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text, 20);
 }
 
 QJsonValue utcTime(const QVariant &value)
@@ -52,18 +65,57 @@ QJsonValue utcTime(const QVariant &value)
     return QJsonValue();
 }
 
+QJsonValue jsonValue(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::Int:
+        return value.toInt();
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QColor: {
+        const QColor color = value.value<QColor>();
+        return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+    }
+    default:
+        return QJsonValue::fromVariant(value);
+    }
+}
+
+// The fields of an entity type with their property names.
+struct FieldColumn
+{
+    int field;
+    QString name;
+    bool isTimestamp;
+};
+
+template<typename T>
+const std::vector<FieldColumn> &columnsOf()
+{
+    static const std::vector<FieldColumn> columns = [] {
+        std::vector<FieldColumn> result;
+        const auto &fields = T::getAllFields();
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+            result.push_back(FieldColumn{static_cast<int>(it.key()), it->roleName,
+                                         it->roleName == timestampKey()});
+        // In key order: a JSON object keeps its keys sorted, so each member then goes last.
+        std::sort(result.begin(), result.end(),
+                  [](const FieldColumn &a, const FieldColumn &b) { return a.name < b.name; });
+        return result;
+    }();
+    return columns;
+}
+
 // The entity's JSON object form: every field under its property name, times in UTC.
 template<typename T>
 QJsonObject jsonForm(const T &entity)
 {
     QJsonObject row;
-    const auto &fields = T::getAllFields();
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        const QVariant value = entity.getFieldValue(static_cast<int>(it.key()), ValueMode::Stored);
-        if (it->roleName == timestampKey())
-            row.insert(it->roleName, utcTime(value));
-        else
-            row.insert(it->roleName, QJsonValue::fromVariant(value));
+    for (const FieldColumn &column : columnsOf<T>()) {
+        const QVariant value = entity.getFieldValue(column.field, ValueMode::Stored);
+        row.insert(column.name, column.isTimestamp ? utcTime(value) : jsonValue(value));
     }
     return row;
 }
@@ -610,11 +662,41 @@ QJsonArray Project::jsonGroups() const
 template<typename T>
 QJsonArray Project::convertToJsonArray(const QList<T> &list) const
 {
-    QJsonArray rows;
-    for (const T &item : list) {
+    const auto rowOf = [](const T &item) {
         QJsonObject row = jsonForm(item);
         row.insert(QStringLiteral("id"), QJsonValue(item.getId()));
-        rows.append(row);
+        return row;
+    };
+    // Large lists (the codings) are made in slices on helper threads; the entities are only
+    // read, and the rows keep the list's order.
+    const int size = list.size();
+    const int slices = std::min(static_cast<int>(std::thread::hardware_concurrency()),
+                                size / rowsPerSlice);
+    QJsonArray rows;
+    if (slices < 2) {
+        for (const T &item : list)
+            rows.append(rowOf(item));
+        return rows;
+    }
+    const int perSlice = (size + slices - 1) / slices;
+    std::vector<std::vector<QJsonObject>> parts(static_cast<std::size_t>(slices));
+    const auto makeSlice = [&](int slice) {
+        std::vector<QJsonObject> &part = parts[static_cast<std::size_t>(slice)];
+        const int end = std::min(size, (slice + 1) * perSlice);
+        part.reserve(static_cast<std::size_t>(perSlice));
+        for (int i = slice * perSlice; i < end; ++i)
+            part.push_back(rowOf(list.at(i)));
+    };
+    std::vector<std::thread> helpers;
+    for (int slice = 1; slice < slices; ++slice)
+        helpers.emplace_back(makeSlice, slice);
+    makeSlice(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (std::vector<QJsonObject> &part : parts) {
+        for (QJsonObject &row : part)
+            rows.append(row);
+        part.clear();
     }
     return rows;
 }

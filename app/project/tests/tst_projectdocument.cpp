@@ -597,6 +597,20 @@ void TestProjectDocument::rowsAsWritten()
     QCOMPARE(group["description"].toString(), QStringLiteral("Core"));
     QVERIFY(!group.contains("title"));
     QVERIFY(!group.contains("groupId"));
+
+    // A long list is made in slices and keeps its order.
+    QList<Highlight> codings;
+    for (int id = 1; id <= 23456; ++id)
+        codings.append(
+            Highlight(QJsonObject{{"id", id}, {"start", id % 97}, {"timestamp", when}}, "test"));
+    const QJsonArray rows = project.convertToJsonArray(codings);
+    QCOMPARE(rows.size(), codings.size());
+    for (int i = 0; i < rows.size(); i += 977) {
+        QCOMPARE(rows.at(i)["id"].toInt(), i + 1);
+        QCOMPARE(rows.at(i)["start"].toInt(), (i + 1) % 97);
+        QCOMPARE(rows.at(i)["timestamp"].toString(), when);
+    }
+    QCOMPARE(rows.last()["highlightId"].toInt(), 23456);
 }
 
 // A null time (from a text that does not parse) is taken; "" would make the service refuse.
