@@ -30,6 +30,13 @@ int httpDeadline()
     return s_httpDeadlineForTesting > 0 ? s_httpDeadlineForTesting : API::HTTPDeadline;
 }
 
+// The local service answers a document request within its own bound on a request (30 s); the
+// wait lasts a little longer, so that its answer naming that bound arrives first.
+int localDocumentDeadline()
+{
+    return s_httpDeadlineForTesting > 0 ? s_httpDeadlineForTesting : 35000;
+}
+
 QNetworkRequest jsonRequest(const QUrl &url)
 {
     return HttpHandler::jsonRequest(url);
@@ -270,7 +277,8 @@ Message DataHelper::getProjectAsJSON(const QJsonObject &info) const
     if (request.url().isEmpty())
         return notSent();
     request.setRawHeader("Authorization", "Bearer " + m_connection->serviceToken());
-    return httpReplyGetter(QSharedPointer<QNetworkReply>(m_networkManager->get(request)));
+    const QSharedPointer<QNetworkReply> reply(m_networkManager->get(request));
+    return Message::waitForReply(*reply, localDocumentDeadline());
 }
 
 Message DataHelper::uploadProjectAsJSON(QJsonObject info, const QJsonValue &document) const
