@@ -17,8 +17,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressDialog>
+
+#include <memory>
 
 namespace {
 
@@ -208,13 +209,12 @@ int AppHelper::batchImportQuestions(const QList<QUrl> &files, const QString &que
     const int projectChanges = m_projectChanges;
 
     // No parent, and nothing else of the interface answers while it is shown.
-    auto *progress = new QProgressDialog(tr("Importing sources..."), tr("Cancel"), 0, files.size());
-    progress->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto progress = std::make_unique<QProgressDialog>(tr("Importing sources..."), tr("Cancel"), 0,
+                                                      files.size());
     progress->setWindowModality(Qt::ApplicationModal);
     progress->setMinimumDuration(0);
     progress->setObjectName(QStringLiteral("importProgress"));
     progress->show();
-    const QPointer<QProgressDialog> dialog(progress);
 
     ImportSourceRegistry registry;
     m_importRegistry = &registry;
@@ -244,7 +244,7 @@ int AppHelper::batchImportQuestions(const QList<QUrl> &files, const QString &que
     if (projectChanges != m_projectChanges)
         count = 0;
     progress->setValue(files.size());
-    delete progress;
+    progress.reset();
 
     if (showInfo) {
         QMessageBox box(QMessageBox::Information, tr("Information"),

@@ -139,6 +139,7 @@ private slots:
     void titles_data();
     void titles();
     void folderTakesTextRtfAndDocxOnly();
+    void choosers();
     void cancelWhileTheSecondIsRead();
     void structuredFilesShareANewQuestion();
     void emptyAndFailingImports();
@@ -311,6 +312,55 @@ void ImportTest::folderTakesTextRtfAndDocxOnly()
     QStringList expected = before + QStringList{"a", "c", "d"};
     expected.sort();
     QCOMPARE(sourceTitles(), expected);
+    VERIFY_PROJECT_INVARIANT();
+}
+
+// The tab bar's entries: the chooser's caption, filter and kind, its paths imported with the box
+// shown; a cancelled chooser imports nothing.
+void ImportTest::choosers()
+{
+    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 1, 1));
+    file("chosen/folder.txt", "from the folder");
+    const QUrl picked = file("picked.txt", "picked text");
+    QList<ChooserHook::Request> asked;
+    QStringList answer;
+    ChooserHook::setAnswerForTesting([&](const ChooserHook::Request &request) {
+        asked.append(request);
+        return answer;
+    });
+    const QStringList before = sourceTitles();
+    m_helper->batchImportQuestions(true);
+    m_helper->batchImportQuestions(false);
+    QCOMPARE(m_undo->count(), 0);
+
+    answer = QStringList{m_dir.filePath("chosen")};
+    {
+        BoxAnswerer box;
+        m_helper->batchImportQuestions(true);
+        QCOMPARE(box.text, QStringLiteral("1 Source(s) have successfully been imported."));
+    }
+    answer = QStringList{picked.toLocalFile()};
+    {
+        BoxAnswerer box;
+        m_helper->batchImportQuestions(false);
+        QCOMPARE(box.text, QStringLiteral("1 Source(s) have successfully been imported."));
+    }
+    ChooserHook::setAnswerForTesting({});
+    QCOMPARE(asked.size(), 4);
+    for (int i : {0, 2}) {
+        QCOMPARE(asked.at(i).kind, ChooserHook::Kind::Folder);
+        QCOMPARE(asked.at(i).caption, QStringLiteral("Import Sources from Folder"));
+    }
+    for (int i : {1, 3}) {
+        QCOMPARE(asked.at(i).kind, ChooserHook::Kind::OpenFiles);
+        QCOMPARE(asked.at(i).caption, QStringLiteral("Import Multiple Sources"));
+        QCOMPARE(asked.at(i).filter, QStringLiteral("*.txt *.docx *.rtf *.pdf"));
+    }
+    settle();
+    QStringList expected = before + QStringList{"folder", "picked"};
+    expected.sort();
+    QCOMPARE(sourceTitles(), expected);
+    QCOMPARE(m_undo->count(), 2);
     VERIFY_PROJECT_INVARIANT();
 }
 
