@@ -61,6 +61,11 @@ AppHelper::AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent)
     m_clipboardContainsText = !m_clipboard->text().isEmpty();
 
     m_userInvokedFile = startupFileFromArguments(QCoreApplication::arguments());
+
+    if (m_file) {
+        connect(m_file, &TPJFile::fileOpened, this, [this] { ++m_projectChanges; });
+        connect(m_file, &TPJFile::fileClosed, this, [this] { ++m_projectChanges; });
+    }
 }
 
 void AppHelper::openSynonyms()

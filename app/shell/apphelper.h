@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class CsvTableModel;
+struct ImportSourceRegistry;
 class QClipboard;
 class QEventLoop;
 class TPJFile;
@@ -127,6 +130,37 @@ public:
     // The manual's address; the build's unless a test sets one.
     static void setManualUrlForTesting(const QString &address);
 
+    // Imports. A pair is a map of "question" and "answer" texts. Splits a text at the markers
+    // into pairs; with noLoadedFile, or in single-question mode, the whole text is one pair.
+    QVariantList importQuestions(const QString &text, const QString &questionMarker,
+                                 const QString &answerMarker, bool noLoadedFile);
+    // The pairs of a file's text (chosen by its suffix); nothing is read when the markers are
+    // needed and one is empty.
+    Q_INVOKABLE QVariantList importQuestions(const QUrl &file, const QString &questionMarker,
+                                             const QString &answerMarker,
+                                             bool noLoadedFile = false);
+    Q_INVOKABLE QVariantList importQuestionsFromClipboard(const QString &questionMarker,
+                                                          const QString &answerMarker);
+    // Stores the pairs as one new source through the undo manager; whether it pushed (or, in a
+    // macro, queued) the command.
+    Q_INVOKABLE bool saveImportedQuestions(const QString &sourceTitle,
+                                           const QVariantList &questions);
+    // Asks for a folder or for files, and imports them with empty markers.
+    Q_INVOKABLE void batchImportQuestions(bool selectWholeFolder);
+    // Imports the folder's readable text, RTF and DOCX files, sorted by name.
+    Q_INVOKABLE int batchImportQuestions(const QUrl &folder, const QString &questionMarker,
+                                         const QString &answerMarker, bool showInfo = true);
+    // Imports each file as one source, as one undo step; the number of sources stored. One
+    // import runs at a time: a call while one runs returns 0 at once.
+    Q_INVOKABLE int batchImportQuestions(const QList<QUrl> &files, const QString &questionMarker,
+                                         const QString &answerMarker, bool showInfo = true);
+    // The header cells of a CSV file: {"cellValue", "cellType"}, cellType false for a header
+    // that holds "?".
+    Q_INVOKABLE QVariantList importCSVHeader(const QUrl &file);
+    // A source title from a file name: no folder, no last suffix.
+    static QString importTitle(const QString &path);
+    bool isImporting() const { return m_importing; }
+
 signals:
     void searchResultsAvailable(const QVariantList &results);
     void searchStarted();
@@ -147,6 +181,12 @@ private:
     UndoManager *m_undoManager;
     QEventLoop *m_eventLoop;
     QClipboard *m_clipboard;
+    CsvTableModel *m_csvModel = nullptr;
+    bool m_importing = false;
+    // The questions and sources of the running batch, which all its imports share.
+    ImportSourceRegistry *m_importRegistry = nullptr;
+    // Raised whenever a project is opened or closed; a batch import ends when it changes.
+    int m_projectChanges = 0;
     bool m_clipboardContainsText = false;
     QString m_userInvokedFile;
 };
