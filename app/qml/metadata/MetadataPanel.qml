@@ -347,17 +347,29 @@ FocusScope {
                                 wrapMode: Text.Wrap
                                 font.pixelSize: ApplicationStyle.label_font_size
                             }
-                            IconButton {
+                            // A plain image with a mouse area: tags are built anew for every
+                            // source shown, so they stay light.
+                            Image {
                                 id: deleteTag
 
                                 objectName: "tagDelete"
-                                size: Units.dp(16)
+                                width: Units.dp(16)
+                                height: Units.dp(16)
                                 anchors.right: parent.right
                                 anchors.rightMargin: Units.dp(4)
                                 anchors.verticalCenter: parent.verticalCenter
-                                iconSource: "qrc:///qml/images/list_item_delete.png"
+                                sourceSize: Qt.size(Units.dp(16), Units.dp(16))
+                                source: "qrc:///qml/images/list_item_delete.png"
                                 enabled: CentralManager.canMutate
-                                onClicked: undoManager.deleteMetadata(model.metadataId)
+                                opacity: !enabled ? 0.5 : (tagMouse.containsMouse ? 0.8 : 1)
+
+                                MouseArea {
+                                    id: tagMouse
+
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    onClicked: undoManager.deleteMetadata(model.metadataId)
+                                }
                             }
                         }
                     }
