@@ -74,7 +74,11 @@ FocusScope {
                 checkable: true
                 checked: panel.sourceIcon === modelData.icon
                 enabled: !checked && CentralManager.canMutate
-                onTriggered: undoManager.updateSourceIcon(panel.sourceId, modelData.icon)
+                onTriggered: {
+                    // A checkable item checks itself when triggered; the source's icon decides.
+                    checked = Qt.binding(function () { return panel.sourceIcon === modelData.icon })
+                    undoManager.updateSourceIcon(panel.sourceId, modelData.icon)
+                }
             }
             onObjectAdded: iconMenu.insertItem(index, object)
             onObjectRemoved: iconMenu.removeItem(object)

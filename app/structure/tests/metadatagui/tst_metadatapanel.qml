@@ -220,6 +220,37 @@ TestCase {
         undoManager.undo()
         settled()
         tryCompare(panel, "sourceIcon", "md_generic")
+        verify(items[0].checked && !items[0].enabled)
+        verify(!items[1].checked && items[1].enabled)
+    }
+
+    SignalSpy {
+        id: statusMessages
+
+        target: CentralManager
+        signalName: "showStatusMessage"
+    }
+    SignalSpy {
+        id: dismissals
+
+        target: CentralManager
+        signalName: "dismissStatusMessage"
+    }
+
+    function test_5b_iconHint() {
+        var button = findChild(panel, "sourceIconButton")
+        mouseMove(host, 1, host.height - 1)
+        statusMessages.clear()
+        dismissals.clear()
+        mouseMove(button, 2, 2)
+        mouseMove(button, button.width / 2, button.height / 2, 50)
+        tryVerify(function () { return button.hovered })
+        tryCompare(statusMessages, "count", 1)
+        compare(statusMessages.signalArguments[0][0], "Click to change the icon for the selected source.")
+        compare(statusMessages.signalArguments[0][1], 5000)
+        mouseMove(host, 1, host.height - 1)
+        tryCompare(dismissals, "count", 1)
+        compare(dismissals.signalArguments[0][0], "Click to change the icon for the selected source.")
     }
 
     function test_6_titleStoredTrimmed() {
