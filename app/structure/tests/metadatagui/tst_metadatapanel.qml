@@ -16,8 +16,8 @@ TestCase {
     Window {
         id: hostWindow
 
-        width: 520
-        height: 760
+        width: 800
+        height: 800
         visible: true
 
         Rectangle {
@@ -26,10 +26,23 @@ TestCase {
             anchors.fill: parent
             color: ApplicationStyle.main_color
 
+            // The tool bar, whose Undo takes the panel's changes back.
+            Loader {
+                id: barLoader
+
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: item ? item.height : 0
+                source: "qrc:/qml/controls/Window/ActionBar.qml"
+            }
             Loader {
                 id: panelLoader
 
-                anchors.fill: parent
+                anchors.top: barLoader.bottom
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 520
                 source: "qrc:/qml/metadata/MetadataPanel.qml"
             }
             // The main window's prompt row, as far as the panel needs it.
@@ -73,6 +86,13 @@ TestCase {
         return findChild(row(name), "tag_" + text)
     }
 
+    // Undo by the tool bar's button.
+    function toolBarUndo() {
+        var button = findChild(barLoader.item, "undoButton")
+        verify(button && button.enabled)
+        mouseClick(button)
+    }
+
     function settled() {
         compare(projectProbe.invariantBreaches(), "")
     }
@@ -98,7 +118,7 @@ TestCase {
         CentralManager.darkTheme = true
         CentralManager.canMutate = true
         CentralManager.currentSourceId = 1
-        tryVerify(function () { return panel !== null && row("Property 2") !== null }, 10000)
+        tryVerify(function () { return panel !== null && barLoader.item !== null && row("Property 2") !== null }, 10000)
         hostWindow.requestActivate()
         tryVerify(function () { return hostWindow.active })
         // The generated sources carry an icon of their own; this one starts as a generic one.
@@ -149,7 +169,7 @@ TestCase {
         compare(projectProbe.values(1, keyId("Property 2")), before.concat([text]))
         tryVerify(function () { return tag("Property 2", text) !== null })
         compare(box.currentIndex, -1)
-        undoManager.undo()
+        toolBarUndo()
         settled()
         compare(projectProbe.values(1, keyId("Property 2")), before)
         tryVerify(function () { return tag("Property 2", text) === null })
@@ -176,7 +196,7 @@ TestCase {
         verify(!findChild(row("Colour"), "noValues").visible)
         if (screenshotFolder !== "") {
             waitForRendering(host)
-            grabImage(host).save(screenshotFolder + "/metadata-panel.png")
+            grabImage(panelLoader).save(screenshotFolder + "/metadata-panel.png")
         }
     }
 
@@ -194,10 +214,10 @@ TestCase {
         settled()
         compare(projectProbe.values(1, keyId("Property 1")), [])
         tryVerify(function () { return findChild(row("Property 1"), "noValues").visible })
-        undoManager.undo()
+        toolBarUndo()
         settled()
         compare(projectProbe.values(1, keyId("Property 1")), before)
-        undoManager.undo()
+        toolBarUndo()
         settled()
         compare(projectProbe.values(1, keyId("Colour")), ["red"])
     }
@@ -217,7 +237,7 @@ TestCase {
         CentralManager.canMutate = false
         verify(!items[0].enabled && !items[2].enabled)
         CentralManager.canMutate = true
-        undoManager.undo()
+        toolBarUndo()
         settled()
         tryCompare(panel, "sourceIcon", "md_generic")
         verify(items[0].checked && !items[0].enabled)
@@ -267,7 +287,7 @@ TestCase {
         settled()
         compare(tpjFile.source(1).title, "new")
         tryCompare(field, "text", "new")
-        undoManager.undo()
+        toolBarUndo()
         settled()
         compare(tpjFile.source(1).title, before)
         tryCompare(field, "text", before)
