@@ -314,13 +314,6 @@ Rectangle {
                                                        : ApplicationStyle.orrange_button_color
                         onEditingFinished: dialog.updateKey(row.rowKeyId, nameField, multipleSwitch.checked,
                                                             alphabeticalSwitch.checked, true)
-                        // Clicks on a row that is not current make it current.
-                        MouseArea {
-                            anchors.fill: parent
-                            visible: !row.current
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: row.ListView.view.currentIndex = index
-                        }
                     }
                     IconButton {
                         objectName: "deleteKeyButton"
@@ -426,13 +419,6 @@ Rectangle {
                     color: text === row.storedText ? ApplicationStyle.dialog_text_color_alternative
                                                    : ApplicationStyle.orrange_button_color
                     onEditingFinished: dialog.updateValue(row.rowValueId, valueField)
-
-                    MouseArea {
-                        anchors.fill: parent
-                        visible: !row.current
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: row.ListView.view.currentIndex = index
-                    }
                 }
                 IconButton {
                     objectName: "deleteValueButton"

@@ -141,6 +141,14 @@ TestCase {
         waitForRendering(host)
     }
 
+    // Opens the quick editor in that mode and waits until its property field takes the keys.
+    function openQuick(mode) {
+        CentralManager.showInlineMetadataKeyValueEditor = mode
+        tryVerify(function () { return quick !== null })
+        waitForRendering(host)
+        tryVerify(function () { return findChild(quick, "propertyField").activeFocus })
+    }
+
     function closeAll() {
         CentralManager.promptDialogData = null
         CentralManager.showInlineMetadataKeyValueEditor = 0
@@ -316,9 +324,7 @@ TestCase {
     }
 
     function test_7_quickEditorRefusesAnExistingValue() {
-        CentralManager.showInlineMetadataKeyValueEditor = 1
-        tryVerify(function () { return quick !== null })
-        waitForRendering(host)
+        openQuick(1)
         var steps = undoManager.index
         typeText("Age")
         keyClick(Qt.Key_Return)
@@ -346,8 +352,7 @@ TestCase {
     }
 
     function test_8_predefinedSetMakesOneStep() {
-        CentralManager.showInlineMetadataKeyValueEditor = 2
-        tryVerify(function () { return quick !== null })
+        openQuick(2)
         var steps = undoManager.index
         typeText("Scale")
         mouseClick(findChild(quick, "setSwitch"))
@@ -380,8 +385,7 @@ TestCase {
     // The name and the value are checked and handed on trimmed.
     function test_9_quickEditorTrims() {
         var keys = projectProbe.keyCount()
-        CentralManager.showInlineMetadataKeyValueEditor = 1
-        tryVerify(function () { return quick !== null })
+        openQuick(1)
         typeText("Age ")
         keyClick(Qt.Key_Return)
         typeText("30 ")
