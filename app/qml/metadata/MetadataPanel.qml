@@ -243,6 +243,7 @@ FocusScope {
             }
 
             Image {
+                objectName: "keyIcon"
                 Layout.preferredWidth: Units.dp(24)
                 Layout.preferredHeight: Units.dp(24)
                 sourceSize: Qt.size(Units.dp(24), Units.dp(24))

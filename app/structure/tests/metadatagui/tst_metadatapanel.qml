@@ -146,6 +146,14 @@ TestCase {
         compare(box.model.get(0).valueId, -1)
         // The keys that the source holds a value of show tags instead.
         verify(!findChild(row("Property 1"), "noValues").visible)
+        // The key icons by choice type and theme.
+        var images = "qrc:///qml/images/"
+        compare(String(findChild(row("Property 1"), "keyIcon").source), images + "metadata_key_one.png")
+        compare(String(findChild(row("Property 2"), "keyIcon").source), images + "metadata_key_multi.png")
+        CentralManager.darkTheme = false
+        compare(String(findChild(row("Property 1"), "keyIcon").source), images + "metadata_key_one_light.png")
+        compare(String(findChild(row("Property 2"), "keyIcon").source), images + "metadata_key_multi_light.png")
+        CentralManager.darkTheme = true
     }
 
     function test_2_choosingLinksAndKeepsNoSelection() {
