@@ -349,6 +349,89 @@ QImage sendIcon()
     });
 }
 
+// A person's head and shoulders on a tinted disc: the icon of a source about a man or a woman.
+QImage personSource(bool female)
+{
+    return drawn(64, 64, [&](QPainter &painter) {
+        const QColor disc = female ? QColor(0xf3, 0xc6, 0xd9) : QColor(0xc4, 0xda, 0xf2);
+        const QColor ink = female ? QColor(0xa8, 0x2e, 0x6a) : QColor(0x1f, 0x5a, 0x9e);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(disc);
+        painter.drawEllipse(QRectF(4, 4, 56, 56));
+        painter.setBrush(ink);
+        painter.drawEllipse(QRectF(22, 12, 20, 20));
+        QPainterPath body;
+        if (female) {
+            body.moveTo(32, 32);
+            body.lineTo(48, 54);
+            body.lineTo(16, 54);
+        } else {
+            body.addRoundedRect(QRectF(17, 35, 30, 19), 9, 9);
+        }
+        body.closeSubpath();
+        painter.drawPath(body);
+    });
+}
+
+// A key; a multiple-choice key carries a second, smaller key behind it. The light forms are
+// drawn dark for the light theme.
+QImage metadataKey(bool multiple, bool light)
+{
+    return drawn(48, 48, [&](QPainter &painter) {
+        const QColor ink = light ? QColor(0x13, 0x3b, 0x5e) : QColor(0xfa, 0xcf, 0x6e);
+        const auto key = [&](qreal x, qreal y, qreal scale, const QColor &colour) {
+            painter.setPen(QPen(colour, 4 * scale, Qt::SolidLine, Qt::RoundCap));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QPointF(x + 10 * scale, y + 10 * scale), 7 * scale, 7 * scale);
+            painter.drawLine(QPointF(x + 15 * scale, y + 15 * scale),
+                             QPointF(x + 32 * scale, y + 32 * scale));
+            painter.drawLine(QPointF(x + 26 * scale, y + 26 * scale),
+                             QPointF(x + 21 * scale, y + 31 * scale));
+            painter.drawLine(QPointF(x + 31 * scale, y + 31 * scale),
+                             QPointF(x + 26 * scale, y + 36 * scale));
+        };
+        if (multiple) {
+            QColor behind = ink;
+            behind.setAlpha(150);
+            key(20, 2, 0.75, behind);
+        }
+        key(4, 8, 1.0, ink);
+    });
+}
+
+// Three bars of different lengths, for the properties overview; the closing form is crossed.
+QImage metadataOverview(bool close)
+{
+    return drawn(44, 44, [&](QPainter &painter) {
+        const QColor colours[] = {QColor(0x00, 0x69, 0xb7), QColor(0xb1, 0xc9, 0x01),
+                                  QColor(0xff, 0x9c, 0x00)};
+        const qreal lengths[] = {30, 20, 25};
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < 3; ++i) {
+            painter.setBrush(colours[i]);
+            painter.drawRoundedRect(QRectF(7, 9 + i * 10, lengths[i], 6), 2, 2);
+        }
+        if (close) {
+            painter.setPen(QPen(QColor(0xd0, 0x45, 0x45), 4, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(8, 8), QPointF(36, 36));
+            painter.drawLine(QPointF(36, 8), QPointF(8, 36));
+        }
+    });
+}
+
+// The plain arrow of the property panel's value drop-down.
+QImage valueDropDown()
+{
+    return drawn(40, 40, [&](QPainter &painter) {
+        painter.setPen(QPen(QColor(0xfc, 0x8f, 0x00), 2));
+        painter.setBrush(QColor(0xfc, 0x8f, 0x00, 40));
+        painter.drawRoundedRect(QRectF(3, 3, 34, 34), 6, 6);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xfc, 0x8f, 0x00));
+        painter.drawPolygon(QPolygonF({QPointF(11, 16), QPointF(29, 16), QPointF(20, 27)}));
+    });
+}
+
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
@@ -367,6 +450,15 @@ int main(int argc, char *argv[])
         {QStringLiteral("drop_down_arrow.png"), dropDownArrow},
         {QStringLiteral("motif_arrow_left.png"), motifArrowLeft},
         {QStringLiteral("md_generic.png"), genericSource},
+        {QStringLiteral("md_male.png"), [] { return personSource(false); }},
+        {QStringLiteral("md_female.png"), [] { return personSource(true); }},
+        {QStringLiteral("metadata_key_one.png"), [] { return metadataKey(false, false); }},
+        {QStringLiteral("metadata_key_one_light.png"), [] { return metadataKey(false, true); }},
+        {QStringLiteral("metadata_key_multi.png"), [] { return metadataKey(true, false); }},
+        {QStringLiteral("metadata_key_multi_light.png"), [] { return metadataKey(true, true); }},
+        {QStringLiteral("icon_metadata_overview.png"), [] { return metadataOverview(false); }},
+        {QStringLiteral("icon_metadata_overview_close.png"), [] { return metadataOverview(true); }},
+        {QStringLiteral("dropdown.png"), valueDropDown},
         {QStringLiteral("delete.png"), deleteIcon},
         {QStringLiteral("add.png"), [] { return addIcon(false, 32); }},
         {QStringLiteral("add-source.png"), [] { return addIcon(false, 44); }},

@@ -1,0 +1,202 @@
+// Prints:
+//   properties panel switch: ours X ms, plain rows Y ms, ratio R
+//
+// Medians, both sides in the same run, on the xcb platform (an Xvfb of its own when DISPLAY is
+// unset), the project file in memory (/dev/shm): 2,000 sources and 25 keys of 4 values, every
+// source holding one value of each key (50,000 links). Ours: the main window with the
+// properties panel on the main screen's stack; from a new CentralManager.currentSourceId until
+// the next swapped frame. Plain rows: in the same window, at the panel's place and size, a
+// Repeater of 25 rows (the key's name and a Flow of Text tags) whose tag lists for every source
+// were computed before the clock, switched to the same sources.
+
+#include "benchsupport.h"
+#include "projectgenerator.h"
+#include "shellbench.h"
+#include "sourcemetadatakeymodel.h"
+#include "sourcemetadatamodel.h"
+#include "xvfbdisplay.h"
+
+#include <QApplication>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace tessaro::bench;
+
+namespace {
+
+constexpr int Sources = 2000;
+constexpr int Keys = 25;
+constexpr int Runs = 40;
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "bench_metadatapanel: %s\n", what);
+    return 1;
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+const char PlainRows[] = "import QtQuick 2.15\n"
+                         "Column {\n"
+                         "    property var keyNames: []\n"
+                         "    property var tags: []\n"
+                         "    spacing: 25\n"
+                         "    clip: true\n"
+                         "    Repeater {\n"
+                         "        model: keyNames\n"
+                         "        delegate: Column {\n"
+                         "            width: parent.width\n"
+                         "            Text { text: modelData; font.pixelSize: 16 }\n"
+                         "            Flow {\n"
+                         "                width: parent.width\n"
+                         "                spacing: 4\n"
+                         "                Repeater {\n"
+                         "                    model: tags[index] || []\n"
+                         "                    delegate: Text { text: modelData }\n"
+                         "                }\n"
+                         "            }\n"
+                         "        }\n"
+                         "    }\n"
+                         "}\n";
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay display;
+    if (!display.isReady())
+        return fail("no X display and no Xvfb");
+    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-metadatapanel-XXXXXX"));
+    if (!scratch.isValid())
+        return fail("no scratch folder in /dev/shm");
+    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
+    QApplication application(argc, argv);
+    nameBenchApplication("bench_metadatapanel");
+    armWatchdog(BenchSeconds, "bench_metadatapanel: not finished within the time limit");
+    QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+
+    ProjectSize size;
+    size.sources = Sources;
+    size.metadataKeys = Keys;
+    size.codings = 0;
+    size.memos = 0;
+    size.motifs = 10;
+    size.answerLength = 100;
+    size.groups = 0;
+    size.chatMessages = 0;
+    const QString path = scratch.filePath(QStringLiteral("properties.tpj"));
+    generateProject(path.toStdString(), size);
+
+    registerModelMetaTypes();
+    ShellBench shell;
+    TPJFile *file = shell.file();
+    bool connected = false;
+    quietly([&] { connected = file->dataHelper().connectToServer(false); });
+    if (!connected)
+        return fail("cannot start the local service");
+    QQuickWindow *window = shell.showMainWindow();
+    if (!window)
+        return fail("no main window");
+    window->resize(1280, 800);
+    shell.evaluate(
+        QStringLiteral("CentralManager.connected = true; CentralManager.showLogin = false"));
+    bool opened = false;
+    quietly([&] {
+        opened = file->openProject(QJsonObject{{QStringLiteral("name"), path},
+                                               {QStringLiteral("project_uuid"), QString()}},
+                                   false, QString(), true, true);
+    });
+    if (!opened
+        || !waitUntil(
+            [&] {
+                return shell.evaluate(QStringLiteral("CentralManager.overlayCount")).toInt() == 0;
+            },
+            10000)
+        || !waitUntil([&] {
+               return file->getSourceMetadataModel()->rowCount() == Sources * Keys
+                      && file->getSourceMetadataKeyModel()->rowCount() == Keys;
+           }))
+        return fail("cannot open the properties project");
+
+    shell.evaluate(QStringLiteral("CentralManager.currentSourceId = 1;"
+                                  "CentralManager.showMetadataPanel = true"));
+    QQuickItem *loader = findItem(window->contentItem(), QStringLiteral("metadataPanel"));
+    QQuickItem *panel = nullptr;
+    QQuickItem *keyList = nullptr;
+    if (!loader || !waitUntil([&] {
+            panel = loader->property("item").value<QQuickItem *>();
+            keyList = panel ? findItem(panel, QStringLiteral("keyList")) : nullptr;
+            return keyList && keyList->property("count").toInt() == Keys && loader->isVisible();
+        }))
+        return fail("the properties panel did not show its keys");
+    waitForFrame(window);
+
+    // The plain side's rows: the key names and, per source, the texts of its values per key.
+    QStringList keyNames;
+    std::vector<int> keyIds;
+    for (const SourceMetadataKey &key : file->getSourceMetadataKeyModel()->items()) {
+        keyNames.append(key.key());
+        keyIds.push_back(key.keyId());
+    }
+    std::vector<QVariantList> tags(Runs + 2);
+    for (int run = 0; run < Runs + 2; ++run) {
+        const int sourceId = run + 2;
+        for (int keyId : keyIds) {
+            QVariantList texts;
+            for (const QVariant &value : file->getSourceMetadataModel()->values(sourceId, keyId))
+                texts.append(value.toString());
+            tags[run].append(QVariant(texts));
+        }
+    }
+    QQmlComponent plain(&shell.engine());
+    plain.setData(PlainRows, QUrl());
+    std::unique_ptr<QQuickItem> reference(qobject_cast<QQuickItem *>(plain.create()));
+    if (!reference)
+        return fail(qPrintable(plain.errorString()));
+    reference->setProperty("keyNames", keyNames);
+    reference->setParentItem(loader->parentItem());
+    reference->setPosition(loader->position());
+    reference->setSize(loader->size());
+    reference->setVisible(false);
+
+    std::vector<double> ours, theirs;
+    const Clock::time_point benchStart = Clock::now();
+    for (int run = 0; run < Runs; ++run) {
+        const int sourceId = run + 2;
+        Clock::time_point start = Clock::now();
+        shell.evaluate(QStringLiteral("CentralManager.currentSourceId = %1").arg(sourceId));
+        waitForFrame(window);
+        ours.push_back(millisecondsSince(start));
+
+        panel->setVisible(false);
+        reference->setVisible(true);
+        reference->setProperty("tags", tags[run + 1]);
+        waitForFrame(window);
+        start = Clock::now();
+        reference->setProperty("tags", tags[run]);
+        waitForFrame(window);
+        theirs.push_back(millisecondsSince(start));
+        reference->setVisible(false);
+        panel->setVisible(true);
+        waitForFrame(window);
+        if (!anotherRunFits(benchStart, ours.back() + theirs.back() + 100))
+            break;
+    }
+    printComparison("properties panel switch", "plain rows", ours, theirs);
+    return 0;
+}
