@@ -514,10 +514,27 @@ void MotifCommandsTest::deleteTreeOneBatch()
     QCOMPARE(opened.count(), 1);
     QCOMPARE(closed.count(), 1);
     settle();
+    // Undo saves each motif before the bindings that refer to it are stored again.
+    QStringList order;
+    connect(session, &TPJFile::motifUpdated, this,
+            [&order](int motifId) { order.append(QStringLiteral("motif %1").arg(motifId)); });
+    MotifShortcutKeyModel *keys = session->getMotifShortcutKeyModel();
+    connect(keys, &QAbstractItemModel::rowsInserted, this,
+            [&order, keys](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    order.append(QStringLiteral("key of %1").arg(keys->items().at(row).motifId()));
+            });
     manager.undo();
     QCOMPARE(opened.count(), 2);
     QCOMPARE(closed.count(), 2);
     QVERIFY(!session->operationManager()->isMotifsBatchUpdate());
+    QVERIFY2(order.indexOf(QStringLiteral("key of 1")) > order.indexOf(QStringLiteral("motif 1"))
+                 && order.indexOf(QStringLiteral("key of 4"))
+                        > order.indexOf(QStringLiteral("motif 4"))
+                 && order.indexOf(QStringLiteral("motif 4")) >= 0,
+             qPrintable(order.join(QStringLiteral(", "))));
+    disconnect(session, nullptr, this, nullptr);
+    disconnect(keys, nullptr, this, nullptr);
 }
 
 void MotifCommandsTest::deleteStoredCycle()
