@@ -6,6 +6,7 @@
 #include "addmetadatacommand.h"
 #include "addmetadatakeycommand.h"
 #include "addmetadatavaluecommand.h"
+#include "addmotifcommand.h"
 #include "addquestioncommand.h"
 #include "addsourcecommand.h"
 #include "advancedaddmetadatacommand.h"
@@ -14,10 +15,13 @@
 #include "deletemetadatacommand.h"
 #include "deletemetadatakeycommand.h"
 #include "deletemetadatavaluecommand.h"
+#include "deletemotifcommand.h"
 #include "deletequestioncommand.h"
 #include "deletesourcecommand.h"
 #include "deletesourcemetadataforkeycommand.h"
+#include "duplicatemotifcommand.h"
 #include "filemanipulationcommand.h"
+#include "mergemotifscommand.h"
 #include "motifshortcutkeymodel.h"
 #include "tpjfile.h"
 #include "updateanswercommand.h"
@@ -25,6 +29,7 @@
 #include "updatemetadatacommand.h"
 #include "updatemetadatakeycommand.h"
 #include "updatemetadatavaluecommand.h"
+#include "updatemotifcommand.h"
 #include "updatequestioncommand.h"
 #include "updatesourcecommand.h"
 
@@ -151,6 +156,15 @@ void UndoManager::tryAddHighlightByShortcut(const Highlight &highlight, const QS
     addHighlight(coding);
 }
 
+void UndoManager::addHighlightToNewMotif(const Highlight &highlight, const Motif &motif)
+{
+    beginMacro(tr("Code into new Motif."));
+    if (pushIfValidOrDelete(new AddMotifCommand(motif, m_file)))
+        pushIfValidOrDelete(new AddHighlightCommand(highlight, m_file, true));
+    endMacro();
+    emitUndoRedoChanged();
+}
+
 void UndoManager::deleteHighlight(int id)
 {
     pushIfValidOrDelete(new DeleteHighlightCommand(id, m_file));
@@ -205,6 +219,30 @@ void UndoManager::updateSourceTitle(int sourceId, const QString &title)
         source.setTitle(title);
         pushIfValidOrDelete(new UpdateSourceCommand(source, m_file));
     }
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMotif(const QVariantMap &data)
+{
+    pushIfValidOrDelete(new AddMotifCommand(data.value(QStringLiteral("parentMotifId"), 0).toInt(),
+                                            data.value(QStringLiteral("title")).toString(),
+                                            data.value(QStringLiteral("x")).toInt(),
+                                            data.value(QStringLiteral("y")).toInt(), m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::updateMotif(const Motif &motif, const QVariantList &groups)
+{
+    Q_UNUSED(groups)
+    if (motif.motifId() < 1)
+        return;
+    pushIfValidOrDelete(new UpdateMotifCommand(motif, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::deleteMotif(int motifId)
+{
+    pushIfValidOrDelete(new DeleteMotifCommand(motifId, m_file));
     emitUndoRedoChanged();
 }
 
@@ -331,6 +369,16 @@ void UndoManager::deleteMetadata(int keyId, const Source &source)
 {
     pushIfValidOrDelete(new DeleteSourceMetadataForKeyCommand(keyId, source, m_file));
     emitUndoRedoChanged();
+}
+
+void UndoManager::duplicateMotif(int motifId)
+{
+    pushIfValidOrDelete(new DuplicateMotifCommand(motifId, m_file));
+}
+
+void UndoManager::mergeMotifs(int motifId1, int motifId2, const QString &newMotifName)
+{
+    pushIfValidOrDelete(new MergeMotifsCommand(motifId1, motifId2, newMotifName, m_file));
 }
 
 void UndoManager::clearStack()

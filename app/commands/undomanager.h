@@ -2,6 +2,7 @@
 
 #include "highlight.h"
 #include "memo.h"
+#include "motif.h"
 #include "question.h"
 #include "questionanswer.h"
 #include "source.h"
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 class FileManipulationCommand;
 class QUndoStack;
@@ -67,6 +69,9 @@ public:
     // nothing and emits nothing.
     Q_INVOKABLE void tryAddHighlightByShortcut(const Highlight &highlight,
                                                const QString &shortcutKey);
+    // One step "Code into new Motif.": the motif, then the coding; a coding that cannot be made
+    // leaves a step with the motif alone.
+    Q_INVOKABLE void addHighlightToNewMotif(const Highlight &highlight, const Motif &motif);
     Q_INVOKABLE void deleteHighlight(int id);
     Q_INVOKABLE void addMemo(const Memo &memo);
     Q_INVOKABLE void updateMemo(const Memo &memo);
@@ -77,6 +82,13 @@ public:
     // A new icon or title of a listed source; nothing for a source that is not listed.
     Q_INVOKABLE void updateSourceIcon(int sourceId, const QString &icon);
     Q_INVOKABLE void updateSourceTitle(int sourceId, const QString &title);
+    // A new motif from the map's "parentMotifId", "title", "x" and "y".
+    Q_INVOKABLE void addMotif(const QVariantMap &data);
+    // Nothing for a motif without id, or emitted; groups is ignored (group membership changes
+    // through the group methods).
+    Q_INVOKABLE void updateMotif(const Motif &motif, const QVariantList &groups = QVariantList());
+    // The motif with its child motifs, codings, group links and key bindings.
+    Q_INVOKABLE void deleteMotif(int motifId);
     // A question with an empty answer for every source; async is ignored.
     Q_INVOKABLE void addQuestion(const Question &data, bool async = false);
     Q_INVOKABLE void updateQuestion(const Question &data);
@@ -102,6 +114,11 @@ public:
     Q_INVOKABLE void deleteMetadata(int metadataId);
     // Every value of the key that the source holds.
     Q_INVOKABLE void deleteMetadata(int keyId, const Source &source);
+
+    // A top-level copy of the motif with copies of its codings. Emits nothing extra.
+    Q_INVOKABLE void duplicateMotif(int motifId);
+    // Merges the first motif into the second under the new name. Emits nothing extra.
+    Q_INVOKABLE void mergeMotifs(int motifId1, int motifId2, const QString &newMotifName);
 
     // Deletes every command on the stack: nothing is left to undo or redo. A macro in progress
     // ends and its queued commands are deleted unrun. Emits nothing extra.

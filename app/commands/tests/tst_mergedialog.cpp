@@ -1,0 +1,158 @@
+// The merge dialog on the shared Xvfb, driven by real mouse and key events, with the real undo
+// manager on the real local service.
+
+#include "apphelper.h"
+#include "commandfixture.h"
+#include "qmlhost.h"
+#include "qmlregistration.h"
+#include "undomanager.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+namespace {
+
+// Delegates are children in the item tree only, so the search walks that tree.
+QQuickItem *findItem(QQuickItem *parent, const QString &name)
+{
+    for (QQuickItem *child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MergeDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void proposesNameAndMergesInOneStep();
+
+private:
+    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
+    void click(QQuickItem *target);
+    void saveScreenshot(const QString &name);
+
+    QTemporaryDir m_dir;
+    UndoManager *m_undoManager = nullptr;
+    AppHelper *m_appHelper = nullptr;
+    QQuickView *m_view = nullptr;
+};
+
+void MergeDialogTest::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_mergedialog"));
+    registerQmlTypes();
+    registerModelMetaTypes();
+    QVERIFY(m_dir.isValid());
+    TPJFile *session = TPJFile::instance();
+    session->init();
+    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
+    QVERIFY(openFreshProject(m_dir, QStringLiteral("merge.tpj")));
+    // Titles that sort apart from the ids: 3 "Alpha" first, 1 "<b>Zeta</b>" shown as written.
+    const QStringList titles{QStringLiteral("<b>Zeta</b>"), QStringLiteral("Mid"),
+                             QStringLiteral("Alpha")};
+    for (int id = 1; id <= 3; ++id) {
+        Motif motif = session->motif(id);
+        motif.setTitle(titles.at(id - 1));
+        session->saveMotif(motif);
+    }
+    settle();
+    m_undoManager = new UndoManager(session, this);
+    m_appHelper = new AppHelper(m_undoManager, session, this);
+    m_view = showQmlHost(QStringLiteral(MERGE_HOST), {{"tpjFile", session},
+                                                      {"appHelper", m_appHelper},
+                                                      {"undoManager", m_undoManager}});
+    QVERIFY(m_view);
+}
+
+void MergeDialogTest::cleanupTestCase()
+{
+    delete m_view;
+    TPJFile::instance()->closeAndReset();
+}
+
+void MergeDialogTest::click(QQuickItem *target)
+{
+    QVERIFY(target);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
+                          .toPoint());
+}
+
+void MergeDialogTest::saveScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(m_view->grabWindow().save(QDir(folder).filePath(name)));
+}
+
+void MergeDialogTest::proposesNameAndMergesInOneStep()
+{
+    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog", Q_ARG(QVariant, 1));
+    QTRY_VERIFY(item(QStringLiteral("mergeMotifs"))
+                && item(QStringLiteral("mergeMotifs"))->opacity() == 1.0);
+    QQuickItem *dialog = item(QStringLiteral("mergeMotifsDialog"));
+    QVERIFY(dialog);
+    QQuickItem *header = item(QStringLiteral("mergeHeader"));
+    QCOMPARE(header->property("text").toString(),
+             QStringLiteral("Merge Motifs: <i>&lt;b&gt;Zeta&lt;/b&gt;</i>"));
+    QQuickItem *box = item(QStringLiteral("mergeIntoBox"));
+    QQuickItem *name = item(QStringLiteral("mergedNameField"));
+    QQuickItem *ok = item(QStringLiteral("okButton"));
+    QVERIFY(box && name && ok);
+    // The list is sorted by title, without the dialog's motif; its first entry is chosen.
+    QTRY_COMPARE(box->property("currentText").toString(), QStringLiteral("Alpha"));
+    QCOMPARE(name->property("text").toString(), QStringLiteral("Alpha (merged)"));
+    QVERIFY(ok->isEnabled());
+    QVERIFY(name->hasActiveFocus());
+
+    // Choosing another entry with the mouse and the keys proposes its name.
+    QPointer<QQuickItem> watched(dialog);
+    click(box);
+    QTest::qWait(300);
+    // Escape closes the list; the box keeps the focus.
+    QTest::keyClick(m_view, Qt::Key_Escape);
+    QTest::qWait(100);
+    QTRY_VERIFY(box->hasActiveFocus());
+    QTest::keyClick(m_view, Qt::Key_Down);
+    QVERIFY(watched);
+    QTRY_COMPARE(box->property("currentText").toString(), QStringLiteral("Mid"));
+    QCOMPARE(name->property("text").toString(), QStringLiteral("Mid (merged)"));
+    saveScreenshot(QStringLiteral("merge-dialog.png"));
+
+    // A blank name disables OK.
+    click(name);
+    QTest::keySequence(m_view, QKeySequence::SelectAll);
+    QTest::keyClick(m_view, Qt::Key_Space);
+    QTRY_VERIFY(!ok->isEnabled());
+    QTest::keyClick(m_view, Qt::Key_Backspace);
+    for (const char character : QByteArray("Joined"))
+        QTest::keyClick(m_view, character);
+    QTRY_VERIFY(ok->isEnabled());
+
+    click(ok);
+    QTRY_VERIFY(!item(QStringLiteral("mergeMotifsDialog")));
+    QCOMPARE(m_undoManager->count(), 1);
+    settle();
+    TPJFile *session = TPJFile::instance();
+    QVERIFY(!session->motif(1).isValid());
+    QVERIFY(!session->motif(2).isValid());
+    QCOMPARE(session->motif(4).title(), QStringLiteral("Joined"));
+    VERIFY_PROJECT_INVARIANT();
+}
+
+QTEST_MAIN(MergeDialogTest)
+#include "tst_mergedialog.moc"
