@@ -29,9 +29,36 @@ qreal LineTops::documentTop(int position) const
     const QTextBlock block = m_document->findBlock(position);
     if (!block.isValid())
         return 0;
-    const qreal blockTop = m_document->documentLayout()->blockBoundingRect(block).top();
+    // The block's rectangle measures every line of the block for its size; only its top is
+    // needed, the same for every position of the block.
+    if (block.blockNumber() != m_cachedBlock) {
+        m_cachedBlock = block.blockNumber();
+        m_cachedTop = m_document->documentLayout()->blockBoundingRect(block).top();
+    }
+    const qreal blockTop = m_cachedTop;
     const QTextLayout *layout = block.layout();
-    const QTextLine line = layout ? layout->lineForTextPosition(position - block.position())
-                                  : QTextLine();
-    return line.isValid() ? blockTop + line.y() : blockTop;
+    const int lines = layout ? layout->lineCount() : 0;
+    if (lines == 0)
+        return blockTop;
+    // The line that Qt's lineForTextPosition finds: the first whose text, trailing blanks
+    // included, ends after the position, and the last line for the block's end. Qt scans the
+    // lines one by one; a paragraph of 1 MB has thousands of them, so search by halves.
+    const int relative = position - block.position();
+    int line = lines - 1;
+    if (relative != block.length() - 1) {
+        int low = 0;
+        int high = lines;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            const QTextLine candidate = layout->lineAt(middle);
+            if (candidate.textStart() + candidate.textLength() > relative)
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        if (low == lines)
+            return blockTop;
+        line = low;
+    }
+    return blockTop + layout->lineAt(line).y();
 }

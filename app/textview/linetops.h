@@ -13,7 +13,7 @@ class LineTops
 {
 public:
     // Measures the item's offset of the document once; the item's layout must not change while
-    // the value is in use.
+    // the value is in use (it keeps the top of the last block it read).
     explicit LineTops(QQuickTextEdit *item);
 
     qreal top(int position) const;
@@ -25,5 +25,7 @@ private:
 
     QTextDocument *m_document = nullptr;
     qreal m_offset = 0;
+    mutable int m_cachedBlock = -1;
+    mutable qreal m_cachedTop = 0;
     int m_textLength = 0;
 };
