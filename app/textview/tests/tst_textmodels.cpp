@@ -197,6 +197,7 @@ private slots:
     void pushedIntoWindow();
     void pushDuringBatch_data();
     void pushDuringBatch();
+    void batchPushReloads();
     void motifColour();
     void memoPushRefetches();
 
@@ -540,6 +541,28 @@ void TestTextModels::pushDuringBatch()
     settleLayout();
     QCOMPARE(notices.take(), QStringList({"insert 1-1", "data 0-0 all", "ready"}));
     QCOMPARE(ids(model).last(), pushed);
+}
+
+void TestTextModels::batchPushReloads()
+{
+    storeCodings(2, {coding(nextId(), 1, 2, 0, 4)});
+    Item fixture;
+    QVERIFY(fixture.show(2, SixLines));
+    HighlightsModel *model = fixture.item.highlights();
+    Notices notices(model);
+    TPJFile *session = TPJFile::instance();
+
+    // A batch of another answer brings nothing; one of this answer one reload.
+    QVERIFY(session->batchSaveHighlights({coding(nextId(), 1, 3, 0, 4)}));
+    settleLayout();
+    QCOMPARE(notices.take(), QStringList());
+    QVERIFY(session->batchSaveHighlights(
+        {coding(nextId(), 1, 2, 5, 9), coding(nextId(), 2, 2, 10, 14)}));
+    settle();
+    QTRY_VERIFY(notices.log.contains("ready"));
+    settleLayout();
+    QCOMPARE(notices.take(), QStringList({"insert 1-2", "data 0-0 all", "ready"}));
+    QCOMPARE(model->rowCount(), 3);
 }
 
 void TestTextModels::motifColour()
