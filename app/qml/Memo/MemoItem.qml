@@ -63,7 +63,16 @@ Item {
     height: Math.max(note.height, icon.height)
     z: editor.activeFocus ? 1 : 0
 
+    // The memo and its text when the editor took the focus: rows may shift under a focused
+    // editor when memos before it come or go, and the edit belongs to the memo it began on.
+    property int _editingId: -1
+    property string _editingText
+
     onTextChanged: {
+        if (!editor.activeFocus)
+            editor.text = text
+    }
+    onMemoIdChanged: {
         if (!editor.activeFocus)
             editor.text = text
     }
@@ -114,15 +123,20 @@ Item {
 
             onActiveFocusChanged: {
                 if (activeFocus) {
+                    memoItem._editingId = memoItem.memoId
+                    memoItem._editingText = text
                     CentralManager.currentMemoId = memoItem.memoId
                     return
                 }
                 if (CentralManager.currentMemoId === memoItem.memoId)
                     CentralManager.currentMemoId = -1
-                if (text === memoItem.text)
+                var edited = text
+                // Until the stored memo comes back, the note shows what its row holds.
+                text = memoItem.text
+                if (edited === memoItem._editingText || memoItem._editingId < 1)
                     return
-                var memo = tpjFile.memo(memoItem.memoId)
-                memo.content = text
+                var memo = tpjFile.memo(memoItem._editingId)
+                memo.content = edited
                 memo.author = CentralManager.currentAuthor
                 undoManager.updateMemo(memo)
             }
