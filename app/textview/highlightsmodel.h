@@ -2,12 +2,16 @@
 
 #include "highlight.h"
 #include "imodellist.h"
+#include "motif.h"
 #include "reply.h"
 
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
+#include <QTimer>
+#include <QVector>
 
 class TessaroTextEdit;
 
@@ -24,6 +28,15 @@ class HighlightsModel : public IModelList<Highlight, int, HighlightField>
 
 public:
     HighlightsModel(TessaroTextEdit *textEdit, DataHelper &dataHelper, QObject *parent = nullptr);
+    ~HighlightsModel() override;
+
+    // The motif's title of a row, the role after the coding's fields.
+    static constexpr int TitleRole = 272;
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    void onModelDeleted(int row, const Highlight &item) override;
+    void onModelRemoved(int row, const Highlight &item) override;
 
     int questionId() const { return m_questionId; }
     void setQuestionId(int questionId);
@@ -43,6 +56,9 @@ public:
     // False while a batch touches this text.
     bool canUseHighlights() const;
     void fetchData();
+    // The part of the shown text whose painting a coding at row index changes: its own range,
+    // widened by the neighbouring rows that overlap it.
+    QPair<int, int> getAffectedRange(int index, const Highlight &highlight) const;
 
 signals:
     void questionIdChanged();
@@ -60,10 +76,32 @@ public slots:
     void delayedReload();
 
 private slots:
+    void delayedUpdatePositions();
+    void updatePositions(bool notifyChanges = true);
     void doReloadData(QList<Highlight> list, int sourceId, int questionId);
+    void onHighlightSaved(Highlight highlight);
+    void onHighlightDeleted(Highlight highlight);
+    void onBatchHighlightChanged(QSet<int> sources, QSet<int> questions);
     void updateReadOnly(bool ro);
+    void maybeReloadData(int sourceId, int questionId);
+    void motifColorChanged(Motif motif);
 
 private:
+    // Writes y1, y2 and column into the codings, in row order, up to the first one that ends
+    // beyond the text; the number of columns. changedRows, when given, receives the rows whose
+    // y1, y2 or column took a new value.
+    int layOut(QList<Highlight> &list, QVector<int> *changedRows = nullptr) const;
+    enum class Notify { None, AllRows, ChangedRows };
+    // Lays the rows out; notices for every row, or only for the runs of rows whose strip
+    // changed.
+    void layOutRows(Notify notify);
+    // One dataChanged with the strip roles per run of consecutive rows.
+    void notifyStripChanges(const QVector<int> &rows);
+    void setColumns(int columns);
+    // Inserts a coding at its place in the row order.
+    int insertInOrder(const Highlight &highlight);
+
+    QTimer m_positionTimer;
     QPointer<TessaroTextEdit> m_textEdit;
     int m_questionId = -1;
     int m_sourceId = -1;
