@@ -7,6 +7,7 @@ Rectangle {
 
     function openDialog(path, name, motifId) {
         CentralManager.showGroupsDialogForMotifId = motifId
+        CentralManager.showPreferencesDialogForMotif = motifId
         frame.setSource("qrc:/qml/dialogs/DialogBase.qml", {
             implementation: "qrc:/qml/dialogs/" + path,
             objectName: name
@@ -31,6 +32,7 @@ Rectangle {
 
             function onClosed() {
                 CentralManager.showGroupsDialogForMotifId = -1
+                CentralManager.showPreferencesDialogForMotif = -1
                 frame.source = ""
             }
         }

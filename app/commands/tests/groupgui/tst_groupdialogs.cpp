@@ -45,6 +45,7 @@ private slots:
     void groupEditor();
     void groupsOfMotif();
     void shortcutEditor();
+    void motifPreferencesSwitches();
 
 private:
     QQuickItem *item(const QString &name) const;
@@ -327,6 +328,44 @@ void TestGroupDialogs::shortcutEditor()
 
     click(item(QStringLiteral("okButton")));
     QTRY_VERIFY(!item(QStringLiteral("motifShortcutKeyEditorDialog")));
+}
+
+// The group switches of the motif properties dialog make one step each with the real undo
+// manager, and Cancel keeps them.
+void TestGroupDialogs::motifPreferencesSwitches()
+{
+    TPJFile *session = TPJFile::instance();
+    MotifGroupModel *links = session->getMotifGroupModel();
+    const int motif = m_motifs.last();
+    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    settle();
+    const int group = session->getGroupModel()->get(0).groupId();
+    m_undoManager->clearStack();
+    QQuickItem *dialog
+        = openDialog(QStringLiteral("MotifDialogs/MotifPreferencesDialogImplementation.qml"),
+                     QStringLiteral("motifPreferences"), QStringLiteral("motifPreferencesDialog"),
+                     motif);
+    QVERIFY(dialog);
+    QCOMPARE(m_undoManager->count(), 0);
+    QQuickItem *groupSwitch = item(QStringLiteral("groupSwitch%1").arg(group));
+    QVERIFY(groupSwitch);
+    click(groupSwitch);
+    QCOMPARE(m_undoManager->count(), 1);
+    settle();
+    QVERIFY(links->find(motif, group).isValid());
+    click(groupSwitch);
+    QCOMPARE(m_undoManager->count(), 2);
+    settle();
+    QVERIFY(!links->find(motif, group).isValid());
+    click(groupSwitch);
+    QCOMPARE(m_undoManager->count(), 3);
+    click(item(QStringLiteral("cancelButton")));
+    QTRY_VERIFY(!item(QStringLiteral("motifPreferencesDialog")));
+    settle();
+    QCOMPARE(links->associatedGroups(motif), QList<int>({group}));
+    m_undoManager->undo();
+    settle();
+    QVERIFY(!links->find(motif, group).isValid());
 }
 
 QTEST_MAIN(TestGroupDialogs)
