@@ -16,6 +16,16 @@ Rectangle {
 
     function setCanMutate(value) { CentralManager.canMutate = value }
 
+    // The tool bar along the top, made once.
+    function makeBar() {
+        if (!bar)
+            bar = Qt.createComponent("qrc:/qml/controls/Window/ActionBar.qml").createObject(
+                        host, { width: 900, z: 5 })
+        return bar
+    }
+
+    property var bar: null
+
     width: 1000
     height: 760
     color: ApplicationStyle.canvas_background_color

@@ -31,6 +31,21 @@ QQuickItem *findItem(QQuickItem *parent, const QString &name)
     return nullptr;
 }
 
+// The first item, in the item tree, whose text property is text.
+QQuickItem *findByText(QQuickItem *parent, const QString &text)
+{
+    if (!parent)
+        return nullptr;
+    for (QQuickItem *child : parent->childItems()) {
+        if (child->isVisible() && child->property("text").toString() == text
+            && child->metaObject()->indexOfSignal("triggered()") >= 0)
+            return child;
+        if (QQuickItem *found = findByText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestGroupDialogs : public QObject
@@ -46,6 +61,7 @@ private slots:
     void groupsOfMotif();
     void shortcutEditor();
     void motifPreferencesSwitches();
+    void toolBarGroupsMenu();
 
 private:
     QQuickItem *item(const QString &name) const;
@@ -366,6 +382,51 @@ void TestGroupDialogs::motifPreferencesSwitches()
     m_undoManager->undo();
     settle();
     QVERIFY(!links->find(motif, group).isValid());
+}
+
+// The tool bar's groups menu: the first tick turns the filter on before the group is shown, the
+// last untick turns it off.
+void TestGroupDialogs::toolBarGroupsMenu()
+{
+    TPJFile *session = TPJFile::instance();
+    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    m_undoManager->addGroup(-1, QStringLiteral("Themes"));
+    settle();
+    const int first = session->getGroupModel()->get(0).groupId();
+    const int second = session->getGroupModel()->get(1).groupId();
+    m_undoManager->addMotifGroup(m_motifs.at(0), first);
+    m_undoManager->addMotifGroup(m_motifs.at(1), first);
+    m_undoManager->addMotifGroup(m_motifs.at(2), second);
+    settle();
+    QVariant made;
+    QMetaObject::invokeMethod(m_view->rootObject(), "makeBar", Q_RETURN_ARG(QVariant, made));
+    auto *bar = made.value<QQuickItem *>();
+    QVERIFY(bar);
+    const auto shown = [session, this] {
+        QString flags;
+        for (int motif : m_motifs)
+            flags += session->getMotifModel()->findItemWithId(motif).visible() ? '1' : '0';
+        return flags;
+    };
+    // Opens the menu and clicks the entry with that text.
+    const auto tick = [&](const QString &title) {
+        click(item(QStringLiteral("groupsButton")));
+        QQuickItem *entry = nullptr;
+        QTRY_VERIFY((entry = findByText(m_view->contentItem(), title)));
+        click(entry);
+    };
+    QCOMPARE(shown(), QStringLiteral("111"));
+    tick(QStringLiteral("Interviews"));
+    QCOMPARE(shown(), QStringLiteral("110"));
+    tick(QStringLiteral("Themes"));
+    QCOMPARE(shown(), QStringLiteral("111"));
+    tick(QStringLiteral("Interviews"));
+    QCOMPARE(shown(), QStringLiteral("001"));
+    tick(QStringLiteral("Themes"));
+    QCOMPARE(shown(), QStringLiteral("111"));
+    QCOMPARE(bar->property("numberOfChecked").toInt(), 0);
+    // The filter makes no step: only the two groups and three links.
+    QCOMPARE(m_undoManager->count(), 5);
 }
 
 QTEST_MAIN(TestGroupDialogs)
