@@ -1,5 +1,6 @@
 #include "deletemotifshortcutkeycommand.h"
 
+#include "motifshortcutkeymodel.h"
 #include "tpjfile.h"
 
 DeleteMotifShortcutKeyCommand::DeleteMotifShortcutKeyCommand(const QString &shortcutKey,
@@ -20,5 +21,5 @@ void DeleteMotifShortcutKeyCommand::redo()
 void DeleteMotifShortcutKeyCommand::undo()
 {
     FileManipulationCommand::undo();
-    file()->saveMotifShortcutKey(m_binding);
+    file()->saveMotifShortcutKey(MotifShortcutKey(m_binding));
 }

@@ -1,35 +1,46 @@
 #include "undomanager.h"
 
 #include "addanswercommand.h"
+#include "addgroupcommand.h"
 #include "addhighlightcommand.h"
 #include "addmemocommand.h"
 #include "addmetadatacommand.h"
 #include "addmetadatakeycommand.h"
 #include "addmetadatavaluecommand.h"
 #include "addmotifcommand.h"
+#include "addmotifgroupcommand.h"
+#include "addmotifshortcutkeycommand.h"
 #include "addquestioncommand.h"
 #include "addsourcecommand.h"
 #include "advancedaddmetadatacommand.h"
+#include "deletegroupcommand.h"
 #include "deletehighlightcommand.h"
 #include "deletememocommand.h"
 #include "deletemetadatacommand.h"
 #include "deletemetadatakeycommand.h"
 #include "deletemetadatavaluecommand.h"
 #include "deletemotifcommand.h"
+#include "deletemotifgroupcommand.h"
+#include "deletemotifshortcutkeycommand.h"
 #include "deletequestioncommand.h"
 #include "deletesourcecommand.h"
 #include "deletesourcemetadataforkeycommand.h"
 #include "duplicatemotifcommand.h"
 #include "filemanipulationcommand.h"
 #include "mergemotifscommand.h"
+#include "groupmodel.h"
+#include "idmanager.h"
+#include "motifgroupmodel.h"
 #include "motifshortcutkeymodel.h"
 #include "tpjfile.h"
 #include "updateanswercommand.h"
+#include "updategroupcommand.h"
 #include "updatememocommand.h"
 #include "updatemetadatacommand.h"
 #include "updatemetadatakeycommand.h"
 #include "updatemetadatavaluecommand.h"
 #include "updatemotifcommand.h"
+#include "updatemotifshortcutkeycommand.h"
 #include "updatequestioncommand.h"
 #include "updatesourcecommand.h"
 
@@ -379,6 +390,56 @@ void UndoManager::duplicateMotif(int motifId)
 void UndoManager::mergeMotifs(int motifId1, int motifId2, const QString &newMotifName)
 {
     pushIfValidOrDelete(new MergeMotifsCommand(motifId1, motifId2, newMotifName, m_file));
+}
+
+void UndoManager::addGroup(int groupId, const QString &title)
+{
+    Group group = m_file->getGroupModel()->findItemWithId(groupId);
+    if (group.groupId() == groupId && groupId > 0) {
+        group.setTitle(title);
+        pushIfValidOrDelete(new UpdateGroupCommand(group, m_file));
+    } else {
+        pushIfValidOrDelete(
+            new AddGroupCommand(Group(IdManager::instance()->nextGroupId(), title), m_file));
+    }
+}
+
+void UndoManager::deleteGroup(int modelId)
+{
+    pushIfValidOrDelete(new DeleteGroupCommand(modelId, m_file));
+    emitUndoRedoChanged();
+}
+
+void UndoManager::addMotifGroup(int motifId, int groupId)
+{
+    if (m_file->getMotifGroupModel()->find(motifId, groupId).isValid())
+        return;
+    pushIfValidOrDelete(new AddMotifGroupCommand(MotifGroup(-1, groupId, motifId), m_file));
+}
+
+void UndoManager::deleteMotifGroup(int motifId, int groupId)
+{
+    const MotifGroup link = m_file->getMotifGroupModel()->find(motifId, groupId);
+    if (link.isValid())
+        pushIfValidOrDelete(new DeleteMotifGroupCommand(link, m_file));
+}
+
+void UndoManager::setMotifShortcut(const QString &key, int motifId)
+{
+    if (!key.isEmpty()) {
+        FileManipulationCommand *command = nullptr;
+        MotifShortcutKey binding = m_file->getMotifShortcutKeyModel()->findItemWithId(key);
+        if (motifId < 1) {
+            command = new DeleteMotifShortcutKeyCommand(key, m_file);
+        } else if (binding.shortcutKey() == key) {
+            binding.setMotifId(motifId);
+            command = new UpdateMotifShortcutKeyCommand(binding, m_file);
+        } else {
+            command = new AddMotifShortcutKeyCommand(key, motifId, m_file);
+        }
+        pushIfValidOrDelete(command);
+    }
+    emitUndoRedoChanged();
 }
 
 void UndoManager::clearStack()

@@ -119,6 +119,18 @@ public:
     Q_INVOKABLE void duplicateMotif(int motifId);
     // Merges the first motif into the second under the new name. Emits nothing extra.
     Q_INVOKABLE void mergeMotifs(int motifId1, int motifId2, const QString &newMotifName);
+    // Renames the listed group groupId, or makes a new group with the title when groupId is not
+    // listed. Emits nothing extra.
+    Q_INVOKABLE void addGroup(int groupId, const QString &title);
+    // The group with the links of its motifs.
+    Q_INVOKABLE void deleteGroup(int modelId);
+    // Puts the motif into the group unless it is there already. Emits nothing extra.
+    Q_INVOKABLE void addMotifGroup(int motifId, int groupId);
+    // Takes the motif out of the group if it is there. Emits nothing extra.
+    Q_INVOKABLE void deleteMotifGroup(int motifId, int groupId);
+    // Binds the key, exactly as given, to the motif; a motif id below 1 unbinds it, an empty key
+    // does nothing.
+    Q_INVOKABLE void setMotifShortcut(const QString &key, int motifId);
 
     // Deletes every command on the stack: nothing is left to undo or redo. A macro in progress
     // ends and its queued commands are deleted unrun. Emits nothing extra.

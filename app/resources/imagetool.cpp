@@ -320,6 +320,47 @@ QImage listItemDelete()
     });
 }
 
+// A pencil on a round button: edit a list item; while editing the disc is highlighted.
+QImage listItemEdit(bool editing)
+{
+    return drawn(32, 32, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(editing ? QColor(0xfa, 0xcf, 0x6e) : QColor(0x45, 0x7b, 0xd0));
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+        painter.setPen(QPen(editing ? Qt::black : Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(10, 22), QPointF(21, 11));
+        painter.setPen(QPen(editing ? Qt::black : Qt::white, 1.5));
+        painter.drawLine(QPointF(8, 24), QPointF(10, 22));
+    });
+}
+
+// A triangle on a round button: move a question one place down or up.
+QImage questionOrder(bool down)
+{
+    return drawn(32, 32, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x5a, 0x9e, 0x6f));
+        painter.drawEllipse(QRectF(2, 2, 28, 28));
+        painter.setBrush(Qt::white);
+        QPolygonF arrow;
+        if (down)
+            arrow << QPointF(9, 12) << QPointF(23, 12) << QPointF(16, 22);
+        else
+            arrow << QPointF(9, 20) << QPointF(23, 20) << QPointF(16, 10);
+        painter.drawPolygon(arrow);
+    });
+}
+
+// The frame of a text field, stretched by a border image with borders of 4 pixels.
+QImage textField()
+{
+    return drawn(16, 16, [](QPainter &painter) {
+        painter.setPen(QPen(QColor(0x9a, 0x9c, 0xb0), 1));
+        painter.setBrush(QColor(0xf4, 0xf4, 0xf8));
+        painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+    });
+}
+
 // Three lines with bullets: the list of all sources; the pressed form is highlighted.
 QImage sourceList(bool pressed)
 {
@@ -472,6 +513,11 @@ int main(int argc, char *argv[])
         {QStringLiteral("local-storage.png"), localStorage},
         {QStringLiteral("file-icon.png"), fileIcon},
         {QStringLiteral("list_item_delete.png"), listItemDelete},
+        {QStringLiteral("list_item_edit.png"), [] { return listItemEdit(false); }},
+        {QStringLiteral("list_item_editing.png"), [] { return listItemEdit(true); }},
+        {QStringLiteral("question_order_down.png"), [] { return questionOrder(true); }},
+        {QStringLiteral("question_order_up.png"), [] { return questionOrder(false); }},
+        {QStringLiteral("textfield.png"), textField},
         {QStringLiteral("list_item_more.png"), [] { return addIcon(false, 32); }},
         {QStringLiteral("send_dark.png"), sendIcon},
     };

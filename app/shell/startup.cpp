@@ -7,6 +7,7 @@
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
+#include "questionmodel.h"
 #include "terminationsignals.h"
 #include "tessaroapplication.h"
 #include "tpjfile.h"
@@ -110,6 +111,9 @@ int Startup::run()
         UndoManager undoManager(file);
         AppHelper controller(&undoManager, file);
         ModelInstantiator instantiator;
+        // A new question goes after the last one.
+        instantiator.setNextQuestionOrder(
+            [file] { return file->getQuestionModel()->nextQuestionOrder(); });
         ProjectMerger projectMerger;
         application.setController(&controller);
 

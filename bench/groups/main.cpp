@@ -1,5 +1,5 @@
-// A group of 500 motifs deleted and stored again (its links first, then the group; the group
-// first, then its links: the service writes of a group delete and its undo) in a project of
+// A group of 500 motifs deleted and undone through the undo manager (its links first, then the
+// group; the group first, then its links) in a project of
 // 1,000 motifs in 20 groups (10,000 links), with a view that reads the count of motifs of each
 // group row that reports a change, as the group editor does; until the group model shows the
 // group again with 500 motifs. Against the same 1,002 mutations sent by a plain QWebSocket client
@@ -11,6 +11,7 @@
 #include "motifgroupmodel.h"
 #include "projectgenerator.h"
 #include "tpjfile.h"
+#include "undomanager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -135,21 +136,20 @@ int main(int argc, char **argv)
                       == motifsPerGroup;
     };
 
+    UndoManager manager(session);
     std::vector<double> ours;
     std::vector<double> theirs;
     for (int run = 0; run < runs; ++run) {
         groupGone = false;
         QElapsedTimer timer;
         timer.start();
-        for (const MotifGroup &link : members)
-            session->deleteMotifGroup(link);
-        session->deleteGroup(group);
-        session->saveGroup(group);
-        for (const MotifGroup &link : members)
-            session->saveMotifGroup(link);
+        // The group editor's Delete and the tool bar's Undo.
+        manager.deleteGroup(groupId);
+        manager.undo();
         while (!restored() && timer.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ours.push_back(timer.nsecsElapsed() / 1e6);
+        manager.clearStack();
         if (!restored() || links->rowCount() != groupCount * motifsPerGroup)
             return fail("our group did not come back with its 500 motifs");
 

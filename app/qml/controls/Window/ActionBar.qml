@@ -481,7 +481,13 @@ Rectangle {
                 text: model.title
                 checkable: true
                 checked: model.visible === true
-                onTriggered: bar.setGroupTicked(model.groupId, !checked)
+                // The model changes a group's visibility silently, so the entry keeps its own
+                // tick.
+                onTriggered: {
+                    var ticked = !checked
+                    bar.setGroupTicked(model.groupId, ticked)
+                    checked = ticked
+                }
             }
         }
         ToolMenuItem {
