@@ -9,10 +9,15 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "questionanswer.h"
+
 class QClipboard;
 class QEventLoop;
 class TPJFile;
 class UndoManager;
+namespace Search {
+class SourceSearch;
+}
 
 // The controller that the QML interface reaches as "appHelper": the operations that belong to no
 // entity model, and three pieces of application-wide state that QML binds to (clipboard text,
@@ -127,6 +132,22 @@ public:
     // The manual's address; the build's unless a test sets one.
     static void setManualUrlForTesting(const QString &address);
 
+    // Runs the source search with the panel's options as flags (1 whole words, 2 coded text
+    // only, 4 alternative endings); the results come through the three search signals, emitted
+    // while the call runs.
+    Q_INVOKABLE void search(const QString &term, int sourceId, bool wholeWords,
+                            bool alternativeEndings, bool searchCodedTextOnly,
+                            const QStringList &synonyms, const QVariantList &queryCriteria,
+                            bool isAndOperator);
+    // That answer cut to [start, start + length), with the last search's matches marked.
+    Q_INVOKABLE QuestionAnswer extendedSearchResult(int sourceId, int questionId, int start,
+                                                    int length);
+    // The words that share a sense with the trimmed word, each as {"category", "synonym"}.
+    Q_INVOKABLE QVariantList synonyms(const QString &word) const;
+    // The search flags of the panel's three switches.
+    static int searchFlags(bool wholeWords, bool alternativeEndings, bool searchCodedTextOnly);
+    Search::SourceSearch *sourceSearch();
+
 signals:
     void searchResultsAvailable(const QVariantList &results);
     void searchStarted();
@@ -149,4 +170,5 @@ private:
     QClipboard *m_clipboard;
     bool m_clipboardContainsText = false;
     QString m_userInvokedFile;
+    Search::SourceSearch *m_sourceSearch = nullptr;
 };
