@@ -9,6 +9,8 @@
 #include "sourcemodel.h"
 #include "tpjfile.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace Search {
@@ -75,6 +77,29 @@ int contextReach(const QString &text, int match)
         --position;
     }
     return position;
+}
+
+// A fast finder of the places where an alternative's text occurs, whole word or not: its hits
+// include every place where the match pattern can match, so the first hit is never after the
+// match pattern's first match.
+const QRegularExpression &candidateFinder(const QRegExp &match)
+{
+    static QString lastPattern;
+    static QRegularExpression finder;
+    if (match.pattern() != lastPattern) {
+        lastPattern = match.pattern();
+        QString alternatives = lastPattern.mid(1, lastPattern.size() - 2);
+        const QString open = QStringLiteral("\\b(?:");
+        const QString close = QStringLiteral(")\\b");
+        if (alternatives.startsWith(open) && alternatives.endsWith(close))
+            alternatives = alternatives.mid(open.size(),
+                                            alternatives.size() - open.size() - close.size());
+        finder = QRegularExpression(QStringLiteral("(?:%1)").arg(alternatives),
+                                    QRegularExpression::CaseInsensitiveOption
+                                        | QRegularExpression::UseUnicodePropertiesOption);
+        finder.optimize();
+    }
+    return finder;
 }
 
 } // namespace
@@ -166,14 +191,15 @@ QList<QPair<int, int>> SourceSearch::excerptRanges(const QString &text, const QR
     if (text.isEmpty())
         return result;
     QRegExp contextRun = context;
-    QRegExp matchRun = match;
+    const QRegularExpression &finder = candidateFinder(match);
     int position = 0;
     while (position <= text.size()) {
         // Trying the context pattern at every position is slow; no context match can start
-        // before the context reach of the next bare match.
-        const int candidate = matchRun.indexIn(text, position);
-        if (candidate < 0)
+        // before the context reach of the next place where an alternative occurs.
+        const QRegularExpressionMatch found = finder.match(text, position);
+        if (!found.hasMatch())
             break;
+        const int candidate = found.capturedStart();
         const int start = contextRun.indexIn(text,
                                              std::max(position, contextReach(text, candidate)));
         if (start < 0)
