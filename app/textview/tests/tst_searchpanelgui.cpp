@@ -144,8 +144,14 @@ void SearchPanelGuiTest::saveScreenshot(const QString &name)
 void SearchPanelGuiTest::returnShowsResults()
 {
     QSignalSpy finished(m_controller, &AppHelper::searchFinished);
+    QVariant enabledWhileSearching;
+    const auto connection = connect(m_controller, &AppHelper::searchResultsAvailable, this,
+                                    [&] { enabledWhileSearching = m_panel->property("enabled"); });
     search(QStringLiteral("coding"));
+    disconnect(connection);
     QCOMPARE(finished.count(), 1);
+    QCOMPARE(enabledWhileSearching, QVariant(false));
+    QVERIFY(m_panel->property("enabled").toBool());
     QCOMPARE(m_panel->property("resultsCount").toInt(), 1);
     QTRY_COMPARE(m_results->property("hasAllComponentsReady").toBool(), true);
     QTest::qWait(700); // the items fade in
