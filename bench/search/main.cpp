@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int runs = 3;
+// Two timed runs per case and no warm-up: a whole search runs long enough that warming up
+// changes nothing, and the program stays under two minutes.
+constexpr int runs = 2;
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -149,7 +151,7 @@ int main(int argc, char **argv)
             for (const Case &benchCase : cases) {
                 std::vector<double> ours;
                 std::vector<double> theirs;
-                for (int run = 0; run <= runs; ++run) {
+                for (int run = 0; run < runs; ++run) {
                     QElapsedTimer timer;
                     timer.start();
                     results = -1;
@@ -162,10 +164,8 @@ int main(int argc, char **argv)
                     if (bareScan(bare, pattern, benchCase.codings) < 0)
                         return fail("the bare side read nothing");
                     const double theirTime = timer.nsecsElapsed() / 1e6;
-                    if (run > 0) {
-                        ours.push_back(ourTime);
-                        theirs.push_back(theirTime);
-                    }
+                    ours.push_back(ourTime);
+                    theirs.push_back(theirTime);
                 }
                 tessaro::bench::printComparison(benchCase.label, "bare", ours, theirs);
             }
