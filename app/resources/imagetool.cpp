@@ -520,13 +520,32 @@ int main(int argc, char *argv[])
         {QStringLiteral("textfield.png"), textField},
         {QStringLiteral("list_item_more.png"), [] { return addIcon(false, 32); }},
         {QStringLiteral("send_dark.png"), sendIcon},
+        {QStringLiteral("all.png"), [] { return toolIcon(QStringLiteral("\u2217"), false); }},
+        {QStringLiteral("current.png"), [] { return toolIcon(QStringLiteral("1"), false); }},
+        {QStringLiteral("dropdown.png"), [] { return toolIcon(QStringLiteral("\u25be"), false); }},
+        {QStringLiteral("delete_pressed.png"),
+         [] { return toolIcon(QStringLiteral("\u2715"), true); }},
+        {QStringLiteral("list_item_question.png"),
+         [] {
+             return badgeIcon(QStringLiteral("?"), QColor(0xd0, 0xd0, 0xe8),
+                              QColor(0x13, 0x00, 0x57));
+         }},
+        {QStringLiteral("list_item_quote.png"),
+         [] {
+             return badgeIcon(QStringLiteral("\u201c"), QColor(0xd0, 0xd0, 0xe8),
+                              QColor(0x13, 0x00, 0x57));
+         }},
     };
     // The tool-bar icons, each with its pressed form.
     const std::pair<const char *, const char *> toolIcons[] = {
-        {"home", "\u2302"},     {"project", "P"},      {"export", "\u21e7"}, {"undo", "\u21b6"},
-        {"redo", "\u21b7"},     {"view", "V"},         {"groups", "G"},      {"query", "Q"},
-        {"panel", "\u25a4"},    {"compare", "\u2194"}, {"update", "\u21bb"}, {"help", "?"},
-        {"settings", "\u2699"}, {"add_motif", "+"},    {"copy", "\u2750"},
+        {"home", "\u2302"},     {"project", "P"},
+        {"export", "\u21e7"},   {"undo", "\u21b6"},
+        {"redo", "\u21b7"},     {"view", "V"},
+        {"groups", "G"},        {"query", "Q"},
+        {"panel", "\u25a4"},    {"compare", "\u2194"},
+        {"update", "\u21bb"},   {"help", "?"},
+        {"settings", "\u2699"}, {"add_motif", "+"},
+        {"copy", "\u2750"},     {"slide_horizontal", "\u21c6"},
     };
     for (const auto &icon : toolIcons) {
         const QString symbol = QString::fromUtf8(icon.second);
@@ -541,7 +560,7 @@ int main(int argc, char *argv[])
     const std::pair<const char *, const char *> badges[] = {
         {"chat_light", "\u2026"}, {"chat_dark", "\u2026"},    {"chat_notification", "!"},
         {"memo-icon", "M"},       {"memo-icon-toggled", "M"}, {"search_on", "\u2315"},
-        {"search_off", "\u2315"},
+        {"search_off", "\u2315"}, {"ellipsis", "\u2026"},
     };
     for (const auto &badge : badges) {
         const QString name = QString::fromLatin1(badge.first);

@@ -12,10 +12,15 @@
 
 class CsvTableModel;
 struct ImportSourceRegistry;
+#include "questionanswer.h"
+
 class QClipboard;
 class QEventLoop;
 class TPJFile;
 class UndoManager;
+namespace Search {
+class SourceSearch;
+}
 
 // The controller that the QML interface reaches as "appHelper": the operations that belong to no
 // entity model, and three pieces of application-wide state that QML binds to (clipboard text,
@@ -160,6 +165,21 @@ public:
     // A source title from a file name: no folder, no last suffix.
     static QString importTitle(const QString &path);
     bool isImporting() const { return m_importing; }
+    // Runs the source search with the panel's options as flags (1 whole words, 2 coded text
+    // only, 4 alternative endings); the results come through the three search signals, emitted
+    // while the call runs.
+    Q_INVOKABLE void search(const QString &term, int sourceId, bool wholeWords,
+                            bool alternativeEndings, bool searchCodedTextOnly,
+                            const QStringList &synonyms, const QVariantList &queryCriteria,
+                            bool isAndOperator);
+    // That answer cut to [start, start + length), with the last search's matches marked.
+    Q_INVOKABLE QuestionAnswer extendedSearchResult(int sourceId, int questionId, int start,
+                                                    int length);
+    // The words that share a sense with the trimmed word, each as {"category", "synonym"}.
+    Q_INVOKABLE QVariantList synonyms(const QString &word) const;
+    // The search flags of the panel's three switches.
+    static int searchFlags(bool wholeWords, bool alternativeEndings, bool searchCodedTextOnly);
+    Search::SourceSearch *sourceSearch();
 
 signals:
     void searchResultsAvailable(const QVariantList &results);
@@ -189,4 +209,5 @@ private:
     int m_projectChanges = 0;
     bool m_clipboardContainsText = false;
     QString m_userInvokedFile;
+    Search::SourceSearch *m_sourceSearch = nullptr;
 };

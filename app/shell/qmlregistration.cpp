@@ -1,6 +1,7 @@
 #include "qmlregistration.h"
 
 #include "chatmodel.h"
+#include "fetchmorelistmodel.h"
 #include "groupmodel.h"
 #include "idmanager.h"
 #include "modelloadgate.h"
@@ -72,6 +73,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"AnswerModel", 1, 4, QString(), registerCreatable<QuestionAnswerProxyModel>},
         {"MotifShortcutKeyProxyModel", 1, 4, QString(),
          registerCreatable<MotifShortcutKeyProxyModel>},
+        {"FetchMoreListModel", 1, 4, QString(), registerCreatable<FetchMoreListModel>},
     };
     return rows;
 }

@@ -16,6 +16,11 @@ public:
     // disjoint when ranges are added in order of their starts.
     void addRange(const AdvancedRange &range);
 
+    // Replaces each current range by its part inside `range`; empty parts are dropped.
+    void intersection(const AdvancedRange &range);
+    // Replaces each current range by its pieces outside `range`.
+    void subtract(const AdvancedRange &range);
+
     QList<AdvancedRange> getRanges() const { return m_ranges; }
 
 private:

@@ -1,8 +1,12 @@
 import QtQuick 2.15
+import QtQuick.Controls 1.4
 import QtQuick.Layouts 1.15
 import "../Components"
+import "../Components/Utils.js" as U
+import "../controls/Buttons"
 
-// One found or coded passage: the question above it (when shown), its text, and its source.
+// One found or coded passage: the question above it (when shown), its text, and its source, with
+// buttons that widen the passage backwards and forwards.
 ColumnLayout {
     id: resultItem
 
@@ -11,6 +15,8 @@ ColumnLayout {
     property int highlightsColumnWidth: CentralManager.highlightsColumnWidth
     property int questionId: -1
     property int sourceId: -1
+    property var dragItem: null
+    property bool resizing: false
     property bool inQuery: false
     property string answer: ""
     property string question: ""
@@ -20,6 +26,9 @@ ColumnLayout {
     property bool simpleLoadMore: false
     readonly property bool hasSelectedText: textItem.selectedText !== ""
     readonly property string selectedText: textItem.selectedText
+    readonly property int memoColumnWidth: CentralManager.showMemosPanel ? Units.dp(200) + 25 : 25
+    readonly property alias beforeButton: beforeButton
+    readonly property alias afterButton: afterButton
 
     signal copyFromAllRequested()
     signal selectFromAllRequested()
@@ -33,18 +42,108 @@ ColumnLayout {
         textItem.deselect()
     }
 
+    function _excerpt(start, length) {
+        return simpleLoadMore ? tpjFile.partialAnswer(sourceId, questionId, start, length)
+                              : appHelper.extendedSearchResult(sourceId, questionId, start, length)
+    }
+
+    function _shownLength() {
+        return textItem.length
+    }
+
+    function loadMoreBefore() {
+        var length = _shownLength()
+        var start = Math.max(0, offset - Math.min(300, Math.max(length, 20)))
+        var excerpt = _excerpt(start, offset - start + length)
+        if (!excerpt || excerpt.answer === undefined)
+            return
+        answer = excerpt.answer
+        offset = excerpt.offset
+        if (offset === 0)
+            beforeButton.enabled = false
+    }
+
+    function loadMoreAfter() {
+        var length = _shownLength()
+        var excerpt = _excerpt(offset, length + 80)
+        if (!excerpt || excerpt.answer === undefined)
+            return
+        answer = excerpt.answer
+        if (_shownLength() === length)
+            afterButton.enabled = false
+    }
+
     spacing: Units.dp(4)
 
-    Text {
-        objectName: "questionLabel"
-        visible: resultItem.showQuestion
+    RowLayout {
+        objectName: "headerRow"
         Layout.fillWidth: true
-        Layout.leftMargin: resultItem.highlightsColumnWidth
-        text: resultItem.question
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: ApplicationStyle.default_text_color
-        font.pixelSize: 12
+        spacing: Units.dp(4)
+
+        Item {
+            Layout.preferredWidth: resultItem.memoColumnWidth + resultItem.highlightsColumnWidth
+                                   - (resultItem.inQuery ? resultItem.memoColumnWidth : 0)
+            Layout.preferredHeight: 1
+        }
+        IconButton {
+            id: beforeButton
+
+            objectName: "beforeButton"
+            size: 24
+            visible: resultItem.expandable
+            enabled: resultItem.offset > 0
+            iconSource: U.iconSourceForTheme("ellipsis", CentralManager.darkTheme)
+            onClicked: resultItem.loadMoreBefore()
+        }
+        Image {
+            visible: resultItem.showQuestion && !CentralManager.singleQuestionMode
+            source: "qrc:///qml/images/list_item_question.png"
+            sourceSize: Qt.size(16, 16)
+        }
+        Text {
+            objectName: "questionLabel"
+            visible: resultItem.showQuestion
+            Layout.fillWidth: true
+            text: resultItem.question
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: ApplicationStyle.default_text_color
+            font.pixelSize: 12
+        }
+        Item {
+            visible: !resultItem.showQuestion
+            Layout.fillWidth: true
+        }
+        IconButton {
+            objectName: "copyButton"
+            size: Units.dp(18)
+            enabled: resultItem.hasSelectedText
+            opacity: enabled ? 1 : 0.4
+            iconSource: "../images/copy_pressed.png"
+            tooltip: ctrlPressed ? qsTr("Copy Selected Text from All Quotes")
+                                 : qsTr("Copy Selected Text (Use %1 Key to Copy from All Quotes)").arg(ctrlKeySymbol)
+            onClicked: {
+                if (ctrlPressed)
+                    resultItem.copyFromAllRequested()
+                else
+                    appHelper.setClipboardText(textItem.selectedText)
+            }
+        }
+        CheckBox {
+            objectName: "selectAllBox"
+            tooltip: qsTr("(De)Select All from This Quote")
+            checked: textItem.length > 0 && textItem.selectionStart === 0
+                     && textItem.selectionEnd === textItem.length
+            onClicked: {
+                if (checked) {
+                    if (!(textItem.selectionStart === 0 && textItem.selectionEnd === textItem.length))
+                        textItem.selectAll()
+                } else {
+                    textItem.deselect()
+                }
+            }
+        }
     }
 
     TextEdit {
@@ -71,15 +170,38 @@ ColumnLayout {
         }
     }
 
-    Text {
-        objectName: "sourceLabel"
+    RowLayout {
+        objectName: "footerRow"
         Layout.fillWidth: true
-        Layout.leftMargin: resultItem.highlightsColumnWidth
-        text: resultItem.source
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
-        color: ApplicationStyle.source_text_color
-        font.pixelSize: 12
-        font.italic: true
+        spacing: Units.dp(4)
+
+        Item {
+            Layout.preferredWidth: resultItem.highlightsColumnWidth
+                                   + (resultItem.inQuery ? 0 : resultItem.memoColumnWidth)
+            Layout.preferredHeight: 1
+        }
+        IconButton {
+            id: afterButton
+
+            objectName: "afterButton"
+            size: 24
+            visible: resultItem.expandable
+            iconSource: U.iconSourceForTheme("ellipsis", CentralManager.darkTheme)
+            onClicked: resultItem.loadMoreAfter()
+        }
+        Image {
+            source: "qrc:///qml/images/list_item_quote.png"
+            sourceSize: Qt.size(16, 16)
+        }
+        Text {
+            objectName: "sourceLabel"
+            Layout.fillWidth: true
+            text: resultItem.source
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: ApplicationStyle.source_text_color
+            font.pixelSize: 12
+            font.italic: true
+        }
     }
 }
