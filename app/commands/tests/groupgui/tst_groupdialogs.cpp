@@ -59,6 +59,7 @@ private slots:
     void cleanupTestCase();
     void groupEditor();
     void groupsOfMotif();
+    void groupsSaveKeepsLaterTitle();
     void shortcutEditor();
     void motifPreferencesSwitches();
     void toolBarGroupsMenu();
@@ -298,6 +299,47 @@ void TestGroupDialogs::groupsOfMotif()
     QTRY_VERIFY(!item(QStringLiteral("groupsMotifDialog")));
     settle();
     QCOMPARE(links->associatedGroups(motif).size(), 2);
+}
+
+// Save stores the motif as it is stored then: a title changed while the dialog was open stays,
+// and Save adds no step of its own.
+void TestGroupDialogs::groupsSaveKeepsLaterTitle()
+{
+    TPJFile *session = TPJFile::instance();
+    const int motif = m_motifs.first();
+    const QString renamed = session->motif(motif).title() + QStringLiteral(" (renamed)");
+    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    settle();
+    const int group = session->getGroupModel()->get(0).groupId();
+    m_undoManager->clearStack();
+
+    QQuickItem *dialog = openDialog(QStringLiteral("GroupDialogs/GroupsMotifDialog.qml"),
+                                    QStringLiteral("motifGroups"),
+                                    QStringLiteral("groupsMotifDialog"), motif);
+    QVERIFY(dialog);
+    Motif changed = session->motif(motif);
+    changed.setTitle(renamed);
+    m_undoManager->updateMotif(changed);
+    QCOMPARE(m_undoManager->count(), 1);
+    settle();
+    QTRY_COMPARE(session->motif(motif).title(), renamed);
+
+    QQuickItem *groupSwitch = item(QStringLiteral("groupSwitch%1").arg(group));
+    QVERIFY(groupSwitch);
+    click(groupSwitch);
+    QVERIFY(groupSwitch->property("checked").toBool());
+    QCOMPARE(m_undoManager->count(), 2);
+    click(item(QStringLiteral("saveButton")));
+    QTRY_VERIFY(!item(QStringLiteral("groupsMotifDialog")));
+    settle();
+    QCOMPARE(session->motif(motif).title(), renamed);
+    QString stored;
+    for (const Motif &row : session->dataHelper().findAll<Motif>())
+        if (row.motifId() == motif)
+            stored = row.title();
+    QCOMPARE(stored, renamed);
+    QVERIFY(session->getMotifGroupModel()->find(motif, group).isValid());
+    QCOMPARE(m_undoManager->count(), 2);
 }
 
 // A wheel over a drop-down changes nothing; a key chosen by the keyboard binds its motif at once,
