@@ -630,8 +630,20 @@ bool TPJFile::openProject(const QJsonObject &project, bool createNew, const QStr
     return opened;
 }
 
+bool TPJFile::openCopy(const QJsonObject &project, const QByteArray &passwordHash,
+                       bool singleQuestion)
+{
+    if (m_openRunning)
+        return false;
+    m_openRunning = true;
+    const bool opened = openProjectSteps(project, false, QString(), singleQuestion, true,
+                                         &passwordHash);
+    m_openRunning = false;
+    return opened;
+}
+
 bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
-                               bool singleQuestion, bool ignoreLock)
+                               bool singleQuestion, bool ignoreLock, const QByteArray *passwordHash)
 {
     const QString name = project.value(QLatin1String("name")).toString();
     qDebug() << "open project" << name << project.value(QLatin1String("project_uuid")).toString()
@@ -697,7 +709,7 @@ bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const
         restoreReplaced();
         return false;
     }
-    if (!setPassword(password, exists))
+    if (!(passwordHash ? setPasswordDigest(*passwordHash, exists) : setPassword(password, exists)))
         return failAndClose(m_lastOpenError);
     IdManager::instance()->reset(true, m_dataHelper);
 
@@ -739,8 +751,14 @@ bool TPJFile::openProjectSteps(const QJsonObject &project, bool createNew, const
 
 bool TPJFile::setPassword(const QString &password, bool exists)
 {
-    if (!password.isEmpty()) {
-        setPasswordHash(ProjectKey::passwordHash(password));
+    return setPasswordDigest(password.isEmpty() ? QByteArray() : ProjectKey::passwordHash(password),
+                             exists);
+}
+
+bool TPJFile::setPasswordDigest(const QByteArray &passwordHash, bool exists)
+{
+    if (!passwordHash.isEmpty()) {
+        setPasswordHash(passwordHash);
         if (exists) {
             const QString stored
                 = getPreference(QStringLiteral("___db_hash"), QVariant()).toString();

@@ -349,6 +349,10 @@ public:
     Q_INVOKABLE bool isOwner() const;
     // The number of connections on the open project, as last pushed by the service.
     Q_INVOKABLE int connectedUserCount() const { return m_connectedUserCount; }
+    // The time of the latest change to the coded material: the largest timestamp of the open
+    // project's motifs, sources, codings and metadata links, in milliseconds since the epoch; 0
+    // when there are none, -1 with no project open or when a read fails.
+    Q_INVOKABLE qlonglong getLastModification() const;
     // Whether the motif may become a child of the other.
     Q_INVOKABLE bool canReparent(int motifId, int newParentId) const;
     // The number of intersecting pairs of codings of the two motifs in one answer.
@@ -359,6 +363,27 @@ public:
     // opens it when a file was written; false when the folder is missing or not writable, no
     // project is open, or a file could not be read or written (the others are still written).
     Q_INVOKABLE bool exportAsCSV(const QString &outputFolder);
+    // New projects made of a part of the open one, which stays open: its structure (preferences,
+    // groups, motifs with their group links, metadata keys and values, and the question of a
+    // free-flow project) or its sources (preferences, sources with their texts and metadata,
+    // questions). Both keep the project's password. A local outputFile is taken as it is (no
+    // extension is added) and must not exist; in the cloud it names the new project.
+    // [success, message]: the message is empty on success and for an existing local target.
+    Q_INVOKABLE QVariantList exportTPJStructure(const QString &outputFile);
+    // The members of the whole-project document that the structure or the sources copy keeps.
+    static QStringList copyTables(bool structure, bool singleQuestion);
+    Q_INVOKABLE QVariantList exportTPJSources(const QString &outputFile);
+    // Copies the open local project file, with every change sent so far, to outputFile (".tpj"
+    // added unless it ends so in any letter case) and opens the copy in its place, under the
+    // same password and with its open lock. False with no project open, onto the open file
+    // itself, when the copy fails (the open project stays open), or when the copy does not open
+    // (then no project is open).
+    Q_INVOKABLE bool saveAs(const QString &outputFile);
+    // Has the cloud project manager copy the open cloud project under newName and opens the
+    // copy in its place, under the same password. [success, message]: the manager's text when it
+    // refused, "Unable to open new project." when the copy did not open (then no project is
+    // open).
+    Q_INVOKABLE QVariantList saveAsRemote(const QString &newName);
     // The interface's answer to the open-lock question; ignored when none is pending.
     Q_INVOKABLE void confirmOpenAlreadyOpenedFile(bool shouldOpen);
     // The key's values from the service as property maps, by value or by id.
@@ -524,8 +549,17 @@ private:
     void applySavedMotif(const Motif &motif);
     // A copy of the motif model's rows; none before init().
     QList<Motif> allMotifsOfModel() const;
+    // The open of a copy of the open project: an existing project, opened without the open lock
+    // under the password digest that the session holds (the plain password is not kept).
+    bool openCopy(const QJsonObject &project, const QByteArray &passwordHash, bool singleQuestion);
+    // openProject's steps; with a passwordHash the password is that digest, not password.
     bool openProjectSteps(const QJsonObject &project, bool createNew, const QString &password,
-                          bool singleQuestion, bool ignoreLock);
+                          bool singleQuestion, bool ignoreLock,
+                          const QByteArray *passwordHash = nullptr);
+    // setPassword with the password's digest (empty for none).
+    bool setPasswordDigest(const QByteArray &passwordHash, bool exists);
+    // The filtered copy of the exports: the structure or the sources.
+    QVariantList exportFilteredCopy(const QString &outputFile, bool structure);
     // The CSV writers of exportAsCSV: each writes its file into the folder, sets written when it
     // did and ok to false when it could not; neither flag is touched otherwise.
     void exportMemos(const QString &folder, bool &ok, bool &written);

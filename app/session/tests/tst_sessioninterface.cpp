@@ -259,9 +259,7 @@ const QStringList expectedMethods = {
 };
 
 // Members that other work adds: listed as not yet present when missing, never out of order.
-const QStringList notYetPresent = {
-    "getLastModification", "exportTPJStructure", "exportTPJSources", "saveAs", "saveAsRemote",
-};
+const QStringList notYetPresent = {};
 
 QString nameOf(const QString &signature)
 {

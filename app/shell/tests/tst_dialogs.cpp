@@ -1,12 +1,20 @@
+#include "api.h"
 #include "apphelper.h"
 #include "buildsettings.h"
 #include "cloudstandin.h"
+#include "connection.h"
 #include "database.h"
+#include "project.h"
 #include "startup.h"
 #include "support/guitest.h"
+#include "testcertificates.h"
 #include "testproject.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
+
+#include "support/cloudsetup.h"
+#include "support/privilegeendpoint.h"
+#include "support/serviceprocess.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -169,6 +177,8 @@ private slots:
     void mainScreenFirstRun();
     void mainScreenSecondRun();
     void mainScreenFilledAfterOpen();
+    void saveAsFromTheToolBar();
+    void cloudCopyRefused();
 
 private:
     void chooseFile(const QString &path);
@@ -187,6 +197,11 @@ private:
     QObject *dialog(const QString &loader);
     // Waits until the open dialog has come back after a project was opened and closed.
     void waitForOpenDialog();
+    // Shows the source with that id from the source list, so that the tool bar's project entries
+    // are enabled.
+    void showSource(int sourceId);
+    // Clicks the entry of the tool bar menu that the button opens.
+    void chooseFromMenu(const QString &button, const QString &entry);
 
     QQuickWindow *m_window = nullptr;
 };
@@ -370,6 +385,26 @@ void DialogsTest::waitForOpenDialog()
         QQuickItem *base = item(QStringLiteral("open"));
         return base && base->opacity() == 1.0;
     }));
+}
+
+void DialogsTest::showSource(int sourceId)
+{
+    const QString row = QStringLiteral("sourceRow%1").arg(sourceId);
+    // The list of all sources opens from the tab bar.
+    QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
+    QVERIFY(toggle);
+    if (!toggle->property("checked").toBool())
+        click(QStringLiteral("toggleAllSources"));
+    click(row);
+    QVERIFY(waitFor([&] {
+        return evaluate(QStringLiteral("CentralManager.currentSourceId")).toInt() == sourceId;
+    }));
+}
+
+void DialogsTest::chooseFromMenu(const QString &button, const QString &entry)
+{
+    click(button);
+    click(entry);
 }
 
 void DialogsTest::createProject()
@@ -959,6 +994,126 @@ void DialogsTest::mainScreenFilledAfterOpen()
         QTest::qWait(500);
         QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-filled.png"))));
     });
+}
+
+// The tool bar's "Save As..." with a path typed into the chooser opens the copy, which the title
+// names; its "Export Project (Sources Only)" writes a new file without a word in the status bar.
+void DialogsTest::saveAsFromTheToolBar()
+{
+    const QDir folder(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder.path());
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    const QString original = folder.filePath(QStringLiteral("interviews.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 3;
+    size.motifs = 2;
+    size.codings = 6;
+    generateTestProject(original, size);
+    const QString copy = folder.filePath(QStringLiteral("interviews copy.tpj"));
+    const QString sources = folder.filePath(QStringLiteral("sources only.tpj"));
+    runApplication([&](QQuickWindow *window) {
+        click(QStringLiteral("localButton"));
+        waitForOpenDialog();
+        TPJFile *file = TPJFile::instance();
+        QVERIFY2(file->openProject(QJsonObject{{QStringLiteral("name"), original}}, false,
+                                   QString(), true, false),
+                 qPrintable(file->getLastOpenError()));
+        QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
+        showSource(file->getSourceModel()->items().first().sourceId());
+
+        chooseFromMenu(QStringLiteral("projectButton"), QStringLiteral("saveAsEntry"));
+        // Typed without the extension, which the copy gets.
+        chooseFile(folder.filePath(QStringLiteral("interviews copy")));
+        QVERIFY(waitFor([&] { return file->fileName() == copy; }, 20000));
+        QVERIFY(file->isOpened());
+        QVERIFY2(waitFor([&] { return window->title().endsWith(QLatin1String(" - ") + copy); }),
+                 qPrintable(window->title()));
+        QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
+        QCOMPARE(file->getSourceModel()->rowCount(), size.sources);
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("saveas-opened.png"))));
+
+        showSource(file->getSourceModel()->items().first().sourceId());
+        chooseFromMenu(QStringLiteral("exportButton"), QStringLiteral("exportSourcesEntry"));
+        chooseFile(sources);
+        QVERIFY(waitFor([&] { return QFile::exists(sources); }, 20000));
+        QTest::qWait(300);
+        QCOMPARE(item(QStringLiteral("statusBar"))->property("statusMessage").toString(), QString());
+        QCOMPARE(file->fileName(), copy);
+    });
+}
+
+// In the cloud, the save-in-the-cloud dialog in its sources mode shows the project manager's
+// refusal on its error line. The project is open on the real cloud-mode service; the manager is
+// the HTTPS stand-in.
+void DialogsTest::cloudCopyRefused()
+{
+    using namespace tessaro::testing;
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    const std::string tokenKey = "dialogs-cloud-copy-key-0123456789";
+    std::unique_ptr<CloudStandIn> cloud;
+    TemporaryDirectory serviceDir;
+    PrivilegeEndpoint privileges;
+    const unsigned short port = freeTcpPort();
+    const std::unique_ptr<ServiceProcess> service
+        = startCloudService(serviceDir, port,
+                            {{"token_private_key", tokenKey},
+                             {"project_privilege_endpoint", privileges.urlTemplate()}});
+    const std::string user = randomUuid();
+    const QString uuid = QString::fromStdString(randomUuid());
+    privileges.setRight(user, uuid.toStdString(), "owner");
+    const QString refusal = QStringLiteral("A project named Taken exists already.");
+    runApplication(
+        [&](QQuickWindow *window) {
+            TPJFile *file = TPJFile::instance();
+            file->dataHelper().connection()->setTokens(QString::fromStdString(
+                                                           signedAccessToken(user, tokenKey)),
+                                                       QStringLiteral("R1"));
+            API::instance()->setCurrentRegion(QStringLiteral("eu"));
+            API::instance()->setRegionalServiceMap(
+                QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(port)}});
+            QVERIFY(file->dataHelper().connectToServer(true));
+            evaluate(
+                QStringLiteral("CentralManager.cloud = true; CentralManager.showLogin = false"));
+            const QJsonObject project{{"name", "Study"}, {"project_uuid", uuid}, {"region", "eu"}};
+            QVERIFY2(file->openProject(project, true, QString(), false, true),
+                     qPrintable(file->getLastOpenError()));
+            file->saveSource(Source(1, QStringLiteral("Interview"), QString(), "ann", QDateTime()));
+            QVERIFY(waitFor([&] { return file->getSourceModel()->rowCount() == 1; }, 10000));
+            showSource(1);
+
+            HttpsStandIn &manager = cloud->server();
+            const QByteArray document
+                = QJsonDocument(QJsonObject{{"status", true},
+                                            {"project_json", Project(false).convertToJson()}})
+                      .toJson(QJsonDocument::Compact);
+            manager.script("GET", "/projects/" + uuid + "/json", StandInAnswer::json(200, document));
+            manager.script("POST", "/projects/json",
+                           StandInAnswer::json(200, QJsonDocument(QJsonObject{{"status", false},
+                                                                              {"message", refusal}})
+                                                        .toJson(QJsonDocument::Compact)));
+            chooseFromMenu(QStringLiteral("exportButton"), QStringLiteral("exportSourcesEntry"));
+            QVERIFY(waitFor([&] { return item(QStringLiteral("nameField")) != nullptr; }));
+            typeInto(QStringLiteral("nameField"), QStringLiteral("Taken"));
+            click(QStringLiteral("saveButton"));
+            QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")) == refusal; }, 20000));
+            QCOMPARE(QJsonDocument::fromJson(manager.requests().last().body)["name"].toString(),
+                     QStringLiteral("Taken"));
+            QVERIFY(file->isOpened());
+            QTest::qWait(300);
+            QVERIFY(window->grabWindow().save(
+                screenshotPath(QStringLiteral("saveas-cloud-error.png"))));
+            file->close();
+        },
+        [&] {
+            cloud = std::make_unique<CloudStandIn>();
+            QVERIFY2(cloud->error().isEmpty(), qPrintable(cloud->error()));
+            QVERIFY(
+                TestCertificates::trustFile(QString::fromStdString(serviceDir.file("cert.pem"))));
+        });
 }
 
 int main(int argc, char *argv[])

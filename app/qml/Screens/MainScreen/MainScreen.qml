@@ -640,7 +640,7 @@ Item {
 
                         objectName: "panelStack"
                         anchors.fill: parent
-                        enabled: !(tabBar.item && tabBar.item.showingFullList === true)
+                        enabled: !(tabBar.item && tabBar.item.showFullList === true)
                         initialItem: textPanel
                     }
                 }
@@ -653,7 +653,7 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 y: tabStrip.height
-                height: tabBar.item && tabBar.item.showingFullList === true
+                height: tabBar.item && tabBar.item.showFullList === true
                         ? Math.min(Units.dp(700), parent.height / 1.3) : 0
                 clip: true
                 source: screen.hosted("Source/SourcesList.qml")

@@ -73,11 +73,12 @@ Rectangle {
             message = qsTr("An error occurred while making file copy.")
             break
         case 2:
-            ok = tpjFile.exportTPJStructure(path)
+            // The exports answer [success, message].
+            ok = tpjFile.exportTPJStructure(path)[0]
             message = qsTr("An error occurred while exporting TPJ structure.")
             break
         case 3:
-            ok = tpjFile.exportTPJSources(path)
+            ok = tpjFile.exportTPJSources(path)[0]
             message = qsTr("An error occurred while exporting TPJ file with sources.")
             break
         case 5:
@@ -292,6 +293,7 @@ Rectangle {
             onTriggered: CentralManager._showOpenDialogOfMode(true)
         }
         ToolMenuItem {
+            objectName: "saveAsEntry"
             text: qsTr("Save As...")
             enabled: bar.sourceShown
             onTriggered: CentralManager.cloud ? CentralManager.saveAsRemote = 1 : bar.openProjectFileDialog(1)
@@ -349,6 +351,7 @@ Rectangle {
             onTriggered: CentralManager.showExportQDPXDialog = true
         }
         ToolMenuItem {
+            objectName: "exportSourcesEntry"
             text: qsTr("Export Project (Sources Only)")
             enabled: bar.sourceShown
             onTriggered: CentralManager.cloud ? CentralManager.saveAsRemote = 2 : bar.openProjectFileDialog(3)
