@@ -135,8 +135,11 @@ void SourceModel::refresh(bool connectAnswerModel)
     if (connectAnswerModel && !answerModelConnected) {
         if (IModelListBase *answers = ModelContext::current()->answerListModel()) {
             answerModelConnected = true;
+            // Queued: the answers model announces its install with its lock held, and the
+            // statistics wait for the service's coded lengths; they run once the install is
+            // over, so the answers (and all that follows them) are not held up by that request.
             connect(answers, &IModelListBase::initialDataSet, this,
-                    &SourceModel::updateAllCodingStatsAsync);
+                    &SourceModel::updateAllCodingStatsAsync, Qt::QueuedConnection);
         }
     }
     if (!canUseAllHighlights())
