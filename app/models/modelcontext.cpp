@@ -31,7 +31,7 @@ public:
     SourceMetadataValueModel *getSourceMetadataValueModel() const override { return nullptr; }
     SourceMetadataModel *getSourceMetadataModel() const override { return nullptr; }
     IModelListBase *answerListModel() const override { return nullptr; }
-    QHash<int, int> sourceAnswerLengths() const override { return {}; }
+    QHash<QPair<int, int>, int> answerLengths() const override { return {}; }
 
 private:
     BatchOperationManager *m_batches;

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QSet>
 
 class BatchOperationManager;
@@ -50,9 +51,9 @@ public:
     virtual SourceMetadataModel *getSourceMetadataModel() const = 0;
     // The model of all answers, as a list model; null before the session has made it.
     virtual IModelListBase *answerListModel() const = 0;
-    // Source id to the summed plain-text lengths of its answers in that model; no entry for a
-    // source without answers, none at all without the model.
-    virtual QHash<int, int> sourceAnswerLengths() const = 0;
+    // The plain-text length of each answer in that model, by its source and question id; none
+    // at all without the model.
+    virtual QHash<QPair<int, int>, int> answerLengths() const = 0;
 
     // The installed context, or the empty one.
     static ModelContext *current();

@@ -57,9 +57,20 @@ int SourceModel::SOURCE_PERCENTAGE_CODED_ROLE()
     return role;
 }
 
-QString SourceModel::codedLengthQuery()
+QString SourceModel::codedLengthQuery(const QHash<QPair<int, int>, int> &answerLengths)
 {
-    return QStringLiteral("{sourceCodedLengthById{id coded_length}}");
+    if (answerLengths.isEmpty())
+        return QStringLiteral("{sourceCodedLengthById{id coded_length}}");
+    // Only this side knows how many characters a text has: the service keeps the answers as
+    // markup or ciphertext.
+    QString triples;
+    triples.reserve(answerLengths.size() * 16);
+    for (auto it = answerLengths.cbegin(); it != answerLengths.cend(); ++it) {
+        triples
+            += QStringLiteral("[%1,%2,%3]").arg(it.key().first).arg(it.key().second).arg(it.value());
+    }
+    return QStringLiteral("{sourceCodedLengthById(answerLengths:[%1]){id coded_length}}")
+        .arg(triples);
 }
 
 QVariant SourceModel::data(const QModelIndex &index, int role) const
@@ -124,8 +135,11 @@ void SourceModel::refresh(bool connectAnswerModel)
     if (connectAnswerModel && !answerModelConnected) {
         if (IModelListBase *answers = ModelContext::current()->answerListModel()) {
             answerModelConnected = true;
+            // Queued: the answers model announces its install with its lock held, and the
+            // statistics wait for the service's coded lengths; they run once the install is
+            // over, so the answers (and all that follows them) are not held up by that request.
             connect(answers, &IModelListBase::initialDataSet, this,
-                    &SourceModel::updateAllCodingStatsAsync);
+                    &SourceModel::updateAllCodingStatsAsync, Qt::QueuedConnection);
         }
     }
     if (!canUseAllHighlights())
@@ -175,15 +189,19 @@ void SourceModel::updateAllCodingStats(bool notify)
         setGlobalPercentageCoded(0, true);
         return;
     }
-    m_answerLengths = session->sourceAnswerLengths();
+    const QHash<QPair<int, int>, int> answerLengths = session->answerLengths();
+    m_answerLengths.clear();
     m_totalAnswerLength = 0;
-    for (int length : qAsConst(m_answerLengths))
-        m_totalAnswerLength += length;
+    for (auto it = answerLengths.cbegin(); it != answerLengths.cend(); ++it) {
+        m_answerLengths[it.key().first] += it.value();
+        m_totalAnswerLength += it.value();
+    }
     m_codedLengths.clear();
 
     QHash<int, int> reported;
     const QJsonArray rows
-        = m_dataHelper.rawQuery(codedLengthQuery(), QLatin1String(codedLengthKey)).toArray();
+        = m_dataHelper.rawQuery(codedLengthQuery(answerLengths), QLatin1String(codedLengthKey))
+              .toArray();
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();
         reported.insert(row.value(QLatin1String("id")).toInt(),

@@ -28,8 +28,9 @@ public:
     // The statistics roles, numbered after the last source field.
     static int GLOBAL_PERCENTAGE_CODED_ROLE();
     static int SOURCE_PERCENTAGE_CODED_ROLE();
-    // The query of the coded lengths of all sources.
-    static QString codedLengthQuery();
+    // The query of the coded lengths of all sources; with the answers' plain-text lengths (by
+    // source and question id), each coding counts only the characters of its answer's text.
+    static QString codedLengthQuery(const QHash<QPair<int, int>, int> &answerLengths = {});
 
     int globalPercentageCoded() const { return m_globalPercentageCoded; }
     // Whether an update is scheduled and has not run yet.

@@ -79,8 +79,8 @@ IModelListBase *SessionModelContext::answerListModel() const
     return m_session->getQuestionAnswerModel();
 }
 
-QHash<int, int> SessionModelContext::sourceAnswerLengths() const
+QHash<QPair<int, int>, int> SessionModelContext::answerLengths() const
 {
     const QuestionAnswerMainModel *answers = m_session->getQuestionAnswerModel();
-    return answers ? answers->getSourceAnswersLength() : QHash<int, int>();
+    return answers ? answers->getAnswerLengths() : QHash<QPair<int, int>, int>();
 }

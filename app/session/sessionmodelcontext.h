@@ -26,7 +26,7 @@ public:
     SourceMetadataValueModel *getSourceMetadataValueModel() const override;
     SourceMetadataModel *getSourceMetadataModel() const override;
     IModelListBase *answerListModel() const override;
-    QHash<int, int> sourceAnswerLengths() const override;
+    QHash<QPair<int, int>, int> answerLengths() const override;
 
 private:
     TPJFile *m_session;

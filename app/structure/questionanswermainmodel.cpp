@@ -71,6 +71,15 @@ QHash<int, int> QuestionAnswerMainModel::getSourceAnswersLength() const
     return lengths;
 }
 
+QHash<QPair<int, int>, int> QuestionAnswerMainModel::getAnswerLengths() const
+{
+    QHash<QPair<int, int>, int> lengths;
+    const QList<QuestionAnswer> rows = rowsCopy();
+    for (const QuestionAnswer &answer : rows)
+        lengths[qMakePair(answer.sourceId(), answer.questionId())] += answer.length();
+    return lengths;
+}
+
 int QuestionAnswerMainModel::getSourceAnswersLength(int sourceId) const
 {
     int length = 0;

@@ -27,6 +27,9 @@ public:
     // without answers.
     QHash<int, int> getSourceAnswersLength() const;
     int getSourceAnswersLength(int sourceId) const;
+    // (source id, question id) to the plain-text length of that answer (summed, should a pair
+    // have more than one).
+    QHash<QPair<int, int>, int> getAnswerLengths() const;
     // Copies of the source's answers, in row order.
     QList<QuestionAnswer> findForSourceId(int sourceId) const;
     // A copy of the first answer of that pair, or the invalid answer.

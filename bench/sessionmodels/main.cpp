@@ -97,6 +97,9 @@ int main(int argc, char **argv)
         if (!installed)
             loop.exec();
         ours.push_back(timer.nsecsElapsed() / 1e6);
+        // The source statistics follow the installed answers (bench_sourcestats times them);
+        // they run here, before the bare side's clock starts.
+        QCoreApplication::processEvents();
         if (answers->rowCount() != size.sources * size.questions
             || session->getSourceMetadataModel()->rowCount() != size.sources * size.metadataKeys
             || session->getChatModel()->rowCount() != size.chatMessages) {

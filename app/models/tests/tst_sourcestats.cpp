@@ -118,6 +118,13 @@ void TestSourceStats::percentages_data()
     QTest::addRow("unlisted source shows 0")
         << QList<SeedSource>{{1, "A", a, 100}, {2, "B", a, 100}} << QList<SeedCoding>{{2, 0, 100}}
         << QList<int>{0, 100} << 50;
+    // A coding counts only characters that its answer's text has.
+    QTest::addRow("coding past the end counts to the end")
+        << QList<SeedSource>{{1, "A", a, 100}, {2, "B", a, 100}}
+        << QList<SeedCoding>{{1, 70, 50}, {2, 0, 10}} << QList<int>{30, 10} << 20;
+    QTest::addRow("coding wholly past the end counts nothing")
+        << QList<SeedSource>{{1, "A", a, 100}} << QList<SeedCoding>{{1, 150, 20}, {1, 0, 10}}
+        << QList<int>{10} << 10;
     QTest::addRow("total length 0")
         << QList<SeedSource>{{1, "A", a, 0}} << QList<SeedCoding>{{1, 0, 10}} << QList<int>{0} << 0;
     QTest::addRow("no answers") << QList<SeedSource>{{1, "A", a, -1}} << QList<SeedCoding>{}

@@ -145,7 +145,8 @@ void addFieldsAfter(Builder &b, const EntityDescription<models::Source> &)
     b.root
         .addField("sourceCodedLengthById", b.listOf(b.types.sourceCodedLength),
                   query::sourceCodedLengthById, "Get coded length per source")
-        .argument("id", b.integer());
+        .argument("id", b.integer())
+        .argument("answerLengths", b.listOf(b.listOf(b.integer())));
 }
 
 // An entity's counter (when it has one), look-up and list fields with the list's filter

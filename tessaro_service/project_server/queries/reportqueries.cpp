@@ -4,6 +4,7 @@
 #include "resultrecords.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -21,14 +22,22 @@ struct CodedRange
     std::int64_t reach = 0;
 };
 
+// The plain-text length of each answer, by source and question id, as the application that shows
+// the texts reports them: the service keeps an answer as markup or ciphertext and cannot count
+// its characters.
+using AnswerLengths = std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t>;
+
 // The characters of each answer covered by at least one of its codings, summed per source, in
 // source order; a source whose codings cover nothing has 0. Sweeping each answer's codings by
 // start, a coding adds what reaches beyond the furthest end of the codings before it. Texts of
 // different answers never overlap, so answers add up apart. The codings are read unsorted and
 // swept here: the database would sort them and keep a running maximum per row, which takes far
-// longer on a large project.
+// longer on a large project. With the answers' lengths, each coding is first cut to its answer's
+// text, so that a coding past the end (or before the start) counts no characters that do not
+// exist; the codings of a text that has no length there cover nothing.
 std::vector<SourceCodedLength> codedLengths(models::Database &db,
-                                            const std::optional<std::int64_t> &sourceId)
+                                            const std::optional<std::int64_t> &sourceId,
+                                            const std::optional<AnswerLengths> &answerLengths)
 {
     std::vector<models::SqlValue> values;
     if (sourceId)
@@ -37,15 +46,21 @@ std::vector<SourceCodedLength> codedLengths(models::Database &db,
     db.queryEach("select \"sourceId\", \"questionId\", start, length from tbl_highlight"
                      + std::string(sourceId ? " where \"sourceId\" = ?" : ""),
                  values,
-                 [&ranges](const std::vector<std::string> &,
-                           const std::vector<models::SqlValue> &row) {
+                 [&ranges, &answerLengths](const std::vector<std::string> &,
+                                           const std::vector<models::SqlValue> &row) {
                      for (const models::SqlValue &value : row) {
                          if (value.isNull())
                              return;
                      }
-                     const std::int64_t start = row[2].toInt();
-                     ranges.push_back({row[0].toInt(), row[1].toInt(), start,
-                                       start + std::max<std::int64_t>(row[3].toInt(), 0)});
+                     CodedRange range{row[0].toInt(), row[1].toInt(), row[2].toInt(), 0};
+                     range.reach = range.start + std::max<std::int64_t>(row[3].toInt(), 0);
+                     if (answerLengths) {
+                         const auto found = answerLengths->find({range.source, range.question});
+                         const std::int64_t end = found == answerLengths->end() ? 0 : found->second;
+                         range.start = std::clamp<std::int64_t>(range.start, 0, end);
+                         range.reach = std::clamp<std::int64_t>(range.reach, range.start, end);
+                     }
+                     ranges.push_back(range);
                  });
     std::sort(ranges.begin(), ranges.end(), [](const CodedRange &left, const CodedRange &right) {
         return std::tie(left.source, left.question, left.start)
@@ -175,9 +190,29 @@ ResolvedValue sourceMetadataOverviewForKeyAndMotifsId(const ResolverParams &para
 ResolvedValue sourceCodedLengthById(const ResolverParams &params)
 {
     const auto id = params.arguments.integer("id");
-    return readField(params, [&id](models::Database &db) -> ResolvedValue {
+    // Triples of source id, question id and the answer's plain-text length.
+    std::optional<AnswerLengths> answerLengths;
+    const graphql::InputValue lengths = params.arguments.value("answerLengths");
+    if (!lengths.isNull()) {
+        answerLengths.emplace();
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const graphql::InputValue entry = lengths[i];
+            if (entry.isNull() || entry.size() != 3)
+                return ResolvedValue::error(
+                    "answerLengths must hold triples of source id, question id and length.");
+            std::int64_t values[3] = {};
+            for (std::size_t j = 0; j < 3; ++j) {
+                const auto value = entry[j].toInteger();
+                if (!value)
+                    return ResolvedValue::error("answerLengths must not contain null.");
+                values[j] = *value;
+            }
+            (*answerLengths)[{values[0], values[1]}] += std::max<std::int64_t>(values[2], 0);
+        }
+    }
+    return readField(params, [&id, &answerLengths](models::Database &db) -> ResolvedValue {
         try {
-            return records(codedLengths(db, id));
+            return records(codedLengths(db, id, answerLengths));
         } catch (const models::DatabaseError &) {
             return ResolvedValue::error("Unable to read the coded length of the sources.");
         }

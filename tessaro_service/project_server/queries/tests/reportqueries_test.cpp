@@ -86,6 +86,69 @@ TEST_P(Reports, CodedLengthCountsCoveredCharacters)
                     .empty());
 }
 
+// With the answers' plain-text lengths, which only the application knows, each coding is cut to
+// its answer's text: characters past the end, or before the start, are not counted.
+TEST_P(Reports, CodedLengthCountsOnlyCharactersOfTheText)
+{
+    ServiceProject project(GetParam());
+    TESSARO_REQUIRE_SERVICE_PROJECT(project);
+    struct Range
+    {
+        std::int64_t question, start, length;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Range> codings;
+        std::int64_t expected;
+    };
+    // Every source's answer to question 1 has 10 characters, to question 2 has 4; question 3
+    // has no answer.
+    const std::vector<Case> cases = {
+        {"inside the text", {{1, 2, 3}}, 3},
+        {"past the end", {{1, 0, 20}}, 10},
+        {"starting past the end", {{1, 12, 8}}, 0},
+        {"before the start", {{1, -5, 8}}, 3},
+        {"overlapping past the end", {{1, 6, 10}, {1, 8, 10}}, 4},
+        {"each answer to its own length", {{1, 5, 10}, {2, 0, 10}}, 9},
+        {"no answer at all", {{3, 0, 5}}, 0},
+    };
+    std::string lengths;
+    std::int64_t nextId = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::int64_t source = static_cast<std::int64_t>(i) + 1;
+        for (const Range &range : cases[i].codings)
+            project.coding(++nextId, 1, source, range.question, range.start, range.length);
+        lengths += "[" + std::to_string(source) + ", 1, 10], [" + std::to_string(source)
+                   + ", 2, 4], ";
+    }
+
+    const std::map<std::int64_t, std::int64_t> clamped = codedLengths(
+        project
+            .data("{ sourceCodedLengthById(answerLengths: [" + lengths + "]) { id coded_length } }")
+            .at("sourceCodedLengthById"));
+    const std::map<std::int64_t, std::int64_t> unclamped = codedLengths(
+        project.data("{ sourceCodedLengthById { id coded_length } }").at("sourceCodedLengthById"));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::int64_t source = static_cast<std::int64_t>(i) + 1;
+        EXPECT_EQ(clamped.count(source) ? clamped.at(source) : -1, cases[i].expected);
+        const json::value one = project
+                                    .data("{ sourceCodedLengthById(id: " + std::to_string(source)
+                                          + ", answerLengths: [" + lengths
+                                          + "]) { id coded_length } }")
+                                    .at("sourceCodedLengthById");
+        EXPECT_EQ(codedLengths(one),
+                  (std::map<std::int64_t, std::int64_t>{{source, cases[i].expected}}));
+    }
+    // Without the lengths the service counts the codings as stored.
+    EXPECT_EQ(unclamped.at(2), 20);
+    EXPECT_EQ(project.error("{ sourceCodedLengthById(answerLengths: [[1, 1]]) { id } }"),
+              "answerLengths must hold triples of source id, question id and length.");
+    EXPECT_EQ(project.error("{ sourceCodedLengthById(answerLengths: [[1, null, 3]]) { id } }"),
+              "answerLengths must not contain null.");
+}
+
 TEST_P(Reports, AnswersWithTheirQuestions)
 {
     ServiceProject project(GetParam());

@@ -11,12 +11,17 @@
 #include "motifmodel.h"
 #include "tpjfile.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QVector>
 #include <QtQuickTest>
 
 // Stands in for the undo manager: the slots the canvas calls, each recorded as a map of the
@@ -168,15 +173,18 @@ private:
     int m_projects = 0;
 };
 
-// Grabs the open popup window (a menu's) as the display shows it.
+// Grabs the open popup window (a menu's) as the display shows it: the screen's pixels where the
+// popup lies, so that whatever the display composes over or instead of the popup is seen, not
+// what the popup's own window would render.
 class PopupGrabber : public QObject
 {
     Q_OBJECT
 
 public:
-    // The popup's size and the share of its pixels that are dark or see-through (a menu that
-    // draws nothing shows as a black box); the picture is saved under `path` unless it is empty.
-    // An empty map when no popup is shown.
+    // The popup's size, the share of its pixels that are dark (a menu that draws nothing shows
+    // as a black box) and the share that are ink (the entries' text, set off from the menu's
+    // background); the picture is saved under `path` unless it is empty. An empty map when no popup
+    // is shown.
     Q_INVOKABLE QVariantMap grab(const QString &path) const
     {
         const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
@@ -184,21 +192,34 @@ public:
             auto *quick = qobject_cast<QQuickWindow *>(window);
             if (!quick || !quick->isVisible() || quick->type() != Qt::Popup)
                 continue;
-            const QImage image = quick->grabWindow().convertToFormat(QImage::Format_ARGB32);
+            const QRect area = quick->geometry();
+            const QImage image = quick->screen()
+                                     ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32);
             if (!path.isEmpty())
                 image.save(path);
-            qint64 dark = 0;
+            // Ink: pixels far from the menu's most common gray, its background.
+            QVector<qint64> grays(256, 0);
             for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QRgb pixel = image.pixel(x, y);
-                    if (qAlpha(pixel) < 128 || qGray(pixel) < 40)
-                        ++dark;
-                }
+                for (int x = 0; x < image.width(); ++x)
+                    ++grays[qGray(image.pixel(x, y))];
+            }
+            const int background = int(std::max_element(grays.cbegin(), grays.cend())
+                                       - grays.cbegin());
+            qint64 dark = 0;
+            qint64 ink = 0;
+            for (int gray = 0; gray < 256; ++gray) {
+                if (gray < 40)
+                    dark += grays.at(gray);
+                if (std::abs(gray - background) > 48)
+                    ink += grays.at(gray);
             }
             const qint64 all = qMax<qint64>(1, qint64(image.width()) * image.height());
             return {{QStringLiteral("width"), image.width()},
                     {QStringLiteral("height"), image.height()},
-                    {QStringLiteral("darkShare"), double(dark) / double(all)}};
+                    {QStringLiteral("darkShare"), double(dark) / double(all)},
+                    {QStringLiteral("inkShare"), double(ink) / double(all)}};
         }
         return {};
     }

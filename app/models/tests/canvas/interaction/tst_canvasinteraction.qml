@@ -478,6 +478,13 @@ Item {
             compare(circle(data.dragged).state, "")
         }
 
+        // A menu as the screen shows it: mostly light, with the ink of its entries' text.
+        function verifyMenuDrawn(picture) {
+            verify(picture.width > 0, "no menu window is shown")
+            verify(picture.darkShare < 0.5, "dark share " + picture.darkShare)
+            verify(picture.inkShare > 0.005, "no text drawn, ink share " + picture.inkShare)
+        }
+
         function test_addMotifHere_data() {
             return [
                 { tag: "with the right to write", enabled: true },
@@ -496,12 +503,10 @@ Item {
             var item = menu.items[0]
             compare(item.text, "Add Motif Here")
             compare(item.enabled, data.enabled)
-            // The open menu draws its frame and entry, not a dark box.
+            // The screen shows the open menu with its frame and entry, not a dark box.
             wait(200)
-            var picture = popupGrabber.grab(data.enabled && screenshotFolder !== ""
-                                            ? screenshotFolder + "/canvas-menu.png" : "")
-            verify(picture.width > 0, "no menu window is shown")
-            verify(picture.darkShare < 0.5, "dark share " + picture.darkShare)
+            verifyMenuDrawn(popupGrabber.grab(data.enabled && screenshotFolder !== ""
+                                              ? screenshotFolder + "/canvas-menu.png" : ""))
             if (data.enabled)
                 item.trigger()
             menu.__dismissMenu()
@@ -543,9 +548,7 @@ Item {
             var e = data.enabled
             compare(enabled, [true, true, e, e, e, e])
             wait(200)
-            var picture = popupGrabber.grab("")
-            verify(picture.width > 0, "no menu window is shown")
-            verify(picture.darkShare < 0.5, "dark share " + picture.darkShare)
+            verifyMenuDrawn(popupGrabber.grab(""))
             menu.__dismissMenu()
             tryCompare(epsilon, "showContextMenu", false)
             compare(undoManager.calls.length, 0)
