@@ -447,6 +447,12 @@ void TestDocxExport::separateFilesByTitle()
 void TestDocxExport::separateFilesByGuid()
 {
     TPJFile *session = TPJFile::instance();
+    // A GUID given before the export, while a copy of the list is held, is kept when the export
+    // stores the others.
+    const QUuid first = session->ensureSourceExportGuid(1);
+    QVERIFY(!first.isNull());
+    QCOMPARE(session->sourceRef(1).exportGuid(), first);
+    const QList<Source> held = session->getSourceModel()->items();
     const QString folder = m_dir.filePath(QStringLiteral("by guid"));
     m_opened.urls.clear();
     QVERIFY(
@@ -460,11 +466,11 @@ void TestDocxExport::separateFilesByGuid()
     }
     expected.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files), expected);
+    QCOMPARE(session->sourceRef(1).exportGuid(), first);
     QVERIFY(session->sourceRef(99).exportGuid().isNull());
     QVERIFY(session->sourceRef(-1).exportGuid().isNull());
     QVERIFY(session->ensureSourceExportGuid(99).isNull());
-    // A copy of the list held meanwhile leaves the stored GUIDs alone.
-    const QList<Source> held = session->getSourceModel()->items();
+    // The next export finds the same GUIDs.
     const QString again = m_dir.filePath(QStringLiteral("by guid again"));
     QVERIFY(m_helper->exportDocxWithSeparateSources(QUrl::fromLocalFile(again), false, true, false));
     QCOMPARE(QDir(again).entryList(QDir::Files), expected);
