@@ -323,9 +323,18 @@ void TestImportDialog::singleQuestionMode()
     chooseFile(write(QStringLiteral("empty.txt"), ""));
     QTRY_VERIFY(errorText().startsWith(
         QStringLiteral("The selected file did not contain any text.<br><br>")));
-    chooseFile(path);
+    // A long answer shows its first 2000 characters.
+    chooseFile(write(QStringLiteral("long.txt"), QByteArray(1990, 'a') + QByteArray(20, 'b')));
     QTRY_COMPARE(item(QStringLiteral("previewList"))->property("count").toInt(), 1);
     click(item(QStringLiteral("previewQuestion0")));
+    QTRY_VERIFY(item(QStringLiteral("previewAnswer0")));
+    QCOMPARE(item(QStringLiteral("previewAnswer0"))->property("text").toString(),
+             QString(1990, 'a') + QString(10, 'b') + QStringLiteral(" [...]"));
+    chooseFile(path);
+    QTRY_COMPARE(item(QStringLiteral("previewQuestion0"))->property("text").toString(),
+                 QStringLiteral("Only one text\nin two lines."));
+    if (!item(QStringLiteral("previewAnswer0")))
+        click(item(QStringLiteral("previewQuestion0")));
     QTRY_COMPARE(item(QStringLiteral("previewAnswer0"))->property("text").toString(),
                  QStringLiteral("Only one text\nin two lines."));
     const QStringList before = sourceTitles();
