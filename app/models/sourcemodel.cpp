@@ -84,6 +84,30 @@ QVariant SourceModel::data(const QModelIndex &index, int role) const
     return IModelList::data(index, role);
 }
 
+QUuid SourceModel::ensureExportGuid(int sourceId)
+{
+    QMutexLocker locker(&m_lock);
+    const int row = findIndexOfItemWithId(sourceId);
+    if (row < 0)
+        return QUuid();
+    if (!m_rows.at(row).exportGuid().isNull())
+        return m_rows.at(row).exportGuid();
+    // Writing a row of a list that a copy shares detaches it, and a copied source starts without
+    // a GUID: the GUIDs of the other rows are carried over.
+    QVector<QUuid> guids;
+    if (!m_rows.isDetached()) {
+        guids.reserve(m_rows.size());
+        for (const Source &source : qAsConst(m_rows))
+            guids.append(source.exportGuid());
+        m_rows.detach();
+        for (int index = 0; index < guids.size(); ++index)
+            m_rows[index].setExportGuid(guids.at(index));
+    }
+    const QUuid guid = QUuid::createUuid();
+    m_rows[row].setExportGuid(guid);
+    return guid;
+}
+
 QHash<int, QByteArray> SourceModel::roleNames() const
 {
     QHash<int, QByteArray> names = IModelList::roleNames();

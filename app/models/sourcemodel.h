@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QUuid>
 
 class QTimer;
 
@@ -33,6 +34,9 @@ public:
     static QString codedLengthQuery(const QHash<QPair<int, int>, int> &answerLengths = {});
 
     int globalPercentageCoded() const { return m_globalPercentageCoded; }
+    // The export GUID of the row of that source, made and stored in the row first when it has
+    // none; null for a source that the list does not hold. Other rows keep theirs.
+    QUuid ensureExportGuid(int sourceId);
     // Whether an update is scheduled and has not run yet.
     bool isUpdatePending() const { return m_updatePending; }
 

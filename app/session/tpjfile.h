@@ -119,6 +119,10 @@ public:
     // The row inside the source model (its invalid source for -1 or an unknown id); valid only
     // while the row is neither removed nor replaced, so never held across a service call.
     const Source &sourceRef(int id) const;
+    // The export GUID of the source's row in the source list, made and stored there first when
+    // the row has none (where later readers of sourceRef find it); null for a source that the
+    // list does not hold, whose invalid source is never given one.
+    QUuid ensureSourceExportGuid(int sourceId);
     Q_INVOKABLE QVariantList highlightIds() const;
     // Every coding, sorted by motif id.
     Q_INVOKABLE QVariantList highlights() const;

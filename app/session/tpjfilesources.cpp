@@ -74,6 +74,13 @@ const Source &TPJFile::sourceRef(int id) const
     return m_sourceModel->itemRefWithId(id);
 }
 
+QUuid TPJFile::ensureSourceExportGuid(int sourceId)
+{
+    if (!m_sourceModel || sourceId == -1)
+        return QUuid();
+    return m_sourceModel->ensureExportGuid(sourceId);
+}
+
 QVariantList TPJFile::highlightIds() const
 {
     return m_dataHelper.getIds(HighlightQuery::findIds(), Highlight::getTypeIdentifier(),

@@ -90,6 +90,17 @@ public:
     // A folder's destination is made inside its existing parent; an existing file is replaced
     // only by a complete copy. A destination inside the source folder is refused.
     static bool copyRecursively(const QString &source, const QString &destination);
+    // Writes every source of the open project with its codings into one Word document at the
+    // file (".docx" appended unless it ends so in any letter case) and opens it; false for a
+    // folder or a failed export, which leaves an existing file as it was.
+    Q_INVOKABLE bool exportDocx(const QUrl &file);
+    // Writes one Word document per source into the folder, named by id and title (or by the
+    // source's export GUID), and opens the folder when asked; false when a document failed.
+    Q_INVOKABLE bool exportDocxWithSeparateSources(const QUrl &folder, bool open = true,
+                                                   bool useGUID = false, bool includeTitle = true);
+    // Asks for one existing file, starting in the documents folder; its URL, empty when none was
+    // chosen. Tests answer through the chooser hook.
+    Q_INVOKABLE QString chooseFile(const QString &caption, const QString &filter) const;
     // Saves the picture of a QML item's grab result, cropped to what is not transparent, as PNG.
     Q_INVOKABLE bool saveGrabbedItem(QObject *grabResult, const QString &outputFile) const;
     // Saves the picture of a Qt Quick window, cropped to what is not white, as PNG.

@@ -1,13 +1,17 @@
-// The controller's folders, folder copies, picture grabs and motif placement.
+// The controller's folders, folder copies, Word exports, picture grabs and motif placement.
 
 #include "apphelper.h"
 
+#include "chooserhook.h"
+#include "docxsourceexporter.h"
 #include "logcategories.h"
 #include "tpjfile.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMutex>
@@ -15,6 +19,7 @@
 #include <QQuickWindow>
 #include <QRect>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -248,6 +253,50 @@ bool AppHelper::copyRecursively(const QString &source, const QString &destinatio
     if (from.isDir() && isInside(destination, from.canonicalFilePath()))
         return false;
     return copyEntry(source, destination);
+}
+
+// The local path of a URL from QML, or of a path given as text.
+static QString localPathOf(const QUrl &url)
+{
+    return AppHelper::localPath(url.isLocalFile() ? url.toLocalFile() : url.toString());
+}
+
+bool AppHelper::exportDocx(const QUrl &file)
+{
+    QString path = localPathOf(file);
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return false;
+    if (!path.endsWith(QLatin1String(".docx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".docx");
+    DocxSourceExporter exporter(m_file);
+    const bool exported = exporter.doExport(path);
+    if (exported)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return exported;
+}
+
+bool AppHelper::exportDocxWithSeparateSources(const QUrl &folder, bool open, bool useGUID,
+                                              bool includeTitle)
+{
+    const QString path = localPathOf(folder);
+    if (path.isEmpty())
+        return false;
+    DocxSourceExporter exporter(m_file);
+    const bool exported = exporter.doExportSeparateSources(path, useGUID, includeTitle);
+    if (open && exported)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return exported;
+}
+
+QString AppHelper::chooseFile(const QString &caption, const QString &filter) const
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chosen = ChooserHook::isSet()
+                               ? ChooserHook::answer(
+                                     {ChooserHook::Kind::OpenFile, caption, documents, filter})
+                                     .value(0)
+                               : QFileDialog::getOpenFileName(nullptr, caption, documents, filter);
+    return chosen.isEmpty() ? QString() : QUrl::fromLocalFile(chosen).toString();
 }
 
 bool AppHelper::saveGrabbedItem(QObject *grabResult, const QString &outputFile) const
