@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator64>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -43,6 +44,18 @@ QString guidText(const QUuid &guid)
     return guid.toString(QUuid::WithoutBraces);
 }
 
+// A random (version 4) UUID from the process's generator, which is seeded from the system's:
+// an export makes some hundred thousand of them.
+QUuid randomUuid()
+{
+    QRandomGenerator64 *random = QRandomGenerator64::global();
+    const quint64 high = (random->generate() & ~quint64(0xF000)) | 0x4000;
+    const quint64 low = (random->generate() & ~(quint64(0xC) << 60)) | (quint64(0x8) << 60);
+    return QUuid(uint(high >> 32), ushort(high >> 16), ushort(high), uchar(low >> 56),
+                 uchar(low >> 48), uchar(low >> 40), uchar(low >> 32), uchar(low >> 24),
+                 uchar(low >> 16), uchar(low >> 8), uchar(low));
+}
+
 // Characters that an XML 1.0 document cannot hold: controls but tab, line feed and carriage
 // return, the two non-characters at the end of the first plane, and lone surrogates.
 bool allowedInXml(const QString &text, int i)
@@ -63,6 +76,16 @@ bool allowedInXml(const QString &text, int i)
 QString attribute(const char *name, const QString &value)
 {
     return QLatin1Char(' ') + QLatin1String(name) + QLatin1String("=\"") + value + QLatin1Char('"');
+}
+
+// Appends ` name="value"` without temporaries: the Sources section holds one element per coding.
+void appendAttribute(QString &out, QLatin1String name, const QString &value)
+{
+    out += QLatin1Char(' ');
+    out += name;
+    out += QLatin1String("=\"");
+    out += value;
+    out += QLatin1Char('"');
 }
 
 // The archive beside the target, under a name of its own; moved over the target once complete.
@@ -110,10 +133,12 @@ bool packFolder(const QString &folder, const QString &target)
 
 QString Users::getGuid(const QString &name)
 {
-    auto it = m_guids.find(name);
-    if (it == m_guids.end())
-        it = m_guids.insert(name, QUuid::createUuid());
-    return guidText(*it);
+    auto text = m_texts.constFind(name);
+    if (text != m_texts.constEnd())
+        return *text;
+    const QUuid guid = randomUuid();
+    m_guids.insert(name, guid);
+    return *m_texts.insert(name, guidText(guid));
 }
 
 QDPXExporter::QDPXExporter(ExportController *controller, QObject *parent)
@@ -162,7 +187,7 @@ QString QDPXExporter::escapeText(const QString &text)
 
 QString QDPXExporter::getGuid()
 {
-    return guidText(QUuid::createUuid());
+    return guidText(randomUuid());
 }
 
 QString QDPXExporter::indent(int level)
@@ -185,15 +210,19 @@ QString QDPXExporter::timeAttribute(const char *name, const QDateTime &time)
 
 QString QDPXExporter::motifGuid(Motif &motif)
 {
-    if (motif.exportGuid().isNull())
-        motif.setExportGuid(QUuid::createUuid());
-    return guidText(motif.exportGuid());
+    QString &text = m_motifGuids[motif.getId()];
+    if (motif.exportGuid().isNull() || text.isEmpty()) {
+        if (motif.exportGuid().isNull())
+            motif.setExportGuid(randomUuid());
+        text = guidText(motif.exportGuid());
+    }
+    return text;
 }
 
 QString QDPXExporter::sourceGuid(Source &source)
 {
     if (source.exportGuid().isNull())
-        source.setExportGuid(QUuid::createUuid());
+        source.setExportGuid(randomUuid());
     return guidText(source.exportGuid());
 }
 
@@ -410,7 +439,7 @@ void QDPXExporter::exportCase(const Case &c, int level)
         if (!key)
             continue;
         if (key->exportGuid().isNull())
-            key->setExportGuid(QUuid::createUuid());
+            key->setExportGuid(randomUuid());
         m_casesSection += indent(level + 1) + QLatin1String("<VariableValue> \n")
                           + indent(level + 2) + QLatin1String("<VariableRef")
                           + attribute("targetGUID", guidText(key->exportGuid()))
@@ -540,18 +569,29 @@ bool QDPXExporter::exportSource(const Source &source, int level, const QDir &dir
         }
         const QPair<int, int> range = position(entity.getId(), highlight->questionId(),
                                                highlight->start(), highlight->end());
-        m_sourcesSection += indent(level + 1) + QLatin1String("<PlainTextSelection")
-                            + attribute("guid", getGuid())
-                            + attribute("modifyingUser", m_users.getGuid(highlight->author()))
-                            + timeAttribute("modifiedDateTime", highlight->timestamp())
-                            + attribute("startPosition", QString::number(range.first))
-                            + attribute("endPosition", QString::number(range.second))
-                            + QLatin1String("> \n") + indent(level + 2) + QLatin1String("<Coding")
-                            + attribute("guid", getGuid()) + QLatin1String("> \n")
-                            + indent(level + 3) + QLatin1String("<CodeRef")
-                            + attribute("targetGUID", motifGuid(*motif)) + QLatin1String("/> \n")
-                            + indent(level + 2) + QLatin1String("</Coding> \n") + indent(level + 1)
-                            + QLatin1String("</PlainTextSelection> \n");
+        QString &out = m_sourcesSection;
+        out += indent(level + 1);
+        out += QLatin1String("<PlainTextSelection");
+        appendAttribute(out, QLatin1String("guid"), getGuid());
+        appendAttribute(out, QLatin1String("modifyingUser"), m_users.getGuid(highlight->author()));
+        if (isSet(highlight->timestamp()))
+            appendAttribute(out, QLatin1String("modifiedDateTime"),
+                            highlight->timestamp().toUTC().toString(Qt::ISODate));
+        appendAttribute(out, QLatin1String("startPosition"), QString::number(range.first));
+        appendAttribute(out, QLatin1String("endPosition"), QString::number(range.second));
+        out += QLatin1String("> \n");
+        out += indent(level + 2);
+        out += QLatin1String("<Coding");
+        appendAttribute(out, QLatin1String("guid"), getGuid());
+        out += QLatin1String("> \n");
+        out += indent(level + 3);
+        out += QLatin1String("<CodeRef");
+        appendAttribute(out, QLatin1String("targetGUID"), motifGuid(*motif));
+        out += QLatin1String("/> \n");
+        out += indent(level + 2);
+        out += QLatin1String("</Coding> \n");
+        out += indent(level + 1);
+        out += QLatin1String("</PlainTextSelection> \n");
     }
     for (const Memo *memo : m_memos.value(entity.getId()))
         m_sourcesSection += indent(level + 1) + QLatin1String("<NoteRef")
@@ -579,7 +619,7 @@ void QDPXExporter::exportVariables()
     m_variablesSection += indent(1) + QLatin1String("<Variables> \n");
     for (SourceMetadataKey &key : m_project->sourceMetadataKeyList) {
         if (key.exportGuid().isNull())
-            key.setExportGuid(QUuid::createUuid());
+            key.setExportGuid(randomUuid());
         m_variablesSection += indent(2) + QLatin1String("<Variable")
                               + attribute("guid", guidText(key.exportGuid()))
                               + attribute("name", escapeText(key.key()))

@@ -31,6 +31,8 @@ public:
 
 private:
     QMap<QString, QUuid> m_guids;
+    // The same GUIDs as text.
+    QHash<QString, QString> m_texts;
 };
 
 // One case of the exchange file while it is built: sources whose property values are equal.
@@ -131,6 +133,8 @@ private:
 
     // Lookups over the snapshot, made once per export.
     QHash<int, Motif *> m_motifs;
+    // The export GUIDs of the motifs as text, by motif id.
+    QHash<int, QString> m_motifGuids;
     QHash<int, QList<Motif *>> m_children;
     QSet<int> m_writtenMotifs;
     QHash<int, QList<Highlight *>> m_highlights;
