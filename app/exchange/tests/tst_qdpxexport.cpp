@@ -152,12 +152,14 @@ private slots:
 
     void escapeText_data();
     void escapeText();
+    void guidsAreRandomVersion4();
 
     void validates_data();
     void validates();
     void goldenLayout();
     void casesGroupSourcesWithEqualValues();
     void secondExportMakesNewGuidsButKeepsDocxNames();
+    void sourceTheSessionLacksHasNoRichText();
     void failuresWriteNothing();
     void failedSnapshotKeepsTheExistingArchive();
 
@@ -167,8 +169,12 @@ private:
               const QString &author = QStringLiteral("ann"));
     // Exports the open project; the archive read back, or an empty one.
     Archive exportTo(const QString &path, bool expectSuccess = true);
-    // Every check beyond the schema; the first failure, or empty.
-    QString check(const Archive &archive, const Document &document) const;
+    // Every check beyond the schema; the failures, or empty. The sources at the indexes in
+    // withoutDocx have no DOCX file.
+    QString check(const Archive &archive, const Document &document,
+                  const QSet<int> &withoutDocx = {}) const;
+    // The document passes the exchange schema; xmllint's complaints, or empty.
+    QString validate(const Archive &archive, const QString &name) const;
 
     QTemporaryDir m_dir;
     StandInExports m_exports;
@@ -234,7 +240,18 @@ Archive TestQDPXExport::exportTo(const QString &path, bool expectSuccess)
     return archive;
 }
 
-QString TestQDPXExport::check(const Archive &archive, const Document &document) const
+QString TestQDPXExport::validate(const Archive &archive, const QString &name) const
+{
+    const QString qde = m_dir.filePath(name + ".qde");
+    QFile file(qde);
+    if (!file.open(QIODevice::WriteOnly) || file.write(archive.document.toUtf8()) < 0)
+        return "cannot write " + qde;
+    file.close();
+    return runChecker("xmllint", {"--noout", "--schema", schemaPath(), qde});
+}
+
+QString TestQDPXExport::check(const Archive &archive, const Document &document,
+                              const QSet<int> &withoutDocx) const
 {
     QDomDocument dom;
     if (!dom.setContent(archive.document, true))
@@ -275,10 +292,16 @@ QString TestQDPXExport::check(const Archive &archive, const Document &document) 
         if (source.attribute("plainTextPath") != "internal://" + guid + ".txt")
             failures << "plainTextPath of " + guid;
         const QString docx = source.attribute("richTextPath").remove("internal://");
-        if (!docx.endsWith(".docx"))
-            failures << "richTextPath of " + guid;
         const QString txtName = "sources/" + guid + ".txt";
-        expectedEntries << txtName << "sources/" + docx;
+        expectedEntries << txtName;
+        if (withoutDocx.contains(i)) {
+            if (source.hasAttribute("richTextPath"))
+                failures << "richTextPath of " + guid + " without a DOCX file";
+        } else if (!docx.endsWith(".docx")) {
+            failures << "richTextPath of " + guid;
+        } else {
+            expectedEntries << "sources/" + docx;
+        }
         const QByteArray bytes = archive.files.value(txtName);
         if (bytes.startsWith("\xEF\xBB\xBF"))
             failures << txtName + " has a byte-order mark";
@@ -330,6 +353,19 @@ void TestQDPXExport::escapeText()
     QFETCH(QString, text);
     QFETCH(QString, escaped);
     QCOMPARE(QDPXExporter::escapeText(text), escaped);
+}
+
+void TestQDPXExport::guidsAreRandomVersion4()
+{
+    static const QRegularExpression form(
+        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    QSet<QString> made;
+    for (int i = 0; i < 1000; ++i) {
+        const QString guid = QDPXExporter::getGuid();
+        QVERIFY2(form.match(guid).hasMatch(), qPrintable(guid));
+        made.insert(guid);
+    }
+    QCOMPARE(made.size(), 1000);
 }
 
 void TestQDPXExport::validates_data()
@@ -395,12 +431,7 @@ void TestQDPXExport::validates()
     const QString problems = check(archive, document);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
 
-    const QString qde = m_dir.filePath(kind + ".qde");
-    QFile file(qde);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(archive.document.toUtf8());
-    file.close();
-    const QString schema = runChecker("xmllint", {"--noout", "--schema", schemaPath(), qde});
+    const QString schema = validate(archive, kind);
     QVERIFY2(schema.isEmpty(), qPrintable(schema));
     const QString zip = runChecker("/usr/bin/python3", {"-m", "zipfile", "-t", path});
     QVERIFY2(zip.isEmpty(), qPrintable(zip));
@@ -541,6 +572,23 @@ void TestQDPXExport::secondExportMakesNewGuidsButKeepsDocxNames()
     for (int i = 0; i < first.first.size(); ++i)
         QVERIFY(first.first.at(i) != second.first.at(i));
     QCOMPARE(second.second, first.second);
+}
+
+// A source that the session does not list (stored by another party meanwhile) has no DOCX file
+// and no rich-text path; the session's shared invalid source gets no GUID.
+void TestQDPXExport::sourceTheSessionLacksHasNoRichText()
+{
+    Document document = fullFixture();
+    open(document);
+    TPJFile *session = TPJFile::instance();
+    QVERIFY(session->getSourceModel()->removeModel(2));
+    const Archive archive = exportTo(m_dir.filePath("lacking.qdpx"));
+    QVERIFY(!archive.document.isEmpty());
+    const QString problems = check(archive, document, {1});
+    QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    const QString schema = validate(archive, "lacking");
+    QVERIFY2(schema.isEmpty(), qPrintable(schema));
+    QVERIFY(session->sourceRef(2).exportGuid().isNull());
 }
 
 // A failed DOCX export or a target that cannot be written: false, no archive, an existing one
