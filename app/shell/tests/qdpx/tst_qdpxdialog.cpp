@@ -2,6 +2,7 @@
 // events, against the real local service. The DOCX files come from the stand-in of the exchange
 // tests.
 
+#include "../urlrecorder.h"
 #include "apphelper.h"
 #include "chooserhook.h"
 #include "qdpxfixtures.h"
@@ -9,6 +10,7 @@
 #include "qmlregistration.h"
 #include "undomanager.h"
 
+#include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -179,6 +181,16 @@ void QDPXDialogTest::dialogExports()
     QTRY_VERIFY(item("exportQDPX") && item("exportQDPX")->opacity() == 1.0);
     QTest::qWait(100);
     saveScreenshot(QStringLiteral("export-qdpx-dialog.png"));
+    // The standard's web site opens from the link at the start of the note's last line.
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "openUrl");
+    QQuickItem *note = item("standardNote");
+    QVERIFY(note);
+    const int lineHeight = QFontMetrics(note->property("font").value<QFont>()).height();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
+                      note->mapToScene(QPointF(10, note->height() - lineHeight / 2.0)).toPoint());
+    QTRY_COMPARE(recorder.urls, QList<QUrl>{m_appHelper->qdaStandardUrl()});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     click(item("closeButton"));
     QTRY_VERIFY(!item("exportQDPX"));
 
