@@ -13,6 +13,7 @@
 #include <QDesktopServices>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -173,6 +174,8 @@ void QDPXDialogTest::exportThroughDialog(const QString &path)
     QCOMPARE(m_asked.first().kind, ChooserHook::Kind::SaveFile);
     QCOMPARE(m_asked.first().caption, QStringLiteral("Save Project as QDPX archive"));
     QCOMPARE(m_asked.first().filter, QStringLiteral("QDPX archives (*.QDPX *qdpx)"));
+    QCOMPARE(m_asked.first().folder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 void QDPXDialogTest::dialogExports()
