@@ -1,6 +1,6 @@
 // The controller's REFI-QDA export and its dialog on the shared Xvfb, driven by real mouse
-// events, against the real local service. The DOCX files come from the stand-in of the exchange
-// tests.
+// events, against the real local service. The DOCX files come from the controller's own export,
+// or from the stand-in of the exchange tests while the controller has none.
 
 #include "../urlrecorder.h"
 #include "apphelper.h"
@@ -85,8 +85,12 @@ void QDPXDialogTest::initTestCase()
 
     m_undoManager = new UndoManager(session, this);
     m_appHelper = new AppHelper(m_undoManager, session, this);
-    // After the controller, which installs itself.
-    m_exports = new StandInExports;
+    // A controller without a DOCX export of its own gets the stand-in, installed after the
+    // controller, which installs itself.
+    if (AppHelper::staticMetaObject.indexOfMethod(
+            "exportDocxWithSeparateSources(QUrl,bool,bool,bool)")
+        < 0)
+        m_exports = new StandInExports;
     m_view = showQmlHost(QStringLiteral(QDPX_HOST), {{"tpjFile", session},
                                                      {"appHelper", m_appHelper},
                                                      {"undoManager", m_undoManager}});
