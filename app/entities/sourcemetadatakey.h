@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QSharedDataPointer>
+#include <QUuid>
 
 class SourceMetadataKeyPrivate;
 
@@ -51,8 +52,14 @@ public:
     void setSortValuesAlphabetically(bool sortValuesAlphabetically);
     void setKey(const QString &key);
 
+    // The identifier of the key in an exchange file; null until the exporter sets it, never
+    // copied to other values.
+    QUuid exportGuid() const { return m_exportGuid; }
+    void setExportGuid(const QUuid &guid) { m_exportGuid = guid; }
+
 private:
     QSharedDataPointer<SourceMetadataKeyPrivate> d;
+    QUuid m_exportGuid;
 };
 
 Q_DECLARE_METATYPE(SourceMetadataKey)

@@ -56,6 +56,7 @@ AppHelper::AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent)
     , m_clipboard(QGuiApplication::clipboard())
 {
     openSynonyms();
+    installExportController();
 
     connect(m_clipboard, &QClipboard::changed, this, &AppHelper::clipboardDataChanged);
     m_clipboardContainsText = !m_clipboard->text().isEmpty();

@@ -35,6 +35,8 @@ class AppHelper : public QObject
     Q_PROPERTY(QString region READ region CONSTANT)
     // The user manual's address; empty when the build names none.
     Q_PROPERTY(QUrl manualUrl READ manualUrl CONSTANT)
+    // The web site of the REFI-QDA exchange standard, which the export dialog links to.
+    Q_PROPERTY(QUrl qdaStandardUrl READ qdaStandardUrl CONSTANT)
 
 public:
     AppHelper(UndoManager *undoManager, TPJFile *file, QObject *parent = nullptr);
@@ -176,6 +178,15 @@ public:
     // A source title from a file name: no folder, no last suffix.
     static QString importTitle(const QString &path);
     bool isImporting() const { return m_importing; }
+    // Writes the open project as a REFI-QDA archive at the path, ".qdpx" appended unless the path
+    // ends with it in any letter case; an existing file there is replaced only by a complete
+    // archive. False when nothing was written.
+    Q_INVOKABLE bool exportQDPX(QString path);
+    // Asks for a file to save, starting in the documents folder; its local path, or empty when
+    // the chooser was cancelled.
+    Q_INVOKABLE QString chooseFileToSave(const QString &caption, const QString &filter) const;
+    QUrl qdaStandardUrl() const;
+
     // Runs the source search with the panel's options as flags (1 whole words, 2 coded text
     // only, 4 alternative endings); the results come through the three search signals, emitted
     // while the call runs.
@@ -206,6 +217,8 @@ private slots:
 
 private:
     void openSynonyms();
+    // Installs this controller as the one that the project exports see.
+    void installExportController();
     static bool openPage(const QString &path, const char *failure);
 
     TPJFile *m_file;

@@ -6,6 +6,7 @@
 #include "motif.h"
 #include "question.h"
 #include "source.h"
+#include "sourcemetadatakey.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -304,6 +305,12 @@ private slots:
         c.setExportGuid(guid);
         c = a;
         QCOMPARE(c.exportGuid(), guid);
+        SourceMetadataKey key(1, false, false, "k");
+        key.setExportGuid(guid);
+        QVERIFY(SourceMetadataKey(key).exportGuid().isNull());
+        SourceMetadataKey assigned;
+        assigned = key;
+        QVERIFY(assigned.exportGuid().isNull());
 
         Question q1(1, "same", 1);
         Question q2(1, "different", 9);

@@ -1,0 +1,230 @@
+// The controller's REFI-QDA export and its dialog on the shared Xvfb, driven by real mouse
+// events, against the real local service and the controller's own DOCX export.
+
+#include "../urlrecorder.h"
+#include "apphelper.h"
+#include "chooserhook.h"
+#include "qdpxfixtures.h"
+#include "qmlhost.h"
+#include "qmlregistration.h"
+#include "undomanager.h"
+
+#include <QDesktopServices>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace qdpxtest;
+
+namespace {
+
+// Delegates are children in the item tree only, so the search walks that tree.
+QQuickItem *findItem(QQuickItem *parent, const QString &name)
+{
+    for (QQuickItem *child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class QDPXDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void suffixes_data();
+    void suffixes();
+    void refusesAFolderInTheWay();
+    void dialogExports();
+    void dialogReportsFailure();
+    void cancelledChooserClosesTheDialog();
+
+private:
+    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
+    void click(QQuickItem *target);
+    void saveScreenshot(const QString &name);
+    // Opens the dialog, answers the chooser with the path and presses "Save QDPX".
+    void exportThroughDialog(const QString &path);
+
+    QTemporaryDir m_dir;
+    UndoManager *m_undoManager = nullptr;
+    AppHelper *m_appHelper = nullptr;
+    QQuickView *m_view = nullptr;
+    QList<ChooserHook::Request> m_asked;
+};
+
+void QDPXDialogTest::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
+    QCoreApplication::setApplicationName(QStringLiteral("tst_qdpxdialog"));
+    registerQmlTypes();
+    QVERIFY(m_dir.isValid());
+    TPJFile *session = TPJFile::instance();
+    session->init();
+    QVERIFY(session->dataHelper().connectToServer(false));
+    Document document;
+    const int source = document.source(QStringLiteral("Interview"), QStringLiteral("ann"));
+    document.answer(source, 1, QStringLiteral("Some text to code."));
+    document.coding(document.motif(QStringLiteral("Motif"), -1), source, 1, 5, 4,
+                    QStringLiteral("ann"));
+    const QJsonObject info{{"name", m_dir.filePath(QStringLiteral("dialog.tpj"))}};
+    QVERIFY(session->dataHelper().uploadProjectAsJSON(info, document.json()).status);
+    QVERIFY(session->openProject(info, false, QString(), true, true));
+    session->setCurrentAuthor(QStringLiteral("ann"));
+
+    m_undoManager = new UndoManager(session, this);
+    m_appHelper = new AppHelper(m_undoManager, session, this);
+    m_view = showQmlHost(QStringLiteral(QDPX_HOST), {{"tpjFile", session},
+                                                     {"appHelper", m_appHelper},
+                                                     {"undoManager", m_undoManager}});
+    QVERIFY(m_view);
+}
+
+void QDPXDialogTest::cleanupTestCase()
+{
+    ChooserHook::setAnswerForTesting({});
+    delete m_view;
+    TPJFile::instance()->closeAndReset();
+}
+
+void QDPXDialogTest::click(QQuickItem *target)
+{
+    QVERIFY(target);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
+                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
+                          .toPoint());
+}
+
+void QDPXDialogTest::saveScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(m_view->grabWindow().save(QDir(folder).filePath(name)));
+}
+
+void QDPXDialogTest::suffixes_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("written");
+    QTest::addRow("added") << "plain"
+                           << "plain.qdpx";
+    QTest::addRow("upper case kept") << "upper.QDPX"
+                                     << "upper.QDPX";
+    QTest::addRow("address") << "file://DIR/address.qdpx"
+                             << "address.qdpx";
+    QTest::addRow("replaced") << "again.qdpx"
+                              << "again.qdpx";
+}
+
+void QDPXDialogTest::suffixes()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, written);
+    QFile::remove(m_dir.filePath("again.qdpx"));
+    QFile existing(m_dir.filePath("again.qdpx"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    const QString path = given.startsWith("file://") ? given.replace("DIR", m_dir.path())
+                                                     : m_dir.filePath(given);
+    QVERIFY(m_appHelper->exportQDPX(path));
+    Archive archive;
+    QVERIFY(archive.read(m_dir.filePath(written)));
+    QVERIFY(archive.document.startsWith("<?xml"));
+    QVERIFY(!QFile::exists(m_dir.filePath(written + ".qdpx")));
+}
+
+void QDPXDialogTest::refusesAFolderInTheWay()
+{
+    QVERIFY(QDir(m_dir.path()).mkdir("folder.qdpx"));
+    QVERIFY(!m_appHelper->exportQDPX(m_dir.filePath("folder")));
+    QVERIFY(QFileInfo(m_dir.filePath("folder.qdpx")).isDir());
+}
+
+void QDPXDialogTest::exportThroughDialog(const QString &path)
+{
+    m_asked.clear();
+    ChooserHook::setAnswerForTesting([this, path](const ChooserHook::Request &request) {
+        m_asked.append(request);
+        return path.isNull() ? QStringList() : QStringList{path};
+    });
+    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog");
+    QTRY_VERIFY(item("exportQDPX") && item("exportQDPX")->opacity() == 1.0);
+    QQuickItem *save = item("saveButton");
+    QVERIFY(save && save->isVisible());
+    QCOMPARE(item("closeButton")->property("text").toString(), QStringLiteral("Cancel"));
+    click(save);
+    QTRY_COMPARE(m_asked.size(), 1);
+    QCOMPARE(m_asked.first().kind, ChooserHook::Kind::SaveFile);
+    QCOMPARE(m_asked.first().caption, QStringLiteral("Save Project as QDPX archive"));
+    QCOMPARE(m_asked.first().filter, QStringLiteral("QDPX archives (*.QDPX *qdpx)"));
+    QCOMPARE(m_asked.first().folder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+void QDPXDialogTest::dialogExports()
+{
+    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog");
+    QTRY_VERIFY(item("exportQDPX") && item("exportQDPX")->opacity() == 1.0);
+    QTest::qWait(100);
+    saveScreenshot(QStringLiteral("export-qdpx-dialog.png"));
+    // The standard's web site opens from the link at the start of the note's last line.
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "openUrl");
+    QQuickItem *note = item("standardNote");
+    QVERIFY(note);
+    const int lineHeight = QFontMetrics(note->property("font").value<QFont>()).height();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
+                      note->mapToScene(QPointF(10, note->height() - lineHeight / 2.0)).toPoint());
+    QTRY_COMPARE(recorder.urls, QList<QUrl>{m_appHelper->qdaStandardUrl()});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    click(item("closeButton"));
+    QTRY_VERIFY(!item("exportQDPX"));
+
+    const QString path = m_dir.filePath(QStringLiteral("dialog.qdpx"));
+    exportThroughDialog(path);
+    const QString done = QStringLiteral("Exported successfully as %1").arg(path);
+    QTRY_COMPARE(item("statusLine")->property("text").toString(), done);
+    QCOMPARE(item("statusBar")->property("statusMessage").toString(), done);
+    QVERIFY(!item("saveButton")->isVisible());
+    QCOMPARE(item("closeButton")->property("text").toString(), QStringLiteral("OK"));
+    Archive archive;
+    QVERIFY(archive.read(path));
+    QTest::qWait(100);
+    saveScreenshot(QStringLiteral("export-qdpx-done.png"));
+    click(item("closeButton"));
+    QTRY_VERIFY(!item("exportQDPX"));
+}
+
+void QDPXDialogTest::dialogReportsFailure()
+{
+    QFile regular(m_dir.filePath(QStringLiteral("regular")));
+    QVERIFY(regular.open(QIODevice::WriteOnly));
+    regular.close();
+    exportThroughDialog(regular.fileName() + QStringLiteral("/below.qdpx"));
+    const QString failed = QStringLiteral("An error occurred while exporting QDPX structure.");
+    QTRY_COMPARE(item("statusLine")->property("text").toString(), failed);
+    QCOMPARE(item("statusBar")->property("statusMessage").toString(), failed);
+    click(item("closeButton"));
+    QTRY_VERIFY(!item("exportQDPX"));
+}
+
+void QDPXDialogTest::cancelledChooserClosesTheDialog()
+{
+    exportThroughDialog(QString());
+    QTRY_VERIFY(!item("exportQDPX"));
+}
+
+QTEST_MAIN(QDPXDialogTest)
+#include "tst_qdpxdialog.moc"
