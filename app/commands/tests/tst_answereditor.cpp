@@ -86,6 +86,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void opensScrolledToTheClickedLine();
+    void pageKeys();
     void editsAreSavedAsOneStep();
     void cancelChangesNothing();
 
@@ -239,10 +240,45 @@ void AnswerEditorTest::opensScrolledToTheClickedLine()
                               Q_ARG(int, line40 + 5));
     QVERIFY(rectangle.y() > 500);
     QTRY_COMPARE(flickable->property("contentY").toReal(), rectangle.y());
+    QTRY_COMPARE(m_text->property("cursorPosition").toInt(), line40 + 5);
+    QCOMPARE(flickable->property("contentY").toReal(), rectangle.y());
     QCOMPARE(evaluate(QStringLiteral("CentralManager.overlayCount")).toInt(), 1);
     QVERIFY(m_text->hasActiveFocus());
     QTest::qWait(400);
     saveScreenshot(QStringLiteral("answereditor-open.png"));
+}
+
+void AnswerEditorTest::pageKeys()
+{
+    openEditor(0);
+    QObject *flickable
+        = item(QStringLiteral("answerView"))->property("flickableItem").value<QObject *>();
+    const qreal page = flickable->property("height").toReal();
+    QTRY_VERIFY(flickable->property("contentHeight").toReal() > 3 * page);
+    const qreal bottom = flickable->property("contentHeight").toReal() - page;
+    auto top = [flickable] { return flickable->property("contentY").toReal(); };
+    auto cursor = [this] { return m_text->property("cursorPosition").toInt(); };
+
+    // After the opening scroll to the top (100 ms, then 300 ms).
+    QTest::qWait(600);
+    QCOMPARE(cursor(), 0);
+    QTest::keyClick(m_window.get(), Qt::Key_PageDown);
+    QTRY_COMPARE(top(), page);
+    // The cursor went down a page, onto the lines now shown.
+    QRectF rectangle;
+    QMetaObject::invokeMethod(m_text, "positionToRectangle", Q_RETURN_ARG(QRectF, rectangle),
+                              Q_ARG(int, cursor()));
+    QVERIFY(rectangle.y() >= page && rectangle.y() < 2 * page);
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp);
+    QTRY_COMPARE(top(), 0.0);
+    QCOMPARE(cursor(), 0);
+    // Near the end Page Down goes to the end of the text.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(m_window.get(), Qt::Key_PageDown);
+        QTest::qWait(400);
+    }
+    QTRY_COMPARE(cursor(), longText().size());
+    QTRY_COMPARE(top(), bottom);
 }
 
 void AnswerEditorTest::editsAreSavedAsOneStep()

@@ -26,6 +26,10 @@ Item {
     readonly property url barUrl: Qt.resolvedUrl("../../controls/HighlightsBar.qml")
     readonly property url toolTipUrl:
         Qt.resolvedUrl("../../Components/tooltips/HighlightToolTip.qml")
+    // Set while the editor moves the cursor itself and scrolls to it in its own way.
+    property bool _placingCursor: false
+    // Set from the scroll to the clicked line until the cursor is put there.
+    property bool _cursorToLine: false
     readonly property int hoveredHighlight: bar.item && bar.item.hoveredHighlight !== undefined
                                             ? bar.item.hoveredHighlight : -1
 
@@ -57,7 +61,10 @@ Item {
         // put every coding one character off.
         var stored = tpjFile.answer(answer.sourceId, answer.questionId)
         var markup = stored && stored.answer !== undefined ? stored.answer : answer.answer
+        _placingCursor = true
         textEdit.setAnswer(answer.questionId, answer.sourceId, markup, 0)
+        textEdit.cursorPosition = 0
+        _placingCursor = false
         scrollTimer.restart()
     }
 
@@ -75,16 +82,21 @@ Item {
         scrollAnimation.restart()
     }
 
+    function _moveCursor(position) {
+        _placingCursor = true
+        textEdit.cursorPosition = position
+        _placingCursor = false
+    }
+
     function _pageUp() {
         var flickable = view.flickableItem
         var rectangle = textEdit.cursorRectangle
         if (flickable.contentY > flickable.height) {
             _scrollTo(flickable.contentY - flickable.height)
-            textEdit.cursorPosition = textEdit.positionAt(rectangle.x,
-                                                          rectangle.y - flickable.height)
+            _moveCursor(textEdit.positionAt(rectangle.x, rectangle.y - flickable.height))
         } else {
             _scrollTo(0)
-            textEdit.cursorPosition = 0
+            _moveCursor(0)
         }
     }
 
@@ -92,12 +104,12 @@ Item {
         var flickable = view.flickableItem
         var rectangle = textEdit.cursorRectangle
         if (flickable.contentHeight - flickable.contentY > 2 * flickable.height) {
-            textEdit.cursorPosition = textEdit.positionAt(
-                        rectangle.x, rectangle.y + rectangle.height + flickable.height)
+            _moveCursor(textEdit.positionAt(rectangle.x,
+                                            rectangle.y + rectangle.height + flickable.height))
             _scrollTo(flickable.contentY + flickable.height)
         } else {
             _scrollTo(flickable.contentHeight)
-            textEdit.cursorPosition = textEdit.length
+            _moveCursor(textEdit.length)
         }
     }
 
@@ -111,7 +123,10 @@ Item {
         id: scrollTimer
 
         interval: 100
-        onTriggered: editor._scrollTo(textEdit.positionToRectangle(editor.cursor).y)
+        onTriggered: {
+            editor._cursorToLine = true
+            editor._scrollTo(textEdit.positionToRectangle(editor.cursor).y)
+        }
     }
 
     NumberAnimation {
@@ -121,6 +136,13 @@ Item {
         property: "contentY"
         duration: 300
         easing.type: Easing.InOutCubic
+        // Typing goes on where the user clicked, on the line now at the top.
+        onStopped: {
+            if (!editor._cursorToLine)
+                return
+            editor._cursorToLine = false
+            editor._moveCursor(Math.max(0, Math.min(editor.cursor, textEdit.length)))
+        }
     }
 
     DocumentChangeTracker {
@@ -216,6 +238,8 @@ Item {
                             tracker.loadInitialHighlights()
                         }
                         onCursorRectangleChanged: {
+                            if (editor._placingCursor)
+                                return
                             var flickable = view.flickableItem
                             if (cursorRectangle.y < flickable.contentY)
                                 flickable.flick(0, 500)
@@ -336,7 +360,11 @@ Item {
         id: plainStrips
 
         Item {
-            readonly property int hoveredHighlight: -1
+            // Set while the editor moves the cursor itself and scrolls to it in its own way.
+    property bool _placingCursor: false
+    // Set from the scroll to the clicked line until the cursor is put there.
+    property bool _cursorToLine: false
+    readonly property int hoveredHighlight: -1
             readonly property real columnWidth: width / Math.max(1, textEdit.highlightsModel.columns)
 
             Repeater {
