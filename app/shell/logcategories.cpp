@@ -1,5 +1,4 @@
 #include "logcategories.h"
 
-Q_LOGGING_CATEGORY(documentChangeTracker, "documentChangeTracker")
 Q_LOGGING_CATEGORY(fileImport, "fileImport")
 Q_LOGGING_CATEGORY(appHelper, "appHelper")

@@ -1,6 +1,7 @@
 #include "qmlregistration.h"
 
 #include "chatmodel.h"
+#include "documentchangetracker.h"
 #include "fetchmorelistmodel.h"
 #include "groupmodel.h"
 #include "idmanager.h"
@@ -74,6 +75,7 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"MotifShortcutKeyProxyModel", 1, 4, QString(),
          registerCreatable<MotifShortcutKeyProxyModel>},
         {"FetchMoreListModel", 1, 4, QString(), registerCreatable<FetchMoreListModel>},
+        {"DocumentChangeTracker", 1, 0, QString(), registerCreatable<DocumentChangeTracker>},
     };
     return rows;
 }

@@ -1,0 +1,3 @@
+#include "changetrackerlog.h"
+
+Q_LOGGING_CATEGORY(documentChangeTrackerC, "documentChangeTracker")
