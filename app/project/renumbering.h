@@ -46,11 +46,10 @@ public:
 
     void move(int from, int to) override
     {
-        auto found = m_byValue.find(from);
-        if (found == m_byValue.end())
+        // Taken by key: erasing through an iterator walks the buckets to the next entry.
+        QVector<int> rows = m_byValue.take(from);
+        if (rows.isEmpty())
             return;
-        QVector<int> rows = std::move(*found);
-        m_byValue.erase(found);
         if (m_writeIds) {
             std::sort(rows.begin(), rows.end());
             for (int row : qAsConst(rows))
@@ -136,7 +135,7 @@ public:
         if (found != m_positions.end()) {
             found->removeOne(at);
             if (found->isEmpty())
-                m_positions.erase(found);
+                m_positions.remove(id);
         }
         m_setAside.insert(id);
     }
