@@ -37,6 +37,7 @@ private slots:
     void answersTheMasterLacks();
     void freeFlowQuestions();
     void twoAddedProjects();
+    void repeatedNamesInOneProject();
     void passwordsAndRetry();
     void sourceTitlesSharedByAddedProjects();
 
@@ -46,7 +47,8 @@ private:
                     const QString &password = QString());
     // Merges the files into a new file and loads the result; null when the merge failed.
     std::unique_ptr<Project> merged(const QString &master, const QStringList &added,
-                                    const QString &password = QString());
+                                    const QString &password = QString(),
+                                    QStringList *lines = nullptr);
     // The project in the file as loaded, for comparison.
     std::unique_ptr<Project> loaded(const QString &file, const QString &password = QString());
     // The document invariant of the result, and that nothing of the inputs is lost.
@@ -86,7 +88,7 @@ QString TestProjectMerge::written(ProjectFixture &fixture, const QString &name,
 }
 
 std::unique_ptr<Project> TestProjectMerge::merged(const QString &master, const QStringList &added,
-                                                  const QString &password)
+                                                  const QString &password, QStringList *lines)
 {
     ProjectMerger merger;
     if (!merger.setMaster(info(master), QString()))
@@ -99,6 +101,8 @@ std::unique_ptr<Project> TestProjectMerge::merged(const QString &master, const Q
     CapturedLines captured;
     if (!merger.merge(info(target), password))
         return nullptr;
+    if (lines)
+        *lines = captured.lines();
     return loaded(target, password);
 }
 
@@ -192,9 +196,27 @@ void TestProjectMerge::differentSourceIsRenamed()
     added.motif(1, QStringLiteral("Theme")).coding(1, 1, 1, 1, 2, 4);
     const QString masterFile = written(master, QStringLiteral("diff-master.tpj"));
     const QString addedFile = written(added, QStringLiteral("diff-added.tpj"));
-    const std::unique_ptr<Project> result = merged(masterFile, {addedFile});
+    QStringList lines;
+    const std::unique_ptr<Project> result = merged(masterFile, {addedFile}, QString(), &lines);
     VERIFY_MERGE(result, (QStringList{masterFile, addedFile}));
     QVERIFY(result->source(QStringLiteral("Interview A (2)")));
+    const QStringList sourceStep{QStringLiteral("diff-added.tpj"),
+                                 QStringLiteral("Interview A"),
+                                 QStringLiteral(
+                                     "0.124844 huge difference, please rename one of the files"),
+                                 QStringLiteral("rename and add"),
+                                 QStringLiteral("Interview A"),
+                                 QStringLiteral("0"),
+                                 QStringLiteral("Interview A (1)"),
+                                 QStringLiteral("1"),
+                                 QStringLiteral("Interview A (2)"),
+                                 QStringLiteral("2"),
+                                 QStringLiteral("Interview A Interview A (2)"),
+                                 QStringLiteral("source id changed from 1 to 3"),
+                                 QStringLiteral("sources merged")};
+    const int at = lines.indexOf(QStringLiteral("master prepared")) + 1;
+    QCOMPARE(lines.mid(at, sourceStep.size()).join(QLatin1Char('|')),
+             sourceStep.join(QLatin1Char('|')));
     QCOMPARE(result->highlightList.first().sourceId(),
              result->source(QStringLiteral("Interview A (2)"))->getId());
 }
@@ -374,6 +396,35 @@ void TestProjectMerge::twoAddedProjects()
     QCOMPARE(result->highlightList.size(), 1);
     QCOMPARE(result->highlightList.first().end(), 6);
     QCOMPARE(result->chatMessageList.size(), 2);
+}
+
+// Two sources "Notes" and two keys "Age" in one added project: each source is compared by its
+// own text (the first is dropped, the second renamed), and what the first brought to the master
+// stays where it went when the second follows.
+void TestProjectMerge::repeatedNamesInOneProject()
+{
+    ProjectFixture master;
+    master.source(1, QStringLiteral("Notes")).answer(1, 1, 1, QStringLiteral("alpha text"));
+    master.key(1, QStringLiteral("Age")).value(1, 1, QStringLiteral("30"));
+    ProjectFixture added;
+    added.source(1, QStringLiteral("Notes")).answer(1, 1, 1, QStringLiteral("alpha text"));
+    added.source(2, QStringLiteral("Notes")).answer(2, 2, 1, QStringLiteral("quite other words"));
+    added.motif(1, QStringLiteral("Theme")).coding(1, 1, 1, 1, 0, 5).coding(2, 2, 1, 1, 6, 5);
+    added.key(1, QStringLiteral("Age")).key(2, QStringLiteral("Age"));
+    added.value(1, 1, QStringLiteral("40")).value(2, 2, QStringLiteral("50"));
+    added.link(1, 1, 2, 2).link(2, 2, 1, 1);
+    const QString masterFile = written(master, QStringLiteral("repeat-master.tpj"));
+    const QString addedFile = written(added, QStringLiteral("repeat-added.tpj"));
+    const std::unique_ptr<Project> result = merged(masterFile, {addedFile});
+    VERIFY_MERGE(result, (QStringList{masterFile, addedFile}));
+    QStringList titles;
+    for (const Source &source : result->sourceList)
+        titles << source.title();
+    QCOMPARE(titles, (QStringList{QStringLiteral("Notes"), QStringLiteral("Notes (1)")}));
+    QCOMPARE(result->sourceMetadataKeyList.size(), 1);
+    QCOMPARE(result->sourceMetadataValueList.size(), 3);
+    QCOMPARE(result->highlightsBySource(1).size(), 1);
+    QCOMPARE(result->highlightsBySource(2).size(), 1);
 }
 
 // Master and added project under two passwords, the result under a third opens with that one
