@@ -423,14 +423,17 @@ private:
     void mergeQuestions()
     {
         ProgressLog::line(m_added.name());
+        // Matched by position: a question moved out of the way no longer has the id it had.
         const QHash<int, int> matches = questionMatches();
+        QVector<int> targets;
+        for (const Question &question : qAsConst(m_added.questionList))
+            targets.append(matches.value(question.getId(), -1));
         auto ids = ProjectIds::questions(m_added);
         int next = nextId(m_master.questionList);
         for (int at = 0; at < m_added.questionList.size(); ++at) {
             const int id = m_added.questionList.at(at).getId();
-            const auto match = matches.constFind(id);
-            if (match != matches.constEnd()) {
-                ids.change(id, *match);
+            if (targets.at(at) >= 0) {
+                ids.change(id, targets.at(at));
             } else {
                 ids.change(id, next++);
                 m_master.addQuestion(m_added.questionList.at(at));

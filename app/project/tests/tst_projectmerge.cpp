@@ -277,14 +277,16 @@ void TestProjectMerge::motifsQuestionsGroupsAndKeys()
     master.shortcut(QStringLiteral("A"), 1);
     master.group(2, QStringLiteral("Second")).group(1, QStringLiteral("First"));
     master.member(1, 2, 2).member(2, 1, 1);
+    // The added project's "How?" takes the id of its "Why?", which moves out of the way.
     ProjectFixture added(false);
-    added.question(1, QStringLiteral("When?"), 2).question(2, QStringLiteral("Why?"), 1);
-    added.source(1, QStringLiteral("Ben"));
-    added.answer(1, 1, 1, QStringLiteral("yesterday")).answer(2, 1, 2, QStringLiteral("no idea"));
+    added.question(1, QStringLiteral("How?"), 2).question(2, QStringLiteral("Why?"), 1);
+    added.question(3, QStringLiteral("When?"), 2).source(1, QStringLiteral("Ben"));
+    added.answer(1, 1, 1, QStringLiteral("by bus")).answer(2, 1, 2, QStringLiteral("no idea"));
+    added.answer(3, 1, 3, QStringLiteral("yesterday"));
     added.motif(1, QStringLiteral("Theme"))
         .motif(2, QStringLiteral("Theme"))
         .motif(3, QStringLiteral("New"));
-    added.coding(1, 1, 1, 1, 0, 3).coding(2, 1, 2, 2, 0, 2).coding(3, 1, 2, 3, 3, 2);
+    added.coding(1, 1, 3, 1, 0, 3).coding(2, 1, 2, 2, 0, 2).coding(3, 1, 1, 3, 3, 3);
     added.shortcut(QStringLiteral("A"), 3).shortcut(QStringLiteral("B"), 2);
     added.group(1, QStringLiteral("First")).group(2, QStringLiteral("Third"));
     added.member(1, 1, 1).member(2, 1, 2).member(3, 2, 3);
