@@ -115,10 +115,8 @@ private slots:
     void addingCodings();
     void addingMemos();
     void deletingSourcesAndFoldingMotifs();
-    void comparingSources_data();
-    void comparingSources();
-    void newTitles_data();
-    void newTitles();
+    void sourceCollisions_data();
+    void sourceCollisions();
 };
 
 using Edit = std::function<QString(Project &)>;
@@ -337,50 +335,81 @@ void TestProjectEditing::deletingSourcesAndFoldingMotifs()
     QCOMPARE(project->motifShortcutKey(QStringLiteral("A"))->motifId(), 2);
 }
 
-void TestProjectEditing::comparingSources_data()
+void TestProjectEditing::sourceCollisions_data()
 {
+    // A comparison of the texts of two sources "Interview A" (taken -2), or a new title for
+    // "Interview" when the master has the titles up to "Interview (taken)" (-1: none).
     QTest::addColumn<QStringList>("masterTexts");
     QTest::addColumn<QStringList>("addedTexts");
-    QTest::addColumn<QString>("kept");
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QStringList>("lines");
+    const int compare = -2;
     const QString hundred = QString(100, QLatin1Char('a'));
     QString three = hundred;
     three[10] = three[50] = three[90] = QLatin1Char('b');
     QString six = hundred;
     for (int at : {1, 2, 3, 4, 5, 6, 7})
         six[at * 10] = QLatin1Char('c');
-    const QString similar = QStringLiteral("0.029997 quite similar, choose the longer one");
+    const QStringList similar{QStringLiteral("0.029997 quite similar, choose the longer one")};
+    const QStringList prefix{QStringLiteral("0 quite similar, choose the longer one")};
+    const QStringList abc{QStringLiteral("abc")};
+    const QStringList abcdef{QStringLiteral("abcdef")};
+    const QString master = QStringLiteral("master");
+    const QString added = QStringLiteral("added");
     QTest::addRow("same text in other pieces")
-        << QStringList{QStringLiteral("abc"), QStringLiteral("def")}
-        << QStringList{QStringLiteral("abcdef")} << QStringLiteral("master") << QString();
+        << QStringList{QStringLiteral("abc"), QStringLiteral("def")} << abcdef << compare << master
+        << QStringList();
     QTest::addRow("3 of 100 differ, same length")
-        << QStringList{hundred} << QStringList{three} << QStringLiteral("master") << similar;
+        << QStringList{hundred} << QStringList{three} << compare << master << similar;
     QTest::addRow("3 of 100 differ, added longer")
-        << QStringList{hundred} << QStringList{three + QLatin1Char('x')} << QStringLiteral("added")
+        << QStringList{hundred} << QStringList{three + QLatin1Char('x')} << compare << added
         << similar;
     QTest::addRow("counting stops at 6")
-        << QStringList{hundred} << QStringList{six} << QStringLiteral("none")
-        << QStringLiteral("0.059994 huge difference, please rename one of the files");
-    QTest::addRow("added continues the master")
-        << QStringList{QStringLiteral("abc")} << QStringList{QStringLiteral("abcdef")}
-        << QStringLiteral("added") << QStringLiteral("0 quite similar, choose the longer one");
-    QTest::addRow("added is the beginning")
-        << QStringList{QStringLiteral("abcdef")} << QStringList{QStringLiteral("abc")}
-        << QStringLiteral("master") << QStringLiteral("0 quite similar, choose the longer one");
-    QTest::addRow("master without text")
-        << QStringList() << QStringList{QStringLiteral("abc")} << QStringLiteral("added")
-        << QStringLiteral("0 quite similar, choose the longer one");
-    QTest::addRow("added without text")
-        << QStringList{QStringLiteral("abc")} << QStringList() << QStringLiteral("master")
-        << QStringLiteral("0 quite similar, choose the longer one");
+        << QStringList{hundred} << QStringList{six} << compare << QStringLiteral("none")
+        << QStringList{QStringLiteral("0.059994 huge difference, please rename one of the files")};
+    QTest::addRow("added continues the master") << abc << abcdef << compare << added << prefix;
+    QTest::addRow("added is the beginning") << abcdef << abc << compare << master << prefix;
+    QTest::addRow("master without text") << QStringList() << abc << compare << added << prefix;
+    QTest::addRow("added without text") << abc << QStringList() << compare << master << prefix;
+
+    const auto tries = [](int last) {
+        QStringList lines;
+        for (int n = 0; n <= last; ++n)
+            lines << (n == 0 ? QStringLiteral("Interview") : QStringLiteral("Interview (%1)").arg(n))
+                  << QString::number(n);
+        return lines;
+    };
+    QTest::addRow("title free") << QStringList() << QStringList() << -1
+                                << QStringLiteral("Interview") << QStringList();
+    QTest::addRow("taken up to (2)")
+        << QStringList() << QStringList() << 2 << QStringLiteral("Interview (3)") << tries(3);
+    QTest::addRow("taken up to (10)")
+        << QStringList() << QStringList() << 10 << QStringLiteral("Interview (11)") << tries(11);
 }
 
-void TestProjectEditing::comparingSources()
+// The comparison decides for the master, the added project or neither, and a new title is the
+// first free one of the master's list; both say so in their lines.
+void TestProjectEditing::sourceCollisions()
 {
     QFETCH(QStringList, masterTexts);
     QFETCH(QStringList, addedTexts);
-    QFETCH(QString, kept);
-    QFETCH(QString, line);
+    QFETCH(int, taken);
+    QFETCH(QString, result);
+    QFETCH(QStringList, lines);
+    if (taken >= -1) {
+        QList<Source> sources{
+            Source(1, QStringLiteral("Interviews"), QString(), QString(), QDateTime())};
+        for (int n = 0; n <= taken; ++n)
+            sources.append(Source(n + 2,
+                                  n == 0 ? QStringLiteral("Interview")
+                                         : QStringLiteral("Interview (%1)").arg(n),
+                                  QString(), QString(), QDateTime()));
+        CapturedLines captured;
+        QCOMPARE(ProjectMerger::getNewName(&sources, QStringLiteral("Interview"), 0), result);
+        QCOMPARE(captured.lines(), lines);
+        return;
+    }
     const auto build = [](const QStringList &texts) {
         ProjectFixture f(false);
         f.source(4, QStringLiteral("Other")).source(7, QStringLiteral("Interview A"));
@@ -393,45 +422,12 @@ void TestProjectEditing::comparingSources()
     std::unique_ptr<Project> added = build(addedTexts);
     ProjectMerger merger;
     CapturedLines captured;
-    Project *result = merger.compareSources(master.get(), added.get(),
-                                            QStringLiteral("Interview A"));
-    QCOMPARE(result == master.get()  ? QStringLiteral("master")
-             : result == added.get() ? QStringLiteral("added")
-                                     : QStringLiteral("none"),
-             kept);
-    QCOMPARE(captured.lines(), line.isEmpty() ? QStringList() : QStringList{line});
-}
-
-void TestProjectEditing::newTitles_data()
-{
-    QTest::addColumn<int>("taken");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<int>("lines");
-    QTest::addRow("free") << -1 << QStringLiteral("Interview") << 0;
-    QTest::addRow("up to (2)") << 2 << QStringLiteral("Interview (3)") << 8;
-    QTest::addRow("up to (10)") << 10 << QStringLiteral("Interview (11)") << 24;
-}
-
-// Only the master's list counts; each try writes its candidate and its number.
-void TestProjectEditing::newTitles()
-{
-    QFETCH(int, taken);
-    QFETCH(QString, title);
-    QFETCH(int, lines);
-    QList<Source> sources{
-        Source(1, QStringLiteral("Interviews"), QString(), QString(), QDateTime())};
-    for (int n = 0; n <= taken; ++n)
-        sources.append(
-            Source(n + 2,
-                   n == 0 ? QStringLiteral("Interview") : QStringLiteral("Interview (%1)").arg(n),
-                   QString(), QString(), QDateTime()));
-    CapturedLines captured;
-    QCOMPARE(ProjectMerger::getNewName(&sources, QStringLiteral("Interview"), 0), title);
-    QCOMPARE(captured.lines().size(), lines);
-    if (lines > 0)
-        QCOMPARE(captured.lines().mid(0, 4),
-                 (QStringList{QStringLiteral("Interview"), QStringLiteral("0"),
-                              QStringLiteral("Interview (1)"), QStringLiteral("1")}));
+    Project *kept = merger.compareSources(master.get(), added.get(), QStringLiteral("Interview A"));
+    QCOMPARE(kept == master.get()  ? QStringLiteral("master")
+             : kept == added.get() ? QStringLiteral("added")
+                                   : QStringLiteral("none"),
+             result);
+    QCOMPARE(captured.lines(), lines);
 }
 
 QTEST_MAIN(TestProjectEditing)
