@@ -1,6 +1,7 @@
 #include "progresslog.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <cstdio>
@@ -13,6 +14,8 @@ void put(const QByteArray &bytes)
 {
     if (s_device) {
         s_device->write(bytes);
+        if (auto *file = qobject_cast<QFileDevice *>(s_device))
+            file->flush();
         return;
     }
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
