@@ -6,6 +6,7 @@
 #include "projectfixture.h"
 #include "projectkey.h"
 #include "projectmerger.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QTemporaryDir>
@@ -38,6 +39,8 @@ private slots:
     void freeFlowQuestions();
     void twoAddedProjects();
     void repeatedNamesInOneProject();
+    void generatedProjects_data();
+    void generatedProjects();
     void passwordsAndRetry();
     void sourceTitlesSharedByAddedProjects();
 
@@ -429,6 +432,43 @@ void TestProjectMerge::repeatedNamesInOneProject()
     QCOMPARE(result->highlightsBySource(2).size(), 1);
 }
 
+void TestProjectMerge::generatedProjects_data()
+{
+    QTest::addColumn<int>("addedSeed");
+    QTest::addRow("other texts") << 2;
+    QTest::addRow("equal copies") << 1;
+}
+
+// Generated projects with every kind of entity: other texts rename every source, equal copies
+// drop every source and merge every coding into the master's.
+void TestProjectMerge::generatedProjects()
+{
+    QFETCH(int, addedSeed);
+    tessaro::bench::ProjectSize size;
+    size.sources = 30;
+    size.codings = 600;
+    size.memos = 60;
+    size.motifs = 40;
+    size.questions = 2;
+    size.answerLength = 300;
+    size.metadataKeys = 3;
+    size.groups = 4;
+    size.chatMessages = 5;
+    const QString masterFile = m_dir.filePath(QStringLiteral("generated-1.tpj"));
+    const QString addedFile = m_dir.filePath(QStringLiteral("generated-%1b.tpj").arg(addedSeed));
+    generateTestProject(masterFile, size);
+    size.seed = static_cast<std::uint32_t>(addedSeed);
+    generateTestProject(addedFile, size);
+    const std::unique_ptr<Project> result = merged(masterFile, {addedFile});
+    VERIFY_MERGE(result, (QStringList{masterFile, addedFile}));
+    QCOMPARE(result->sourceList.size(), addedSeed == 1 ? 30 : 60);
+    if (addedSeed == 1) {
+        const std::unique_ptr<Project> master = loaded(masterFile);
+        QCOMPARE(result->highlightList.size(), master->highlightList.size());
+        QCOMPARE(result->memoList.size(), master->memoList.size());
+    }
+}
+
 // Master and added project under two passwords, the result under a third opens with that one
 // only; without a password it is plain. An existing target fails and leaves the merger ready
 // to merge into a new name. No line names a password or its digest.
@@ -451,9 +491,11 @@ void TestProjectMerge::passwordsAndRetry()
         QVERIFY(merger.setMaster(info(masterFile), masterPassword));
         QVERIFY(merger.addProject(info(addedFile), addedPassword));
         CapturedLines captured;
-        // A call made while the merge waits for the service is refused.
+        // A call made while the merge waits for the service is refused (once the merge is over
+        // the same call would pass).
         bool reentered = true;
-        QTimer::singleShot(0, [&] { reentered = merger.removeProject(info(addedFile)); });
+        QTimer::singleShot(0,
+                           [&] { reentered = merger.addProject(info(addedFile), addedPassword); });
         QVERIFY(!merger.merge(info(existing), password));
         QVERIFY(merger.masterProject());
         QCOMPARE(merger.addedProjects().size(), 1);
