@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "projectdocumentcontext.h"
+#include "projectids.h"
 #include "projectkey.h"
 #include "simplecrypt.h"
 
@@ -584,6 +585,199 @@ QList<Motif *> Project::motifs(const int &parentMotifId) const
 QList<MotifGroup *> Project::motifGroupsByGroup(const int &groupId) const
 {
     return allOf(motifGroupList, [&](const MotifGroup &item) { return item.groupId() == groupId; });
+}
+
+void Project::addSource(const Source &source)
+{
+    sourceList.append(source);
+}
+
+void Project::addSourceMetadata(const SourceMetadata &link)
+{
+    sourceMetadataList.append(link);
+}
+
+void Project::addSourceMetadataKey(const SourceMetadataKey &key)
+{
+    sourceMetadataKeyList.append(key);
+}
+
+void Project::addSourceMetadataValue(const SourceMetadataValue &value)
+{
+    sourceMetadataValueList.append(value);
+}
+
+void Project::addQuestion(const Question &question)
+{
+    questionList.append(question);
+}
+
+void Project::addAnswer(const QuestionAnswer &answer)
+{
+    answerList.append(answer);
+}
+
+void Project::addMotif(const Motif &motif)
+{
+    motifList.append(motif);
+}
+
+void Project::addMotifGroup(const MotifGroup &link)
+{
+    motifGroupList.append(link);
+}
+
+void Project::addGroup(const Group &group)
+{
+    groupList.append(group);
+}
+
+void Project::addMotifShortcutKey(const MotifShortcutKey &key)
+{
+    motifShortcutKeyList.append(key);
+}
+
+void Project::addChatMessage(const ChatMessage &message)
+{
+    if (!chatMessageList.contains(message))
+        chatMessageList.append(message);
+}
+
+namespace {
+
+QString motifTitle(const Project &project, int motifId)
+{
+    const Motif *found = project.motif(motifId);
+    return found ? found->title() : QString();
+}
+
+} // namespace
+
+bool Project::addHighlight(const Highlight &highlight, bool force)
+{
+    if (!force) {
+        for (Highlight &existing : highlightList) {
+            if (ProjectIds::codingsMeet(existing, highlight)) {
+                ProjectIds::widenCoding(existing, highlight, motifTitle(*this, existing.motifId()));
+                return false;
+            }
+        }
+        ProgressLog::line(motifTitle(*this, highlight.motifId())
+                          + QStringLiteral(" highlight appended"));
+    }
+    highlightList.append(highlight);
+    return true;
+}
+
+bool Project::addMemo(const Memo &memo, bool force)
+{
+    if (!force) {
+        for (const Memo &existing : qAsConst(memoList)) {
+            if (ProjectIds::sameMemo(existing, memo))
+                return false;
+        }
+    }
+    memoList.append(memo);
+    return true;
+}
+
+QList<Source>::iterator Project::deleteSource(QList<Source>::iterator &it)
+{
+    const int id = it->getId();
+    answerList.erase(std::remove_if(answerList.begin(), answerList.end(),
+                                    [id](const QuestionAnswer &item) {
+                                        return item.sourceId() == id;
+                                    }),
+                     answerList.end());
+    it = sourceList.erase(it);
+    return it;
+}
+
+Source Project::changeSourceId(const int &oldId, const int &newId)
+{
+    return ProjectIds::sources(*this).change(oldId, newId);
+}
+
+SourceMetadata Project::changeSourceMetadataId(const int &oldId, const int &newId)
+{
+    return ProjectIds::sourceMetadatas(*this).change(oldId, newId);
+}
+
+SourceMetadataKey Project::changeSourceMetadataKeyId(const int &oldId, const int &newId)
+{
+    return ProjectIds::sourceMetadataKeys(*this).change(oldId, newId);
+}
+
+SourceMetadataValue Project::changeSourceMetadataValueId(const int &oldId, const int &newId)
+{
+    return ProjectIds::sourceMetadataValues(*this).change(oldId, newId);
+}
+
+Question Project::changeQuestionId(const int &oldId, const int &newId)
+{
+    return ProjectIds::questions(*this).change(oldId, newId);
+}
+
+QuestionAnswer Project::changeAnswerId(const int &oldId, const int &newId)
+{
+    return ProjectIds::answers(*this).change(oldId, newId);
+}
+
+Highlight Project::changeHighlightId(const int &oldId, const int &newId)
+{
+    return ProjectIds::highlights(*this).change(oldId, newId);
+}
+
+Memo Project::changeMemoId(const int &oldId, const int &newId)
+{
+    return ProjectIds::memos(*this).change(oldId, newId);
+}
+
+Motif Project::changeMotifId(const int &oldId, const int &newId)
+{
+    return ProjectIds::motifs(*this).change(oldId, newId);
+}
+
+MotifGroup Project::changeGroupMotifId(const int &oldId, const int &newId)
+{
+    return ProjectIds::motifGroups(*this).change(oldId, newId);
+}
+
+Group Project::changeGroupId(const int &oldId, const int &newId)
+{
+    return ProjectIds::groups(*this).change(oldId, newId);
+}
+
+ChatMessage Project::changeChatMessageId(const int &oldId, const int &newId)
+{
+    return ProjectIds::chatMessages(*this).change(oldId, newId);
+}
+
+QList<Motif>::iterator Project::replaceMotifIdAndRemoveOld(QList<Motif>::iterator &it,
+                                                           const int &newId)
+{
+    const int oldId = it->getId();
+    ProgressLog::line(QStringLiteral("motif removed %1 replaced with %2").arg(oldId).arg(newId));
+    for (Highlight &item : highlightList) {
+        if (item.motifId() == oldId) {
+            ProgressLog::line(item.getId());
+            item.setMotifId(newId);
+        }
+    }
+    for (Motif &item : motifList) {
+        if (item.parentMotifId() == oldId)
+            item.setParentMotifId(newId);
+    }
+    for (MotifGroup &item : motifGroupList) {
+        if (item.motifId() == oldId)
+            item.setMotifId(newId);
+    }
+    for (MotifShortcutKey &item : motifShortcutKeyList) {
+        if (item.motifId() == oldId)
+            item.setMotifId(newId);
+    }
+    it = motifList.erase(it);
+    return it;
 }
 
 QJsonObject Project::convertToJson() const

@@ -115,6 +115,50 @@ public:
     QList<Motif *> motifs(const int &parentMotifId) const;
     QList<MotifGroup *> motifGroupsByGroup(const int &groupId) const;
 
+    // Adding: each appends a copy; nothing is compared or refused.
+    void addSource(const Source &source);
+    void addSourceMetadata(const SourceMetadata &link);
+    void addSourceMetadataKey(const SourceMetadataKey &key);
+    void addSourceMetadataValue(const SourceMetadataValue &value);
+    void addQuestion(const Question &question);
+    void addAnswer(const QuestionAnswer &answer);
+    void addMotif(const Motif &motif);
+    void addMotifGroup(const MotifGroup &link);
+    void addGroup(const Group &group);
+    void addMotifShortcutKey(const MotifShortcutKey &key);
+    // Appends unless a chat message with the same id is listed.
+    void addChatMessage(const ChatMessage &message);
+    // Appends the coding (always with force) and gives true, or widens the first coding of the
+    // same source, question, author and motif whose range meets it and gives false.
+    bool addHighlight(const Highlight &highlight, bool force);
+    // Appends the memo (always with force) and gives true, or false when an equal memo (all but
+    // the id) is listed.
+    bool addMemo(const Memo &memo, bool force);
+
+    // Removes the source and its answers (its codings, memos and links stay); the iterator to
+    // the source that followed it.
+    QList<Source>::iterator deleteSource(QList<Source>::iterator &it);
+
+    // Renumbering: the entity with the old id gets the new id and every reference to it follows.
+    // An entity that holds the new id already moves out of the way first (by 1000, groups and
+    // motif-group links by 1), taking its references along; it never lands on the old id. A copy
+    // of the renumbered entity, or an invalid one when no entity has the old id.
+    Source changeSourceId(const int &oldId, const int &newId);
+    SourceMetadata changeSourceMetadataId(const int &oldId, const int &newId);
+    SourceMetadataKey changeSourceMetadataKeyId(const int &oldId, const int &newId);
+    SourceMetadataValue changeSourceMetadataValueId(const int &oldId, const int &newId);
+    Question changeQuestionId(const int &oldId, const int &newId);
+    QuestionAnswer changeAnswerId(const int &oldId, const int &newId);
+    Highlight changeHighlightId(const int &oldId, const int &newId);
+    Memo changeMemoId(const int &oldId, const int &newId);
+    Motif changeMotifId(const int &oldId, const int &newId);
+    MotifGroup changeGroupMotifId(const int &oldId, const int &newId);
+    Group changeGroupId(const int &oldId, const int &newId);
+    ChatMessage changeChatMessageId(const int &oldId, const int &newId);
+    // Moves every reference to the motif at the iterator to the new id and removes that motif;
+    // the iterator to the motif that followed it.
+    QList<Motif>::iterator replaceMotifIdAndRemoveOld(QList<Motif>::iterator &it, const int &newId);
+
     // The whole-project document of the current lists.
     QJsonObject convertToJson() const;
     // The reserved rows describing the copy being written, then the other preferences.

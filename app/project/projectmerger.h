@@ -1,12 +1,24 @@
 #pragma once
 
+#include "source.h"
+
 #include <QJsonObject>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPair>
+#include <QSet>
 #include <QString>
+#include <QVariantList>
 
 class Project;
 
-// Merges whole projects into a new one. It starts empty: no master project, no probe project.
+// Merges whole projects into a new one: a master project and the projects to merge are loaded
+// as project documents, merged in memory into the master and written as a new project. It starts
+// empty: no master project, no probe project, no projects to merge.
+//
+// A call made while another one waits for the service (waiting runs events) returns false at
+// once and changes nothing.
 class ProjectMerger : public QObject
 {
     Q_OBJECT
@@ -22,8 +34,43 @@ public:
     // Why the last project asked about could not be read; empty when it was read.
     Q_INVOKABLE QString probeError() const;
 
+    // Loads the project with the password and makes it the master; on failure the merger is
+    // left without a master.
+    Q_INVOKABLE bool setMaster(const QJsonObject &project, const QString &password);
+    // Loads the project with the password and appends it to the projects to merge.
+    Q_INVOKABLE bool addProject(const QJsonObject &project, const QString &password);
+    // Removes the first project to merge that the info names; false when none does.
+    Q_INVOKABLE bool removeProject(const QJsonObject &project);
+    // Merges the projects to merge into the master and writes the result as the new project
+    // that info names, protected by the password when it is not empty. A success empties the
+    // merger; after a failed write the projects are as loaded, so the merge can be tried again.
+    Q_INVOKABLE bool merge(const QJsonObject &project, const QString &password);
+    // The information of the last merge result; empty until a merge succeeds.
+    Q_INVOKABLE QJsonObject resultProject() const;
+    // Deletes the projects to merge and the master.
+    Q_INVOKABLE void clearMerger();
+    // Writes which of the projects to merge share source titles; an empty list.
+    Q_INVOKABLE QVariantList compareAllSourceByName();
+
+    // Which of two sources titled so is kept: the master (same or similar text, the master's no
+    // shorter), the added project (similar, the added one longer) or null (different texts).
+    Project *compareSources(Project *master, Project *added, const QString &title) const;
+    // The title, or the title followed by " (n)" with the first n from 1 up, that no source of
+    // the list carries.
+    static QString getNewName(QList<Source> *sources, const QString &title, int counter);
+    // The source titles that each pair of projects to merge both have.
+    QMap<QPair<Project *, Project *>, QSet<QString>> sourceCollision() const;
+
+    Project *masterProject() const { return m_master; }
+    const QList<Project *> &addedProjects() const { return m_added; }
+
 private:
     Project *probeFor(const QJsonObject &info);
 
     Project *m_probe = nullptr;
+    Project *m_master = nullptr;
+    QList<Project *> m_added;
+    QJsonObject m_resultInfo;
+    // A call is waiting for the service.
+    bool m_busy = false;
 };
