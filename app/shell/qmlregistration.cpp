@@ -1,6 +1,7 @@
 #include "qmlregistration.h"
 
 #include "chatmodel.h"
+#include "csvimportmodel.h"
 #include "fetchmorelistmodel.h"
 #include "groupmodel.h"
 #include "idmanager.h"
@@ -25,6 +26,7 @@
 #include "tessaroqml.h"
 #include "tessarotextedit.h"
 #include "tessarowindow.h"
+#include "transposedcsvimportmodel.h"
 #include "variantlistmodel.h"
 
 #include <QMetaType>
@@ -74,6 +76,9 @@ const QVector<QmlTypeRow> &qmlTypeRows()
         {"MotifShortcutKeyProxyModel", 1, 4, QString(),
          registerCreatable<MotifShortcutKeyProxyModel>},
         {"FetchMoreListModel", 1, 4, QString(), registerCreatable<FetchMoreListModel>},
+        {"TransposedCSVImportModel", 1, 4, QString(), registerCreatable<TransposedCSVImportModel>},
+        {"CSVImportModel", 1, 4, QStringLiteral("CSVImportModel cannot be instantiated!"),
+         registerUncreatable<CSVImportModel>},
     };
     return rows;
 }
