@@ -366,6 +366,14 @@ void CsvImportCommandTest::roundTrip_data()
                       + expect("answers", answersTo("Q?"), QStringList{"quoted", "plain"})
                       + expect("links", metadataRows(), QStringList{"\"T\" Kind: v"});
            });
+    QTest::addRow("a property column without a name makes no key")
+        << Start::NewStructured << none << QByteArray("Q?,\"\"\"\"\"\",Kind\na,x,k\n") << Types{}
+        << Check([] {
+               return expect("links", metadataRows(),
+                             QStringList{QStringLiteral("Source %1 Kind: k")
+                                             .arg(storedSources().value(0).sourceId())})
+                      + expect("answers", answersTo("Q?"), QStringList{"a"});
+           });
     QTest::addRow("free flow with sources keeps one question")
         << Start::GeneratedFreeFlow << none << QByteArray("Text?\nhello\n") << Types{} << Check([] {
                return expect("questions", questionRows(), QStringList{"Question 1/1"})

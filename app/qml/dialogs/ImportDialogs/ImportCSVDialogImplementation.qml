@@ -111,7 +111,7 @@ Rectangle {
         Rectangle {
             width: parent.width
             height: Units.dp(300)
-            color: ApplicationStyle.textfield_background_color
+            color: Qt.darker(ApplicationStyle.dialog_background_color, 1.25)
 
             ListView {
                 id: columnList
