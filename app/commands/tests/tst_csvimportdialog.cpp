@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -153,6 +154,8 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().kind, ChooserHook::Kind::OpenFile);
     QCOMPARE(asked.first().filter, QStringLiteral("CSV files (*.csv)"));
+    QCOMPARE(asked.first().folder,
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QCOMPARE(item(QStringLiteral("csvFileField"))->property("text").toString(),
              QUrl::fromLocalFile(chosen).toString());
     QCOMPARE(count->property("text").toString(), QStringLiteral("Sources to import: 0"));
