@@ -147,11 +147,19 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
     QCOMPARE(emptyText->property("text").toString(), QStringLiteral("No imported data to preview."));
     QVERIFY(!importButton->isEnabled());
 
+    // An empty file: nothing to list, and the list says so.
+    chosen = write("");
+    click(selectButton);
+    QTRY_COMPARE(emptyText->property("text").toString(),
+                 QStringLiteral("The selected file did not contain any relevant data."));
+    QVERIFY(emptyText->isVisible());
+    QVERIFY(!importButton->isEnabled());
+
     // A header without rows lists its columns; nothing to import.
     chosen = write("Name,Age?\n");
     click(selectButton);
     QTRY_VERIFY(row(1));
-    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().kind, ChooserHook::Kind::OpenFile);
     QCOMPARE(asked.first().filter, QStringLiteral("CSV files (*.csv)"));
     QCOMPARE(asked.first().folder,
@@ -163,8 +171,9 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
     QVERIFY(!emptyText->isVisible());
 
     // The survey: two columns with the same question, a property, a title.
-    chosen = write("How old are you?,How old are you?,City,Respondent\n"
-                   "30,thirty,Rome,Ann\n41,forty-one,Oslo,Bob\n52,,Rome,Cy\n");
+    const QString longName = QStringLiteral("Notes ").repeated(20);
+    chosen = write("How old are you?,How old are you?,City,Respondent," + longName.toUtf8()
+                   + "\n30,thirty,Rome,Ann,x\n41,forty-one,Oslo,Bob,y\n52,,Rome,Cy,z\n");
     click(selectButton);
     QTRY_COMPARE(count->property("text").toString(), QStringLiteral("Sources to import: 3"));
     QTRY_VERIFY(row(3));
@@ -177,6 +186,10 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
             + findItem(row(i), QStringLiteral("columnTypeBox"))->property("currentText").toString());
     QCOMPARE(shown, (QStringList{"How old are you?=Question", "How old are you?=Question",
                                  "City=Property", "Respondent=Property"}));
+    // A name longer than 100 characters is shown cut.
+    QTRY_VERIFY(row(4));
+    QCOMPARE(findItem(row(4), QStringLiteral("columnName"))->property("text").toString(),
+             longName.left(100) + QStringLiteral(" [...]"));
     stepDropDown(findItem(row(3), QStringLiteral("columnTypeBox")), 1);
     QTRY_COMPARE(findItem(row(3), QStringLiteral("columnTypeBox"))
                      ->property("currentText")
