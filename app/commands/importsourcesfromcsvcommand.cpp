@@ -254,15 +254,27 @@ void ImportSourcesFromCSVCommand::undo()
 
 void ImportSourcesFromCSVCommand::runChildren(bool undo)
 {
+    // The service answers a connection's messages in turn, the keep-alive pings among them: a
+    // backlog of thousands of changes holds a ping back until the connection is taken as lost,
+    // and the changes sent while it counts as lost are refused. So after every so many children
+    // the command waits until the service has stored what was sent.
+    constexpr int ChildrenPerWait = 100;
     BatchOperationManager *batches = file()->operationManager();
     if (!batches->isSourcesBatchUpdate())
         batches->beginSourcesBatchUpdate();
     if (!batches->isMetadataBatchUpdate())
         batches->beginMetadataBatchUpdate();
-    if (undo)
-        FileManipulationCommand::undo();
-    else
-        FileManipulationCommand::redo();
+    const int count = childCount();
+    for (int done = 0; done < count; ++done) {
+        auto *next = const_cast<QUndoCommand *>(child(undo ? count - 1 - done : done));
+        if (undo)
+            next->undo();
+        else
+            next->redo();
+        if ((done + 1) % ChildrenPerWait == 0 && done + 1 < count)
+            file()->dataHelper().rawQuery(QStringLiteral("{questionMaxId(next: false)}"),
+                                          QStringLiteral("questionMaxId"));
+    }
     batches->endMetadataBatchUpdate();
     batches->endSourcesBatchUpdate();
 }

@@ -8,7 +8,8 @@ class TransposedCSVImportModel;
 // model say: Question columns give the answers (creating the questions the project lacks),
 // Property columns the metadata values (creating the keys and values it lacks), the Title column
 // the source's title. All the work is done by children made here; redo and undo run them inside
-// one sources batch and one metadata batch, so that the list models reload once.
+// one sources batch and one metadata batch, so that the list models reload once; every 100
+// children they wait until the service has caught up.
 //
 // Discarded for no model, or when the model's check refuses the import (no box is shown).
 class ImportSourcesFromCSVCommand : public FileManipulationCommand

@@ -374,6 +374,20 @@ void CsvImportCommandTest::roundTrip_data()
                                              .arg(storedSources().value(0).sourceId())})
                       + expect("answers", answersTo("Q?"), QStringList{"a"});
            });
+    QByteArray manyRows("Q1?,Q2?,Size\n");
+    for (int row = 0; row < 200; ++row)
+        manyRows += QByteArray::number(row) + ",b,s" + QByteArray::number(row % 3) + "\n";
+    QTest::addRow("more children than run without waiting for the service")
+        << Start::NewStructured << none << manyRows << Types{} << Check([] {
+               const QStringList first = answersTo("Q1?");
+               return expect("sources", QString::number(storedSources().size()), "200")
+                      + expect("ends", QStringList{first.value(0), first.value(199)},
+                               QStringList{"0", "199"})
+                      + expect("links", QString::number(metadataRows().size()), "200")
+                      + expect("values",
+                               TPJFile::instance()->dataHelper().findAll<SourceMetadataValue>().size(),
+                               3);
+           });
     QTest::addRow("free flow with sources keeps one question")
         << Start::GeneratedFreeFlow << none << QByteArray("Text?\nhello\n") << Types{} << Check([] {
                return expect("questions", questionRows(), QStringList{"Question 1/1"})
