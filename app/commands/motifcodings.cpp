@@ -2,9 +2,8 @@
 
 #include "dataaccess.h"
 #include "highlightquery.h"
+#include "reservedids_p.h"
 #include "tpjfile.h"
-
-#include <QJsonObject>
 
 namespace MotifCodings {
 
@@ -34,26 +33,7 @@ QList<Pair> answersInOrder(TPJFile *file)
 
 QList<int> reserveCodingIds(TPJFile *file, int count)
 {
-    // Up to this many ids in one request, so that a large duplicate sends a few requests of a
-    // bounded size.
-    constexpr int perRequest = 2000;
-    QList<int> ids;
-    ids.reserve(qMax(0, count));
-    while (ids.size() < count) {
-        const int asked = qMin(perRequest, count - ids.size());
-        QString query = QStringLiteral("{");
-        for (int i = 0; i < asked; ++i)
-            query += QStringLiteral("i%1: highlightMaxId(next: true) ").arg(i);
-        query += QLatin1Char('}');
-        const QJsonObject data = file->dataHelper().rawData(query);
-        for (int i = 0; i < asked; ++i) {
-            const int id = data.value(QStringLiteral("i%1").arg(i)).toInt();
-            if (id <= 0)
-                return ids;
-            ids.append(id);
-        }
-    }
-    return ids;
+    return reserveIds(file, QStringLiteral("highlight"), count);
 }
 
 } // namespace MotifCodings

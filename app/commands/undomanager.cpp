@@ -29,10 +29,12 @@
 #include "filemanipulationcommand.h"
 #include "groupmodel.h"
 #include "idmanager.h"
+#include "importsourcesfromcsvcommand.h"
 #include "mergemotifscommand.h"
 #include "motifgroupmodel.h"
 #include "motifshortcutkeymodel.h"
 #include "tpjfile.h"
+#include "transposedcsvimportmodel.h"
 #include "updateanswercommand.h"
 #include "updategroupcommand.h"
 #include "updatememocommand.h"
@@ -440,6 +442,15 @@ void UndoManager::setMotifShortcut(const QString &key, int motifId)
         pushIfValidOrDelete(command);
     }
     emitUndoRedoChanged();
+}
+
+bool UndoManager::importSourcesFromCSV(TransposedCSVImportModel *model)
+{
+    const bool made = model && model->sourcesCount() > 0;
+    if (made)
+        pushIfValidOrDelete(new ImportSourcesFromCSVCommand(model, m_file));
+    emitUndoRedoChanged();
+    return made;
 }
 
 void UndoManager::clearStack()

@@ -19,6 +19,7 @@
 class FileManipulationCommand;
 class QUndoStack;
 class TPJFile;
+class TransposedCSVImportModel;
 
 // The one entry point through which the interface changes the coded material: it builds the
 // undoable commands and keeps them on one undo stack. A command that marks itself invalid is
@@ -131,6 +132,10 @@ public:
     // Binds the key, exactly as given, to the motif; a motif id below 1 unbinds it, an empty key
     // does nothing.
     Q_INVOKABLE void setMotifShortcut(const QString &key, int motifId);
+
+    // One step that imports the rows of the model's CSV file as sources; nothing without a model
+    // or without data rows. Whether the step's command was made (it may still be discarded).
+    Q_INVOKABLE bool importSourcesFromCSV(TransposedCSVImportModel *model);
 
     // Deletes every command on the stack: nothing is left to undo or redo. A macro in progress
     // ends and its queued commands are deleted unrun. Emits nothing extra.

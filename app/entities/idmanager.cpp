@@ -40,14 +40,33 @@ IdManager::IdManager(QObject *parent)
 void IdManager::reset(bool opened, const IdSource &dataAccess)
 {
     m_dataAccess = &dataAccess;
+    dropReservedIds();
     for (int type = 0; type < EntityTypeCount; ++type) {
         m_maxima[type] = opened ? m_dataAccess->getId(QString::fromLatin1(typeWords[type]), false)
                                 : 0;
     }
 }
 
+void IdManager::addReservedIds(const QString &typeWord, const QList<int> &ids)
+{
+    for (int type = 0; type < EntityTypeCount; ++type) {
+        if (typeWord == QLatin1String(typeWords[type]))
+            m_reserved[type] += ids;
+    }
+}
+
+void IdManager::dropReservedIds()
+{
+    for (QList<int> &ids : m_reserved)
+        ids.clear();
+}
+
 int IdManager::next(EntityType type)
 {
+    if (!m_reserved[type].isEmpty()) {
+        m_maxima[type] = m_reserved[type].takeFirst();
+        return m_maxima[type];
+    }
     if (!m_dataAccess)
         return 0;
     const int id = m_dataAccess->getId(QString::fromLatin1(typeWords[type]), true);

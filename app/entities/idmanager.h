@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -24,6 +25,12 @@ public:
     // table from the service, one request per type; with opened false sets every cached highest
     // id to 0 without asking.
     void reset(bool opened, const IdSource &dataAccess);
+
+    // Ids that the service has already reserved for the table of the type word ("source",
+    // "questionAnswer", ...): the type's next-id operation hands them out in the given order
+    // before it asks the service again. reset() and dropReservedIds() forget those left.
+    void addReservedIds(const QString &typeWord, const QList<int> &ids);
+    void dropReservedIds();
 
     Q_INVOKABLE int nextMotifId();
     Q_INVOKABLE int maxMotifId() const;
@@ -75,4 +82,5 @@ private:
 
     const IdSource *m_dataAccess = nullptr;
     std::array<int, EntityTypeCount> m_maxima{};
+    std::array<QList<int>, EntityTypeCount> m_reserved;
 };

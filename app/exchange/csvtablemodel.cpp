@@ -112,6 +112,8 @@ QVariant CsvTableModel::headerData(int section, Qt::Orientation orientation, int
 
 int CsvTableModel::widestRecord() const
 {
+    if (m_columnsFromHeader && !m_header.isEmpty())
+        return m_header.size();
     int widest = m_header.size();
     for (const QStringList &row : m_rows)
         widest = std::max(widest, row.size());

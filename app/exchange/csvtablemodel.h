@@ -22,6 +22,9 @@ public:
                    QChar separator = QLatin1Char(','));
     // Replaces the horizontal header texts.
     void setHeaderData(const QStringList &headers);
+    // With true, a table with a header line has exactly the header's columns: a longer record is
+    // cut to the header, a shorter one still padded. Takes effect with the next load or header.
+    void setColumnsFromHeader(bool fromHeader) { m_columnsFromHeader = fromHeader; }
     using QAbstractTableModel::setHeaderData;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -36,4 +39,5 @@ private:
     QVector<QStringList> m_rows;
     QStringList m_header;
     int m_columnCount = 0;
+    bool m_columnsFromHeader = false;
 };

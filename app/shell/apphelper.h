@@ -175,6 +175,9 @@ public:
     // The header cells of a CSV file: {"cellValue", "cellType"}, cellType false for a header
     // that holds "?".
     Q_INVOKABLE QVariantList importCSVHeader(const QUrl &file);
+    // Asks for one existing file, starting in the documents folder; its URL, or an empty URL
+    // when the chooser was cancelled.
+    Q_INVOKABLE QUrl chooseFileToOpen(const QString &caption, const QString &filter) const;
     // A source title from a file name: no folder, no last suffix.
     static QString importTitle(const QString &path);
     bool isImporting() const { return m_importing; }

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -261,6 +262,16 @@ QString AppHelper::importTitle(const QString &path)
     const QString name = QFileInfo(path).fileName();
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
+}
+
+QUrl AppHelper::chooseFileToOpen(const QString &caption, const QString &filter) const
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chosen
+        = ChooserHook::isSet()
+              ? ChooserHook::answer({ChooserHook::Kind::OpenFile, caption, folder, filter}).value(0)
+              : QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    return chosen.isEmpty() ? QUrl() : QUrl::fromLocalFile(chosen);
 }
 
 QVariantList AppHelper::importCSVHeader(const QUrl &file)

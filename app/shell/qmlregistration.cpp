@@ -1,6 +1,7 @@
 #include "qmlregistration.h"
 
 #include "chatmodel.h"
+#include "csvimportmodel.h"
 #include "documentchangetracker.h"
 #include "fetchmorelistmodel.h"
 #include "groupmodel.h"
@@ -26,6 +27,7 @@
 #include "tessaroqml.h"
 #include "tessarotextedit.h"
 #include "tessarowindow.h"
+#include "transposedcsvimportmodel.h"
 #include "variantlistmodel.h"
 
 #include <QMetaType>
@@ -76,6 +78,9 @@ const QVector<QmlTypeRow> &qmlTypeRows()
          registerCreatable<MotifShortcutKeyProxyModel>},
         {"FetchMoreListModel", 1, 4, QString(), registerCreatable<FetchMoreListModel>},
         {"DocumentChangeTracker", 1, 0, QString(), registerCreatable<DocumentChangeTracker>},
+        {"TransposedCSVImportModel", 1, 4, QString(), registerCreatable<TransposedCSVImportModel>},
+        {"CSVImportModel", 1, 4, QStringLiteral("CSVImportModel cannot be instantiated!"),
+         registerUncreatable<CSVImportModel>},
     };
     return rows;
 }
