@@ -482,6 +482,11 @@ void WebSocketHandler::onPongTimeout()
     qDebug() << "pong timeout";
     if (!alive)
         return;
+    if (sinceLastMessage.isValid() && sinceLastMessage.elapsed() < intervals().pongTimeout) {
+        // The service is busy answering what was sent before the ping, so it is there.
+        pongTimer->start(intervals().pongTimeout);
+        return;
+    }
     qDebug() << "connection lost";
     qDebug() << "disconnected start";
     giveUpTimer->start(intervals().giveUp);
@@ -529,6 +534,7 @@ void WebSocketHandler::onError(QAbstractSocket::SocketError err)
 
 void WebSocketHandler::onMessageReceived(const QString &message)
 {
+    sinceLastMessage.start();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(message.toUtf8(), &parseError);
     QJsonObject envelope;

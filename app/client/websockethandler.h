@@ -3,6 +3,7 @@
 #include "api.h"
 
 #include <QAbstractSocket>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
@@ -144,6 +145,8 @@ private:
     void setUrl(const QString &url);
 
     bool alive = false;
+    // Since the last message from the service: a pong comes after the answers queued before it.
+    QElapsedTimer sinceLastMessage;
     QTimer *pingTimer = nullptr;
     QTimer *pongTimer = nullptr;
     QTimer *giveUpTimer = nullptr;

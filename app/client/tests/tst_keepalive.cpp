@@ -43,6 +43,7 @@ private slots:
     void cleanup();
 
     void pongsInTime();
+    void busyServiceIsNotLost();
     void lostAndRetained();
     void givenUpAndReopened_data();
     void givenUpAndReopened();
@@ -84,6 +85,27 @@ void KeepAliveTest::pongsInTime()
     QCOMPARE(lost.count(), 0);
     QCOMPARE(connected.count(), 0);
     QCOMPARE(disconnected.count(), 0);
+}
+
+// A pong queued behind the answers to a burst of requests comes late; the answers arriving
+// meanwhile show that the service is there, so nothing is lost and no request is refused.
+void KeepAliveTest::busyServiceIsNotLost()
+{
+    WebSocketHandler::Intervals intervals;
+    intervals.ping = 250;
+    intervals.pongTimeout = 200;
+    intervals.giveUp = giveUpMs;
+    intervals.retry = retryMs;
+    WebSocketHandler::setIntervalsForTesting(intervals);
+    DataHelper helper;
+    QVERIFY(helper.connectToServer(false));
+    Connection *connection = helper.connection();
+    QSignalSpy lost(connection, &Connection::connectionLost);
+    QTest::qWait(2 * intervals.ping);
+    for (int i = 0; i < 20000; ++i)
+        QVERIFY(connection->craftAndSendMessage(QStringLiteral("{ __typename }")));
+    QVERIFY(!connection->sendAndWaitForResponse(QStringLiteral("{ __typename }")).data().isEmpty());
+    QCOMPARE(lost.count(), 0);
 }
 
 void KeepAliveTest::lostAndRetained()
