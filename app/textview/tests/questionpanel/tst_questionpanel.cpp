@@ -52,6 +52,8 @@ private slots:
     void readingPositions();
     void emptyPanel();
     void quotesGatherTheirSelections();
+    void webAnswerAndPlaceholder();
+    void freeFlowProjectWithOneQuestion();
 
 private:
     QQuickItem *panel() const { return property("panel"); }
@@ -581,6 +583,77 @@ void QuestionPanelTest::quotesGatherTheirSelections()
              QStringLiteral("first\n\n-- %1 --\n\n\nquote\n\n-- %1 --\n\n\n").arg(title));
     QMetaObject::invokeMethod(quotes, "deselectAll");
     QTRY_COMPARE(quotes->property("itemsWithSelectedText").toInt(), 0);
+}
+
+// An answer written as HTML offers only the message box; an empty answer's placeholder offers
+// the editor.
+void QuestionPanelTest::webAnswerAndPlaceholder()
+{
+    TPJFile *session = TPJFile::instance();
+    const int other = 2;
+    for (QuestionAnswer answer : session->dataHelper().findAll<QuestionAnswer>()) {
+        if (answer.sourceId() != other)
+            continue;
+        answer.setAnswer(answer.questionId() == m_firstQuestion
+                             ? QString()
+                             : QStringLiteral("<p>Written in the <b>web</b> client.</p>"));
+        session->saveAnswer(answer);
+    }
+    settle();
+    setCentral("currentSourceId", other);
+    QTRY_VERIFY(panel()->property("allLoaded").toBool());
+    QQuickItem *web = block(1);
+    QTRY_VERIFY(web && text(web)->sourceId() == other);
+    QQuickItem *box = panel()->property("forbiddenBox").value<QQuickItem *>();
+    QObject *menu = panel()->property("editMenu").value<QObject *>();
+    QTest::mouseClick(m_view, Qt::RightButton, Qt::NoModifier, at(text(web), 3));
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY(!menu->property("opened").toBool());
+    QCOMPARE(box->property("title").toString(), QStringLiteral("Editing is forbidden"));
+    QQuickItem *close = box->findChild<QQuickItem *>(QStringLiteral("messageOk"));
+    QCOMPARE(close->property("text").toString(), QStringLiteral("Close"));
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(close));
+    QTRY_VERIFY(!box->isVisible());
+
+    QVariant item;
+    QMetaObject::invokeMethod(panel(), "block", Q_RETURN_ARG(QVariant, item), Q_ARG(QVariant, 0));
+    QQuickItem *empty = item.value<QQuickItem *>();
+    QVERIFY(empty);
+    QTRY_VERIFY(empty->property("placeholderShown").toBool());
+    QQuickItem *placeholder = empty->findChild<QQuickItem *>(QStringLiteral("placeholderText"));
+    QVERIFY(placeholder->property("text").toString().startsWith(
+        QStringLiteral("-- This question does not have an answer yet.")));
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(placeholder));
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QQuickItem *entry = menu->findChild<QQuickItem *>(QStringLiteral("editAnswer"));
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(entry));
+    const QVariantMap shown = central("showAnswerEditor").toMap();
+    QCOMPARE(shown.value(QStringLiteral("answerId")).toInt(),
+             empty->parentItem()->property("answerId").toInt());
+    QCOMPARE(shown.value(QStringLiteral("cursor")).toInt(), 0);
+    setCentral("showAnswerEditor", QVariant());
+}
+
+// A free-flow project of one question: no question bar, "Edit Source Text", and the reading
+// positions of the project before are forgotten.
+void QuestionPanelTest::freeFlowProjectWithOneQuestion()
+{
+    QVERIFY(!panel()->property("__savedPositions").toList().isEmpty());
+    setCentral("currentSourceId", -1);
+    QVERIFY(openFreshProject(m_dir, QStringLiteral("freeflow.tpj"), 2, 1));
+    QVERIFY(TPJFile::instance()->singleQuestionMode());
+    QTRY_VERIFY(panel()->property("__savedPositions").toList().isEmpty());
+    showSource(SourceNo);
+    QCOMPARE(panel()->property("answerCount").toInt(), 1);
+    QQuickItem *bar = panel()->property("questionBar").value<QQuickItem *>();
+    QTRY_VERIFY(bar->mapToScene(QPointF(0, bar->height())).y() <= 0);
+    QVERIFY(!block(0)->findChild<QQuickItem *>(QStringLiteral("questionRow"))->isVisible());
+    QObject *menu = panel()->property("editMenu").value<QObject *>();
+    QTest::mouseClick(m_view, Qt::RightButton, Qt::NoModifier, at(text(block(0)), 7));
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QQuickItem *entry = menu->findChild<QQuickItem *>(QStringLiteral("editAnswer"));
+    QCOMPARE(entry->property("text").toString(), QStringLiteral("Edit Source Text"));
+    QMetaObject::invokeMethod(menu, "close");
 }
 
 QTEST_MAIN(QuestionPanelTest)
