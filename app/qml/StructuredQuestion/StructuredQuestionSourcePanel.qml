@@ -119,6 +119,8 @@ Item {
         editMenu.open(menuAnchor)
     }
 
+    // The question bar, hidden above the panel for one question, stays out of its neighbours.
+    clip: true
     onResizingChanged: {
         positionHelper.resizing = resizing
         if (resizing)

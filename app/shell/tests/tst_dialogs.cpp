@@ -958,6 +958,23 @@ void DialogsTest::mainScreenFilledAfterOpen()
         evaluate(QStringLiteral("CentralManager.autoArrangeMotifs = true"));
         QTest::qWait(500);
         QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-filled.png"))));
+
+        // A chosen source shows its text, codings painted and listed beside it.
+        evaluate(QStringLiteral("CentralManager.currentSourceId = 1"));
+        QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("textPanel"));
+        QVERIFY(panel);
+        QVERIFY(waitFor([&] {
+            QObject *shown = panel->property("item").value<QObject *>();
+            return shown && shown->property("allLoaded").toBool()
+                   && shown->property("answerCount").toInt() == 1;
+        }));
+        // The text row shows once the answer is set.
+        QVERIFY(waitFor([&] {
+            QQuickItem *answer = findItem(panel, QStringLiteral("answerText"));
+            return answer && answer->property("length").toInt() == size.answerLength;
+        }));
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-source.png"))));
     });
 }
 
