@@ -234,8 +234,12 @@ void QuestionPanelTest::dragCodesOneStep()
     QVERIFY(target.x() >= 0);
     QQuickItem *dragItem = property("dragItem");
     // A picture while the drag item is over the circle.
+    // An open search panel folds for the drag and opens again after it.
+    setCentral("showSearchPanel", true);
+    setCentral("searchPanelMinimized", false);
     const QPoint from = at(second, 8);
     QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, from);
+    QVERIFY(central("searchPanelMinimized").toBool());
     QTest::qWait(400);
     for (int i = 1; i <= 20; ++i)
         QTest::mouseMove(m_view, from + (target - from) * i / 20);
@@ -244,6 +248,8 @@ void QuestionPanelTest::dragCodesOneStep()
     saveScreenshot(QStringLiteral("questionpanel-drag.png"));
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, target);
     QCOMPARE(dragItem->opacity(), 0.0);
+    QVERIFY(!central("searchPanelMinimized").toBool());
+    setCentral("showSearchPanel", false);
     QTRY_COMPARE(m_undo->count(), 1);
     settle();
     QCOMPARE(codingRanges(1, SourceNo, m_secondQuestion), QStringList{QStringLiteral("[5,12) ann")});
@@ -545,6 +551,21 @@ void QuestionPanelTest::readingPositions()
     QCOMPARE(flick->property("contentY").toReal(), 0.0);
     showSource(SourceNo);
     QTRY_COMPARE(flick->property("contentY").toReal(), left);
+
+    // Page Down goes a view's height while more than two remain below, else to the end; Page Up
+    // goes back a view's height.
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, at(second, 131));
+    QTRY_VERIFY(second->hasActiveFocus());
+    const qreal view = flick->height();
+    const qreal end = flick->property("contentHeight").toReal() - view;
+    qreal expected = flick->property("contentY").toReal();
+    for (int press = 0; press < 3; ++press) {
+        expected = end + view - expected > 2 * view ? expected + view : end;
+        QTest::keyClick(m_view, Qt::Key_PageDown);
+        QTRY_COMPARE(flick->property("contentY").toReal(), expected);
+    }
+    QTest::keyClick(m_view, Qt::Key_PageUp);
+    QTRY_COMPARE(flick->property("contentY").toReal(), qMax<qreal>(0, end - view));
     m_view->rootObject()->setProperty("panelHeight", m_view->height());
 }
 
@@ -623,6 +644,7 @@ void QuestionPanelTest::webAnswerAndPlaceholder()
     QQuickItem *placeholder = empty->findChild<QQuickItem *>(QStringLiteral("placeholderText"));
     QVERIFY(placeholder->property("text").toString().startsWith(
         QStringLiteral("-- This question does not have an answer yet.")));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(placeholder));
     QTRY_VERIFY(menu->property("opened").toBool());
     QQuickItem *entry = menu->findChild<QQuickItem *>(QStringLiteral("editAnswer"));
