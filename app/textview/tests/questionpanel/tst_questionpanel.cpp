@@ -352,6 +352,23 @@ void QuestionPanelTest::dropBesideCirclesCodesNothing()
     settle();
     QCOMPARE(m_undo->count(), 0);
     QCOMPARE(storedState(), before);
+
+    // Read-only, a press on the selection starts no drag: the canvas would refuse the text.
+    setCentral("canMutate", false);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    selectByMouse(first, 5, 12);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QQuickItem *dragItem = property("dragItem");
+    const QPoint from = at(first, 8);
+    const QPoint to = circleCentre(1);
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, from);
+    QCOMPARE(dragItem->opacity(), 0.0);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(m_view, from + (to - from) * i / 10);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, to);
+    settle();
+    QCOMPARE(m_undo->count(), 0);
+    QCOMPARE(storedState(), before);
     first->deselect();
 }
 
