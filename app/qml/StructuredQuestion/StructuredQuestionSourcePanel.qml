@@ -126,7 +126,7 @@ Item {
         if (resizing)
             positionHelper.position = getTopPosition()
         else if (positionHelper.position)
-            scrollToPosition(positionHelper.position[0], positionHelper.position[1])
+            resizedTimer.restart()
     }
     onAllLoadedChanged: {
         if (allLoaded)
@@ -139,6 +139,17 @@ Item {
 
         property var position: null
         property bool resizing: false
+    }
+
+    // Back to the remembered position once the blocks have taken their new width.
+    Timer {
+        id: resizedTimer
+
+        interval: 50
+        onTriggered: {
+            if (positionHelper.position && !positionHelper.resizing)
+                panel.scrollToPosition(positionHelper.position[0], positionHelper.position[1])
+        }
     }
 
     Timer {

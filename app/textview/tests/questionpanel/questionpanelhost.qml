@@ -16,6 +16,7 @@ Rectangle {
     property alias dragItem: dragItem
     property alias quotes: quotes
     property int panelHeight: height
+    property int panelWidth: width - container.x - container.width - 10
 
     function setCentral(name, value) {
         CentralManager[name] = value
@@ -110,7 +111,7 @@ Rectangle {
 
     Rectangle {
         x: container.x + container.width + 10
-        width: host.width - x
+        width: host.panelWidth
         height: host.panelHeight
         color: ApplicationStyle.source_background_color
 

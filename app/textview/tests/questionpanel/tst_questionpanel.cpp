@@ -583,6 +583,30 @@ void QuestionPanelTest::readingPositions()
     }
     QTest::keyClick(m_view, Qt::Key_PageUp);
     QTRY_COMPARE(flick->property("contentY").toReal(), qMax<qreal>(0, end - view));
+
+    // A resize keeps the text at the top of the view there.
+    QVERIFY(QMetaObject::invokeMethod(panel(), "scrollToPosition", Q_ARG(QVariant, 1),
+                                      Q_ARG(QVariant, 130)));
+    QTest::qWait(400);
+    QMetaObject::invokeMethod(panel(), "getTopPosition", Q_RETURN_ARG(QVariant, top));
+    const int atTop = top.toList().value(1).toInt();
+    const int width = m_view->rootObject()->property("panelWidth").toInt();
+    const qreal blockWidth = block(1)->width();
+    panel()->setProperty("resizing", true);
+    m_view->rootObject()->setProperty("panelWidth", width - 150);
+    QTest::qWait(100);
+    // Blocks keep their width while the resize lasts, and take the new one after it.
+    QCOMPARE(block(1)->width(), blockWidth);
+    panel()->setProperty("resizing", false);
+    QTRY_COMPARE(block(1)->width(), blockWidth - 150);
+    const auto placeOf = [&](int position) {
+        QVariant y;
+        QMetaObject::invokeMethod(block(1), "getYForPosition", Q_RETURN_ARG(QVariant, y),
+                                  Q_ARG(QVariant, position));
+        return block(1)->parentItem()->y() + y.toReal();
+    };
+    QTRY_COMPARE(flick->property("contentY").toReal(), placeOf(atTop));
+    m_view->rootObject()->setProperty("panelWidth", width);
     m_view->rootObject()->setProperty("panelHeight", m_view->height());
 }
 
