@@ -216,6 +216,9 @@ Item {
             ComboBox {
                 id: questionBox
 
+                // Shown as the buttons' tooltips are.
+                readonly property string tooltip: qsTr("Go directly to question...")
+
                 function activate(index) {
                     panel._scrollToBlock(index)
                     Qt.callLater(function () { questionBox.editText = questionBox.currentText })
@@ -227,8 +230,6 @@ Item {
                 editable: true
                 model: answers
                 textRole: "question"
-                // Shown as the buttons' tooltips are.
-                readonly property string tooltip: qsTr("Go directly to question...")
 
                 onActivated: activate(index)
                 onCountChanged: {
