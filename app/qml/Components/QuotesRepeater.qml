@@ -41,9 +41,11 @@ Repeater {
             var loader = itemAt(i)
             if (!loader || !loader.hasSelectedText)
                 continue
+            var row = loader.rowData
+            var sourceId = row && row.sourceId !== undefined ? row.sourceId : loader.item.sourceId
             var tail = separator !== undefined
                     ? separator
-                    : "\n\n-- " + tpjFile.sourceTitle(loader.item.sourceId) + " --\n\n\n"
+                    : "\n\n-- " + tpjFile.sourceTitle(sourceId) + " --\n\n\n"
             text = loader.selectedText + tail + text
         }
         return text
