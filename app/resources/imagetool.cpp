@@ -535,6 +535,15 @@ int main(int argc, char *argv[])
              return badgeIcon(QStringLiteral("\u201c"), QColor(0xd0, 0xd0, 0xe8),
                               QColor(0x13, 0x00, 0x57));
          }},
+        {QStringLiteral("drag_symbol.png"),
+         [] {
+             return badgeIcon(QStringLiteral("\u201c"), QColor(0xfc, 0x8f, 0x00),
+                              QColor(0x13, 0x00, 0x57));
+         }},
+        {QStringLiteral("q_previous_pressed.png"),
+         [] { return toolIcon(QStringLiteral("\u25b2"), true); }},
+        {QStringLiteral("q_next_pressed.png"),
+         [] { return toolIcon(QStringLiteral("\u25bc"), true); }},
     };
     // The tool-bar icons, each with its pressed form.
     const std::pair<const char *, const char *> toolIcons[] = {

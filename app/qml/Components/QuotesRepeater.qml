@@ -39,12 +39,14 @@ Repeater {
         var text = ""
         for (var i = count - 1; i >= 0; --i) {
             var loader = itemAt(i)
-            if (!loader || !loader.item || !loader.item.hasSelectedText)
+            if (!loader || !loader.hasSelectedText)
                 continue
+            var row = loader.rowData
+            var sourceId = row && row.sourceId !== undefined ? row.sourceId : loader.item.sourceId
             var tail = separator !== undefined
                     ? separator
-                    : "\n\n-- " + tpjFile.sourceTitle(loader.item.sourceId) + " --\n\n\n"
-            text = loader.item.selectedText + tail + text
+                    : "\n\n-- " + tpjFile.sourceTitle(sourceId) + " --\n\n\n"
+            text = loader.selectedText + tail + text
         }
         return text
     }
@@ -56,7 +58,8 @@ Repeater {
 
         property var rowData: modelData
         property bool completed: false
-        readonly property bool itemHasSelectedText: item !== null && item.hasSelectedText === true
+        readonly property bool hasSelectedText: item !== null && item.hasSelectedText === true
+        readonly property string selectedText: hasSelectedText ? item.selectedText : ""
 
         function select() {
             if (item)
@@ -78,7 +81,7 @@ Repeater {
             completed = true
             repeater.completedComponents += 1
         }
-        onItemHasSelectedTextChanged: repeater.itemsWithSelectedText += itemHasSelectedText ? 1 : -1
+        onHasSelectedTextChanged: repeater.itemsWithSelectedText += hasSelectedText ? 1 : -1
         Component.onDestruction: {
             if (completed)
                 repeater.completedComponents -= 1

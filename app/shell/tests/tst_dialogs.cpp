@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,10 +41,12 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -993,6 +996,70 @@ void DialogsTest::mainScreenFilledAfterOpen()
         evaluate(QStringLiteral("CentralManager.autoArrangeMotifs = true"));
         QTest::qWait(500);
         QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-filled.png"))));
+
+        // A chosen source shows its text, codings painted and listed beside it.
+        evaluate(QStringLiteral("CentralManager.currentSourceId = 1"));
+        QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("textPanel"));
+        QVERIFY(panel);
+        QVERIFY(waitFor([&] {
+            QObject *shown = panel->property("item").value<QObject *>();
+            return shown && shown->property("allLoaded").toBool()
+                   && shown->property("answerCount").toInt() == 1;
+        }));
+        // The text row shows once the answer is set.
+        QVERIFY(waitFor([&] {
+            QQuickItem *answer = findItem(panel, QStringLiteral("answerText"));
+            return answer && answer->property("length").toInt() == size.answerLength;
+        }));
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-source.png"))));
+
+        // A selection of the text dragged onto a circle of the canvas is coded.
+        auto *text = findItem(panel, QStringLiteral("answerText"));
+        // The circle itself: the first visible item of the type "motif" in a level-0 delegate.
+        std::function<QQuickItem *(QQuickItem *)> circleIn = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                if (!child->isVisible())
+                    continue;
+                if (child->property("type").toString() == QLatin1String("motif")
+                    && child->property("motifId").toInt() > 0)
+                    return child;
+                if (QQuickItem *found = circleIn(child))
+                    return found;
+            }
+            return static_cast<QQuickItem *>(nullptr);
+        };
+        QQuickItem *canvas = findItem(window->contentItem(), QStringLiteral("circleCanvas"));
+        QVERIFY(canvas);
+        QQuickItem *circle = circleIn(canvas);
+        QVERIFY(circle);
+        const auto at = [&](int position) {
+            QRectF rect;
+            QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect),
+                                      Q_ARG(int, position));
+            return text->mapToScene(QPointF(rect.x() + 1, rect.y() + rect.height() / 2)).toPoint();
+        };
+        const int coded = file->highlights(1, 1).size();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at(5));
+        QTest::mouseMove(window, at(9));
+        QTest::mouseMove(window, at(12));
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at(12));
+        QCOMPARE(text->property("selectedText").toString().size(), 7);
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        const QPoint from = at(8);
+        const QPoint to
+            = circle->mapToScene(QPointF(circle->width() / 2, circle->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::qWait(450);
+        for (int i = 1; i <= 20; ++i)
+            QTest::mouseMove(window, from + (to - from) * i / 20);
+        QTest::qWait(450);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+        QVERIFY(waitFor([&] { return file->highlights(1, 1).size() == coded + 1; }));
+        bool found = false;
+        for (const Highlight &coding : file->highlights(1, 1))
+            found = found || (coding.start() == 5 && coding.length() == 7);
+        QVERIFY(found);
     });
 }
 

@@ -691,6 +691,8 @@ Item {
     }
 
     Loader {
+        id: textDragItem
+
         objectName: "textDragItem"
         source: screen.hosted("Components/TextDragItem.qml")
     }
@@ -705,6 +707,12 @@ Item {
 
         objectName: "textPanel"
         source: screen.hosted("StructuredQuestion/StructuredQuestionSourcePanel.qml")
+        onLoaded: {
+            if (item.dragItem !== undefined)
+                item.dragItem = Qt.binding(function () { return textDragItem.item })
+            if (item.resizing !== undefined)
+                item.resizing = Qt.binding(function () { return split.resizing })
+        }
     }
     Loader {
         id: metadataPanel

@@ -3,12 +3,13 @@ import "../../Components"
 import "../../controls/Buttons"
 
 // A message box inside the main window: a title, a text shown as written (never as markup) and
-// an OK button. open() shows it; a later open() replaces the text of the box already shown.
+// one button that closes it ("OK" unless told otherwise). open() shows it; a later open() replaces the text of the box already shown.
 Item {
     id: box
 
     property string title: ""
     property string text: ""
+    property string buttonText: qsTr("OK")
 
     function open() {
         visible = true
@@ -78,7 +79,7 @@ Item {
 
                 objectName: "messageOk"
                 anchors.right: parent.right
-                text: qsTr("OK")
+                text: box.buttonText
                 onClicked: box.close()
                 Keys.onReturnPressed: box.close()
                 Keys.onEnterPressed: box.close()
