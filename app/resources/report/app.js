@@ -360,6 +360,16 @@
             }
         };
 
+        // A style attribute's text whose declarations hold also where the print rules of the
+        // style sheet override colours.
+        $scope.css = function (style) {
+            return Object.keys(style).filter(function (name) {
+                return !isMissing(style[name]);
+            }).map(function (name) {
+                return name + ': ' + style[name] + ' !important';
+            }).join('; ');
+        };
+
         $scope.showProperties = function () {
             return $scope.style.properties && data.metadataKeys.some(function (key) {
                 return key.includeInQuotes;

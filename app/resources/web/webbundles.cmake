@@ -12,7 +12,6 @@ if(NOT EXISTS ${web_modules}/.bin/esbuild OR NOT EXISTS ${web_modules}/docx/pack
     return()
 endif()
 list(APPEND TESSARO_WEB_BUNDLES report wordcloud)
-set(TESSARO_WEB_BUNDLES_AVAILABLE TRUE)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     ${web_dir}/package-lock.json ${web_modules}/bootswatch/flatly/bootstrap.min.css)
 
