@@ -96,7 +96,12 @@
         return isNaN(date.getTime()) ? String(timestamp) : date.toString();
     }
 
-    angular.module('app', ['ngSanitize']).controller('AppController', ['$scope', function ($scope) {
+    angular.module('app', ['ngSanitize']).config(['$compileProvider', function ($compileProvider) {
+        // The page uses element and attribute directives only: the compiler skips looking for
+        // the others on each of the many cloned quotes.
+        $compileProvider.commentDirectivesEnabled(false);
+        $compileProvider.cssClassDirectivesEnabled(false);
+    }]).controller('AppController', ['$scope', function ($scope) {
         var data = {
             generateHierarchyViews: window.generateHierarchyViews,
             generateOverlapViews: window.generateOverlapViews,
