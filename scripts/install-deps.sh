@@ -58,3 +58,11 @@ if command -v npm >/dev/null 2>&1 && [ ! -d "$bench_graphql_dir/node_modules/gra
     (cd "$bench_graphql_dir" && npm ci --no-audit --no-fund --loglevel=error) \
         || echo "graphql-js could not be installed: graphql_conformance will fail" >&2
 fi
+
+# The report and word-cloud pages' libraries and esbuild, which packs docx-bundle.js (pinned by
+# app/resources/web/package-lock.json; the build leaves the two bundles out without them).
+report_web_dir="$(cd "$(dirname "$0")/.." && pwd)/app/resources/web"
+if command -v npm >/dev/null 2>&1 && [ ! -x "$report_web_dir/node_modules/.bin/esbuild" ]; then
+    (cd "$report_web_dir" && npm ci --no-audit --no-fund --loglevel=error) \
+        || echo "The report page's libraries could not be installed: the report bundles are left out" >&2
+fi

@@ -191,6 +191,28 @@ QImage logo()
     });
 }
 
+// The report page's logo: the three motif circles beside the program's name.
+QImage reportLogo()
+{
+    return drawn(300, 90, [&](QPainter &painter) {
+        painter.setPen(Qt::NoPen);
+        const QColor colours[] = {QColor(0xda, 0x6d, 0x06, 220), QColor(0x11, 0x4e, 0xa6, 220),
+                                  QColor(0x67, 0xd1, 0x00, 220)};
+        const QPointF centres[] = {QPointF(32, 32), QPointF(56, 32), QPointF(44, 56)};
+        for (int i = 0; i < 3; ++i) {
+            painter.setBrush(colours[i]);
+            painter.drawEllipse(centres[i], 24, 24);
+        }
+        QFont font(QStringLiteral("Lato"));
+        font.setPixelSize(46);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(44, 62, 80));
+        painter.drawText(QRectF(92, 0, 208, 90), Qt::AlignVCenter | Qt::AlignLeft,
+                         QStringLiteral("Tessaro"));
+    });
+}
+
 // A slide of the introduction: the main picture is a sketch of the main screen; every other
 // slide marks one place of it with an orange ring over a transparent background.
 QImage slide(const QRectF &mark)
@@ -509,6 +531,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("resize_handle.png"), [] { return resizeHandle(false); }},
         {QStringLiteral("resize_handle_light.png"), [] { return resizeHandle(true); }},
         {QStringLiteral("logo.png"), logo},
+        {QStringLiteral("tessaro_logo.png"), reportLogo},
         {QStringLiteral("cloud-storage.png"), cloudStorage},
         {QStringLiteral("local-storage.png"), localStorage},
         {QStringLiteral("file-icon.png"), fileIcon},

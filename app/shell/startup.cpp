@@ -8,6 +8,7 @@
 #include "projectmerger.h"
 #include "qmlregistration.h"
 #include "questionmodel.h"
+#include "shellreportfolders.h"
 #include "terminationsignals.h"
 #include "tessaroapplication.h"
 #include "tpjfile.h"
@@ -21,6 +22,8 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+
+#include <unistd.h>
 
 void dev0MessageHandler(QtMsgType, const QMessageLogContext &, const QString &) {}
 
@@ -61,6 +64,10 @@ void Startup::prepareProcess()
     // Qt's other way keeps a copy of each glyph texture in memory and uploads the grown one.
     if (!qEnvironmentVariableIsSet("QML_USE_GLYPHCACHE_WORKAROUND"))
         qputenv("QML_USE_GLYPHCACHE_WORKAROUND", "1");
+    // The web engine refuses to start its sandbox as root and then ends the process; a user
+    // account keeps the sandbox.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 int Startup::run()
@@ -93,6 +100,7 @@ int Startup::run()
 
     TPJFile *file = TPJFile::instance();
     file->init();
+    installShellReportFolders();
 
     QLoggingCategory::setFilterRules(QStringLiteral(
         "appHelper.debug=false\n highlighter.debug=false\n documentChangeTracker=false"));

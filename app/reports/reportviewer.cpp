@@ -1,0 +1,239 @@
+#include "reportviewer.h"
+
+#include "chooserhook.h"
+#include "reportfolders.h"
+#include "ui_reportviewer.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QWebEngineDownloadItem>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <cstdio>
+
+namespace {
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// A file name to save under, from the save dialog (or the chooser answer of a test); empty
+// when cancelled.
+QString askSaveFileName(QWidget *parent, const QString &caption, const QString &filter)
+{
+    if (ChooserHook::isSet()) {
+        const QStringList answer = ChooserHook::answer(
+            {ChooserHook::Kind::SaveFile, caption, documentsFolder(), filter});
+        return answer.isEmpty() ? QString() : answer.first();
+    }
+    return QFileDialog::getSaveFileName(parent, caption, documentsFolder(), filter);
+}
+
+QString askFolder(QWidget *parent, const QString &caption)
+{
+    if (ChooserHook::isSet()) {
+        const QStringList answer = ChooserHook::answer(
+            {ChooserHook::Kind::Folder, caption, documentsFolder(), {}});
+        return answer.isEmpty() ? QString() : answer.first();
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, documentsFolder(),
+                                             QFileDialog::ShowDirsOnly);
+}
+
+void progress(const QString &line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Writes the rendered PDF and opens it (or, failing that, its folder).
+void writePdf(const QByteArray &bytes, const QString &fileName, QWidget *parent)
+{
+    if (bytes.isEmpty()) {
+        progress(QStringLiteral("no data to write into the pdf file"));
+        return;
+    }
+    progress(QStringLiteral("writing the pdf file ") + fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QMessageBox::critical(parent, QObject::tr("Error"),
+                              QObject::tr("Failed to save the output PDF. Make sure you have "
+                                          "sufficient permissions to write in the directory."));
+        return;
+    }
+    const qint64 written = file.write(bytes);
+    file.close();
+    progress(QString::number(written) + QStringLiteral(" bytes was written"));
+    const QFileInfo saved(fileName);
+    if (!saved.exists() || !saved.isReadable()) {
+        QMessageBox::critical(parent, QObject::tr("Error"),
+                              QObject::tr("Failed to save the output PDF."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(saved.absoluteFilePath())))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(saved.absolutePath()));
+}
+
+} // namespace
+
+ReportViewer::ReportViewer(const QString &pagePath, const QString &folder, int mode, QWidget *parent)
+    : QDialog(parent)
+    , m_form(new Ui_ReportViewer)
+    , m_mode(mode)
+    , m_pageUrl(QUrl::fromLocalFile(pagePath))
+    , m_folder(folder)
+{
+    m_form->setupUi(this);
+    // The page reaches nothing outside its folder and opens no windows.
+    QWebEngineSettings *settings = m_form->webView->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    m_form->webView->load(m_pageUrl);
+    if (m_mode == 2) {
+        m_form->print->hide();
+        m_form->saveDOCX->hide();
+        m_form->savePDF->setText(QStringLiteral("Save PNG"));
+    }
+    connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested, this,
+            &ReportViewer::onDownloadRequested);
+}
+
+ReportViewer::~ReportViewer()
+{
+    if (ReportFolders *folders = ReportFolders::instance())
+        folders->deleteFolder(m_folder);
+}
+
+void ReportViewer::on_openInBrowser_clicked()
+{
+    QDesktopServices::openUrl(m_pageUrl);
+}
+
+void ReportViewer::saveImage()
+{
+    m_form->webView->page()->runJavaScript(
+        QStringLiteral("(function () {"
+                       " var link = document.getElementById('downloader');"
+                       " link.href = document.getElementById('canvas').toDataURL('image/png');"
+                       " link.download = 'image.png';"
+                       " link.click();"
+                       "})();"));
+}
+
+void ReportViewer::on_print_clicked()
+{
+    auto *printer = new QPrinter(QPrinter::ScreenResolution);
+    m_printer = printer;
+    QPrintDialog dialog(printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        delete printer;
+        m_printer = nullptr;
+        return;
+    }
+    printer->setPageMargins(QMarginsF(10, 15, 10, 15), QPageLayout::Millimeter);
+    QPointer<ReportViewer> viewer(this);
+    m_form->webView->page()->print(printer, [viewer, printer](bool) {
+        if (viewer && viewer->m_printer == printer)
+            viewer->m_printer = nullptr;
+        delete printer;
+    });
+}
+
+void ReportViewer::on_savePDF_clicked()
+{
+    if (m_mode == 2) {
+        saveImage();
+        return;
+    }
+    QString fileName = askSaveFileName(this, tr("Save Report as PDF"), QStringLiteral("*.pdf"));
+    if (fileName.isEmpty())
+        return;
+    if (!fileName.toLower().endsWith(QLatin1String(".pdf")))
+        fileName += QStringLiteral(".pdf");
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                             QMarginsF(15, 20, 15, 20), QPageLayout::Millimeter,
+                             QMarginsF(0, 0, 0, 0));
+    QPointer<ReportViewer> viewer(this);
+    m_form->webView->page()
+        ->printToPdf([fileName, viewer](
+                         const QByteArray &bytes) { writePdf(bytes, fileName, viewer.data()); },
+                     layout);
+}
+
+void ReportViewer::on_fullscreen_clicked()
+{
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void ReportViewer::on_saveHTML_clicked()
+{
+    const QString target = askFolder(this, tr("Select HTML Report Folder"));
+    if (target.isEmpty())
+        return;
+    ReportFolders *folders = ReportFolders::instance();
+    if (folders && folders->copyRecursively(m_folder, target)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+        return;
+    }
+    QMessageBox::warning(this, tr("Error"),
+                         tr("It was not possible to save the HTML report in the selected folder."));
+}
+
+void ReportViewer::on_saveDOCX_clicked()
+{
+    m_form->webView->page()->runJavaScript(QStringLiteral("generateDocx();"));
+}
+
+void ReportViewer::onDownloadRequested(QWebEngineDownloadItem *download)
+{
+    QString caption;
+    QString filter;
+    if (m_mode == 1) {
+        if (download->url().toString().toLower().endsWith(QLatin1String("png"))) {
+            caption = tr("Save image as PNG");
+            filter = QStringLiteral("*.png");
+        } else {
+            caption = tr("Save Report as docx");
+            filter = QStringLiteral("*.docx");
+        }
+    } else {
+        caption = tr("Save WordCloud as PNG");
+        filter = QStringLiteral("*.png");
+    }
+    const QString fileName = askSaveFileName(this, caption, filter);
+    // A cancelled dialog cancels the download: no file is written under an empty name.
+    if (fileName.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo target(fileName);
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    download->accept();
+    m_downloadItem = download;
+    connect(download, &QWebEngineDownloadItem::finished, this, &ReportViewer::onDownloadFinished);
+}
+
+void ReportViewer::onDownloadFinished()
+{
+    if (m_downloadItem)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(
+            QDir(m_downloadItem->downloadDirectory()).filePath(m_downloadItem->downloadFileName())));
+}
