@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+
 class CsvTableModel;
 struct ImportSourceRegistry;
 #include "questionanswer.h"
@@ -103,6 +105,14 @@ public:
     // Asks for one existing file, starting in the documents folder; its URL, empty when none was
     // chosen. Tests answer through the chooser hook.
     Q_INVOKABLE QString chooseFile(const QString &caption, const QString &filter) const;
+    // Writes the report's data file of the open project into the folder, copies the page's files
+    // next to it and runs the report viewer on the page until it is closed; true when the data
+    // file was written and every copy succeeded.
+    Q_INVOKABLE bool writeReportData(const QString &reportFolder, const QVariantList &criteria,
+                                     bool generateHierarchyViews, bool generateOverlapViews);
+    // The viewer that writeReportData() runs on a finished report page; none shows nothing.
+    using ReportViewerRunner = std::function<void(const QString &page, const QString &folder)>;
+    static void setReportViewer(ReportViewerRunner runner);
     // Saves the picture of a QML item's grab result, cropped to what is not transparent, as PNG.
     Q_INVOKABLE bool saveGrabbedItem(QObject *grabResult, const QString &outputFile) const;
     // Saves the picture of a Qt Quick window, cropped to what is not white, as PNG.

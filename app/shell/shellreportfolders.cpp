@@ -2,6 +2,7 @@
 
 #include "apphelper.h"
 #include "reportfolders.h"
+#include "reportviewer.h"
 
 namespace {
 
@@ -21,4 +22,9 @@ void installShellReportFolders()
 {
     static ShellReportFolders folders;
     ReportFolders::install(&folders);
+    // A written report opens in the viewer, which removes its folder when it closes.
+    AppHelper::setReportViewer([](const QString &page, const QString &folder) {
+        ReportViewer viewer(page, folder, 1);
+        viewer.exec();
+    });
 }

@@ -5,6 +5,7 @@
 #include "connection.h"
 #include "database.h"
 #include "project.h"
+#include "reportviewer.h"
 #include "startup.h"
 #include "support/guitest.h"
 #include "testcertificates.h"
@@ -44,6 +45,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <functional>
@@ -180,6 +182,7 @@ private slots:
     void mainScreenFirstRun();
     void mainScreenSecondRun();
     void mainScreenFilledAfterOpen();
+    void reportFromTheMainWindow();
     void saveAsFromTheToolBar();
     void cloudCopyRefused();
 
@@ -1060,6 +1063,85 @@ void DialogsTest::mainScreenFilledAfterOpen()
         for (const Highlight &coding : file->highlights(1, 1))
             found = found || (coding.start() == 5 && coding.length() == 7);
         QVERIFY(found);
+    });
+}
+
+// A report requested on the main window: the progress dialog renders the pictures into a new
+// folder and writes the report, which opens in the viewer; once the viewer is closed, the folder
+// is removed and forgotten.
+void DialogsTest::reportFromTheMainWindow()
+{
+    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
+    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    const QString path
+        = QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("report.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 5;
+    size.codings = 60;
+    size.motifs = 12;
+    generateTestProject(path, size);
+    runApplication([&](QQuickWindow *window) {
+        click(QStringLiteral("localButton"));
+        waitForOpenDialog();
+        TPJFile *file = TPJFile::instance();
+        QVERIFY(file->openProject(QJsonObject{{QStringLiteral("name"), path}}, false, QString(),
+                                  true, true));
+        QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
+
+        // The written report opens in the viewer, whose own event loop runs until it is closed:
+        // a timer looks at the page there, takes its picture and closes it.
+        bool viewerShown = false;
+        QString pageText;
+        QTimer closer;
+        closer.setInterval(250);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            ReportViewer *viewer = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *candidate = qobject_cast<ReportViewer *>(widget);
+                    candidate && candidate->isVisible())
+                    viewer = candidate;
+            }
+            if (!viewer)
+                return;
+            auto *view = viewer->findChild<QWebEngineView *>(QStringLiteral("webView"));
+            view->page()->runJavaScript(QStringLiteral(
+                                            "document.readyState === 'complete' && document.body"
+                                            " ? document.body.innerText : ''"),
+                                        [&, viewer](const QVariant &text) {
+                                            pageText = text.toString();
+                                        });
+            if (pageText.isEmpty() || viewerShown)
+                return;
+            viewerShown = true;
+            QTimer::singleShot(1500, viewer, [viewer] {
+                viewer->grab().save(screenshotPath(QStringLiteral("report-viewer.png")));
+                viewer->reject();
+            });
+        });
+        closer.start();
+
+        evaluate(QStringLiteral("CentralManager.reportRequested()"));
+        const QString folder
+            = evaluate(QStringLiteral("CentralManager.reportOutputFolder")).toString();
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(waitFor([&] { return QFile::exists(folder + "/data/main_canvas_alpha_asc.png"); },
+                        30000));
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("report-progress.png"))));
+        QVERIFY(waitFor(
+            [&] {
+                return evaluate(QStringLiteral("CentralManager.reportOutputFolder"))
+                    .toString()
+                    .isEmpty();
+            },
+            60000));
+        QVERIFY(viewerShown);
+        QVERIFY2(pageText.contains(QStringLiteral("Sources Summary"))
+                     && pageText.contains(QStringLiteral("Source 5")),
+                 qPrintable(pageText.left(400)));
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(evaluate(QStringLiteral("CentralManager.reportCriteria === null")).toBool());
     });
 }
 

@@ -1,0 +1,278 @@
+// Prints:
+//   canvas images, 300 motifs: ours X ms, ten grabs Y ms, ratio R
+//
+// Medians of 3 on the xcb platform (an Xvfb of its own when DISPLAY is unset), with a generated
+// project of 1,000 sources, 20,000 codings, 300 motifs and 2,000 memos, opened through the session
+// on the real local service. Ours runs the report's pixmap generator through its ten canvas steps
+// (hierarchy and overlap pictures off) from step 1 to its completion: the canvas is built, grabbed
+// and saved ten times and re-sorted four times. The reference grabs one canvas of the same
+// circles, built before the clock starts, ten times in a chain, each saved as the generator saves.
+
+#include "apphelper.h"
+#include "benchsupport.h"
+#include "framedprocess.h"
+#include "incubationcontroller.h"
+#include "modelinstantiator.h"
+#include "motifmodel.h"
+#include "projectgenerator.h"
+#include "qmlregistration.h"
+#include "tpjfile.h"
+#include "undomanager.h"
+#include "xvfbdisplay.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+using namespace tessaro::bench;
+
+namespace {
+
+constexpr int Runs = 3;
+constexpr int Motifs = 300;
+
+int fail(const char *message)
+{
+    std::fprintf(stderr, "%s\n", message);
+    return 1;
+}
+
+// With `generator` set the report's generator, else one prepared canvas of the same circles that
+// `grabTen` grabs ten times. `finished` turns true at the end of either.
+const char HostDocument[] = R"(
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import Tessaro 1.4
+import "qrc:/qml/Components"
+import "qrc:/qml/Motif/CircleMotif"
+
+Window {
+    id: window
+
+    property bool generator: true
+    property string folder: ""
+    property bool finished: false
+    property int built: 0
+
+    width: 1000
+    height: 760
+
+    function start() {
+        if (generator)
+            pixmaps.item.step = 1
+        else
+            grabNext(0)
+    }
+
+    function grabNext(index) {
+        surface.grabToImage(function (result) {
+            appHelper.saveGrabbedItem(result, folder + "/reference_" + index + ".png")
+            if (index < 9)
+                grabNext(index + 1)
+            else
+                window.finished = true
+        })
+    }
+
+    Loader {
+        id: pixmaps
+
+        active: window.generator
+        sourceComponent: ReportPixmapGenerator {
+            outputFolder: window.folder
+            onCompleted: window.finished = true
+        }
+    }
+
+    Item {
+        id: surface
+
+        x: -100000
+        width: 2000
+        height: 2000
+        visible: !window.generator
+
+        Item {
+            id: content
+
+            x: 20
+            y: 20
+            width: CentralManager.canvasBaseWidth
+            height: CentralManager.canvasBaseHeight
+            scale: 2.5
+            transformOrigin: Item.TopLeft
+
+            CircleMotifCanvasMouseArea {
+                id: canvasMouse
+
+                anchors.fill: parent
+                canvasContainer: content
+                dropArea: canvasDrop
+            }
+            CircleMotifCanvasDropArea {
+                id: canvasDrop
+
+                anchors.fill: parent
+                canvasContainer: content
+                mouseArea: canvasMouse
+            }
+            Repeater {
+                id: circles
+
+                model: window.generator ? null : motifs
+                delegate: CircleMotifLevel0Delegate {
+                    width: content.width
+                    height: content.height
+                    dataSource: model
+                    canvasScale: 2.5
+                    autoposition: CentralManager.getAutoposition(index, circles.count)
+                    forceAutoPosition: true
+                    showNumberOfCodings: true
+                    mouseArea: canvasMouse
+                    dropArea: canvasDrop
+                    Component.onCompleted: ++window.built
+                }
+            }
+        }
+    }
+
+    MotifProxyModel {
+        id: motifs
+    }
+}
+)";
+
+// Runs one window of the host to its end: the milliseconds from start() to `finished`; negative
+// when it did not finish within two minutes.
+double runOnce(QQmlEngine &engine, QQmlComponent &host, bool generator, const QString &folder)
+{
+    std::unique_ptr<QObject> object(host.createWithInitialProperties(
+        {{QStringLiteral("generator"), generator}, {QStringLiteral("folder"), folder}}));
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    if (!window) {
+        std::fprintf(stderr, "%s\n", qPrintable(host.errorString()));
+        return -1;
+    }
+    window->show();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (window->property("finished").toBool()
+            || (!generator && window->property("built").toInt() >= Motifs && window->isExposed()))
+            loop.quit();
+    });
+    poll.start(1);
+    // The reference's canvas is built and shown before the clock starts.
+    if (!generator)
+        loop.exec();
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    bound.start(120000);
+    const Clock::time_point start = Clock::now();
+    QMetaObject::invokeMethod(window, "start");
+    while (!window->property("finished").toBool() && bound.isActive())
+        loop.exec();
+    const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const bool finished = window->property("finished").toBool();
+    poll.stop();
+    window->close();
+    object.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine.collectGarbage();
+    return finished ? elapsed : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    XvfbDisplay display;
+    if (!display.isReady())
+        return fail("no X display and no Xvfb");
+    prepareFramedProcess();
+    QApplication application(argc, argv);
+    nameBenchApplication("bench_report");
+
+    QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-report-XXXXXX"));
+    if (!dir.isValid())
+        return fail("no scratch folder");
+    const QString path = dir.filePath(QStringLiteral("report.tpj"));
+    ProjectSize size;
+    size.sources = 1000;
+    size.codings = 20000;
+    size.memos = 2000;
+    size.motifs = Motifs;
+    size.answerLength = 500;
+    generateProject(path.toStdString(), size);
+    // Every motif on the canvas.
+    const std::string script = dir.filePath(QStringLiteral("lift.sql")).toStdString();
+    std::ofstream(script) << "update tbl_motif set \"parentMotifId\" = -1;\n";
+    if (!runSqlite3(path.toStdString(), script))
+        return fail("cannot lift the motifs");
+
+    registerQmlTypes();
+    TPJFile *session = TPJFile::instance();
+    session->init();
+    bool opened = false;
+    quietly([&] {
+        opened = session->dataHelper().connectToServer(false)
+                 && session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
+                                         QString(), false, true);
+    });
+    if (!opened)
+        return fail("cannot open the project");
+    if (session->getMotifModel()->rowCount() != size.motifs)
+        return fail("the project's motifs did not load");
+
+    UndoManager undoManager(session);
+    AppHelper appHelper(&undoManager, session);
+    ModelInstantiator instantiator;
+    IncubationController incubation;
+    QQmlEngine engine;
+    engine.setIncubationController(&incubation);
+    engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
+    engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
+    engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), &undoManager);
+    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), &appHelper);
+    QQmlComponent host(&engine);
+    host.setData(HostDocument, QUrl(QStringLiteral("qrc:/bench_report.qml")));
+    if (host.isError())
+        return fail(qPrintable(host.errorString()));
+
+    int folders = 0;
+    auto folder = [&] {
+        const QString name = dir.filePath(QStringLiteral("run%1").arg(++folders));
+        QDir().mkpath(name);
+        return name;
+    };
+    // One of each first, so that every document is compiled.
+    if (runOnce(engine, host, true, folder()) < 0 || runOnce(engine, host, false, folder()) < 0)
+        return fail("the pictures were not made");
+    std::vector<double> ours, grabs;
+    for (int run = 0; run < Runs; ++run) {
+        const double generated = runOnce(engine, host, true, folder());
+        const double reference = runOnce(engine, host, false, folder());
+        if (generated < 0 || reference < 0)
+            return fail("the pictures were not made");
+        ours.push_back(generated);
+        grabs.push_back(reference);
+    }
+    printComparison("canvas images, 300 motifs", "ten grabs", ours, grabs);
+    quietly([&] { session->closeAndReset(); });
+    return 0;
+}
