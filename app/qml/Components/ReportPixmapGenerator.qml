@@ -142,6 +142,7 @@ Item {
             readonly property real canvasScale: 2.5
             property bool showNumbers: false
             property int created: 0
+            property int grabbedStep: 0
 
             width: 2000
             height: 2000
@@ -158,7 +159,12 @@ Item {
                 window.update()
             }
 
+            // A step is grabbed once, however many frames or timers ask for it: a second grab
+            // would advance twice and leave the next picture out.
             function grabNow() {
+                if (grabbedStep === generator.step)
+                    return
+                grabbedStep = generator.step
                 var image = generator.canvasImages[generator.step - 1]
                 generator.grabItem(surface, generator.outputFilePath(image.file), next, image.file)
             }

@@ -1109,8 +1109,10 @@ void DialogsTest::reportFromTheMainWindow()
             view->page()->runJavaScript(QStringLiteral(
                                             "document.readyState === 'complete' && document.body"
                                             " ? document.body.innerText : ''"),
-                                        [&, viewer](const QVariant &text) {
-                                            pageText = text.toString();
+                                        [&](const QVariant &text) {
+                                            // A page that goes away answers with nothing.
+                                            if (!text.toString().isEmpty())
+                                                pageText = text.toString();
                                         });
             if (pageText.isEmpty() || viewerShown)
                 return;

@@ -1,1 +1,0 @@
-/* docx-bundle.js */
