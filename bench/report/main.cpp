@@ -1,9 +1,17 @@
 // Prints:
+//   report data and page: ours X ms, saved page Y ms, ratio R
 //   canvas images, 300 motifs: ours X ms, ten grabs Y ms, ratio R
 //
-// Medians of 3 on the xcb platform (an Xvfb of its own when DISPLAY is unset), with a generated
-// project of 1,000 sources, 20,000 codings, 300 motifs and 2,000 memos, opened through the session
-// on the real local service. Ours runs the report's pixmap generator through its ten canvas steps
+// Medians of 3 on the xcb platform (an Xvfb of its own when DISPLAY is unset).
+//
+// The first line uses a generated project of 200 sources, 500 codings, 300 motifs and 500 memos:
+// the page of 1,000 sources and 20,000 quotes takes over a minute a load here, and a page of
+// 1,000 sources with 500 quotes still some 10 s, beyond what a benchmark may run. Ours calls the controller's writeReportData (no pictures) until the
+// report viewer it opens has rendered every quote; the reference opens a new viewer on a copy of
+// that folder until the same. The engine is warmed by an untimed first report.
+//
+// The second line uses a project of 1,000 sources, 20,000 codings, 300 motifs and 2,000 memos,
+// opened through the session on the real local service. Ours runs the report's pixmap generator through its ten canvas steps
 // (hierarchy and overlap pictures off) from step 1 to its completion: the canvas is built, grabbed
 // and saved ten times and re-sorted four times. The reference grabs one canvas of the same
 // circles, built before the clock starts, ten times in a chain, each saved as the generator saves.
@@ -16,6 +24,7 @@
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
+#include "reportviewer.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 #include "xvfbdisplay.h"
@@ -30,12 +39,16 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace tessaro::bench;
 
@@ -197,6 +210,115 @@ double runOnce(QQmlEngine &engine, QQmlComponent &host, bool generator, const QS
     return finished ? elapsed : -1;
 }
 
+// Waits until the viewer's page has loaded and been laid out; the number of rendered quotes, or
+// -1 when the page did not finish within two minutes.
+int waitForPage(ReportViewer &viewer)
+{
+    auto *view = viewer.findChild<QWebEngineView *>(QStringLiteral("webView"));
+    if (!view)
+        return -1;
+    QEventLoop loop;
+    int quotes = -1;
+    const auto connection = QObject::connect(view->page(), &QWebEnginePage::loadFinished, [&](bool) {
+        view->page()
+            ->runJavaScript(QStringLiteral(
+                                "document.body.offsetHeight >= 0 ? "
+                                "document.querySelectorAll('#text-by-theme blockquote').length : 0"),
+                            [&](const QVariant &count) {
+                                quotes = count.toInt();
+                                loop.quit();
+                            });
+    });
+    viewer.resize(1280, 760);
+    viewer.show();
+    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return quotes;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo &entry :
+         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
+                          : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// One report of the open project written into a new folder and shown until its page has
+// rendered, then the same page opened anew from a copy of the folder: the milliseconds of each,
+// negative when either failed or the two showed different numbers of quotes.
+std::pair<double, double> reportOnce(AppHelper &helper, const QString &folder)
+{
+    const QString copy = folder + QStringLiteral("-copy");
+    int shownQuotes = -1;
+    double shown = -1;
+    Clock::time_point start;
+    AppHelper::setReportViewer([&](const QString &page, const QString &written) {
+        ReportViewer viewer(page, written, 1);
+        shownQuotes = waitForPage(viewer);
+        shown = millisecondsSince(start);
+        if (!copyFolder(written, copy))
+            shownQuotes = -1;
+    });
+    QDir().mkpath(folder);
+    start = Clock::now();
+    const bool written = helper.writeReportData(folder, QVariantList(), false, false);
+    AppHelper::setReportViewer({});
+    if (!written || shownQuotes <= 0)
+        return {-1, -1};
+    const Clock::time_point reopened = Clock::now();
+    ReportViewer viewer(copy + QStringLiteral("/report.html"), copy, 1);
+    const int quotes = waitForPage(viewer);
+    const double saved = millisecondsSince(reopened);
+    if (quotes != shownQuotes)
+        return {-1, -1};
+    return {shown, saved};
+}
+
+// The first line of the output, on the smaller project.
+bool benchReportData(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("data.tpj"));
+    ProjectSize size;
+    size.sources = 200;
+    size.codings = 500;
+    size.memos = 500;
+    size.motifs = Motifs;
+    size.answerLength = 500;
+    generateProject(path.toStdString(), size);
+    TPJFile *session = TPJFile::instance();
+    bool opened = false;
+    quietly([&] {
+        opened = session->dataHelper().connectToServer(false)
+                 && session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
+                                         QString(), false, true);
+    });
+    if (!opened)
+        return false;
+    UndoManager undoManager(session);
+    AppHelper helper(&undoManager, session);
+    bool done = reportOnce(helper, dir.filePath(QStringLiteral("data-warm"))).first >= 0;
+    std::vector<double> ours, saved;
+    for (int run = 0; done && run < Runs; ++run) {
+        const auto [shown, reopened] = reportOnce(helper,
+                                                  dir.filePath(QStringLiteral("data-%1").arg(run)));
+        done = shown >= 0;
+        ours.push_back(shown);
+        saved.push_back(reopened);
+    }
+    quietly([&] { session->closeAndReset(); });
+    if (done)
+        printComparison("report data and page", "saved page", ours, saved);
+    return done;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -205,12 +327,21 @@ int main(int argc, char *argv[])
     if (!display.isReady())
         return fail("no X display and no Xvfb");
     prepareFramedProcess();
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     nameBenchApplication("bench_report");
 
     QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-report-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder");
+    registerQmlTypes();
+    TPJFile *session = TPJFile::instance();
+    session->init();
+    if (!benchReportData(dir))
+        return fail("the report was not written or shown");
+
     const QString path = dir.filePath(QStringLiteral("report.tpj"));
     ProjectSize size;
     size.sources = 1000;
@@ -225,9 +356,6 @@ int main(int argc, char *argv[])
     if (!runSqlite3(path.toStdString(), script))
         return fail("cannot lift the motifs");
 
-    registerQmlTypes();
-    TPJFile *session = TPJFile::instance();
-    session->init();
     bool opened = false;
     quietly([&] {
         opened = session->dataHelper().connectToServer(false)
