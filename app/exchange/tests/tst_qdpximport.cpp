@@ -3,6 +3,7 @@
 // nothing and leave nothing behind. Every imported project passes the document invariant and,
 // opened in the session, the project invariant.
 
+#include "apphelper.h"
 #include "datahelper.h"
 #include "documentcheck.h"
 #include "project.h"
@@ -193,6 +194,7 @@ private slots:
     void hostile();
     void inflationIsRefusedQuickly();
     void textPathsStayInside();
+    void overwrite();
 
 private:
     // Stores the document as a project file and opens it in the session.
@@ -793,6 +795,70 @@ void TestQDPXImport::textPathsStayInside()
     QCOMPARE(p->answerList.size(), paths.size());
     for (const QuestionAnswer &answer : p->answerList)
         QCOMPARE(answer.textAnswer(), QString());
+}
+
+// The controller replaces an existing project file only once the new project is written; a
+// folder and the open project's file are refused, and no partial file is left behind.
+void TestQDPXImport::overwrite()
+{
+    const QString good = m_dir.filePath("overwrite.qdpx");
+    QVERIFY(writeArchive(good, {{"project.qde",
+                                 document("<Sources><TextSource guid=\"bbbbbbbb-0000-4000-8000-"
+                                          "000000000001\" name=\"New\">"
+                                          "<PlainTextContent>new text</PlainTextContent>"
+                                          "</TextSource></Sources>")},
+                                {"sources/a.txt", "x"}}));
+    const QString bad = m_dir.filePath("overwrite-bad.qdpx");
+    QVERIFY(writeArchive(bad, {{"project.qde", document("<Sources><TextSource>")},
+                               {"sources/a.txt", "x"}}));
+    QTemporaryDir folder;
+    const QString target = folder.filePath("existing.tpj");
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old bytes");
+    }
+    TPJFile *session = TPJFile::instance();
+    session->close();
+    AppHelper controller(nullptr, session);
+    const auto importTo = [&](const QString &archive, const QString &path) {
+        return controller.importQDPX(archive, QJsonObject{{"name", path}}, "ann", 700, 525);
+    };
+    const auto leftovers = [&folder] {
+        return QDir(folder.path()).entryList({".*.tpj"}, QDir::Files | QDir::Hidden);
+    };
+
+    // A failing import keeps the existing file byte for byte.
+    QVariantMap result = importTo(bad, target);
+    QCOMPARE(result.value("status").toBool(), false);
+    QCOMPARE(result.value("message").toString(), QStringLiteral("Error in QDPX parsing."));
+    {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old bytes"));
+    }
+    QVERIFY(leftovers().isEmpty());
+
+    // A successful one replaces it.
+    result = importTo(QUrl::fromLocalFile(good).toString(), target);
+    QVERIFY2(result.value("status").toBool(), qPrintable(result.value("message").toString()));
+    QVERIFY(leftovers().isEmpty());
+    {
+        const std::unique_ptr<Project> p = load(target);
+        QVERIFY(p);
+        QCOMPARE(p->sourceList.size(), 1);
+        QCOMPARE(p->sourceList.first().title(), QStringLiteral("New"));
+    }
+
+    // The open project's file (load left it open) and a folder are refused.
+    QVERIFY(session->dataHelper().isOpen());
+    for (const QString &refused : {target, folder.path()}) {
+        result = importTo(good, refused);
+        QCOMPARE(result.value("status_code").toInt(), 400);
+        QCOMPARE(result.value("message").toString(), QStringLiteral("Unable to overwrite project."));
+    }
+    QVERIFY(leftovers().isEmpty());
+    session->close();
 }
 
 QTEST_MAIN(TestQDPXImport)
