@@ -50,9 +50,6 @@ public:
     Message importQDPX(const QString &archivePath, const QJsonObject &projectInfo,
                        const QString &password = QString());
 
-    // The project built by the last import (null before one); kept for inspection.
-    const Project *project() const { return m_project.get(); }
-
     // The id of the GUID among those of one kind: its position plus one, appended when new.
     // Braces and letter case do not matter; text that is no UUID counts as the null UUID.
     static int getIdForGuid(const QString &guid, QList<QUuid> &guids, QHash<QUuid, int> &index);
