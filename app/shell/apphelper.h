@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -195,6 +196,14 @@ public:
     // ends with it in any letter case; an existing file there is replaced only by a complete
     // archive. False when nothing was written.
     Q_INVOKABLE bool exportQDPX(QString path);
+    // Reads a REFI-QDA archive into a new project named by the project information ("name": the
+    // file path in local mode, the title in the cloud), with the password (none when empty).
+    // In local mode an existing file is replaced only once the new project has been written;
+    // a folder, or the open project's file, is refused with "Unable to overwrite project.".
+    // The Message's map.
+    Q_INVOKABLE QVariantMap importQDPX(const QString &archivePath, const QJsonObject &projectInfo,
+                                       const QString &author, int canvasWidth, int canvasHeight,
+                                       const QString &password = QString());
     // Asks for a file to save, starting in the documents folder; its local path, or empty when
     // the chooser was cancelled.
     Q_INVOKABLE QString chooseFileToSave(const QString &caption, const QString &filter) const;

@@ -4,14 +4,19 @@
 
 #include "buildsettings.h"
 #include "chooserhook.h"
+#include "datahelper.h"
 #include "exportcontroller.h"
 #include "logcategories.h"
 #include "qdpxexporter.h"
+#include "qdpximporter.h"
 #include "tpjfile.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUuid>
+
+#include <cstdio>
 
 namespace {
 
@@ -67,6 +72,55 @@ bool AppHelper::exportQDPX(QString path)
     }
     QDPXExporter exporter(ExportController::current());
     return exporter.exportQDPX(path);
+}
+
+QVariantMap AppHelper::importQDPX(const QString &archivePath, const QJsonObject &projectInfo,
+                                  const QString &author, int canvasWidth, int canvasHeight,
+                                  const QString &password)
+{
+    const auto refused = [](const QString &path) {
+        qCDebug(appHelper).noquote()
+            << path + QLatin1String(" already exists and cannot be removed!");
+        Message message;
+        message.code = 400;
+        message.status = false;
+        message.message = QStringLiteral("Unable to overwrite project.");
+        return message.toVariantMap(false);
+    };
+    const DataHelper &service = m_file->dataHelper();
+    const bool cloud = service.connection() && service.connection()->isRemote();
+    QJsonObject info = projectInfo;
+    QString target;
+    QString partial;
+    if (!cloud) {
+        target = localPath(projectInfo.value(QLatin1String("name")).toString());
+        const QFileInfo existing(target);
+        if (existing.exists() || existing.isSymLink()) {
+            const bool openProject = service.isOpen()
+                                     && QFileInfo(localPath(m_file->fileName())).absoluteFilePath()
+                                            == existing.absoluteFilePath();
+            if (existing.isDir() || openProject || !QFileInfo(existing.absolutePath()).isWritable())
+                return refused(target);
+            // The existing file stays until the new project is complete beside it.
+            partial = existing.absolutePath() + QLatin1String("/.")
+                      + QUuid::createUuid().toString(QUuid::Id128) + QLatin1String(".tpj");
+            info.insert(QStringLiteral("name"), partial);
+        }
+    }
+    QDPXImporter importer(author, canvasWidth, canvasHeight);
+    Message result = importer.importQDPX(localPath(archivePath), info, password);
+    if (!partial.isEmpty()) {
+        if (result.status
+            && std::rename(QFile::encodeName(partial).constData(),
+                           QFile::encodeName(target).constData())
+                   != 0) {
+            QFile::remove(partial);
+            return refused(target);
+        }
+        if (!result.status)
+            QFile::remove(partial);
+    }
+    return result.toVariantMap(false);
 }
 
 QString AppHelper::chooseFileToSave(const QString &caption, const QString &filter) const

@@ -1,13 +1,21 @@
 // Prints:
 //   qdpx export: ours X ms, zip of the same files Y ms, ratio R
+//   qdpx import: ours X ms, unzip + XML pass + POST Y ms, ratio R
 //
 // Medians of 3, both sides in the same run. Ours is the controller's export of a generated
 // project of 1,000 sources and 100,000 codings, open in the session: the snapshot fetched from
 // the local service, the DOCX files, the text files, the document and the archive. The reference
 // packs the files of that archive, unpacked into a folder, with Poco's Zip at the same level.
+//
+// The import reads the export's archive into a new project file on /dev/shm through the
+// controller. Its reference unpacks the same archive with Poco's Decompress, makes one bare
+// QXmlStreamReader pass over its project document and posts the document that ours wrote, as a
+// new project, to the same service.
 
 #include "apphelper.h"
 #include "benchsupport.h"
+#include "datahelper.h"
+#include "project.h"
 #include "projectgenerator.h"
 #include "sourcemodel.h"
 #include "tpjfile.h"
@@ -16,6 +24,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <Poco/Path.h>
 #include <Poco/Zip/Compress.h>
@@ -23,6 +32,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 using namespace tessaro::bench;
@@ -43,20 +53,25 @@ int run(const std::filesystem::path &folder)
                  && session->openProject(QJsonObject{{QStringLiteral("name"), project}}, false,
                                          QString(), true, true);
     });
-    if (!opened)
+    if (!opened) {
+        std::fprintf(stderr, "cannot open the generated project\n");
         return 1;
+    }
     session->setCurrentAuthor(QStringLiteral("bench"));
     AppHelper controller(nullptr, session);
 
     std::vector<double> ours, theirs;
+    const QString kept = base + QStringLiteral("/kept.qdpx");
     for (int round = 0; round < 3; ++round) {
         const QString archive = base + QStringLiteral("/ours%1.qdpx").arg(round);
         Clock::time_point start = Clock::now();
         bool exported = false;
         quietly([&] { exported = controller.exportQDPX(archive); });
         ours.push_back(millisecondsSince(start));
-        if (!exported)
+        if (!exported) {
+            std::fprintf(stderr, "export failed\n");
             return 1;
+        }
 
         const std::string unpacked = (folder / ("files" + std::to_string(round))).string();
         {
@@ -76,10 +91,69 @@ int run(const std::filesystem::path &folder)
         }
         theirs.push_back(millisecondsSince(start));
         QDir(QString::fromStdString(unpacked)).removeRecursively();
-        QFile::remove(archive);
+        if (round == 0)
+            QFile::rename(archive, kept);
+        else
+            QFile::remove(archive);
+    }
+    printComparison("qdpx export", "zip of the same files", ours, theirs);
+
+    ours.clear();
+    theirs.clear();
+    const QString shm = QStringLiteral("/dev/shm/tessaro-bench-qdpx-%1").arg(getpid());
+    for (int round = 0; round < 3; ++round) {
+        const QString target = shm + QStringLiteral("-ours%1.tpj").arg(round);
+        QVariantMap imported;
+        Clock::time_point start = Clock::now();
+        quietly([&] {
+            imported = controller.importQDPX(kept, QJsonObject{{QStringLiteral("name"), target}},
+                                             QStringLiteral("bench"), 700, 525);
+        });
+        ours.push_back(millisecondsSince(start));
+        if (!imported.value(QStringLiteral("status")).toBool()) {
+            std::fprintf(stderr, "import failed: %s\n",
+                         qPrintable(imported.value(QStringLiteral("message")).toString()));
+            return 1;
+        }
+
+        // The document ours wrote, fetched before the clock runs.
+        QJsonObject document;
+        quietly([&] {
+            Project written(QJsonObject{{QStringLiteral("name"), target}});
+            document = written.projectDocument;
+        });
+        const std::string unpacked = (folder / ("import" + std::to_string(round))).string();
+        const QString posted = shm + QStringLiteral("-theirs%1.tpj").arg(round);
+        bool stored = false;
+        start = Clock::now();
+        {
+            std::ifstream in(kept.toStdString(), std::ios::binary);
+            Poco::Zip::Decompress decompress(in, Poco::Path::forDirectory(unpacked));
+            decompress.decompressAllFiles();
+        }
+        QFile qde(QString::fromStdString(unpacked) + QStringLiteral("/project.qde"));
+        if (!qde.open(QIODevice::ReadOnly))
+            return 1;
+        QXmlStreamReader xml(&qde);
+        while (!xml.atEnd())
+            xml.readNext();
+        quietly([&] {
+            stored = session->dataHelper()
+                         .uploadProjectAsJSON(QJsonObject{{QStringLiteral("name"), posted}},
+                                              document)
+                         .status;
+        });
+        theirs.push_back(millisecondsSince(start));
+        if (xml.hasError() || !stored) {
+            std::fprintf(stderr, "reference failed\n");
+            return 1;
+        }
+        QDir(QString::fromStdString(unpacked)).removeRecursively();
+        QFile::remove(target);
+        QFile::remove(posted);
     }
     quietly([&] { session->closeAndReset(); });
-    printComparison("qdpx export", "zip of the same files", ours, theirs);
+    printComparison("qdpx import", "unzip + XML pass + POST", ours, theirs);
     return 0;
 }
 

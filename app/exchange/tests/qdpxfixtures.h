@@ -171,6 +171,83 @@ struct Document
     }
 };
 
+// Three motif levels, a description, a key with equal values on two sources, a multiple-choice
+// key, memos, two groups (one empty) and codings of two authors.
+inline Document fullFixture()
+{
+    Document d;
+    const int one = d.source("Interview & \"one\"", "ann");
+    const int two = d.source("Interview two", "bob");
+    const int three = d.source("Interview three", "ann");
+    d.answer(one, 1, "The quick brown fox jumps over the lazy dog.");
+    d.answer(two, 1, "Lorem ipsum dolor sit amet.");
+    d.answer(three, 1, "Third text.");
+    const int root = d.motif("Root", -1, "Top <b>level</b>");
+    const int middle = d.motif("Middle", root);
+    const int leaf = d.motif("", middle);
+    const int other = d.motif("Other", -1);
+    d.coding(root, one, 1, 4, 5, "ann");
+    d.coding(leaf, one, 1, 10, 5, "bob");
+    d.coding(other, two, 1, 0, 5, "bob");
+    d.memo(one, 1, "A memo", 16, 3, "bob");
+    d.memo(two, 1, "Another\fmemo", 0, 2, "ann");
+    const int gender = d.key("Gender");
+    const int female = d.value(gender, "f");
+    const int male = d.value(gender, "m");
+    const int topics = d.key("Topics", true);
+    const int food = d.value(topics, "food");
+    const int sport = d.value(topics, "sport");
+    d.link(one, gender, female);
+    d.link(two, gender, female);
+    d.link(three, gender, male);
+    d.link(one, topics, food);
+    d.link(two, topics, food);
+    d.link(two, topics, sport); // the later link of a multiple-choice key wins
+    d.link(three, topics, food);
+    const int core = d.group("Core");
+    d.member(core, middle);
+    d.member(core, other);
+    d.group("Empty");
+    return d;
+}
+
+// Two questions: the codings of the second answer lie after the first answer in the text file.
+inline Document structuredFixture()
+{
+    Document d;
+    d.question(2);
+    const int one = d.source("S1", "ann");
+    const int two = d.source("S2", "ann");
+    d.answer(one, 1, "First answer. ");
+    d.answer(one, 2, "Second answer 😀 here.");
+    d.answer(two, 1, "Only one");
+    const int m = d.motif("M", -1);
+    d.coding(m, one, 2, 0, 6, "ann");
+    d.coding(m, one, 2, 17, 4, "ann"); // after the emoji
+    d.coding(m, one, 1, 6, 6, "ann");
+    d.memo(one, 2, "memo", 7, 6, "ann");
+    return d;
+}
+
+// Texts with what XML escapes, drops or forbids, and characters outside the first plane. (A lone
+// surrogate cannot travel to the service in a JSON document; escapeText's cases cover it.)
+inline Document textsFixture()
+{
+    Document d;
+    const QString hostile = QStringLiteral("&<>\"’“”\f\x01 a 𝄞");
+    const int s = d.source(hostile + QChar(0) + QStringLiteral("after"), hostile);
+    d.answer(s, 1, QStringLiteral("😀😀 x “quoted” & tag 𝄞 end"));
+    const int m = d.motif(hostile, -1, hostile);
+    d.coding(m, s, 1, 5, 1, hostile); // "x", after two emoji
+    d.coding(m, s, 1, 7, 8, "ann");   // the quoted word
+    d.coding(m, s, 1, 22, 2, "ann");  // the G clef
+    d.memo(s, 1, hostile, 0, 2, hostile);
+    const int k = d.key(hostile);
+    d.link(s, k, d.value(k, hostile));
+    d.member(d.group(hostile), m);
+    return d;
+}
+
 // Stands in for the controller's DOCX export: names each session source by a GUID of its own,
 // as that export does, and writes a small package under that name.
 class StandInExports final : public ExportController
