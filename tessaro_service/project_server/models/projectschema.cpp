@@ -168,7 +168,7 @@ const std::vector<std::string> &ProjectSchema::repairChecks()
 const std::vector<std::string> &ProjectSchema::indexNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> all{"highlight_by_motif"};
+        std::vector<std::string> all{"highlight_by_motif", "highlight_by_text"};
         for (const auto &index : keyIndexes())
             all.push_back(index.name);
         return all;
@@ -203,6 +203,9 @@ const std::vector<std::string> &ProjectSchema::indexStatements()
             // Overlap counts and per-motif reads look codings up by motif, then by text.
             "create index if not exists highlight_by_motif on tbl_highlight "
             "(\"motifId\", \"sourceId\", \"questionId\")",
+            // The text views and the search read the codings of one source or one answer.
+            "create index if not exists highlight_by_text on tbl_highlight "
+            "(\"sourceId\", \"questionId\")",
         };
         for (const auto &index : keyIndexes())
             all.push_back("create index if not exists " + index.name + " on " + index.table + " ("
