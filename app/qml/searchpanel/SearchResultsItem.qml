@@ -168,6 +168,73 @@ ColumnLayout {
                 resultItem.cursorRectChanged(cursorRectangle.x, cursorRectangle.y,
                                              cursorRectangle.height, 0)
         }
+
+        // A press inside a selection drags it; dropped on a motif of the canvas it is coded there,
+        // at its place in the whole answer (the passage's offset added).
+        MouseArea {
+            id: dragArea
+
+            property bool dragging: false
+            property double pressTime: 0
+            property bool foldedSearch: false
+
+            objectName: "dragArea"
+            anchors.fill: parent
+            propagateComposedEvents: true
+            cursorShape: dragging ? Qt.DragMoveCursor : Qt.IBeamCursor
+            drag.target: dragging ? resultItem.dragItem : null
+            drag.threshold: 0
+            drag.smoothed: false
+
+            function startDrag(mouse) {
+                var item = resultItem.dragItem
+                var point = textItem.mapToItem(item.parent, mouse.x, mouse.y)
+                item.x = point.x - item.width / 2
+                item.y = point.y - item.height / 2
+                item.start = textItem.selectionStart + resultItem.offset
+                item.length = textItem.selectionEnd - textItem.selectionStart
+                item.sourceId = resultItem.sourceId
+                item.questionId = resultItem.questionId
+                item.opacity = 1
+                item.Drag.active = true
+                dragging = true
+                pressTime = Date.now()
+                if (CentralManager.showSearchPanel && !CentralManager.searchPanelMinimized) {
+                    CentralManager.searchPanelMinimized = true
+                    foldedSearch = true
+                }
+            }
+
+            onPressed: {
+                // Without the right to write no drag starts: the canvas takes no text.
+                if (!resultItem.dragItem || !CentralManager.canMutate) {
+                    mouse.accepted = false
+                    return
+                }
+                var position = textItem.positionAt(mouse.x, mouse.y)
+                if (position > textItem.selectionStart && position <= textItem.selectionEnd
+                        && textItem.selectedText.trim() !== "")
+                    startDrag(mouse)
+                else
+                    mouse.accepted = false
+            }
+            onReleased: {
+                if (Date.now() - pressTime < 800)
+                    textItem.deselect()
+                var item = resultItem.dragItem
+                if (item && dragging) {
+                    if (foldedSearch) {
+                        CentralManager.searchPanelMinimized = false
+                        foldedSearch = false
+                    }
+                    dragging = false
+                    item.Drag.drop()
+                    item.Drag.active = false
+                    item.opacity = 0
+                }
+                mouse.accepted = false
+            }
+        }
     }
 
     RowLayout {

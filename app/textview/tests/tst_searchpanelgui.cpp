@@ -1,12 +1,17 @@
 // The search panel and its results in a window on the shared Xvfb, over a small project stored
 // through the local service: real keys and clicks start searches, fill and restore the history,
-// and widen a result. Saves search-results.png, search-criteria.png and search-folded.png.
+// widen a result and code a result's selection by dragging it onto a motif circle, with the real
+// undo manager. Saves search-results.png, search-criteria.png, search-drag.png and
+// search-folded.png.
 
 #include "../../session/tests/projectfixture.h"
 #include "apphelper.h"
+#include "commandfixture.h"
+#include "modelinstantiator.h"
 #include "qmlhost.h"
 #include "qmlregistration.h"
 #include "tpjfile.h"
+#include "undomanager.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -34,6 +39,7 @@ private slots:
     void historyKeepsTenDistinctSearches();
     void historyRestoresTheSynonymSelection();
     void beforeReachesTheStart();
+    void dragCodesAtTheExcerptOffset();
     void foldedPanel();
 
 private:
@@ -42,9 +48,12 @@ private:
     void click(QQuickItem *item);
     void saveScreenshot(const QString &name);
     QVariantList history() const;
+    void setCentral(const char *name, const QVariant &value);
+    QVariant central(const char *name) const;
 
     QTemporaryDir m_dir;
-    QObject m_standIn;
+    ModelInstantiator m_instantiator;
+    UndoManager *m_undo = nullptr;
     AppHelper *m_controller = nullptr;
     QQuickView *m_view = nullptr;
     QObject *m_panel = nullptr;
@@ -62,18 +71,23 @@ void SearchPanelGuiTest::initTestCase()
     project.source(2, QStringLiteral("Interview two"), QStringLiteral("bob"));
     project.answer(1, 1, 1, Long);
     project.answer(2, 2, 1, QStringLiteral("the coded car and the automobile"));
-    project.motif(1, QStringLiteral("Cars"));
+    // In the middle of the canvas.
+    project.motif(1, QStringLiteral("Cars"), -1, QStringLiteral("#cc4422"), QString(), 350, 260);
     project.coding(1, 1, 2, 1, 4, 9);
     QVERIFY(project.storeAndOpen(m_dir.filePath(QStringLiteral("panel.tpj"))));
     const QString bin = qEnvironmentVariable("TESSARO_BIN_DIR");
     AppHelper::setProgramFolderForTesting(bin);
-    m_controller = new AppHelper(nullptr, TPJFile::instance(), this);
+    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
+    m_undo = new UndoManager(TPJFile::instance(), this);
+    m_controller = new AppHelper(m_undo, TPJFile::instance(), this);
     registerEarlyMetaTypes();
     registerModelMetaTypes();
     registerQmlTypes();
     m_view = showQmlHost(QStringLiteral(SEARCH_PANEL_HOST), {{"tpjFile", TPJFile::instance()},
                                                              {"appHelper", m_controller},
-                                                             {"undoManager", &m_standIn}});
+                                                             {"undoManager", m_undo},
+                                                             {"instantiator", &m_instantiator},
+                                                             {"idManager", IdManager::instance()}});
     QVERIFY(m_view);
     m_panel = m_view->rootObject()->property("searchPanel").value<QObject *>();
     m_results = m_view->rootObject()->property("resultsPanel").value<QObject *>();
@@ -113,6 +127,21 @@ void SearchPanelGuiTest::click(QQuickItem *item)
     QVERIFY(item);
     const QPoint center = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, center);
+}
+
+void SearchPanelGuiTest::setCentral(const char *name, const QVariant &value)
+{
+    QVERIFY(QMetaObject::invokeMethod(m_view->rootObject(), "setCentral",
+                                      Q_ARG(QVariant, QString::fromLatin1(name)),
+                                      Q_ARG(QVariant, value)));
+}
+
+QVariant SearchPanelGuiTest::central(const char *name) const
+{
+    QVariant value;
+    QMetaObject::invokeMethod(m_view->rootObject(), "central", Q_RETURN_ARG(QVariant, value),
+                              Q_ARG(QVariant, QString::fromLatin1(name)));
+    return value;
 }
 
 void SearchPanelGuiTest::search(const QString &term)
@@ -233,6 +262,100 @@ void SearchPanelGuiTest::beforeReachesTheStart()
     QTRY_COMPARE(item->property("offset").toInt(), 0);
     QVERIFY(!before->isEnabled());
     QVERIFY(item->property("answer").toString().contains(QStringLiteral("one two")));
+}
+
+namespace {
+
+// The window point of the text position of a text item (its left edge, mid-line).
+QPoint textPoint(QQuickItem *text, int position)
+{
+    QRectF rect;
+    QMetaObject::invokeMethod(text, "positionToRectangle", Q_RETURN_ARG(QRectF, rect),
+                              Q_ARG(int, position));
+    return text->mapToScene(QPointF(rect.x() + 1, rect.y() + rect.height() / 2)).toPoint();
+}
+
+} // namespace
+
+// A selection in an excerpt that starts inside the answer, dragged onto a circle, codes the same
+// characters of the whole answer; undo and redo restore the stored states exactly.
+void SearchPanelGuiTest::dragCodesAtTheExcerptOffset()
+{
+    search(QStringLiteral("coding"));
+    QTRY_COMPARE(m_results->property("hasAllComponentsReady").toBool(), true);
+    QTest::qWait(700); // the items fade in
+    QQuickItem *text = find("passageText");
+    QVERIFY(text);
+    QObject *item = text->parentItem();
+    const int offset = item->property("offset").toInt();
+    QVERIFY(offset > 0);
+    QString shown;
+    QMetaObject::invokeMethod(text, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                              Q_ARG(int, text->property("length").toInt()));
+    const int from = shown.indexOf(QStringLiteral("coding"));
+    QVERIFY(from >= 0);
+    const int to = from + 6;
+    const QPoint target = [&] {
+        QVariant point;
+        QMetaObject::invokeMethod(m_view->rootObject(), "circleCentre",
+                                  Q_RETURN_ARG(QVariant, point), Q_ARG(QVariant, 1));
+        return point.toPointF().toPoint();
+    }();
+    QVERIFY(target.x() >= 0);
+    const QStringList before = storedState();
+
+    setCentral("showSearchPanel", true);
+    QTest::qWait(300);
+    // Pressed where nothing is selected, the mouse selects the word; pressed on it, it drags.
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, textPoint(text, from));
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(m_view, textPoint(text, from)
+                                     + (textPoint(text, to) - textPoint(text, from)) * i / 5);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, textPoint(text, to));
+    QCOMPARE(text->property("selectionStart").toInt(), from);
+    QCOMPARE(text->property("selectionEnd").toInt(), to);
+    QQuickItem *dragItem = m_view->rootObject()->property("dragItem").value<QQuickItem *>();
+    QVERIFY(dragItem);
+    // The open search panel folds for the drag, uncovering the canvas, and opens again after it.
+    const QPoint press = textPoint(text, from + 3);
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, press);
+    QCOMPARE(dragItem->property("start").toInt(), offset + from);
+    QCOMPARE(dragItem->property("length").toInt(), to - from);
+    QCOMPARE(central("searchPanelMinimized"), QVariant(true));
+    QTest::qWait(400);
+    for (int i = 1; i <= 20; ++i)
+        QTest::mouseMove(m_view, press + (target - press) * i / 20);
+    QTRY_COMPARE(dragItem->opacity(), 1.0);
+    QTest::qWait(450);
+    saveScreenshot(QStringLiteral("search-drag.png"));
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, target);
+    QCOMPARE(dragItem->opacity(), 0.0);
+    QCOMPARE(central("searchPanelMinimized"), QVariant(false));
+    setCentral("showSearchPanel", false);
+    QTRY_COMPARE(m_undo->count(), 1);
+    settle();
+
+    // The coding covers the dragged word in the whole answer.
+    const QList<Highlight> codings = TPJFile::instance()->highlights(1, 1);
+    QCOMPARE(codings.size(), 1);
+    QCOMPARE(codings.first().motifId(), 1);
+    QCOMPARE(codings.first().start(), offset + from);
+    QCOMPARE(Long.mid(codings.first().start(), codings.first().length()), QStringLiteral("coding"));
+    const QStringList coded = storedState();
+    QCOMPARE(coded.size(), before.size() + 1);
+    VERIFY_PROJECT_INVARIANT();
+    m_undo->undo();
+    settle();
+    VERIFY_PROJECT_INVARIANT();
+    QCOMPARE(storedState(), before);
+    m_undo->redo();
+    settle();
+    VERIFY_PROJECT_INVARIANT();
+    QCOMPARE(storedState(), coded);
+    m_undo->undo();
+    settle();
+    QCOMPARE(storedState(), before);
+    m_undo->clearStack();
 }
 
 void SearchPanelGuiTest::foldedPanel()

@@ -35,6 +35,25 @@ std::string quoted(const std::string &name)
     return "\"" + name + "\"";
 }
 
+struct KeyIndex
+{
+    std::string name;
+    std::string table;
+    std::string column;
+};
+
+// An index on the key of every table whose key is a plain column: saves and removes find their
+// row by it, and without the index each of them reads the whole table.
+std::vector<KeyIndex> keyIndexes()
+{
+    std::vector<KeyIndex> indexes;
+    for (const auto &table : ProjectSchema::tables()) {
+        if (!table.columns.empty() && !table.columns.front().primaryKey)
+            indexes.push_back({table.name + "_by_key", table.name, table.columns.front().name});
+    }
+    return indexes;
+}
+
 } // namespace
 
 const std::vector<ProjectSchema::Table> &ProjectSchema::tables()
@@ -148,7 +167,12 @@ const std::vector<std::string> &ProjectSchema::repairChecks()
 
 const std::vector<std::string> &ProjectSchema::indexNames()
 {
-    static const std::vector<std::string> names = {"highlight_by_motif"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all{"highlight_by_motif", "highlight_by_text"};
+        for (const auto &index : keyIndexes())
+            all.push_back(index.name);
+        return all;
+    }();
     return names;
 }
 
@@ -174,11 +198,20 @@ const std::vector<ProjectSchema::Reference> &ProjectSchema::references()
 
 const std::vector<std::string> &ProjectSchema::indexStatements()
 {
-    static const std::vector<std::string> statements = {
-        // Overlap counts and per-motif reads look codings up by motif, then by text.
-        "create index if not exists highlight_by_motif on tbl_highlight "
-        "(\"motifId\", \"sourceId\", \"questionId\")",
-    };
+    static const std::vector<std::string> statements = [] {
+        std::vector<std::string> all{
+            // Overlap counts and per-motif reads look codings up by motif, then by text.
+            "create index if not exists highlight_by_motif on tbl_highlight "
+            "(\"motifId\", \"sourceId\", \"questionId\")",
+            // The text views and the search read the codings of one source or one answer.
+            "create index if not exists highlight_by_text on tbl_highlight "
+            "(\"sourceId\", \"questionId\")",
+        };
+        for (const auto &index : keyIndexes())
+            all.push_back("create index if not exists " + index.name + " on " + index.table + " ("
+                          + quoted(index.column) + ")");
+        return all;
+    }();
     return statements;
 }
 

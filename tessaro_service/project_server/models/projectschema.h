@@ -43,7 +43,9 @@ public:
     // For each repair, a query that answers a row exactly when the repair would change one.
     static const std::vector<std::string> &repairChecks();
 
-    // The indexes that the coding statistics lean on, created when missing; both drivers.
+    // The indexes that the coding statistics lean on, and one on the key of every table without
+    // an automatic key (saves and removes find their row by it), created when missing; both
+    // drivers.
     static const std::vector<std::string> &indexStatements();
     // Their names, in the same order.
     static const std::vector<std::string> &indexNames();

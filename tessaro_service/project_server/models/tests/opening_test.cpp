@@ -138,6 +138,15 @@ TEST_P(Opening, OlderFileGainsMissingColumns)
     EXPECT_EQ(keys[0].Key, "age");
     EXPECT_FALSE(keys[0].MultipleChoice);
     EXPECT_FALSE(keys[0].SortValuesAlphabetically);
+
+    // Saves find their row by the plain key column of a table: older tables gain an index on it.
+    const std::string indexSql
+        = db.isPostgres() ? "select 1 from pg_indexes where schemaname = current_schema() "
+                            "and tablename = ? and indexname = ?"
+                          : "select 1 from sqlite_master where type = 'index' and tbl_name = ? "
+                            "and name = ?";
+    for (const std::string table : {"tbl_source_metadata_key", "tbl_question_answer", "tbl_source"})
+        EXPECT_EQ(db.query(indexSql, {table, table + "_by_key"}).rowCount(), 1u) << table;
 }
 
 TEST_P(Opening, SecondOpenClosesTheFirstProject)
