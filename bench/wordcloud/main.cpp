@@ -9,10 +9,12 @@
 // service, splits and counts them and writes the JSON; the reference splits the same texts, put
 // in one file beforehand, with tr on the same characters, then sorts them bytewise on one thread
 // and counts them with uniq.
-// First cloud: ours loads the word-cloud page on the folder that the writer filled, from the start
-// of the load until wordcloud2.js reports the end of its drawing; the reference loads a bare page
-// with the same data.js and wordcloud2.js that calls WordCloud with the same list and options.
-// Both in one view, warmed by an untimed first load of each.
+// First cloud: ours loads the word-cloud page on the folder that the writer filled for a project
+// of the same shape with answers of 300 characters (the 10 MB project's top count asks for fonts
+// far larger than the canvas at the initial word size, which wordcloud2.js cannot draw), from
+// the start of the load until wordcloud2.js reports the end of its drawing; the reference loads a
+// bare page with the same data.js and wordcloud2.js that calls WordCloud with the same list and
+// options. Both in one view, warmed by an untimed first load of each.
 
 #include "benchsupport.h"
 #include "projectgenerator.h"

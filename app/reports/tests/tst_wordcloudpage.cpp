@@ -500,7 +500,8 @@ void WordCloudPageTest::savePng()
     int dark = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 128)
+            // The words' random dark colours reach a lightness of one half, yellow among them.
+            if (qGray(image.pixel(x, y)) < 220)
                 ++dark;
         }
     }

@@ -156,20 +156,26 @@
 
             $scope.selectAllStopWords = function () {
                 state.stopWords.forEach(function (entry) { entry.stop = state.selectAll; });
+                redraw();
             };
 
             $scope.addStopWord = function () {
                 if (!state.newStopWord)
                     return;
                 var word = String(state.newStopWord).toLowerCase();
+                var present = false;
                 for (var i = 0; i < state.stopWords.length; ++i) {
                     if (state.stopWords[i].word === word) {
                         state.stopWords[i].stop = true;
-                        return;
+                        present = true;
+                        break;
                     }
                 }
-                state.stopWords.push({word: word, stop: true});
-                state.stopWords.sort(byWord);
+                if (!present) {
+                    state.stopWords.push({word: word, stop: true});
+                    state.stopWords.sort(byWord);
+                }
+                redraw();
             };
 
             // Every change of what the cloud shows draws it anew.
