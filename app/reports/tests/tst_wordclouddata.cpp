@@ -7,6 +7,7 @@
 #include "undomanager.h"
 #include "wordclouddatafile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -98,6 +99,7 @@ private slots:
     void splitting();
     void dataFileReadsBack();
     void failures();
+    void protectedProject();
 
 private:
     QString newFolder() { return m_dir.filePath(QStringLiteral("cloud%1").arg(++m_folders)); }
@@ -269,6 +271,30 @@ void TestWordCloudData::failures()
     QVERIFY(QDir().mkpath(folder + "/data/tessaro_logo.png"));
     QVERIFY(!m_helper->writeWordCloudData(folder));
     QCOMPARE(m_viewed, QStringList{folder + "/wordcloud.html"});
+}
+
+void TestWordCloudData::protectedProject()
+{
+    // The service holds the answers' ciphertext; the words counted are those of the clear text.
+    const QByteArray plain = _getWordCountBySourceJSON(TPJFile::instance());
+    TPJFile *session = TPJFile::instance();
+    const QByteArray digest = QCryptographicHash::hash("secret", QCryptographicHash::Md5).toHex();
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.questions = 0;
+    const QJsonObject info = generateTestProject(m_dir.filePath("protected.tpj"), size);
+    QVERIFY(session->openProject(info, false, QString(), false, true));
+    settle();
+    session->setPasswordHash(digest);
+    QVERIFY(session->saveQuestion(Question(1, QStringLiteral("Why?"), 1), false) > 0);
+    session->saveSource(Source(1, QStringLiteral("One"), QString(), "ann", kStamp));
+    session->saveAnswer(QuestionAnswer(11, 1, 1, "ann", "Cat cat. cat; \"dog\"", kStamp));
+    settle();
+    QTRY_COMPARE(session->getSourceModel()->rowCount(), 1);
+    const QJsonArray counts = QJsonDocument::fromJson(_getWordCountBySourceJSON(session)).array();
+    const QList<QPair<QString, int>> words = {{"Cat", 1}, {"cat", 1}, {"cat;", 1}, {"dog", 1}};
+    QCOMPARE(wordsOf(counts, 0), words);
+    session->setPasswordHash(QByteArray());
+    QVERIFY(plain != _getWordCountBySourceJSON(session));
 }
 
 QTEST_MAIN(TestWordCloudData)
