@@ -114,6 +114,13 @@ public:
     // The viewer that writeReportData() runs on a finished report page; none shows nothing.
     using ReportViewerRunner = std::function<void(const QString &page, const QString &folder)>;
     static void setReportViewer(ReportViewerRunner runner);
+    // Writes the word cloud's data file of the open project into the folder, copies the page's
+    // files next to it and runs the viewer in its word-cloud mode on the page until it is closed;
+    // true when the data file was written and every copy succeeded.
+    Q_INVOKABLE bool writeWordCloudData(const QString &folder);
+    // The viewer that writeWordCloudData() runs on a finished page; by default the report viewer
+    // in its word-cloud mode.
+    static void setWordCloudViewer(ReportViewerRunner runner);
     // Saves the picture of a QML item's grab result, cropped to what is not transparent, as PNG.
     Q_INVOKABLE bool saveGrabbedItem(QObject *grabResult, const QString &outputFile) const;
     // Saves the picture of a Qt Quick window, cropped to what is not white, as PNG.

@@ -47,11 +47,18 @@ set(report_aliases report.html app.js report.css tessaro_logo.png docx-bundle.js
     angular.min.js angular-sanitize.min.js jquery.js bootstrap.min.js)
 
 set(wordcloud_files
+    ${CMAKE_CURRENT_SOURCE_DIR}/wordcloud/wordcloud.html
+    ${CMAKE_CURRENT_SOURCE_DIR}/wordcloud/app.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/wordcloud/stopwords.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/wordcloud/wordcloud.css
     ${images_dir}/tessaro_logo.png
     ${web_build}/bootstrap.min.css
+    ${web_modules}/angular/angular.min.js
     ${web_modules}/jquery/dist/jquery.min.js
+    ${web_modules}/bootstrap/dist/js/bootstrap.min.js
     ${web_modules}/wordcloud/src/wordcloud2.js)
-set(wordcloud_aliases tessaro_logo.png bootstrap.min.css jquery.js wordcloud2.js)
+set(wordcloud_aliases wordcloud.html app.js stopwords.js wordcloud.css tessaro_logo.png
+    bootstrap.min.css angular.min.js jquery.js bootstrap.min.js wordcloud2.js)
 
 foreach(bundle IN ITEMS report wordcloud)
     set(${bundle}_qrc ${web_build}/${bundle}.qrc)
