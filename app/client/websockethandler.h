@@ -143,6 +143,9 @@ private:
     void retireSocket();
     void stopService();
     void setUrl(const QString &url);
+    // Whatever this handler raises next reaches the receivers' threads after the pushes raised
+    // so far: the next push starts a new burst.
+    void closePushBurst();
 
     bool alive = false;
     // Since the last message from the service: a pong comes after the answers queued before it.
@@ -166,4 +169,7 @@ private:
     // Shared with the relays of connectPushes, which may outlive this object in the queue.
     std::shared_ptr<std::atomic<quint64>> m_pushGeneration = std::make_shared<std::atomic<quint64>>(
         0);
+    // The bursts of pushes on their way to the receivers; shared with the relays too.
+    struct PushBursts;
+    std::shared_ptr<PushBursts> m_pushBursts;
 };
