@@ -308,6 +308,18 @@ void WebSocketHandler::dropPendingPushes()
     ++*m_pushGeneration;
 }
 
+void WebSocketHandler::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&WebSocketHandler::messageReceived))
+        ++m_frameListeners;
+}
+
+void WebSocketHandler::disconnectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&WebSocketHandler::messageReceived))
+        --m_frameListeners;
+}
+
 void WebSocketHandler::closePushBurst()
 {
     ++m_pushBursts->turn;
@@ -641,7 +653,7 @@ void WebSocketHandler::onMessageReceived(const QString &message)
     const int msgId = messageNumber(envelope.value(QLatin1String("msg_id")).toString());
     // Besides the connection's own relay, a listening reply may take a numbered frame on its
     // thread (a frame numbered 0 or less answers no reply).
-    if (msgId > 0 && receivers(SIGNAL(messageReceived(int, int, QJsonObject))) > 1)
+    if (msgId > 0 && m_frameListeners.load() > 1)
         closePushBurst();
     emit messageReceived(msgId, status, payload);
 

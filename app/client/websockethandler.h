@@ -122,6 +122,10 @@ public slots:
     void disconnect();
     void init();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private slots:
     void onError(QAbstractSocket::SocketError err);
     void onMessageReceived(const QString &message);
@@ -172,4 +176,6 @@ private:
     // The bursts of pushes on their way to the receivers; shared with the relays too.
     struct PushBursts;
     std::shared_ptr<PushBursts> m_pushBursts;
+    // The connections to messageReceived; more than there are when some were dropped all at once.
+    std::atomic<int> m_frameListeners{0};
 };
