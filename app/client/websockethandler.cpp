@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <deque>
+
 namespace {
 
 QString s_programForTesting;
@@ -135,7 +137,7 @@ struct WebSocketHandler::PushBursts
         QObject *receiver = nullptr;
         quint64 turn = 0;
         bool started = false;
-        std::vector<Push> pushes;
+        std::deque<Push> pushes;
     };
 
     QMutex lock;
@@ -277,7 +279,7 @@ int WebSocketHandler::connectPushes(QObject *receiver)
                 QMetaObject::invokeMethod(
                     receiver,
                     [receiver, generation, bursts, started] {
-                        std::vector<PushBursts::Push> pushes;
+                        std::deque<PushBursts::Push> pushes;
                         {
                             QMutexLocker locker(&bursts->lock);
                             started->started = true;
