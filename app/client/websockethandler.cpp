@@ -15,9 +15,12 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
+
+#include <deque>
 
 namespace {
 
@@ -115,7 +118,39 @@ const int serviceEndLimit = 5000;
 
 } // namespace
 
-WebSocketHandler::WebSocketHandler() = default;
+// Pushes raised one after another for one receiver on another thread, with nothing else raised
+// in between, make a burst: its first push queues one call on the receiver's thread, the later
+// ones join it until that call starts, and the call runs their slots in arrival order. Anything
+// else the handler raises (a reply that a listener on another thread receives, a connection
+// event, an error) closes the burst, so that it reaches the receivers' threads after the pushes
+// before it and before the pushes after it, as it would if each push were queued by itself.
+struct WebSocketHandler::PushBursts
+{
+    struct Push
+    {
+        int slot; // the index of the receiver's slot
+        quint64 generation;
+        QJsonObject object;
+    };
+    struct Burst
+    {
+        QObject *receiver = nullptr;
+        quint64 turn = 0;
+        bool started = false;
+        std::deque<Push> pushes;
+    };
+
+    QMutex lock;
+    // The burst whose call has not started yet, if any.
+    std::shared_ptr<Burst> open;
+    // Advanced when the handler raises something else than a push.
+    std::atomic<quint64> turn{0};
+};
+
+WebSocketHandler::WebSocketHandler()
+    : m_pushBursts(std::make_shared<PushBursts>())
+{
+}
 
 WebSocketHandler::~WebSocketHandler()
 {
@@ -209,6 +244,7 @@ int WebSocketHandler::connectPushes(QObject *receiver)
     // to it: a push of a project that was closed meanwhile never reaches the next project.
     const QMetaObject *meta = receiver->metaObject();
     const std::shared_ptr<std::atomic<quint64>> generation = m_pushGeneration;
+    const std::shared_ptr<PushBursts> bursts = m_pushBursts;
     for (const PushRow &row : pushTable) {
         // SLOT() puts a code digit in front of the signature.
         const int index = meta->indexOfSlot(QMetaObject::normalizedSignature(row.slot + 1));
@@ -217,12 +253,51 @@ int WebSocketHandler::connectPushes(QObject *receiver)
         const QMetaMethod slot = meta->method(index);
         QObject::connect(
             this, row.signal, receiver,
-            [receiver, slot, generation](const QJsonObject &obj) {
+            [receiver, slot, generation, bursts](const QJsonObject &obj) {
                 const quint64 stamp = generation->load();
-                QMetaObject::invokeMethod(receiver, [receiver, slot, generation, stamp, obj] {
+                // On the receiver's own thread the slot runs at once, as a direct call would.
+                if (receiver->thread() == QThread::currentThread()) {
                     if (generation->load() == stamp)
                         slot.invoke(receiver, Qt::DirectConnection, Q_ARG(QJsonObject, obj));
-                });
+                    return;
+                }
+                std::shared_ptr<PushBursts::Burst> started;
+                {
+                    QMutexLocker locker(&bursts->lock);
+                    const quint64 turn = bursts->turn.load();
+                    PushBursts::Burst *open = bursts->open.get();
+                    if (!open || open->started || open->receiver != receiver || open->turn != turn) {
+                        started = std::make_shared<PushBursts::Burst>();
+                        started->receiver = receiver;
+                        started->turn = turn;
+                        bursts->open = started;
+                    }
+                    bursts->open->pushes.push_back({slot.methodIndex(), stamp, obj});
+                }
+                if (!started)
+                    return;
+                QMetaObject::invokeMethod(
+                    receiver,
+                    [receiver, generation, bursts, started] {
+                        std::deque<PushBursts::Push> pushes;
+                        {
+                            QMutexLocker locker(&bursts->lock);
+                            started->started = true;
+                            pushes.swap(started->pushes);
+                            if (bursts->open == started)
+                                bursts->open.reset();
+                        }
+                        // The slots were checked when connected: each is called as a direct
+                        // call would call it.
+                        for (const PushBursts::Push &push : pushes) {
+                            if (generation->load() != push.generation)
+                                continue;
+                            void *arguments[] = {nullptr, const_cast<QJsonObject *>(&push.object)};
+                            QMetaObject::metacall(receiver, QMetaObject::InvokeMetaMethod,
+                                                  push.slot, arguments);
+                        }
+                    },
+                    Qt::QueuedConnection);
             },
             Qt::DirectConnection);
         ++made;
@@ -233,6 +308,23 @@ int WebSocketHandler::connectPushes(QObject *receiver)
 void WebSocketHandler::dropPendingPushes()
 {
     ++*m_pushGeneration;
+}
+
+void WebSocketHandler::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&WebSocketHandler::messageReceived))
+        ++m_frameListeners;
+}
+
+void WebSocketHandler::disconnectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&WebSocketHandler::messageReceived))
+        --m_frameListeners;
+}
+
+void WebSocketHandler::closePushBurst()
+{
+    ++m_pushBursts->turn;
 }
 
 void WebSocketHandler::init()
@@ -323,6 +415,7 @@ void WebSocketHandler::beginAttempt()
 
 void WebSocketHandler::failAttempt(const char *reason)
 {
+    closePushBurst();
     if (!m_attemptPending)
         return;
     qDebug() << "connect attempt failed:" << reason;
@@ -337,6 +430,7 @@ void WebSocketHandler::failAttempt(const char *reason)
 
 void WebSocketHandler::endAttempt()
 {
+    closePushBurst();
     if (!m_attemptPending)
         return;
     m_attemptPending = false;
@@ -346,6 +440,7 @@ void WebSocketHandler::endAttempt()
 
 void WebSocketHandler::retireSocket()
 {
+    closePushBurst();
     if (!socket)
         return;
     QWebSocket *old = socket;
@@ -451,6 +546,7 @@ void WebSocketHandler::disconnect()
 
 void WebSocketHandler::onSocketConnected()
 {
+    closePushBurst();
     alive = true;
     m_socketUp = true;
     giveUpTimer->stop();
@@ -467,6 +563,7 @@ void WebSocketHandler::onPingTimeout()
 
 void WebSocketHandler::onPong(quint64 elapsedTime, const QByteArray &payload)
 {
+    closePushBurst();
     Q_UNUSED(elapsedTime)
     Q_UNUSED(payload)
     qDebug() << "pong received" << QDateTime::currentDateTime();
@@ -479,6 +576,7 @@ void WebSocketHandler::onPong(quint64 elapsedTime, const QByteArray &payload)
 
 void WebSocketHandler::onPongTimeout()
 {
+    closePushBurst();
     qDebug() << "pong timeout";
     if (!alive)
         return;
@@ -513,6 +611,7 @@ void WebSocketHandler::onGiveUpTimeout()
 
 void WebSocketHandler::onSocketDisconnected()
 {
+    closePushBurst();
     const int code = socket->closeCode();
     qDebug() << code << socket->closeReason() << "disconnected";
     pingTimer->stop();
@@ -528,6 +627,7 @@ void WebSocketHandler::onSocketDisconnected()
 
 void WebSocketHandler::onError(QAbstractSocket::SocketError err)
 {
+    closePushBurst();
     Q_UNUSED(err)
     emit error(socket->errorString());
 }
@@ -547,34 +647,44 @@ void WebSocketHandler::onMessageReceived(const QString &message)
 
     const int status = envelope.value(QLatin1String("status")).toInt();
     if (status == 403) {
+        closePushBurst();
         emit accessChanged(API::revokedAccessName());
         return;
     }
     const QJsonObject payload = envelope.value(QLatin1String("json_data")).toObject();
     const int msgId = messageNumber(envelope.value(QLatin1String("msg_id")).toString());
+    // Besides the connection's own relay, a listening reply may take a numbered frame on its
+    // thread (a frame numbered 0 or less answers no reply).
+    if (msgId > 0 && m_frameListeners.load() > 1)
+        closePushBurst();
     emit messageReceived(msgId, status, payload);
 
     if (payload.contains(QLatin1String("errors"))) {
+        closePushBurst();
         emit errorOccurred(payload.value(QLatin1String("errors")).toArray());
         return;
     }
     if (payload.contains(QLatin1String("connection_count"))) {
+        closePushBurst();
         emit connectionCountChanged(payload.value(QLatin1String("connection_count")).toInt());
         return;
     }
     if (payload.contains(QLatin1String("access_privilege"))) {
+        closePushBurst();
         emit accessChanged(payload.value(QLatin1String("access_privilege")).toString());
         return;
     }
     const QJsonObject data = payload.value(QLatin1String("data")).toObject();
-    if (data.isEmpty())
-        return;
-    const QVector<QString> &keys = pushKeys();
-    for (int row = 0; row < keys.size(); ++row) {
-        const auto found = data.constFind(keys.at(row));
-        if (found != data.constEnd()) {
-            emit(this->*pushTable[row].signal)(found.value().toObject());
-            return;
+    if (!data.isEmpty()) {
+        const QVector<QString> &keys = pushKeys();
+        for (int row = 0; row < keys.size(); ++row) {
+            const auto found = data.constFind(keys.at(row));
+            if (found != data.constEnd()) {
+                emit(this->*pushTable[row].signal)(found.value().toObject());
+                return;
+            }
         }
     }
+    // An answer that is no push: what its requester does next comes after the pushes before it.
+    closePushBurst();
 }

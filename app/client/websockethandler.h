@@ -122,6 +122,10 @@ public slots:
     void disconnect();
     void init();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private slots:
     void onError(QAbstractSocket::SocketError err);
     void onMessageReceived(const QString &message);
@@ -143,6 +147,9 @@ private:
     void retireSocket();
     void stopService();
     void setUrl(const QString &url);
+    // Whatever this handler raises next reaches the receivers' threads after the pushes raised
+    // so far: the next push starts a new burst.
+    void closePushBurst();
 
     bool alive = false;
     // Since the last message from the service: a pong comes after the answers queued before it.
@@ -166,4 +173,9 @@ private:
     // Shared with the relays of connectPushes, which may outlive this object in the queue.
     std::shared_ptr<std::atomic<quint64>> m_pushGeneration = std::make_shared<std::atomic<quint64>>(
         0);
+    // The bursts of pushes on their way to the receivers; shared with the relays too.
+    struct PushBursts;
+    std::shared_ptr<PushBursts> m_pushBursts;
+    // The connections to messageReceived; more than there are when some were dropped all at once.
+    std::atomic<int> m_frameListeners{0};
 };

@@ -1,5 +1,6 @@
 // Prints:
 //   canvas first frame: ours X ms, empty scene Y ms, ratio R
+//   canvas against its floor: ours X ms, floor Y ms, ratio R
 //
 // Medians of 7 on the xcb platform (an Xvfb of its own when DISPLAY is unset), with a generated
 // project of 1,000 motifs, 300 of them top-level, opened through the session on the real local
@@ -9,6 +10,12 @@
 // reference runs from showing the same window with the canvas off to its first frame swapped.
 // The delegates load asynchronously, with the engine incubating through the application's
 // incubation controller. Both documents are compiled before the clock starts.
+//
+// The floor is the same canvas with a stripped-down level-0 delegate of the same structure: one
+// rectangle and one text per motif, and each circle's path of children whose delegates are a
+// rectangle and a text too. It shows the least that one item per motif, asynchronous level-0
+// delegates and a path view per circle cost; the ratio is what the circles' states, rings,
+// gradients and titles add on top.
 
 #include "benchsupport.h"
 #include "framedprocess.h"
@@ -61,6 +68,7 @@ Window {
     id: window
 
     property bool canvas: true
+    property url delegateSource: "qrc:/qml/Motif/CircleMotif/CircleMotifLevel0Delegate.qml"
     property int loaded: 0
     readonly property real baseScale: Math.min(width / CentralManager.canvasBaseWidth,
                                                height / CentralManager.canvasBaseHeight)
@@ -105,7 +113,7 @@ Window {
                 readonly property var autoPosition: CentralManager.getAutoposition(index,
                                                                                    motifs.count)
                 asynchronous: true
-                source: "qrc:/qml/Motif/CircleMotif/CircleMotifLevel0Delegate.qml"
+                source: window.delegateSource
                 onLoaded: {
                     item.width = container.width
                     item.height = container.height
@@ -127,15 +135,81 @@ Window {
 }
 )";
 
+// The floor's level-0 delegate: the properties the host sets, one rectangle and one text, and the
+// children's path with a rectangle and a text per child.
+const char FloorDelegate[] = R"(
+import QtQuick 2.15
+import "qrc:/qml/Components"
+import "qrc:/qml/Motif/CircleMotif"
+
+Item {
+    id: delegate
+
+    property var dataSource
+    property var autoposition: ({ x: 0, y: 0 })
+    property var mouseArea: null
+    property var dropArea: null
+
+    visible: dataSource !== undefined && dataSource !== null && dataSource.visible === true
+
+    Rectangle {
+        id: circle
+
+        readonly property int motifId: delegate.dataSource ? delegate.dataSource.motifId : 0
+        readonly property real scaledR: Units.dp(25)
+
+        x: (delegate.dataSource ? delegate.dataSource.x : 0) * CentralManager.canvasBaseScale
+           - width / 2
+        y: (delegate.dataSource ? delegate.dataSource.y : 0) * CentralManager.canvasBaseScale
+           - height / 2
+        width: 2 * scaledR * (delegate.dataSource ? delegate.dataSource.scale : 1)
+        height: width
+        radius: width / 2
+        color: delegate.dataSource ? delegate.dataSource.color : "#ffffff"
+
+        Text {
+            anchors.centerIn: parent
+            text: delegate.dataSource ? delegate.dataSource.title : ""
+            textFormat: Text.PlainText
+            color: "white"
+        }
+    }
+
+    CirclePath {
+        parentMotifId: circle.motifId
+        anchors.centerIn: circle
+        width: 2 * circle.scaledR * 1.2
+        height: width
+        delegate: Rectangle {
+            visible: model.visible === true
+            width: 2 * circle.scaledR * model.scale
+            height: width
+            radius: width / 2
+            color: model.color
+
+            Text {
+                anchors.centerIn: parent
+                text: model.title
+                textFormat: Text.PlainText
+                color: "white"
+            }
+        }
+    }
+}
+)";
+
 // Shows a new window of the host, with the canvas on or off, and returns the milliseconds from
 // switching the canvas on and showing the window to the first frame swapped with all its
 // delegates loaded; a negative number when none came within a minute. The window is made with
 // the canvas off, so that the canvas is made on the clock, and the engine incubates as the
 // application's engine does.
-double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delegates)
+double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delegates,
+                const QUrl &delegate = QUrl())
 {
-    std::unique_ptr<QObject> object(
-        host.createWithInitialProperties({{QStringLiteral("canvas"), false}}));
+    QVariantMap initial{{QStringLiteral("canvas"), false}};
+    if (!delegate.isEmpty())
+        initial.insert(QStringLiteral("delegateSource"), delegate);
+    std::unique_ptr<QObject> object(host.createWithInitialProperties(initial));
     auto *window = qobject_cast<QQuickWindow *>(object.get());
     if (!window) {
         std::fprintf(stderr, "%s\n", qPrintable(host.errorString()));
@@ -163,7 +237,8 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
         loop.exec();
     const double elapsed = std::chrono::duration<double, std::milli>(stop - start).count();
     if (swapped && !qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        std::fprintf(stderr, "%s %.1f ms\n", canvas ? "canvas" : "empty", elapsed);
+        std::fprintf(stderr, "%s %.1f ms\n",
+                     canvas ? (delegate.isEmpty() ? "canvas" : "floor") : "empty", elapsed);
     window->close();
     object.reset();
     // Everything of this run goes before the next starts its clock.
@@ -231,19 +306,27 @@ int main(int argc, char *argv[])
     if (host.isError())
         return fail(qPrintable(host.errorString()));
 
+    const QString floorPath = dir.filePath(QStringLiteral("FloorDelegate.qml"));
+    std::ofstream(floorPath.toStdString()) << FloorDelegate;
+    const QUrl floor = QUrl::fromLocalFile(floorPath);
+
     // One of each first, so that every document the canvas loads is compiled.
-    if (showOnce(engine, host, true, TopLevelMotifs) < 0 || showOnce(engine, host, false, 0) < 0)
+    if (showOnce(engine, host, true, TopLevelMotifs) < 0 || showOnce(engine, host, false, 0) < 0
+        || showOnce(engine, host, true, TopLevelMotifs, floor) < 0)
         return fail("the canvas did not show");
-    std::vector<double> ours, empty;
+    std::vector<double> ours, empty, floors;
     for (int run = 0; run < Runs; ++run) {
         const double withCanvas = showOnce(engine, host, true, TopLevelMotifs);
         const double withoutCanvas = showOnce(engine, host, false, 0);
-        if (withCanvas < 0 || withoutCanvas < 0)
+        const double withFloor = showOnce(engine, host, true, TopLevelMotifs, floor);
+        if (withCanvas < 0 || withoutCanvas < 0 || withFloor < 0)
             return fail("no frame");
         ours.push_back(withCanvas);
         empty.push_back(withoutCanvas);
+        floors.push_back(withFloor);
     }
     printComparison("canvas first frame", "empty scene", ours, empty);
+    printComparison("canvas against its floor", "floor", ours, floors);
     quietly([&] { session->closeAndReset(); });
     return 0;
 }

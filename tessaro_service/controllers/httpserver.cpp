@@ -53,6 +53,9 @@ constexpr size_t keptReadBuffer = 64 * 1024;
 constexpr size_t maxWaitingMessages = 64;
 constexpr size_t maxWaitingBytes = size_t(64) << 20;
 
+// The connection whose message runs on this worker and answers in turn (see WebSocketSession).
+thread_local const void *t_answering = nullptr;
+
 std::string pathOf(beast::string_view target)
 {
     return std::string(target.substr(0, target.find('?')));
@@ -78,6 +81,9 @@ HttpRequest toHttpRequest(Request &request)
 // One upgraded connection: one read at a time, one outgoing queue with one write in flight, all
 // on the connection's strand. Its messages run on the workers one after another, in order, on a
 // strand of their own, so a connection waiting for its turn holds no worker.
+// A connection that does not read ahead answers in turn: the next frame is read only after a
+// message has run, so what the message sends from its worker goes back to the connection's
+// strand together with its end, in one hand-off, in the order sent.
 template<class NextLayer>
 class WebSocketSession final :
     public WebSocketChannel,
@@ -120,6 +126,10 @@ public:
 
     void send(std::shared_ptr<const std::string> text, std::function<void()> written) override
     {
+        if (t_answering == this) {
+            m_answers.push_back({std::move(text), std::nullopt, std::move(written)});
+            return;
+        }
         net::post(m_ws.get_executor(), [self = this->shared_from_this(), text = std::move(text),
                                         written = std::move(written)]() mutable {
             self->enqueue({std::move(text), std::nullopt, std::move(written)});
@@ -128,18 +138,21 @@ public:
 
     void close() override
     {
-        net::post(m_ws.get_executor(), [self = this->shared_from_this()] {
-            if (self->m_queue.empty())
-                self->dropConnection();
-            else
-                self->m_closeWhenWritten = true;
-        });
+        net::post(m_ws.get_executor(),
+                  [self = this->shared_from_this(), answers = takeAnswers()]() mutable {
+                      self->enqueueAll(answers);
+                      if (self->m_queue.empty())
+                          self->dropConnection();
+                      else
+                          self->m_closeWhenWritten = true;
+                  });
     }
 
     void closeWithCode(unsigned short code, std::string reason) override
     {
-        net::post(m_ws.get_executor(), [self = this->shared_from_this(), code,
-                                        reason = std::move(reason)] {
+        net::post(m_ws.get_executor(), [self = this->shared_from_this(), answers = takeAnswers(),
+                                        code, reason = std::move(reason)]() mutable {
+            self->enqueueAll(answers);
             self->enqueue({nullptr,
                            websocket::close_reason(static_cast<websocket::close_code>(code), reason),
                            {}});
@@ -233,17 +246,24 @@ private:
         m_waitingBytes += size;
         net::post(m_serial, [self = this->shared_from_this(), handler = m_handler,
                              text = std::move(text), size]() mutable {
+            if (!self->m_readsAhead)
+                t_answering = self.get();
             runGuarded([&] { handler->onMessage(std::move(text)); });
+            t_answering = nullptr;
+            std::vector<Outgoing> answers = std::move(self->m_answers);
+            self->m_answers.clear();
             // The copies and parses of a large frame leave free memory inside the allocator's
             // heaps; it goes back to the system at once.
             if (size > keptReadBuffer)
                 malloc_trim(0);
-            net::post(self->m_ws.get_executor(), [self, size] {
-                --self->m_waiting;
-                self->m_waitingBytes -= size;
-                if (!self->m_readsAhead || self->mayReadAhead())
-                    self->read();
-            });
+            net::post(self->m_ws.get_executor(),
+                      [self, size, answers = std::move(answers)]() mutable {
+                          self->enqueueAll(answers);
+                          --self->m_waiting;
+                          self->m_waitingBytes -= size;
+                          if (!self->m_readsAhead || self->mayReadAhead())
+                              self->read();
+                      });
         });
         if (m_readsAhead && mayReadAhead())
             read();
@@ -265,6 +285,21 @@ private:
         net::post(m_serial, [handler = std::move(m_handler), error] {
             runGuarded([&] { handler->onClosed(error); });
         });
+    }
+
+    // What the running message has sent so far, when called from it; nothing otherwise.
+    std::vector<Outgoing> takeAnswers()
+    {
+        std::vector<Outgoing> answers;
+        if (t_answering == this)
+            answers.swap(m_answers);
+        return answers;
+    }
+
+    void enqueueAll(std::vector<Outgoing> &answers)
+    {
+        for (Outgoing &outgoing : answers)
+            enqueue(std::move(outgoing));
     }
 
     void enqueue(Outgoing outgoing)
@@ -347,6 +382,8 @@ private:
     std::shared_ptr<WebSocketHandler> m_handler;
     beast::flat_buffer m_buffer;
     std::deque<Outgoing> m_queue;
+    // What the running message sends while it answers in turn; only its worker touches it.
+    std::vector<Outgoing> m_answers;
     net::steady_timer m_deadline;
     net::steady_timer m_writeDeadline;
     net::strand<net::thread_pool::executor_type> m_serial;

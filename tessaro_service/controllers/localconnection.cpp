@@ -22,6 +22,8 @@ LocalConnection::LocalConnection(std::shared_ptr<WebSocketChannel> channel,
 
 void LocalConnection::onMessage(std::string text)
 {
+    // The lines of one message go out together.
+    const console::Batch lines;
     console::printLine(text);
     const DecodedMessage decoded = decodeMessage(text);
     if (!decoded.ok()) {

@@ -182,6 +182,9 @@ int runLocalMode(const ServiceConfig &config)
     options.port = 0;
     // The application may read a large reply as slowly as it likes.
     options.writeTimeout = std::chrono::seconds(0);
+    // One application talks to it: one network thread serves its connection without handing
+    // requests between two of them.
+    options.ioThreads = 1;
     HttpServer server(options);
     if (const std::string error = server.listen(); !error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -45,12 +45,22 @@ void writeAll(int fd, const char *data, size_t size)
     }
 }
 
+// The lines kept by the console batch of this thread while one is open; the buffer is kept for
+// the next batch unless a large one made it grow.
+thread_local bool t_batching = false;
+thread_local std::string t_batch;
+constexpr size_t keptBatchBuffer = 64 * 1024;
+
 } // namespace
 
 namespace console {
 
 void print(std::string_view text)
 {
+    if (t_batching) {
+        t_batch.append(text);
+        return;
+    }
     std::lock_guard lock(consoleMutex());
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
@@ -58,10 +68,37 @@ void print(std::string_view text)
 
 void printLine(std::string_view text)
 {
+    if (t_batching) {
+        t_batch.append(text);
+        t_batch.push_back('\n');
+        return;
+    }
     std::lock_guard lock(consoleMutex());
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+Batch::Batch()
+    : m_outermost(!t_batching)
+{
+    t_batching = true;
+}
+
+Batch::~Batch()
+{
+    if (!m_outermost)
+        return;
+    t_batching = false;
+    if (!t_batch.empty()) {
+        std::lock_guard lock(consoleMutex());
+        // Whatever stdio holds goes first; the lines then go out in one write.
+        std::fflush(stdout);
+        writeAll(STDOUT_FILENO, t_batch.data(), t_batch.size());
+    }
+    t_batch.clear();
+    if (t_batch.capacity() > keptBatchBuffer)
+        t_batch.shrink_to_fit();
 }
 
 } // namespace console

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tessaro {
@@ -10,6 +11,20 @@ namespace console {
 
 void printLine(std::string_view text);
 void print(std::string_view text);
+
+// While one lives, what its thread prints is kept and written when it ends, in one write, in the
+// order printed. Nested ones leave it to the outermost.
+class Batch
+{
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+private:
+    bool m_outermost;
+};
 
 } // namespace console
 

@@ -11,6 +11,7 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +93,29 @@ void feed(WebSocketHandler &handler, const QString &text)
                               Q_ARG(QString, text));
 }
 
+// A receiver of pushes that notes what reaches it, in order.
+class PushLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList seen;
+
+public slots:
+    void onErrorOccurred(const QJsonArray &) { seen.append(QStringLiteral("error")); }
+    void onConnectionCountChanged(int count) { seen.append(QStringLiteral("count %1").arg(count)); }
+    void onMotifSaved(const QJsonObject &obj) { note("motif", obj); }
+    void onHighlightSaved(const QJsonObject &obj) { note("highlight", obj); }
+    void onMemoDeleted(const QJsonObject &obj) { note("memo deleted", obj); }
+    void onChatMessageSaved(const QJsonObject &obj) { note("chat", obj); }
+
+private:
+    void note(const char *kind, const QJsonObject &obj)
+    {
+        seen.append(QStringLiteral("%1 %2").arg(QLatin1String(kind)).arg(obj.value("id").toInt()));
+    }
+};
+
 } // namespace
 
 class PushDispatchTest : public QObject
@@ -108,6 +132,7 @@ private slots:
     void replyDeletedInItsHandler();
     void unansweredReplyIgnoresTheNextConnection();
     void codingArrivesAsPushAfterItsReply();
+    void pushesAndRepliesKeepTheirOrderAcrossThreads();
 };
 
 void PushDispatchTest::dispatch_data()
@@ -353,6 +378,89 @@ void PushDispatchTest::codingArrivesAsPushAfterItsReply()
     QTRY_COMPARE(order.size(), 2);
     QCOMPARE(order, QStringList({QStringLiteral("reply"), QStringLiteral("push")}));
     session->closeAndReset();
+}
+
+void PushDispatchTest::pushesAndRepliesKeepTheirOrderAcrossThreads()
+{
+    // The transport on a thread of its own, the receiver and the replies here: the frames are
+    // read there in one go while this thread is busy, and reach this thread in their order.
+    QThread socketThread;
+    socketThread.start();
+    auto handler = std::make_unique<WebSocketHandler>();
+    handler->moveToThread(&socketThread);
+    PushLog log;
+    QCOMPARE(handler->connectPushes(&log), 6);
+    ReplyBase first(handler.get(), 1);
+    ReplyBase second(handler.get(), 2);
+    second.setAwaitedField(QStringLiteral("highlightCreateOrUpdate"));
+    connect(&first, &ReplyBase::finished, &log,
+            [&log] { log.seen.append(QStringLiteral("reply 1")); });
+    connect(&second, &ReplyBase::finished, &log,
+            [&log] { log.seen.append(QStringLiteral("reply 2")); });
+
+    auto push = [](const char *key, int id, const char *msgId = "i_0") {
+        return FakeService::frame(QStringLiteral("{\"data\":{\"%1\":{\"id\":%2}}}")
+                                      .arg(QLatin1String(key))
+                                      .arg(id),
+                                  QLatin1String(msgId));
+    };
+    const QStringList frames{
+        push("motifCreateOrUpdate", 1),
+        push("highlightCreateOrUpdate", 2),
+        FakeService::frame(QStringLiteral("{\"data\":{\"a\":1}}"), QStringLiteral("i_1")),
+        push("memoRemove", 3),
+        push("motifCreateOrUpdate", 4),
+        FakeService::frame(QStringLiteral("{\"connection_count\":2}"), QStringLiteral("i_0")),
+        push("chatMessageCreateOrUpdate", 5),
+        FakeService::frame(QStringLiteral("{\"errors\":[{\"message\":\"e\"}]}"),
+                           QStringLiteral("i_0"), 400),
+        push("highlightCreateOrUpdate", 6),
+        // The answer to the second reply is a push as well: the reply finishes first.
+        push("highlightCreateOrUpdate", 7, "i_2"),
+        push("memoRemove", 8),
+        push("chatMessageCreateOrUpdate", 9),
+        // A push of no interest here, then the pushes go on.
+        push("sourceRemove", 10),
+        push("motifCreateOrUpdate", 11),
+    };
+    WebSocketHandler *transport = handler.get();
+    QMetaObject::invokeMethod(
+        transport,
+        [transport, &frames] {
+            for (const QString &frame : frames)
+                feed(*transport, frame);
+        },
+        Qt::BlockingQueuedConnection);
+    const QStringList expected{
+        QStringLiteral("motif 1"),     QStringLiteral("highlight 2"),
+        QStringLiteral("reply 1"),     QStringLiteral("memo deleted 3"),
+        QStringLiteral("motif 4"),     QStringLiteral("count 2"),
+        QStringLiteral("chat 5"),      QStringLiteral("error"),
+        QStringLiteral("highlight 6"), QStringLiteral("reply 2"),
+        QStringLiteral("highlight 7"), QStringLiteral("memo deleted 8"),
+        QStringLiteral("chat 9"),      QStringLiteral("motif 11"),
+    };
+    QTRY_COMPARE(log.seen.size(), expected.size());
+    QTest::qWait(20);
+    QCOMPARE(log.seen, expected);
+
+    // Pushes raised after dropPendingPushes() reach the receiver; those before do not.
+    log.seen.clear();
+    QMetaObject::invokeMethod(
+        transport,
+        [transport, &push] {
+            feed(*transport, push("motifCreateOrUpdate", 12));
+            transport->dropPendingPushes();
+            feed(*transport, push("motifCreateOrUpdate", 13));
+            feed(*transport, push("memoRemove", 14));
+        },
+        Qt::BlockingQueuedConnection);
+    QTRY_COMPARE(log.seen.size(), 2);
+    QTest::qWait(20);
+    QCOMPARE(log.seen, QStringList({QStringLiteral("motif 13"), QStringLiteral("memo deleted 14")}));
+
+    socketThread.quit();
+    socketThread.wait();
 }
 
 QTEST_GUILESS_MAIN(PushDispatchTest)
