@@ -168,7 +168,8 @@ const std::vector<std::string> &ProjectSchema::repairChecks()
 const std::vector<std::string> &ProjectSchema::indexNames()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> all{"highlight_by_motif", "highlight_by_text"};
+        std::vector<std::string> all{"highlight_by_motif", "highlight_by_text",
+                                     "question_answer_by_source"};
         for (const auto &index : keyIndexes())
             all.push_back(index.name);
         return all;
@@ -205,6 +206,9 @@ const std::vector<std::string> &ProjectSchema::indexStatements()
             "(\"motifId\", \"sourceId\", \"questionId\")",
             // The text views and the search read the codings of one source or one answer.
             "create index if not exists highlight_by_text on tbl_highlight "
+            "(\"sourceId\", \"questionId\")",
+            // A source's answers are read without reading every answer's text.
+            "create index if not exists question_answer_by_source on tbl_question_answer "
             "(\"sourceId\", \"questionId\")",
         };
         for (const auto &index : keyIndexes())
