@@ -33,6 +33,8 @@ Item {
     property var cloudEntries: []
     property bool cloudChoosingToMerge: false
     property int cloudSelected: -1
+    // The target of the merge that is about to run.
+    property var mergeTarget: null
 
     width: dialogBase ? Math.min(dialogBase.width * 0.9, Units.dp(900)) : Units.dp(900)
     height: dialogBase ? Math.min(dialogBase.height * 0.9, Units.dp(680)) : Units.dp(680)
@@ -293,11 +295,8 @@ Item {
     function runMerge(target) {
         errorText = qsTr("Merging...")
         busy = true
-        // The line is drawn before the merge holds the interface.
-        Qt.callLater(function () {
-            busy = false
-            finishMerge(target)
-        })
+        mergeTarget = target
+        mergeTimer.start()
     }
 
     function finishMerge(target) {
@@ -339,6 +338,19 @@ Item {
             Qt.callLater(function () {
                 addMaster({ name: String(current.name), project_uuid: uuidOf(current) }, "", false)
             })
+    }
+
+    // The line is drawn before the merge holds the interface. The merge runs from a timer, not
+    // from a deferred call: the transfer of a large result needs the posted events that a
+    // deferred call's own delivery would hold back.
+    Timer {
+        id: mergeTimer
+
+        interval: 0
+        onTriggered: {
+            dialog.busy = false
+            dialog.finishMerge(dialog.mergeTarget)
+        }
     }
 
     DialogInnerBackground {}
