@@ -340,9 +340,7 @@ Item {
             })
     }
 
-    // The line is drawn before the merge holds the interface. The merge runs from a timer, not
-    // from a deferred call: the transfer of a large result needs the posted events that a
-    // deferred call's own delivery would hold back.
+    // The line is drawn before the merge holds the interface.
     Timer {
         id: mergeTimer
 
@@ -618,13 +616,6 @@ Item {
                 text: qsTr("Cancel")
                 onClicked: dialog.cancel()
             }
-            BusyIndicator {
-                objectName: "waitIndicator"
-                visible: dialog.busy
-                running: dialog.busy
-                Layout.preferredHeight: Units.dp(24)
-                Layout.preferredWidth: Units.dp(24)
-            }
             Item { Layout.fillWidth: true }
             StyledButton {
                 objectName: "backButton"
@@ -803,6 +794,18 @@ Item {
         selectExisting: false
         nameFilters: [qsTr("Motif Files (*.tpj *.TPJ)")]
         onAccepted: dialog.runMerge(dialog.projectOf(RecentFiles.localPath(fileUrl)))
+    }
+
+    // The wait state while a merger call waits for the service: a busy pointer over the whole
+    // dialog, which takes every click. Nothing moves: an animation would keep the interface
+    // thread drawing while a large project is transferred.
+    MouseArea {
+        objectName: "waitState"
+        anchors.fill: parent
+        visible: dialog.busy
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        cursorShape: Qt.BusyCursor
     }
 
     PasswordBox {
