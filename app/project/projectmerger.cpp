@@ -1,13 +1,19 @@
 #include "projectmerger.h"
 
+#include "connection.h"
+#include "datahelper.h"
 #include "progresslog.h"
 #include "project.h"
+#include "projectdocumentcontext.h"
 #include "projectids.h"
 #include "projectkey.h"
 #include "simplecrypt.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
+#include <QTimer>
+#include <QUrl>
 #include <QVector>
 
 #include <algorithm>
@@ -664,6 +670,37 @@ QString ProjectMerger::probeError() const
     return m_probe ? m_probe->fetchError : QString();
 }
 
+bool ProjectMerger::tryProjectSingleQuestion(const QJsonObject &info, bool master)
+{
+    if (m_busy)
+        return false;
+    BusyScope busy(m_busy);
+    const int mode = probeFor(info)->isSingleQuestion();
+    if (mode == -1)
+        return false;
+    if (master && !m_master)
+        return true;
+    if (m_master && m_master->isSingleQuestion() == mode)
+        return true;
+    return master && m_added.isEmpty();
+}
+
+bool ProjectMerger::exists(const QJsonObject &info)
+{
+    if (m_busy)
+        return false;
+    const QString name = info.value(QLatin1String("name")).toString();
+    const DataHelper *client = ProjectDocumentContext::current()->serviceClient();
+    if (client && client->connection() && client->connection()->isRemote()) {
+        BusyScope busy(m_busy);
+        return client->projectByName(name).status;
+    }
+    const QString path = name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
+                             ? QUrl(name).toLocalFile()
+                             : name;
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
 Project *ProjectMerger::probeFor(const QJsonObject &info)
 {
     // A project that could not be read is asked for again.
@@ -671,7 +708,25 @@ Project *ProjectMerger::probeFor(const QJsonObject &info)
         return m_probe;
     delete m_probe;
     m_probe = new Project(info);
+    // The probe counts as just fetched until the event loop turns.
+    m_probeFresh = true;
+    const quint64 fetch = ++m_probeFetches;
+    QTimer::singleShot(0, this, [this, fetch] {
+        if (fetch == m_probeFetches)
+            m_probeFresh = false;
+    });
     return m_probe;
+}
+
+Project *ProjectMerger::candidateFor(const QJsonObject &info)
+{
+    if (m_probe && m_probeFresh && m_probe->projectInfo == info && m_probe->fetchError.isEmpty()) {
+        Project *taken = m_probe;
+        m_probe = nullptr;
+        m_probeFresh = false;
+        return taken;
+    }
+    return new Project(info);
 }
 
 bool ProjectMerger::setMaster(const QJsonObject &project, const QString &password)
@@ -679,7 +734,7 @@ bool ProjectMerger::setMaster(const QJsonObject &project, const QString &passwor
     if (m_busy)
         return false;
     BusyScope busy(m_busy);
-    auto *candidate = new Project(project);
+    auto *candidate = candidateFor(project);
     delete m_master;
     m_master = candidate;
     if (m_master->parseProject(password))
@@ -694,7 +749,7 @@ bool ProjectMerger::addProject(const QJsonObject &project, const QString &passwo
     if (m_busy)
         return false;
     BusyScope busy(m_busy);
-    auto *candidate = new Project(project);
+    auto *candidate = candidateFor(project);
     if (!candidate->parseProject(password)) {
         delete candidate;
         return false;

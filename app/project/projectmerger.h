@@ -33,9 +33,19 @@ public:
     Q_INVOKABLE bool tryProjectPassword(const QJsonObject &info, const QString &password);
     // Why the last project asked about could not be read; empty when it was read.
     Q_INVOKABLE QString probeError() const;
+    // Whether the project that info names may join the merger in its question mode: as the
+    // master when master is set, else as a project to merge. A project without a question mode
+    // (also one that could not be read) never may; a project to merge needs a master of its
+    // mode; a new master may change the mode only while nothing has been added. Uses the probe.
+    Q_INVOKABLE bool tryProjectSingleQuestion(const QJsonObject &info, bool master);
+    // Whether the merge target that info names exists already: in the cloud a project of that
+    // name at the project manager, locally a file at that path.
+    Q_INVOKABLE bool exists(const QJsonObject &info);
 
     // Loads the project with the password and makes it the master; on failure the merger is
-    // left without a master.
+    // left without a master. setMaster and addProject take over the probe when the checks of
+    // this very call's turn of the event loop fetched it for the same project; a probe fetched
+    // earlier is not trusted and the project is fetched again.
     Q_INVOKABLE bool setMaster(const QJsonObject &project, const QString &password);
     // Loads the project with the password and appends it to the projects to merge.
     Q_INVOKABLE bool addProject(const QJsonObject &project, const QString &password);
@@ -66,8 +76,14 @@ public:
 
 private:
     Project *probeFor(const QJsonObject &info);
+    // The probe when it was fetched for info in the current turn of the event loop (it is then
+    // no longer the probe), else a newly fetched project.
+    Project *candidateFor(const QJsonObject &info);
 
     Project *m_probe = nullptr;
+    // The probe was fetched in the current turn of the event loop; counted by m_probeFetches.
+    bool m_probeFresh = false;
+    quint64 m_probeFetches = 0;
     Project *m_master = nullptr;
     QList<Project *> m_added;
     QJsonObject m_resultInfo;
