@@ -153,6 +153,7 @@ private:
     void click(const QString &name, bool twice = false);
     void clickItem(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
     void typeInto(const QString &name, const QString &text);
+    void activateMainWindow();
     // Clicks the entry with that text in the popup menu that shows.
     void chooseInPopup(const QString &entry);
     void chooseFile(const QString &typed, const QString &expected = {});
@@ -278,14 +279,19 @@ void JourneyTest::click(const QString &name, bool twice)
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
+// Keys go to the active window: a closed menu or chooser may have left none active (the display
+// has no window manager to give the focus back).
+void JourneyTest::activateMainWindow()
+{
+    if (QGuiApplication::focusWindow() == m_window)
+        return;
+    m_window->requestActivate();
+    waitFor([&] { return QGuiApplication::focusWindow() == m_window; }, 2000);
+}
+
 void JourneyTest::typeInto(const QString &name, const QString &value)
 {
-    // Keys go to the active window: a closed menu or chooser may have left none active.
-    if (!m_window->isActive()) {
-        m_window->requestActivate();
-        if (!QTest::qWaitForWindowActive(m_window, 2000))
-            qInfo("The main window did not become active.");
-    }
+    activateMainWindow();
     click(name);
     QQuickItem *target = item(name);
     QVERIFY(target);
@@ -293,8 +299,14 @@ void JourneyTest::typeInto(const QString &name, const QString &value)
         m_window->requestActivate();
         QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
     }
-    // A field that is still settling may drop the first keys: type again until it holds the text.
+    // A field that is still settling may drop the first keys, and a closed popup may leave no
+    // window active: activate the window, click the field and type again until it holds the text.
     for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            activateMainWindow();
+            click(name);
+            waitFor([target] { return target->hasActiveFocus(); }, 2000);
+        }
         QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_window, Qt::Key_Backspace);
         for (const char character : value.toLatin1())
@@ -335,6 +347,8 @@ void JourneyTest::chooseInPopup(const QString &entry)
     QTest::mouseMove(popup, at);
     QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, at);
     QVERIFY(waitFor([&] { return !shown || !shown->isVisible(); }));
+    if (popup != m_window)
+        activateMainWindow();
 }
 
 // The chooser is the platform's file dialog; the path is typed into its name field, again while
@@ -654,9 +668,10 @@ bool JourneyTest::showsTrustColour(const QImage &image, int from, int to)
         // Rows about the middle of the line: a line's cursor rectangle reaches into the next.
         for (int y = start.center().y() - 3; y <= start.center().y() + 3; ++y) {
             const QColor pixel = image.pixelColor(QPoint(qRound(x * ratio), qRound(y * ratio)));
-            // Dark edges of glyphs carry any hue: only a lit pixel counts.
-            if (qAbs(pixel.hslHue() - trust.hslHue()) <= 12 && pixel.hslSaturation() > 60
-                && pixel.lightness() > 60)
+            // Glyph edges carry coloured fringes: only a pixel of the colour itself counts.
+            if (qAbs(pixel.red() - trust.red()) + qAbs(pixel.green() - trust.green())
+                    + qAbs(pixel.blue() - trust.blue())
+                < 40)
                 return true;
         }
     }
