@@ -180,6 +180,7 @@ private:
     // Whether the window shows Trust's colour between the two positions of the text, on the line
     // of the first.
     bool showsTrustColour(const QImage &image, int from, int to);
+    bool codingsColumnShowsTrust(const QImage &image);
     int passageStart() const { return g_firstText.indexOf(g_passage); }
 
     QQuickWindow *m_window = nullptr;
@@ -678,6 +679,25 @@ bool JourneyTest::showsTrustColour(const QImage &image, int from, int to)
     return false;
 }
 
+bool JourneyTest::codingsColumnShowsTrust(const QImage &image)
+{
+    const QColor trust(QStringLiteral("#c0392b"));
+    QQuickItem *bar = item(QStringLiteral("highlightsBar"));
+    if (!bar)
+        return false;
+    const QRect area = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toRect();
+    for (int x = area.left(); x <= area.right(); x += 2) {
+        for (int y = area.top(); y <= area.bottom(); y += 2) {
+            const QColor pixel = image.pixelColor(QPoint(x, y));
+            if (qAbs(pixel.red() - trust.red()) + qAbs(pixel.green() - trust.green())
+                    + qAbs(pixel.blue() - trust.blue())
+                < 40)
+                return true;
+        }
+    }
+    return false;
+}
+
 // 4. The passage after the emoji, selected with the mouse and dragged onto "Trust".
 void JourneyTest::codePassage()
 {
@@ -782,9 +802,13 @@ void JourneyTest::search()
         [&] { return !evaluate(QStringLiteral("CentralManager.showSearchPanel")).toBool(); }));
 }
 
-// 7. Undo twice from the tool bar takes the memo, then the coding; redo twice brings them back.
+// 7. Undo from the tool bar takes the note's text, the memo, then the coding; redo brings them
+// back.
 void JourneyTest::undoAndRedo()
 {
+    // The note's text is a step of its own, before the memo.
+    click(QStringLiteral("undoButton"));
+    QVERIFY(waitFor([&] { return TPJFile::instance()->memo(m_memo).content().isEmpty(); }));
     click(QStringLiteral("undoButton"));
     QVERIFY(waitFor([&] { return TPJFile::instance()->memos(m_firstSource).isEmpty(); }));
     QCOMPARE(TPJFile::instance()->totalHighlightsCount(), 1);
@@ -796,19 +820,25 @@ void JourneyTest::undoAndRedo()
     QTest::qWait(300);
     QImage shown = m_window->grabWindow();
     QVERIFY(!showsTrustColour(shown, passageStart(), passageStart() + g_passage.size()));
+    QVERIFY(!codingsColumnShowsTrust(shown));
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-undone.png"))));
     click(QStringLiteral("redoButton"));
     QVERIFY(waitFor([&] { return TPJFile::instance()->totalHighlightsCount() == 1; }));
     click(QStringLiteral("redoButton"));
     QVERIFY(waitFor([&] { return TPJFile::instance()->memos(m_firstSource).size() == 1; }));
-    QCOMPARE(TPJFile::instance()->memo(m_memo).content(),
-             QStringLiteral("Trust grows with shared work"));
+    click(QStringLiteral("redoButton"));
+    QVERIFY(waitFor([&] {
+        return TPJFile::instance()->memo(m_memo).content()
+               == QLatin1String("Trust grows with shared work");
+    }));
     QVERIFY(waitFor(
         [&] { return circle(m_trust)->property("codingText").toString() == QLatin1String("1"); }));
     QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
     QTest::qWait(300);
+    // The memo's note has the focus again and shows its range over the passage: the coding
+    // shows in the codings column beside it.
     shown = m_window->grabWindow();
-    QVERIFY(showsTrustColour(shown, passageStart(), passageStart() + 3));
+    QVERIFY(codingsColumnShowsTrust(shown));
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-redone.png"))));
 }
 
