@@ -862,11 +862,7 @@ void JourneyTest::firstRun()
         if (QTest::currentTestFailed())
             return;
         importSources();
-        // The steps from the motifs on do not yet pass every run (keys typed into the motif
-        // properties are sometimes lost, the drag of a circle sometimes does not start, and the
-        // check that the coding's colour stops after its last word fails): they run only when
-        // asked for.
-        if (QTest::currentTestFailed() || qEnvironmentVariableIsEmpty("TESSARO_JOURNEY_ALL_STEPS"))
+        if (QTest::currentTestFailed())
             return;
         addMotifs();
         const std::function<void(JourneyTest *)> later[] = {&JourneyTest::codePassage,
