@@ -144,9 +144,12 @@ class JourneyTest : public QObject
 
 private slots:
     void firstRun();
+    void restart();
 
 private:
-    void runApplication(const std::function<void()> &steps);
+    // Runs the application and `steps`; the application is then ended by SIGTERM when
+    // `terminate` is set, else by leaving its event loop.
+    void runApplication(const std::function<void()> &steps, bool terminate = false);
     QQuickItem *item(const QString &name);
     // Waits for the item to rest in the window for two frames and returns its centre.
     QPoint restingCentre(QQuickItem *target);
@@ -169,6 +172,11 @@ private:
     void addMemo();
     void search();
     void undoAndRedo();
+    // Opens the first row of the recent list and checks that the study is as it was left.
+    void openRecentStudy();
+    void checkStudy();
+    void reopen();
+    void secondProject();
 
     // Where the text item shows the cursor position `position`, in the window.
     QRect positionRect(int position);
@@ -191,7 +199,7 @@ private:
     int m_memo = -1;
 };
 
-void JourneyTest::runApplication(const std::function<void()> &steps)
+void JourneyTest::runApplication(const std::function<void()> &steps, bool terminate)
 {
     Startup startup(g_argc, g_argv);
     bool ran = false;
@@ -209,7 +217,10 @@ void JourneyTest::runApplication(const std::function<void()> &steps)
                 m_window->grabWindow().save(screenshotPath(
                     QStringLiteral("journey-failure-%1.png").arg(QTest::currentTestFunction())));
             ran = true;
-            QCoreApplication::exit(0);
+            if (terminate && !QTest::currentTestFailed())
+                ::kill(::getpid(), SIGTERM);
+            else
+                QCoreApplication::exit(0);
         });
         QTimer::singleShot(240000, qApp, [] { QCoreApplication::exit(3); });
     });
@@ -842,6 +853,130 @@ void JourneyTest::undoAndRedo()
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-redone.png"))));
 }
 
+// The study as the first run left it: two sources, three motifs with one under "Trust", the
+// coding over the same words and the memo; the first source's text is shown.
+void JourneyTest::checkStudy()
+{
+    TPJFile *file = TPJFile::instance();
+    QVERIFY(waitFor([file] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+    QCOMPARE(sourceTitles(), (QStringList{QStringLiteral("garden"), QStringLiteral("street")}));
+    const QList<Motif> all = motifs();
+    QCOMPARE(all.size(), 3);
+    int trust = -1;
+    for (const Motif &motif : all)
+        if (motif.title() == QLatin1String("Trust"))
+            trust = motif.motifId();
+    QVERIFY(trust > 0);
+    QCOMPARE(file->motif(trust).color(), QColor(QStringLiteral("#c0392b")));
+    QCOMPARE(file->motifIds(trust).size(), 1);
+    int garden = -1;
+    for (const Source &source : file->getSourceModel()->items())
+        if (source.title() == QLatin1String("garden"))
+            garden = source.sourceId();
+    const QVariantList codings = file->highlights(garden);
+    QCOMPARE(codings.size(), 1);
+    const QVariantMap coding = codings.first().toMap();
+    QCOMPARE(coding.value(QStringLiteral("motifId")).toInt(), trust);
+    QCOMPARE(coding.value(QStringLiteral("start")).toInt(), passageStart());
+    QCOMPARE(coding.value(QStringLiteral("length")).toInt(), g_passage.size());
+    const QVariantList memos = file->memos(garden);
+    QCOMPARE(memos.size(), 1);
+    QCOMPARE(memos.first().toMap().value(QStringLiteral("content")).toString(),
+             QStringLiteral("Trust grows with shared work"));
+    m_firstSource = garden;
+    m_trust = trust;
+    if (evaluate(QStringLiteral("CentralManager.currentSourceId")).toInt() != garden) {
+        QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
+        QVERIFY(toggle);
+        if (!toggle->property("checked").toBool())
+            click(QStringLiteral("toggleAllSources"));
+        click(QStringLiteral("sourceRow%1").arg(garden));
+        click(QStringLiteral("toggleAllSources"));
+    }
+    QVERIFY(waitFor([&] {
+        QQuickItem *text = item(QStringLiteral("answerText"));
+        return text && text->property("text").toString() == g_firstText;
+    }));
+    QVERIFY(waitFor([&] {
+        QQuickItem *shown = circle(trust);
+        return shown && shown->property("hasChildMotifs").toBool();
+    }));
+}
+
+void JourneyTest::openRecentStudy()
+{
+    QVERIFY(waitFor([&] { return item(QStringLiteral("recentRow0")) != nullptr; }));
+    QTest::qWait(300);
+    click(QStringLiteral("recentRow0"), true);
+    QVERIFY(waitFor(
+        [&] { return m_window->title() == QStringLiteral("Tessaro 2.5.3 - ") + projectPath(); },
+        20000));
+    checkStudy();
+}
+
+// 10. The project closed from the tool bar's "Project" menu and opened from the recent list.
+void JourneyTest::reopen()
+{
+    click(QStringLiteral("projectButton"));
+    click(QStringLiteral("openNewOrExisting"));
+    QVERIFY(waitFor([&] {
+        QQuickItem *base = item(QStringLiteral("open"));
+        return base && base->opacity() == 1.0;
+    }));
+    picture(QStringLiteral("journey-10-open-dialog.png"));
+    openRecentStudy();
+    picture(QStringLiteral("journey-10-reopened.png"));
+}
+
+// 12. A second project: nothing of the first shows in it.
+void JourneyTest::secondProject()
+{
+    click(QStringLiteral("projectButton"));
+    click(QStringLiteral("openNewOrExisting"));
+    QVERIFY(waitFor([&] {
+        QQuickItem *base = item(QStringLiteral("open"));
+        return base && base->opacity() == 1.0;
+    }));
+    click(QStringLiteral("newProjectButton"));
+    QCOMPARE(item(QStringLiteral("authorField"))->property("text").toString(),
+             QStringLiteral("Ada"));
+    click(QStringLiteral("newProjectButton"));
+    const QString second = scratch(QStringLiteral("second study.tpj"));
+    chooseFile(second);
+    QVERIFY(waitFor([&] { return m_window->title() == QStringLiteral("Tessaro 2.5.3 - ") + second; },
+                    20000));
+    TPJFile *file = TPJFile::instance();
+    QVERIFY(waitFor([file] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+    QVERIFY(file->getSourceModel()->items().isEmpty());
+    QVERIFY(motifs().isEmpty());
+    QCOMPARE(file->totalHighlightsCount(), 0);
+    QVERIFY(waitFor([&] { return circle(m_trust) == nullptr; }));
+    QQuickItem *text = item(QStringLiteral("answerText"));
+    QVERIFY(!text || text->property("text").toString().isEmpty());
+    picture(QStringLiteral("journey-12-second-project.png"));
+}
+
+// 11. After SIGTERM, the application started again in the same home keeps the recent list and
+// the author, and opens the study as it was; then a second project is created (12).
+void JourneyTest::restart()
+{
+    const QString home = qEnvironmentVariable("TESSARO_JOURNEY_HOME");
+    QVERIFY(!home.isEmpty());
+    QCOMPARE(QDir(QDir::homePath()).absolutePath(), QDir(home).absolutePath());
+    QVERIFY(QFile::exists(projectPath()));
+    runApplication([this] {
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
+        QCOMPARE(item(QStringLiteral("authorField"))->property("text").toString(),
+                 QStringLiteral("Ada"));
+        openRecentStudy();
+        if (QTest::currentTestFailed())
+            return;
+        picture(QStringLiteral("journey-11-restarted.png"));
+        secondProject();
+    });
+}
+
 void JourneyTest::firstRun()
 {
     // The folders are emptied only when the test's own are named: never the current folder or
@@ -857,24 +992,25 @@ void JourneyTest::firstRun()
     QVERIFY(QDir().mkpath(home));
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
-    runApplication([this] {
-        signInAndCreate();
-        if (QTest::currentTestFailed())
-            return;
-        importSources();
-        if (QTest::currentTestFailed())
-            return;
-        addMotifs();
-        const std::function<void(JourneyTest *)> later[] = {&JourneyTest::codePassage,
-                                                            &JourneyTest::addMemo,
-                                                            &JourneyTest::search,
-                                                            &JourneyTest::undoAndRedo};
-        for (const auto &step : later) {
+    runApplication(
+        [this] {
+            signInAndCreate();
             if (QTest::currentTestFailed())
                 return;
-            step(this);
-        }
-    });
+            importSources();
+            if (QTest::currentTestFailed())
+                return;
+            addMotifs();
+            const std::function<void(JourneyTest *)> later[]
+                = {&JourneyTest::codePassage, &JourneyTest::addMemo, &JourneyTest::search,
+                   &JourneyTest::undoAndRedo, &JourneyTest::reopen};
+            for (const auto &step : later) {
+                if (QTest::currentTestFailed())
+                    return;
+                step(this);
+            }
+        },
+        true);
 }
 
 int main(int argc, char **argv)
