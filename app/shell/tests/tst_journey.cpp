@@ -3,12 +3,14 @@
 #include "startup.h"
 #include "support/guitest.h"
 #include "tpjfile.h"
+#include "urlrecorder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
 #include <QCompleter>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -177,6 +179,9 @@ private:
     void checkStudy();
     void reopen();
     void secondProject();
+    void exportCsv();
+    // Clicks the enabled item of the main window that shows that text.
+    void clickText(const QString &text);
 
     // Where the text item shows the cursor position `position`, in the window.
     QRect positionRect(int position);
@@ -853,6 +858,48 @@ void JourneyTest::undoAndRedo()
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-redone.png"))));
 }
 
+void JourneyTest::clickText(const QString &text)
+{
+    QQuickItem *entry = nullptr;
+    QVERIFY2(waitFor([&] {
+                 const auto found = itemsWhere(m_window->contentItem(), [&](QQuickItem *item) {
+                     return item->property("text").toString() == text && item->isEnabled();
+                 });
+                 entry = found.value(0);
+                 return entry != nullptr;
+             }),
+             qPrintable(text));
+    clickItem(entry);
+}
+
+// 9. "Export" to CSV into a folder of the scratch folder, its path typed into the chooser: the
+// coding's row holds the passage.
+void JourneyTest::exportCsv()
+{
+    const QString folder = scratch(QStringLiteral("export"));
+    QVERIFY(QDir().mkpath(folder));
+    // The written folder is shown by the platform: recorded here instead.
+    UrlRecorder opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "openUrl");
+    click(QStringLiteral("exportButton"));
+    clickText(QStringLiteral("Export Spreadsheet (CSV)"));
+    chooseFile(folder);
+    QFile quotes(QDir(folder).filePath(QStringLiteral("Quotes.csv")));
+    QVERIFY(waitFor([&] { return quotes.exists() && quotes.size() > 0; }, 10000));
+    QVERIFY(waitFor([&] { return !opened.urls.isEmpty(); }));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls.value(0), QUrl::fromLocalFile(folder));
+    QVERIFY(quotes.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(quotes.readAll()).split(QLatin1Char('\n'));
+    QStringList rows;
+    for (const QString &line : lines)
+        if (line.contains(QLatin1String("Trust")))
+            rows.append(line);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first().contains(g_passage), qPrintable(rows.first()));
+    picture(QStringLiteral("journey-09-exported.png"));
+}
+
 // The study as the first run left it: two sources, three motifs with one under "Trust", the
 // coding over the same words and the memo; the first source's text is shown.
 void JourneyTest::checkStudy()
@@ -1002,8 +1049,8 @@ void JourneyTest::firstRun()
                 return;
             addMotifs();
             const std::function<void(JourneyTest *)> later[]
-                = {&JourneyTest::codePassage, &JourneyTest::addMemo, &JourneyTest::search,
-                   &JourneyTest::undoAndRedo, &JourneyTest::reopen};
+                = {&JourneyTest::codePassage, &JourneyTest::addMemo,   &JourneyTest::search,
+                   &JourneyTest::undoAndRedo, &JourneyTest::exportCsv, &JourneyTest::reopen};
             for (const auto &step : later) {
                 if (QTest::currentTestFailed())
                     return;
