@@ -609,7 +609,10 @@ void JourneyTest::addMotifs()
 
     // The third dragged onto "Trust" becomes its child. A press while the closed dialog still
     // fades out does not reach the canvas: the drag is made again then.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        // From off the circles, so that the canvas tracks the pointer coming onto the third.
+        QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
+        QTest::qWait(300);
         QQuickItem *third = circle(m_child);
         QVERIFY(third);
         const QPoint from = restingCentre(third);
