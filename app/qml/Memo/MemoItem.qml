@@ -68,16 +68,9 @@ Item {
     property int _editingId: -1
     property string _editingText
 
-    // A focused note that has not been edited since it took the focus follows its row too: the
-    // stored text of an edit that has just been saved comes back while the note may already have
-    // the focus again.
     onTextChanged: {
-        if (!editor.activeFocus) {
+        if (!editor.activeFocus)
             editor.text = text
-        } else if (editor.text === _editingText) {
-            editor.text = text
-            _editingText = text
-        }
     }
     onMemoIdChanged: {
         if (!editor.activeFocus)
