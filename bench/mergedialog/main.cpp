@@ -2,9 +2,9 @@
 //   add candidate: ours X ms, document GET Y ms, ratio R
 //   merge from dialog: ours X ms, merge + open Y ms, ratio R
 //
-// Generated projects of 1,000 sources and 100,000 codings, medians of 5, on the xcb platform (an
-// Xvfb of its own when DISPLAY is unset), the merge dialog hosted in a window of its own with the
-// master project open.
+// Generated projects of 1,000 sources and 100,000 codings, medians of 3 (five runs can take over
+// the two minutes a benchmark may run), on the xcb platform (an Xvfb of its own when DISPLAY is
+// unset), the merge dialog hosted in a window of its own with the master project open.
 // Add candidate: from the projects chosen in the chooser being handed to the dialog to the next
 // frame with the entry listed, against a bare GET of the same document parsed by QJsonDocument.
 // Merge from dialog: from the merge being started with its target until the dialog has closed
@@ -46,7 +46,7 @@ using namespace tessaro::bench;
 
 namespace {
 
-constexpr int Runs = 5;
+constexpr int Runs = 3;
 
 QJsonObject info(const QString &path)
 {
