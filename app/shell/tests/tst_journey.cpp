@@ -820,6 +820,21 @@ void JourneyTest::search()
         QQuickItem *count = item(QStringLiteral("resultsCount"));
         return count && count->property("text").toString() == QLatin1String("1");
     }));
+    // The result's item fades in once it is built: wait until its question row shows fully.
+    QVERIFY(waitFor([&] {
+        const auto rows = itemsWhere(m_window->contentItem(), [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("headerRow") && item->isVisible()
+                   && item->width() > 0;
+        });
+        for (QQuickItem *row : rows) {
+            qreal opacity = 1;
+            for (QQuickItem *up = row; up; up = up->parentItem())
+                opacity *= up->opacity();
+            if (opacity > 0.99)
+                return true;
+        }
+        return false;
+    }));
     picture(QStringLiteral("journey-06-search.png"));
     clickItem(toggles.first());
     QVERIFY(waitFor(
