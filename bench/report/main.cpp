@@ -237,21 +237,6 @@ int waitForPage(ReportViewer &viewer)
     return quotes;
 }
 
-bool copyFolder(const QString &from, const QString &to)
-{
-    if (!QDir().mkpath(to))
-        return false;
-    const QDir source(from);
-    for (const QFileInfo &entry :
-         source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target)
-                          : !QFile::copy(entry.filePath(), target))
-            return false;
-    }
-    return true;
-}
-
 // One report of the open project written into a new folder and shown until its page has
 // rendered, then the same page opened anew from a copy of the folder: the milliseconds of each,
 // negative when either failed or the two showed different numbers of quotes.
@@ -265,7 +250,7 @@ std::pair<double, double> reportOnce(AppHelper &helper, const QString &folder)
         ReportViewer viewer(page, written, 1);
         shownQuotes = waitForPage(viewer);
         shown = millisecondsSince(start);
-        if (!copyFolder(written, copy))
+        if (!AppHelper::copyRecursively(written, copy))
             shownQuotes = -1;
     });
     QDir().mkpath(folder);
