@@ -115,6 +115,17 @@ TestCase {
         return listRow("keyList", "keyRow_" + name)
     }
 
+    // Makes the key current by a click and waits until the Add Value button that appears has
+    // found its place right of Redo: until then it lies over Undo and takes its clicks.
+    function selectKey(name) {
+        mouseClick(keyRow(name))
+        tryCompare(editor, "selectedKeyId", keyId(name))
+        var add = findChild(editor, "addValueButton")
+        var redo = findChild(editor, "redoButton")
+        tryVerify(function () { return add.x >= redo.x + redo.width }, 5000,
+                  "the Add Value button is laid out")
+    }
+
     function valueRow(text) {
         return listRow("valueList", "valueRow_" + text)
     }
@@ -181,8 +192,7 @@ TestCase {
         compare(findChild(editor, "noValues").text, "Select a Property to Display Values")
         verify(!findChild(editor, "addValueButton").visible)
 
-        mouseClick(keyRow("Age"))
-        tryCompare(editor, "selectedKeyId", keyId("Age"))
+        selectKey("Age")
         verify(findChild(editor, "addValueButton").visible)
         var field = findChild(keyRow("Age"), "nameField")
         retype(field, "Years")
@@ -216,7 +226,7 @@ TestCase {
     function test_2_refusedRenames(data) {
         openEditor()
         var steps = undoManager.index
-        mouseClick(keyRow(data.list === "key" ? data.row : "Property 2"))
+        selectKey(data.list === "key" ? data.row : "Property 2")
         var row = keyRow(data.row)
         if (data.list === "value") {
             tryVerify(function () { return valueRow(data.row) !== null })
@@ -241,7 +251,7 @@ TestCase {
     function test_3_ownNameMakesNoStep(data) {
         openEditor()
         var steps = undoManager.index
-        mouseClick(keyRow(data.list === "key" ? data.row : "Property 2"))
+        selectKey(data.list === "key" ? data.row : "Property 2")
         var row = keyRow(data.row)
         if (data.list === "value") {
             tryVerify(function () { return valueRow(data.row) !== null })
@@ -257,7 +267,7 @@ TestCase {
 
     function test_4_switches() {
         openEditor()
-        mouseClick(keyRow("Age"))
+        selectKey("Age")
         var multiple = findChild(keyRow("Age"), "multipleSwitch")
         verify(!multiple.checked)
         mouseClick(multiple)
@@ -271,7 +281,7 @@ TestCase {
 
     function test_5_addValue() {
         openEditor()
-        mouseClick(keyRow("Age"))
+        selectKey("Age")
         mouseClick(findChild(editor, "addValueButton"))
         tryVerify(function () { return prompt !== null })
         compare(CentralManager.promptDialogData.id, "__addMetadataValue")
@@ -301,7 +311,7 @@ TestCase {
 
     function test_6_emptyLists() {
         openEditor()
-        mouseClick(keyRow("Age"))
+        selectKey("Age")
         tryVerify(function () { return valueRow("30") !== null })
         mouseClick(valueRow("30"))
         mouseClick(findChild(valueRow("30"), "deleteValueButton"))
@@ -310,7 +320,7 @@ TestCase {
         compare(findChild(editor, "noValues").text, "No Properties to Display")
         var names = ["Age", "Property 1", "Property 2"]
         for (var i = 0; i < names.length; ++i) {
-            mouseClick(keyRow(names[i]))
+            selectKey(names[i])
             mouseClick(findChild(keyRow(names[i]), "deleteKeyButton"))
             settled()
         }
