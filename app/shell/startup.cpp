@@ -83,12 +83,15 @@ int Startup::run()
     prepareProcess();
 
     TessaroApplication application(m_argc, m_argv);
+    // A SIGTERM during the start-up ends the program as one after it does, not by the default
+    // action that leaves no shutdown.
+    TerminationSignals terminationSignals;
     if (m_afterApplicationCreated)
         m_afterApplicationCreated();
 
     {
         VersionCheck check(m_versionEndpoint);
-        if (offerUpdate(check, m_downloadPage))
+        if (offerUpdate(check, m_downloadPage) || terminationSignals.requested())
             return 0;
     }
 
@@ -148,10 +151,10 @@ int Startup::run()
             Qt::QueuedConnection);
         engine.load(m_rootDocument);
 
-        TerminationSignals terminationSignals;
         if (m_beforeEventLoop)
             m_beforeEventLoop(engine);
-        exitCode = TessaroApplication::exec();
+        if (!terminationSignals.requested())
+            exitCode = TessaroApplication::exec();
         if (m_afterEventLoop)
             m_afterEventLoop(engine);
 

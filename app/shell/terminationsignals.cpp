@@ -55,5 +55,6 @@ void TerminationSignals::onSignalled()
 {
     char byte;
     [[maybe_unused]] const ssize_t read = ::read(s_sockets[1], &byte, 1);
+    m_requested = true;
     QCoreApplication::exit(0);
 }
