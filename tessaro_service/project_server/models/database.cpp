@@ -380,7 +380,9 @@ std::shared_ptr<Database> Database::openSqliteFile(const std::string &path, bool
     sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(handle, 5000);
+    // A writer waits for the others' transactions rather than failing: several whole-project
+    // documents written into one file at once each hold the file for seconds on a loaded machine.
+    sqlite3_busy_timeout(handle, 30000);
     // Every thousand steps a statement looks whether its request may still run.
     sqlite3_progress_handler(
         handle, 1000,
