@@ -1521,6 +1521,9 @@ void DialogsTest::refiQdaInTheCloud()
                                                                 {"project", project}})
                                           .toJson(QJsonDocument::Compact);
             manager.script("POST", "/projects/json", StandInAnswer::json(200, answer));
+            QTest::qWait(300);
+            QVERIFY(window->grabWindow().save(
+                screenshotPath(QStringLiteral("cloud-refi-convert.png"))));
             const int before = manager.requestCount();
             click(QStringLiteral("newProjectButton"));
             if (!waitFor([&] { return file->isOpened(); }, 30000))
@@ -1556,9 +1559,10 @@ void DialogsTest::refiQdaInTheCloud()
                                       || preference[QStringLiteral("key")].toString()
                                              == QLatin1String("___db_hash");
             QVERIFY(protectedByPassword);
+            // The stand-in keeps no uploads: the opened project is the one made before.
             QTest::qWait(500);
-            QVERIFY(window->grabWindow().save(
-                screenshotPath(QStringLiteral("cloud-refi-convert.png"))));
+            QVERIFY(
+                window->grabWindow().save(screenshotPath(QStringLiteral("cloud-refi-opened.png"))));
             file->close();
         },
         [&] {
