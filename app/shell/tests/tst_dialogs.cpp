@@ -1520,7 +1520,18 @@ void DialogsTest::refiQdaInTheCloud()
                                                                 {"message", "Upload successful"},
                                                                 {"project", project}})
                                           .toJson(QJsonDocument::Compact);
+            // The manager refuses the first upload: its message stays on the error line and
+            // the conversion can be tried again.
+            const QString refusal = QStringLiteral("A project named Converted exists already.");
+            manager.script("POST", "/projects/json",
+                           StandInAnswer::json(200, QJsonDocument(QJsonObject{{"status", false},
+                                                                              {"message", refusal}})
+                                                        .toJson(QJsonDocument::Compact)));
             manager.script("POST", "/projects/json", StandInAnswer::json(200, answer));
+            click(QStringLiteral("newProjectButton"));
+            QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")) == refusal; }, 30000));
+            QVERIFY(!file->isOpened());
+            QCOMPARE(text(QStringLiteral("newProjectButton")), QStringLiteral("Convert and Save"));
             QTest::qWait(300);
             QVERIFY(window->grabWindow().save(
                 screenshotPath(QStringLiteral("cloud-refi-convert.png"))));
