@@ -85,7 +85,7 @@ QVariantMap AppHelper::importQDPX(const QString &archivePath, const QJsonObject 
         message.code = 400;
         message.status = false;
         message.message = QStringLiteral("Unable to overwrite project.");
-        return message.toVariantMap(false);
+        return message.toVariantMap(true);
     };
     const DataHelper &service = m_file->dataHelper();
     const bool cloud = service.connection() && service.connection()->isRemote();
@@ -120,7 +120,7 @@ QVariantMap AppHelper::importQDPX(const QString &archivePath, const QJsonObject 
         if (!result.status)
             QFile::remove(partial);
     }
-    return result.toVariantMap(false);
+    return result.toVariantMap(true);
 }
 
 QString AppHelper::chooseFileToSave(const QString &caption, const QString &filter) const

@@ -17,6 +17,8 @@
 #include "support/privilegeendpoint.h"
 #include "support/serviceprocess.h"
 
+#include <private/qzipwriter_p.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -25,11 +27,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +47,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -160,6 +165,81 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
     g_log.append(text);
 }
 
+// A small REFI-QDA archive: one user, a code with a sub-code and a second code, one text source
+// with one coding. Without its sources folder the archive is one that the import refuses.
+bool writeRefiQdaArchive(const QString &path, bool withSources = true)
+{
+    // Every GUID here is "0d1c7a52-2b1e-4c55-9f43-1a2b3c4d5e" followed by two digits.
+    QByteArray document = "<?xml version='1.0' encoding='utf-8'?>\n"
+                          "<Project name='Harbour study' xmlns='urn:QDA-XML:project:1.0'>\n"
+                          " <Users><User guid='@01' name='Rita'/></Users>\n"
+                          " <CodeBook><Codes>\n"
+                          "  <Code guid='@11' name='Harbour' isCodable='true' color='#3A7BD5'>\n"
+                          "   <Code guid='@12' name='Boats' isCodable='true' color='#E07A5F'/>\n"
+                          "  </Code>\n"
+                          "  <Code guid='@13' name='Weather' isCodable='true' color='#81B29A'/>\n"
+                          " </Codes></CodeBook>\n"
+                          " <Sources>\n"
+                          "  <TextSource guid='@21' name='Interview 1' modifyingUser='@01'\n"
+                          "      plainTextPath='internal://interview.txt'>\n"
+                          "   <PlainTextSelection guid='@31' startPosition='0' endPosition='7'\n"
+                          "       modifyingUser='@01'>\n"
+                          "    <Coding guid='@41'><CodeRef targetGUID='@11'/></Coding>\n"
+                          "   </PlainTextSelection>\n"
+                          "  </TextSource>\n"
+                          " </Sources>\n"
+                          "</Project>\n";
+    document.replace('@', "0d1c7a52-2b1e-4c55-9f43-1a2b3c4d5e");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QZipWriter zip(&file);
+    zip.addFile(QStringLiteral("project.qde"), document);
+    if (withSources)
+        zip.addFile(QStringLiteral("sources/interview.txt"),
+                    QByteArrayLiteral("Harbour boats rocked in the rain."));
+    zip.close();
+    return zip.status() == QZipWriter::NoError;
+}
+
+// The texts that a property of a QML object takes, in order.
+class TextRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    TextRecorder(QObject *watched, const char *property)
+        : m_watched(watched)
+        , m_property(property)
+    {
+        const QMetaObject *meta = watched->metaObject();
+        connect(watched, meta->property(meta->indexOfProperty(property)).notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("record()")));
+    }
+
+    QStringList texts;
+
+public slots:
+    void record() { texts.append(m_watched->property(m_property).toString()); }
+
+private:
+    QObject *m_watched;
+    const char *m_property;
+};
+
+// The name filters of the file chooser once it is up.
+QStringList chooserFilters()
+{
+    QFileDialog *chooser = nullptr;
+    waitFor(
+        [&] {
+            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return chooser != nullptr;
+        },
+        10000);
+    return chooser ? chooser->nameFilters() : QStringList();
+}
+
 } // namespace
 
 // The sign-in and open dialogs, and the main screen, driven with mouse and keys in whole
@@ -185,6 +265,8 @@ private slots:
     void reportFromTheMainWindow();
     void saveAsFromTheToolBar();
     void cloudCopyRefused();
+    void refiQdaLocally();
+    void refiQdaInTheCloud();
 
 private:
     void chooseFile(const QString &path);
@@ -1257,6 +1339,241 @@ void DialogsTest::cloudCopyRefused()
             QTest::qWait(300);
             QVERIFY(window->grabWindow().save(
                 screenshotPath(QStringLiteral("saveas-cloud-error.png"))));
+            file->close();
+        },
+        [&] {
+            cloud = std::make_unique<CloudStandIn>();
+            QVERIFY2(cloud->error().isEmpty(), qPrintable(cloud->error()));
+            QVERIFY(
+                TestCertificates::trustFile(QString::fromStdString(serviceDir.file("cert.pem"))));
+        });
+}
+
+// A REFI-QDA archive chosen in the local open dialog (its suffix in capitals) shows the REFI-QDA
+// box; "Save as" converts it into the chosen new project file, which opens on the main screen.
+// An archive that the import refuses leaves the dialog with the import's message.
+void DialogsTest::refiQdaLocally()
+{
+    const QDir folder(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder.path());
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    const QString archive = folder.filePath(QStringLiteral("x.QDPX"));
+    const QString broken = folder.filePath(QStringLiteral("broken.qdpx"));
+    QVERIFY(writeRefiQdaArchive(archive));
+    QVERIFY(writeRefiQdaArchive(broken, false));
+    const QString target = folder.filePath(QStringLiteral("converted study.tpj"));
+    const QStringList bothFilters{QStringLiteral("Motif Files (*.tpj *.TPJ)"),
+                                  QStringLiteral("REFI-QDA archives (*.QDPX *qdpx)")};
+    runApplication([&](QQuickWindow *window) {
+        TPJFile *file = TPJFile::instance();
+        click(QStringLiteral("localButton"));
+        waitForOpenDialog();
+        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        TextRecorder lines(dialog(QStringLiteral("open")), "errorText");
+
+        // Refused by the import: its message stays on the error line, nothing is written.
+        click(QStringLiteral("openOtherButton"));
+        QCOMPARE(chooserFilters(), bothFilters);
+        chooseFile(broken);
+        QVERIFY(item(QStringLiteral("refiBox")));
+        click(QStringLiteral("refiSaveAs"));
+        QCOMPARE(chooserFilters(), bothFilters.mid(0, 1));
+        chooseFile(target);
+        const QString corrupted = QStringLiteral("Corrupted file: Extracted directory does not "
+                                                 "contain qde file or sources folder.");
+        QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")) == corrupted; }, 20000));
+        QCOMPARE(lines.texts.mid(lines.texts.indexOf(QStringLiteral("Converting..."))),
+                 QStringList({QStringLiteral("Converting..."), corrupted}));
+        QVERIFY(!file->isOpened());
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(item(QStringLiteral("openOtherButton"))->isEnabled());
+
+        lines.texts.clear();
+        click(QStringLiteral("openOtherButton"));
+        chooseFile(archive);
+        QVERIFY(item(QStringLiteral("refiBox")));
+        QVERIFY(!file->isOpened());
+        QCOMPARE(text(QStringLiteral("refiIntroduction")),
+                 QStringLiteral("You are about to import data from the following REFI-QDA "
+                                "exchange file into a new Tessaro project file:"));
+        QCOMPARE(text(QStringLiteral("refiArchive")), QStringLiteral("x.QDPX"));
+        QVERIFY(item(QStringLiteral("refiArchive"))->property("font").value<QFont>().italic());
+        QVERIFY(text(QStringLiteral("refiNote"))
+                    .contains(QStringLiteral("<a href=\"%1\">")
+                                  .arg(controller()->qdaStandardUrl().toString())));
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("open-refi-box.png"))));
+
+        click(QStringLiteral("refiSaveAs"));
+        chooseFile(target);
+        if (!waitFor([&] { return file->isOpened(); }, 30000))
+            QFAIL(qPrintable(QStringLiteral("not opened: ") + text(QStringLiteral("errorLine"))));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("open")) == nullptr; }));
+        QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + target);
+        QCOMPARE(lines.texts.mid(lines.texts.indexOf(QStringLiteral("Converting..."))),
+                 QStringList({QStringLiteral("Converting..."),
+                              QStringLiteral("Successful conversion."),
+                              QStringLiteral("Loading..."), QString()}));
+
+        // The imported motifs, by the interface's author, the top-level ones on the canvas.
+        QVERIFY(waitFor([&] { return file->getMotifModel()->rowCount() == 3; }, 10000));
+        QMap<QString, int> parents;
+        QSet<int> topLevel;
+        for (const Motif &motif : file->getMotifModel()->items()) {
+            QCOMPARE(motif.author(), QStringLiteral("Ada"));
+            parents.insert(motif.title(), motif.parentMotifId());
+            if (motif.parentMotifId() <= 0)
+                topLevel.insert(motif.getId());
+        }
+        QCOMPARE(parents.keys(), QStringList({"Boats", "Harbour", "Weather"}));
+        QCOMPARE(parents.value(QStringLiteral("Harbour")), -1);
+        QVERIFY(parents.value(QStringLiteral("Boats")) > 0);
+        QSet<int> shown;
+        QVERIFY2(waitFor([&] { return (shown = shownCircles(window->contentItem())) == topLevel; },
+                         10000),
+                 qPrintable(
+                     QStringLiteral("%1 of %2 circles").arg(shown.size()).arg(topLevel.size())));
+        QVERIFY(waitFor([&] { return file->getSourceModel()->rowCount() == 1; }));
+        QTest::qWait(500);
+        QVERIFY(
+            window->grabWindow().save(screenshotPath(QStringLiteral("open-refi-converted.png"))));
+    });
+    QCOMPARE(recentFiles().size(), 1);
+    QCOMPARE(recentFiles().at(0)[QStringLiteral("path")].toString(), target);
+}
+
+// In the cloud, a REFI-QDA archive chosen with "Upload Project" shows the REFI-QDA box; its
+// "Save as" asks for the new project's title and password, and "Convert and Save" uploads the
+// converted project to the project manager (the HTTPS stand-in) and opens the project that the
+// manager names, on the real cloud-mode service.
+void DialogsTest::refiQdaInTheCloud()
+{
+    using namespace tessaro::testing;
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    QTemporaryDir folder;
+    const QString archive = QDir(folder.path()).filePath(QStringLiteral("field notes.qdpx"));
+    QVERIFY(writeRefiQdaArchive(archive));
+    const std::string tokenKey = "dialogs-cloud-refi-key-0123456789";
+    std::unique_ptr<CloudStandIn> cloud;
+    TemporaryDirectory serviceDir;
+    PrivilegeEndpoint privileges;
+    const unsigned short port = freeTcpPort();
+    const std::unique_ptr<ServiceProcess> service
+        = startCloudService(serviceDir, port,
+                            {{"token_private_key", tokenKey},
+                             {"project_privilege_endpoint", privileges.urlTemplate()}});
+    const std::string user = randomUuid();
+    const QString uuid = QString::fromStdString(randomUuid());
+    privileges.setRight(user, uuid.toStdString(), "owner");
+    runApplication(
+        [&](QQuickWindow *window) {
+            TPJFile *file = TPJFile::instance();
+            file->dataHelper().connection()->setTokens(QString::fromStdString(
+                                                           signedAccessToken(user, tokenKey)),
+                                                       QStringLiteral("R1"));
+            API::instance()->setCurrentRegion(QStringLiteral("eu"));
+            API::instance()->setRegionalServiceMap(
+                QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(port)}});
+            QVERIFY(file->dataHelper().connectToServer(true));
+            HttpsStandIn &manager = cloud->server();
+            manager.script("GET", "/projects",
+                           StandInAnswer::json(200, R"({"status":true,"projects":[]})"));
+            manager.script("GET", "/projects/share",
+                           StandInAnswer::json(200, R"({"status":true,"shares":[]})"));
+            // The project that the manager makes of the upload, as the service holds it.
+            const QJsonObject project{{"name", "Converted"},
+                                      {"project_uuid", uuid},
+                                      {"region", "eu"},
+                                      {"created_at", "2026-03-02T09:05:00Z"}};
+            QVERIFY2(file->openProject(project, true, QStringLiteral("pw"), true, true),
+                     qPrintable(file->getLastOpenError()));
+            file->close();
+            evaluate(QStringLiteral("CentralManager.currentAuthor = 'Ann';"
+                                    "CentralManager.cloud = true; CentralManager.showLogin = false;"
+                                    "CentralManager.showCloudOpenFileDialog = true"));
+            QVERIFY(item(QStringLiteral("uploadButton")));
+            QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")).isEmpty(); }, 10000));
+
+            click(QStringLiteral("uploadButton"));
+            QCOMPARE(chooserFilters(), QStringList({QStringLiteral("Motif Files (*.tpj *.TPJ)"),
+                                                    QStringLiteral("REFI-QDA archives (*.QDPX "
+                                                                   "*qdpx)")}));
+            chooseFile(archive);
+            QVERIFY(item(QStringLiteral("refiBox")));
+            QCOMPARE(text(QStringLiteral("refiArchive")), QStringLiteral("field notes.qdpx"));
+            click(QStringLiteral("refiSaveAs"));
+            QVERIFY(waitFor([&] {
+                return text(QStringLiteral("header"))
+                       == QLatin1String("Convert REFI-QDA to Cloud Project");
+            }));
+            QCOMPARE(text(QStringLiteral("newProjectButton")), QStringLiteral("Convert and Save"));
+            QCOMPARE(item(QStringLiteral("newProjectButton"))->property("tooltip").toString(),
+                     QStringLiteral("Convert REFI-QDA to Tessaro Cloud project"));
+            typeInto(QStringLiteral("titleField"), QStringLiteral("Converted"));
+            click(QStringLiteral("passwordSwitch"));
+            typeInto(QStringLiteral("newPassword"), QStringLiteral("pw"));
+            typeInto(QStringLiteral("newPasswordRepeat"), QStringLiteral("pw"));
+            const QByteArray answer = QJsonDocument(QJsonObject{{"status", true},
+                                                                {"message", "Upload successful"},
+                                                                {"project", project}})
+                                          .toJson(QJsonDocument::Compact);
+            // The manager refuses the first upload: its message stays on the error line and
+            // the conversion can be tried again.
+            const QString refusal = QStringLiteral("A project named Converted exists already.");
+            manager.script("POST", "/projects/json",
+                           StandInAnswer::json(200, QJsonDocument(QJsonObject{{"status", false},
+                                                                              {"message", refusal}})
+                                                        .toJson(QJsonDocument::Compact)));
+            manager.script("POST", "/projects/json", StandInAnswer::json(200, answer));
+            click(QStringLiteral("newProjectButton"));
+            QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")) == refusal; }, 30000));
+            QVERIFY(!file->isOpened());
+            QCOMPARE(text(QStringLiteral("newProjectButton")), QStringLiteral("Convert and Save"));
+            QTest::qWait(300);
+            QVERIFY(window->grabWindow().save(
+                screenshotPath(QStringLiteral("cloud-refi-convert.png"))));
+            const int before = manager.requestCount();
+            click(QStringLiteral("newProjectButton"));
+            if (!waitFor([&] { return file->isOpened(); }, 30000))
+                QFAIL(
+                    qPrintable(QStringLiteral("not opened: ") + text(QStringLiteral("errorLine"))));
+            QVERIFY(waitFor([&] { return item(QStringLiteral("cloudOpen")) == nullptr; }));
+            QCOMPARE(file->currentProject().value(QStringLiteral("project_uuid")).toString(), uuid);
+
+            // One upload: the title, and the converted project protected by the password.
+            QList<StandInRequest> uploads;
+            for (const StandInRequest &request : manager.requests().mid(before)) {
+                if (request.method == "POST")
+                    uploads.append(request);
+            }
+            QCOMPARE(uploads.size(), 1);
+            QCOMPARE(uploads.at(0).path, QStringLiteral("/projects/json"));
+            const QJsonObject sent = QJsonDocument::fromJson(uploads.at(0).body).object();
+            QCOMPARE(sent.value(QStringLiteral("name")).toString(), QStringLiteral("Converted"));
+            const QJsonObject document = sent.value(QStringLiteral("project_json")).toObject();
+            QStringList titles;
+            for (const QJsonValue &motif : document.value(QStringLiteral("motifs")).toArray())
+                titles.append(motif[QStringLiteral("title")].toString());
+            QStringList authors;
+            for (const QJsonValue &motif : document.value(QStringLiteral("motifs")).toArray())
+                authors.append(motif[QStringLiteral("author")].toString());
+            titles.sort();
+            QCOMPARE(titles, QStringList({"Boats", "Harbour", "Weather"}));
+            QCOMPARE(authors, QStringList({"Ann", "Ann", "Ann"}));
+            bool protectedByPassword = false;
+            for (const QJsonValue &preference :
+                 document.value(QStringLiteral("preferences")).toArray())
+                protectedByPassword = protectedByPassword
+                                      || preference[QStringLiteral("key")].toString()
+                                             == QLatin1String("___db_hash");
+            QVERIFY(protectedByPassword);
+            // The stand-in keeps no uploads: the opened project is the one made before.
+            QTest::qWait(500);
+            QVERIFY(
+                window->grabWindow().save(screenshotPath(QStringLiteral("cloud-refi-opened.png"))));
             file->close();
         },
         [&] {

@@ -29,6 +29,8 @@ Item {
     property var pendingProject: null
     property var downloadUuid: ""
     property var removeTarget: null
+    // The REFI-QDA archive that "Convert and Save" turns into a new cloud project.
+    property string pendingArchive: ""
 
     width: dialogBase ? dialogBase.width * 0.9 : Units.dp(1000)
     height: dialogBase ? dialogBase.height * 0.9 : Units.dp(700)
@@ -47,7 +49,7 @@ Item {
 
     function parsedValue(result) {
         try {
-            return JSON.parse(result.value)
+            return JSON.parse(result.value) || {}
         } catch (e) {
             return {}
         }
@@ -128,16 +130,19 @@ Item {
         }
     }
 
-    function __openProject(project, password) {
+    // A converted project already holds its question and password: it opens as an existing one.
+    function __openProject(project, password, asNew) {
         if (!validate())
             return
+        if (asNew === undefined)
+            asNew = mode === newMode
         if (!CentralManager.connected) {
             errorText = qsTr("Unable to connect to server. Please try again later...")
             return
         }
         busy = true
         errorText = qsTr("Loading...")
-        var opened = CentralManager.openProject(project, password, mode === newMode,
+        var opened = CentralManager.openProject(project, password, asNew,
                                                 !questionsSwitch.checked, true)
         busy = false
         if (opened !== true) {
@@ -161,6 +166,34 @@ Item {
         }
         __openProject(parsedValue(result).project,
                       passwordSwitch.checked ? newPassword.text : "")
+    }
+
+    function convertArchive() {
+        if (busy || !validate())
+            return
+        busy = true
+        // The line is drawn before the conversion holds the interface.
+        errorText = "Converting..."
+        conversion.start()
+    }
+
+    function __convertAndOpen() {
+        var password = passwordSwitch.checked ? newPassword.text : ""
+        var result = appHelper.importQDPX(pendingArchive, { name: titleField.text.trim() },
+                                          CentralManager.currentAuthor, 700, 525, password)
+        busy = false
+        if (result.status !== true) {
+            errorText = String(result.message)
+            return
+        }
+        pendingArchive = ""
+        errorText = "Upload successful"
+        var project = parsedValue(result).project
+        if (!project || typeof project.project_uuid !== "string" || project.project_uuid === "") {
+            errorText = qsTr("Unable to open project.")
+            return
+        }
+        __openProject(project, password, false)
     }
 
     function upload(path) {
@@ -213,11 +246,13 @@ Item {
     Text {
         id: header
 
+        objectName: "header"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.margins: ApplicationStyle.default_dialog_margin
         text: dialog.mode === dialog.openMode ? qsTr("Welcome to Tessaro Cloud")
-                                              : qsTr("New Cloud Project")
+              : dialog.pendingArchive !== "" ? qsTr("Convert REFI-QDA to Cloud Project")
+                                             : qsTr("New Cloud Project")
         textFormat: Text.PlainText
         color: ApplicationStyle.dialog_text_color
         font.pixelSize: ApplicationStyle.dialog_header_font_size
@@ -427,6 +462,7 @@ Item {
             DialogTextField {
                 id: newPassword
 
+                objectName: "newPassword"
                 visible: passwordSwitch.checked
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
@@ -438,6 +474,7 @@ Item {
             DialogTextField {
                 id: newPasswordRepeat
 
+                objectName: "newPasswordRepeat"
                 visible: passwordSwitch.checked
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
@@ -525,19 +562,24 @@ Item {
             tooltip: dialog.mode === dialog.openMode ? qsTr("Upload and convert local file")
                                                      : qsTr("Open existing file")
             onClicked: {
-                if (dialog.mode === dialog.newMode)
+                if (dialog.mode === dialog.newMode) {
+                    dialog.pendingArchive = ""
                     dialog.mode = dialog.openMode
-                else
+                } else {
                     uploadChooser.open()
+                }
             }
         }
         StyledButton {
             objectName: "newProjectButton"
-            text: qsTr("New Project")
-            tooltip: qsTr("Create a new Tessaro Project")
+            text: dialog.pendingArchive !== "" ? qsTr("Convert and Save") : qsTr("New Project")
+            tooltip: dialog.pendingArchive !== "" ? qsTr("Convert REFI-QDA to Tessaro Cloud project")
+                                                  : qsTr("Create a new Tessaro Project")
             onClicked: {
                 if (dialog.mode === dialog.openMode)
                     dialog.mode = dialog.newMode
+                else if (dialog.pendingArchive !== "")
+                    dialog.convertArchive()
                 else
                     dialog.createProject()
             }
@@ -551,14 +593,27 @@ Item {
         }
     }
 
+    Timer {
+        id: conversion
+
+        interval: 100
+        onTriggered: dialog.__convertAndOpen()
+    }
+
     FileDialog {
         id: uploadChooser
 
         title: qsTr("Open Existing Project")
         folder: shortcuts.documents
         selectExisting: true
-        nameFilters: [qsTr("Motif Files (*.tpj *.TPJ)")]
-        onAccepted: dialog.upload(RecentFiles.localPath(fileUrl))
+        nameFilters: [qsTr("Motif Files (*.tpj *.TPJ)"), qsTr("REFI-QDA archives (*.QDPX *qdpx)")]
+        onAccepted: {
+            var path = RecentFiles.localPath(fileUrl)
+            if (/qdpx$/i.test(path))
+                refiBox.ask(path)
+            else
+                dialog.upload(path)
+        }
     }
 
     FileDialog {
@@ -579,6 +634,18 @@ Item {
         title: qsTr("Remove Project")
         standardButtons: StandardButton.Yes | StandardButton.No
         onYes: dialog.remove()
+    }
+
+    RefiQdaBox {
+        id: refiBox
+
+        objectName: "refiBox"
+        onSaveAsClicked: {
+            dialog.pendingArchive = archive
+            dialog.errorText = ""
+            dialog.mode = dialog.newMode
+        }
+        onCancelled: dialog.pendingArchive = ""
     }
 
     PasswordBox {

@@ -24,6 +24,10 @@ Item {
     // The project whose password the password box asks for.
     property var pendingProject: null
     property string pendingPassword: ""
+    // The REFI-QDA archive whose conversion fills the next project chosen with "Save as".
+    property string pendingArchive: ""
+    readonly property string projectFilter: qsTr("Motif Files (*.tpj *.TPJ)")
+    readonly property string archiveFilter: qsTr("REFI-QDA archives (*.QDPX *qdpx)")
 
     signal authorUpdated(string author)
 
@@ -87,9 +91,36 @@ Item {
     }
 
     function __openFile(project, password) {
-        if (!validate())
+        if (!validate()) {
+            pendingArchive = ""
             return
+        }
         opening = true
+        if (pendingArchive !== "") {
+            // The line is drawn before the conversion holds the interface.
+            errorText = "Converting..."
+            conversion.project = project
+            conversion.password = password
+            conversion.start()
+            return
+        }
+        __loadFile(project, password)
+    }
+
+    function __convertAndOpen(project, password) {
+        var archive = pendingArchive
+        pendingArchive = ""
+        var result = appHelper.importQDPX(archive, project, CentralManager.currentAuthor, 700, 525)
+        if (result.status !== true) {
+            errorText = String(result.message)
+            opening = false
+            return
+        }
+        errorText = "Successful conversion."
+        __loadFile(project, password)
+    }
+
+    function __loadFile(project, password) {
         errorText = qsTr("Loading...")
         // The backup, when one is due, is a copy of the file as it was before this open wrote
         // anything to it; it takes its place only after a successful open.
@@ -133,10 +164,25 @@ Item {
 
     function chooseFile(existing) {
         if (opening || !validate())
-            return
+            return false
         chooser.selectExisting = existing
         chooser.title = existing ? qsTr("Open Existing Project") : qsTr("Create New Project")
+        chooser.nameFilters = existing ? [projectFilter, archiveFilter] : [projectFilter]
         chooser.open()
+        return true
+    }
+
+    function onFileChosen(path) {
+        if (chooser.selectExisting && /qdpx$/i.test(path)) {
+            refiBox.ask(path)
+            return
+        }
+        // "Save as" of the REFI-QDA box: the conversion creates the project before it opens.
+        if (!chooser.selectExisting && pendingArchive !== "") {
+            __openFile(projectOf(path), "")
+            return
+        }
+        tryOpen(path)
     }
 
     Component.onCompleted: {
@@ -448,13 +494,24 @@ Item {
         }
     }
 
+    Timer {
+        id: conversion
+
+        property var project: null
+        property string password: ""
+
+        interval: 100
+        onTriggered: dialog.__convertAndOpen(project, password)
+    }
+
     FileDialog {
         id: chooser
 
         objectName: "fileChooser"
         folder: shortcuts.documents
-        nameFilters: [qsTr("Motif Files (*.tpj *.TPJ)")]
-        onAccepted: dialog.tryOpen(RecentFiles.localPath(fileUrl))
+        nameFilters: [dialog.projectFilter]
+        onAccepted: dialog.onFileChosen(RecentFiles.localPath(fileUrl))
+        onRejected: dialog.pendingArchive = ""
     }
 
     MessageDialog {
@@ -473,6 +530,18 @@ Item {
             dialog.errorText = ""
             tpjFile.confirmOpenAlreadyOpenedFile(false)
         }
+    }
+
+    RefiQdaBox {
+        id: refiBox
+
+        objectName: "refiBox"
+        onSaveAsClicked: {
+            dialog.pendingArchive = archive
+            if (!dialog.chooseFile(false))
+                dialog.pendingArchive = ""
+        }
+        onCancelled: dialog.pendingArchive = ""
     }
 
     PasswordBox {
