@@ -12,7 +12,9 @@
 // it (a coding), dragged onto the memo column (a memo), searched for in the search panel, then
 // Undo and Redo from the tool bar. Each is timed from the event that makes it (the menu entry's
 // click, the Save click, the drop, the Return, the tool button's click) until the first frame
-// swapped that shows its result; the reference is the same window drawing one frame after a
+// swapped that shows its result (the new circle with its properties open, the circle's new
+// title, its number of codings, the memo's note, the results' count and passage, the memo bar's
+// marks); the reference is the same window drawing one frame after a
 // mouse move at the same place. The step line names the step with the slowest median.
 
 #include "apphelper.h"
@@ -407,11 +409,14 @@ int main(int argc, char *argv[])
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, saveAt);
         ms = untilFrameShowing(window, start, [&] {
             QQuickItem *shown = journey.circle(motifId);
-            return shown && shown->property("title").toString() == name
-                   && shell.item(QStringLiteral("motifPreferencesDialog")) == nullptr;
+            return shown && shown->property("title").toString() == name;
         });
         if (ms < 0)
             return fail("the new title did not show");
+        // The properties fade out after that.
+        if (!waitUntil(
+                [&] { return shell.item(QStringLiteral("motifPreferencesDialog")) == nullptr; }))
+            return fail("the motif properties stayed open");
         record("renaming", ms, saveAt);
 
         // Coding the passage: the selection dropped on the motif.
