@@ -93,6 +93,15 @@ QPoint centreOf(QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// The text that a rich text item shows, without its markup.
+QString plainText(QQuickItem *text)
+{
+    QString shown;
+    QMetaObject::invokeMethod(text, "getText", Q_RETURN_ARG(QString, shown), Q_ARG(int, 0),
+                              Q_ARG(int, text->property("length").toInt()));
+    return shown;
+}
+
 QList<Motif> motifs()
 {
     return TPJFile::instance()->allMotifs();
@@ -174,6 +183,9 @@ private:
     void addMemo();
     void search();
     void undoAndRedo();
+    void query();
+    // Opens the drop-down of the query row's box of that name and clicks the entry.
+    void chooseInBox(QQuickItem *row, const QString &box, const QString &entry);
     // Opens the first row of the recent list and checks that the study is as it was left.
     void openRecentStudy();
     void checkStudy();
@@ -881,6 +893,113 @@ void JourneyTest::undoAndRedo()
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-redone.png"))));
 }
 
+void JourneyTest::chooseInBox(QQuickItem *row, const QString &box, const QString &entry)
+{
+    const auto boxes = itemsWhere(row, [&](QQuickItem *item) { return item->objectName() == box; });
+    QVERIFY2(!boxes.isEmpty(), qPrintable(box));
+    QQuickItem *target = boxes.first();
+    activateMainWindow();
+    QVERIFY(waitFor([target] { return target->isEnabled(); }));
+    const QPoint centre = restingCentre(target);
+    // The drop-down opens on the press and takes the pointer: the release goes to its window, as
+    // the display sends it there, and a click on the entry chooses it.
+    QTest::mouseMove(m_window, centre);
+    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+    QQuickWindow *popup = nullptr;
+    const bool opened = waitFor([&] {
+        const auto windows = QGuiApplication::topLevelWindows();
+        for (QWindow *candidate : windows) {
+            auto *quick = qobject_cast<QQuickWindow *>(candidate);
+            if (quick && quick != m_window && quick->isExposed()
+                && (quick->flags() & Qt::WindowType_Mask) == Qt::Popup) {
+                popup = quick;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (!opened)
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+    QVERIFY2(opened, qPrintable(box));
+    QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier,
+                        popup->mapFromGlobal(m_window->mapToGlobal(centre)));
+    chooseInPopup(entry);
+    QVERIFY2(waitFor([&] { return target->property("currentText").toString() == entry; }),
+             qPrintable(entry));
+}
+
+// 8. The query screen from the tool bar, with one criterion: the codings that Ada made. Trust's
+// entry lists the passage with its exact text.
+void JourneyTest::query()
+{
+    click(QStringLiteral("queryButton"));
+    QVERIFY(waitFor(
+        [&] { return evaluate(QStringLiteral("CentralManager.showQueryScreen")).toBool(); }));
+    QQuickItem *rows = item(QStringLiteral("leftRepeater"));
+    QVERIFY(rows);
+    QQuickItem *row = nullptr;
+    QVERIFY(waitFor([&] {
+        row = nullptr;
+        for (QQuickItem *child : rows->parentItem()->childItems())
+            if (child->property("ready").toBool())
+                row = child;
+        return row != nullptr;
+    }));
+    // The criteria panel opens by growing to its rows' height; until then the results' list lies
+    // over the row.
+    QQuickItem *panel = item(QStringLiteral("queryPanel"));
+    QVERIFY(panel);
+    QVERIFY(waitFor([panel] {
+        return panel->height() > 0 && panel->parentItem()->height() == panel->height();
+    }));
+    chooseInBox(row, QStringLiteral("propertyTypeBox"), QStringLiteral("Highlight Author"));
+    if (QTest::currentTestFailed())
+        return;
+    chooseInBox(row, QStringLiteral("valueBox"), QStringLiteral("Ada"));
+    if (QTest::currentTestFailed())
+        return;
+    // The row shows the chosen type: its short code and its name.
+    QCOMPARE(row->property("propertyType").toInt(), 1);
+    QCOMPARE(itemsWhere(row,
+                        [](QQuickItem *box) {
+                            return box->objectName() == QLatin1String("propertyBox");
+                        })
+                 .value(0)
+                 ->property("currentText")
+                 .toString(),
+             QStringLiteral("Highlight Author"));
+    click(QStringLiteral("updateButton"));
+    QQuickItem *results = item(QStringLiteral("leftResultsPanel"));
+    QVERIFY(results);
+    QQuickItem *trust = nullptr;
+    QVERIFY(waitFor([&] {
+        const auto found = itemsWhere(results, [](QQuickItem *item) {
+            return item->objectName().startsWith(QLatin1String("motifRow"))
+                   && item->property("row")
+                              .toMap()
+                              .value(QStringLiteral("motif"))
+                              .toMap()
+                              .value(QStringLiteral("title"))
+                          == QLatin1String("Trust");
+        });
+        trust = found.value(0);
+        return trust != nullptr;
+    }));
+    QCOMPARE(trust->property("codings").toInt(), 1);
+    clickItem(trust);
+    QVERIFY(waitFor([&] {
+        const auto passages = itemsWhere(results, [](QQuickItem *item) {
+            return item->objectName() == QLatin1String("passageText");
+        });
+        return passages.size() == 1 && plainText(passages.first()) == g_passage;
+    }));
+    picture(QStringLiteral("journey-08-query.png"));
+    click(QStringLiteral("homeButton"));
+    QVERIFY(waitFor(
+        [&] { return !evaluate(QStringLiteral("CentralManager.showQueryScreen")).toBool(); }));
+    QVERIFY(waitFor([&] { return item(QStringLiteral("answerText")) != nullptr; }));
+}
+
 void JourneyTest::clickText(const QString &text)
 {
     QQuickItem *entry = nullptr;
@@ -1072,8 +1191,9 @@ void JourneyTest::firstRun()
                 return;
             addMotifs();
             const std::function<void(JourneyTest *)> later[]
-                = {&JourneyTest::codePassage, &JourneyTest::addMemo,   &JourneyTest::search,
-                   &JourneyTest::undoAndRedo, &JourneyTest::exportCsv, &JourneyTest::reopen};
+                = {&JourneyTest::codePassage, &JourneyTest::addMemo, &JourneyTest::search,
+                   &JourneyTest::undoAndRedo, &JourneyTest::query,   &JourneyTest::exportCsv,
+                   &JourneyTest::reopen};
             for (const auto &step : later) {
                 if (QTest::currentTestFailed())
                     return;

@@ -42,9 +42,15 @@ RowLayout {
         { label: qsTr("Group"), code: "GR", editable: false },
         { label: qsTr("Source Title"), code: "ST", editable: false }
     ]
-    readonly property int propertyType: typeBox.currentIndex
+    // A box's drop-down can list its entries in another order than the box's indices (the
+    // entries of a new row come out shuffled): what a box holds is read from its chosen text.
+    readonly property var typeLabels: propertyTypes.map(function (type) { return type.label })
+    readonly property int propertyType: typeBox.currentIndex < 0
+                                        ? -1 : typeLabels.indexOf(typeBox.currentText)
     readonly property var currentKey: propertyType === 0 && propertyBox.currentIndex >= 0
-                                      ? metadataKeys[propertyBox.currentIndex] : undefined
+                                      ? metadataKeys.filter(function (key) {
+                                          return String(key.key) === propertyBox.currentText
+                                      })[0] : undefined
     // The choices of the value box, as {text, value}.
     readonly property var valueChoices: {
         switch (propertyType) {
@@ -82,7 +88,9 @@ RowLayout {
             criterion.propertyType = "MD"
         }
         if (propertyType === 5 || propertyType === 6) {
-            var choice = valueBox.currentIndex >= 0 ? valueChoices[valueBox.currentIndex] : undefined
+            var choice = valueBox.currentIndex >= 0 ? valueChoices.filter(function (other) {
+                return other.text === valueBox.currentText
+            })[0] : undefined
             if (choice === undefined)
                 return null
             criterion.value = choice.value
@@ -125,9 +133,9 @@ RowLayout {
 
         objectName: "propertyTypeBox"
         // Too narrow for the labels: the box shows the chosen type's short code.
-        property string shortened: currentIndex >= 0 ? row.propertyTypes[currentIndex].code : ""
+        property string shortened: row.propertyType >= 0 ? row.propertyTypes[row.propertyType].code : ""
         Layout.preferredWidth: Units.dp(44)
-        model: row.propertyTypes.map(function (type) { return type.label })
+        model: row.typeLabels
         onCurrentIndexChanged: valueBox.editText = ""
     }
 
