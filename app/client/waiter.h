@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -24,8 +25,9 @@ public:
     void offer(int msgId, int status, const QJsonObject &jsonData);
     // Releases an armed wait without an answer.
     void abort();
-    // Blocks until the armed wait is released or timeoutMs have passed; returns the answer, or
-    // an empty reply when there is none. The slot is disarmed afterwards.
+    // Blocks until the armed wait is released or timeoutMs have passed (busy for the first
+    // moments, then asleep); returns the answer, or an empty reply when there is none. The slot
+    // is disarmed afterwards.
     ReplyBase wait(int timeoutMs);
 
     // The HTTP slot, for the connection's own HTTP requests: armed for one request tag, released
@@ -44,6 +46,8 @@ private:
     QString m_field;
     ReplyBase::Acceptor m_accept;
     bool m_done = false;
+    // m_done, readable without the lock: the caller looks at it before it sleeps.
+    std::atomic<bool> m_ready{false};
     bool m_answered = false;
     int m_msgId = 0;
     int m_status = 0;

@@ -528,8 +528,12 @@ void WebSocketHandler::openSocket(const QString &url, const QByteArray &token)
 
 void WebSocketHandler::send(const QString &message)
 {
-    if (socket)
-        socket->sendTextMessage(message);
+    if (!socket)
+        return;
+    socket->sendTextMessage(message);
+    // Written out now, not from a later turn of this thread's event loop: a blocking request's
+    // frame leaves while its caller waits.
+    socket->flush();
 }
 
 void WebSocketHandler::disconnect()
