@@ -67,14 +67,45 @@ Item {
     // editor when memos before it come or go, and the edit belongs to the memo it began on.
     property int _editingId: -1
     property string _editingText
+    // An edit sent to be stored whose stored memo has not come back yet: the note shows it
+    // meanwhile, not the older text that its row still holds.
+    property int _sentId: -1
+    property string _sentText
 
-    onTextChanged: {
-        if (!editor.activeFocus)
-            editor.text = text
+    // Shows the value in the note, unless the user is typing in it or the note is editing another
+    // memo than its row's.
+    function _show(value) {
+        if (editor.activeFocus) {
+            if (editor.text !== _editingText || _editingId !== memoId)
+                return
+            _editingText = value
+        }
+        editor.text = value
     }
-    onMemoIdChanged: {
-        if (!editor.activeFocus)
-            editor.text = text
+
+    // Shows the row's text, unless it is older than an edit of the memo that is on its way.
+    function _showRow() {
+        if (_sentId > 0 && _sentId === memoId && text !== _sentText)
+            return
+        _sentId = -1
+        _show(text)
+    }
+
+    onTextChanged: _showRow()
+    onMemoIdChanged: _showRow()
+
+    // The memo as stored, by this user's edit, undo or redo or by another user: an edit that was
+    // on its way has come back.
+    Connections {
+        target: tpjFile
+
+        function onMemoSaved(memo) {
+            if (memo.memoId !== memoItem._sentId)
+                return
+            memoItem._sentId = -1
+            if (memo.memoId === memoItem.memoId)
+                memoItem._show(memo.content)
+        }
     }
 
     onFocusedChanged: {
@@ -131,10 +162,21 @@ Item {
                 if (CentralManager.currentMemoId === memoItem.memoId)
                     CentralManager.currentMemoId = -1
                 var edited = text
-                // Until the stored memo comes back, the note shows what its row holds.
-                text = memoItem.text
-                if (edited === memoItem._editingText || memoItem._editingId < 1)
+                if (edited === memoItem._editingText || memoItem._editingId < 1) {
+                    // Nothing typed: the note shows its row's text, which may have changed.
+                    memoItem._showRow()
                     return
+                }
+                // What was typed stays shown until the stored memo comes back; a note whose row
+                // has come to hold another memo shows that memo.
+                if (memoItem._editingId === memoItem.memoId) {
+                    if (edited !== memoItem.text) {
+                        memoItem._sentId = memoItem._editingId
+                        memoItem._sentText = edited
+                    }
+                } else {
+                    text = memoItem.text
+                }
                 var memo = tpjFile.memo(memoItem._editingId)
                 memo.content = edited
                 memo.author = CentralManager.currentAuthor

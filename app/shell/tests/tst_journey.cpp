@@ -795,24 +795,18 @@ void JourneyTest::addMemo()
     QVERIFY(waitFor([&] { return editor->hasActiveFocus(); }));
     for (const char character : QByteArray("Trust grows with shared work"))
         QTest::keyClick(m_window, character);
-    // The note is kept when it loses the focus: a click into the text.
+    // The note is kept when it loses the focus: a click into the text. The note shows what was
+    // typed, and still does once the saved memo has come back and given it the focus again.
     const QRect after = positionRect(g_firstText.size() - 2);
     QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, after.center());
+    QCOMPARE(editor->property("text").toString(), QStringLiteral("Trust grows with shared work"));
     QVERIFY(waitFor([&] {
         return TPJFile::instance()->memo(m_memo).content()
                == QLatin1String("Trust grows with shared work");
     }));
-    // Known fault: that click gives the note the focus back before the saved memo returns, and
-    // the focused note keeps showing its old, empty text; a second click into the text takes
-    // the focus away again and the note shows the saved text.
+    QVERIFY(waitFor([&] { return editor->hasActiveFocus(); }));
     QTest::qWait(300);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, after.center());
-    QVERIFY(waitFor([&] {
-        QQuickItem *note = item(QStringLiteral("memoEditor"));
-        return note
-               && note->property("text").toString()
-                      == QLatin1String("Trust grows with shared work");
-    }));
+    QCOMPARE(editor->property("text").toString(), QStringLiteral("Trust grows with shared work"));
     picture(QStringLiteral("journey-05-memo.png"));
 }
 

@@ -1,7 +1,8 @@
 // The memo bar beside a source text item in a window on the shared Xvfb, against the real local
 // service and the real undo manager: a dropped selection makes a memo, a note edited and left is
-// one undo step, clicks on the icon cycle through the memos of one line, the read-only state,
-// and "Remove Memo". Saves memos-open.png and memos-closed.png.
+// one undo step, the note shows what was typed and then the stored text, clicks on the icon cycle
+// through the memos of one line, the read-only state, and "Remove Memo". Saves memos-open.png
+// and memos-closed.png.
 
 #include "idmanager.h"
 #include "memosmodel.h"
@@ -41,6 +42,22 @@ QStringList storedMemos()
     return result;
 }
 
+// Every text that a text item shows, in order.
+class TextRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TextRecorder(QObject *item)
+    {
+        connect(item, SIGNAL(textChanged()), this, SLOT(record()));
+    }
+    QStringList texts;
+
+private slots:
+    void record() { texts << sender()->property("text").toString(); }
+};
+
 } // namespace
 
 class MemosBarGuiTest : public QObject
@@ -52,6 +69,7 @@ private slots:
     void cleanupTestCase();
     void dropMakesOneMemo();
     void editingANoteIsOneStep();
+    void noteShowsTypedThenStoredText();
     void iconCyclesThroughOneLine();
     void readOnlyAndRemove();
 
@@ -236,6 +254,75 @@ void MemosBarGuiTest::editingANoteIsOneStep()
     step(&UndoManager::redo, {QStringLiteral("[0,6) first note")});
 }
 
+void MemosBarGuiTest::noteShowsTypedThenStoredText()
+{
+    QTRY_COMPARE(m_item->memos()->rowCount(), 1);
+    const int id = m_item->memos()->get(0).memoId();
+    const int steps = m_undo->index();
+    QQuickItem *editor = memoItem(0)->property("editor").value<QQuickItem *>();
+    const auto shown = [editor] { return editor->property("text").toString(); };
+    const auto hasFocus = [editor] { return editor->hasActiveFocus(); };
+
+    // Typed and left by a click into the text: the note goes on showing what was typed while the
+    // change travels to the service and back, and afterwards, also when the stored memo gives the
+    // note the focus again; it never shows the older text in between.
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(editor));
+    QTRY_VERIFY(hasFocus());
+    QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+    TextRecorder recorder(editor);
+    type(m_view, "!");
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(m_item));
+    QCOMPARE(shown(), QStringLiteral("first note!"));
+    settle();
+    QCOMPARE(storedMemos(), QStringList{QStringLiteral("[0,6) first note!")});
+    QTRY_COMPARE(memoItem(0)->property("text").toString(), QStringLiteral("first note!"));
+    settle();
+    QCOMPARE(shown(), QStringLiteral("first note!"));
+    recorder.texts.removeDuplicates();
+    QCOMPARE(recorder.texts, QStringList{QStringLiteral("first note!")});
+    QCOMPARE(m_undo->index(), steps + 1);
+
+    // Undo and redo show the stored text in a note that is not being typed in, focused or not.
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(editor));
+    QTRY_VERIFY(hasFocus());
+    m_undo->undo();
+    settle();
+    QTRY_COMPARE(shown(), QStringLiteral("first note"));
+    QVERIFY(hasFocus());
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(m_item));
+    QTRY_VERIFY(!hasFocus());
+    settle();
+    QCOMPARE(m_undo->index(), steps);
+    m_undo->redo();
+    settle();
+    QTRY_COMPARE(shown(), QStringLiteral("first note!"));
+
+    // A change stored elsewhere does not disturb typing; leaving the note stores what was typed.
+    // Another change stored elsewhere shows in a note that is not being typed in.
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(editor));
+    QTRY_VERIFY(hasFocus());
+    QTest::keyClick(m_view, Qt::Key_End, Qt::ControlModifier);
+    type(m_view, "?");
+    Memo elsewhere = TPJFile::instance()->memo(id);
+    elsewhere.detach();
+    elsewhere.setContent(QStringLiteral("from elsewhere"));
+    TPJFile::instance()->saveMemo(elsewhere);
+    settle();
+    QTRY_COMPARE(memoItem(0)->property("text").toString(), QStringLiteral("from elsewhere"));
+    QCOMPARE(shown(), QStringLiteral("first note!?"));
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(m_item));
+    settle();
+    QCOMPARE(storedMemos(), QStringList{QStringLiteral("[0,6) first note!?")});
+    QTRY_COMPARE(memoItem(0)->property("text").toString(), QStringLiteral("first note!?"));
+    QCOMPARE(shown(), QStringLiteral("first note!?"));
+    QCOMPARE(m_undo->index(), steps + 2);
+    elsewhere.setContent(QStringLiteral("first note"));
+    TPJFile::instance()->saveMemo(elsewhere);
+    settle();
+    QTRY_COMPARE(shown(), QStringLiteral("first note"));
+    VERIFY_PROJECT_INVARIANT();
+}
+
 void MemosBarGuiTest::iconCyclesThroughOneLine()
 {
     // A second memo that starts on the first one's line is drawn at the same height.
@@ -249,6 +336,9 @@ void MemosBarGuiTest::iconCyclesThroughOneLine()
     QVERIFY(firstId > 0 && secondId > 0 && firstId != secondId);
     QQuickItem *icon = second->findChild<QQuickItem *>(QStringLiteral("memoIcon"));
     const QPoint point = centre(icon);
+    // The new memo is current and its note takes the focus: until then the first note may still
+    // have it and lie over the second.
+    QTRY_VERIFY(second->property("editor").value<QQuickItem *>()->hasActiveFocus());
 
     // Hovering makes the top one current; a click on it makes the other one current.
     QTest::mouseMove(m_view, point);

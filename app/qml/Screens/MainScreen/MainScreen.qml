@@ -327,13 +327,26 @@ Item {
                             anchors.centerIn: parent
                             scale: screen.zoom
 
+                            // The mouse and drop areas know each other: the drop area skips the
+                            // circle that the pointer took, so that a dragged circle is never its
+                            // own target. Either may load first; the second links the two.
+                            function linkCanvasAreas() {
+                                if (!canvasMouseArea.item || !canvasDropArea.item)
+                                    return
+                                canvasDropArea.item.mouseArea = canvasMouseArea.item
+                                canvasMouseArea.item.dropArea = canvasDropArea.item
+                            }
+
                             Loader {
                                 id: canvasMouseArea
 
                                 objectName: "canvasMouseArea"
                                 anchors.fill: parent
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasMouseArea.qml")
-                                onLoaded: item.canvasContainer = content
+                                onLoaded: {
+                                    item.canvasContainer = content
+                                    content.linkCanvasAreas()
+                                }
                             }
                             Loader {
                                 id: canvasDropArea
@@ -343,9 +356,7 @@ Item {
                                 source: screen.hosted("Motif/CircleMotif/CircleMotifCanvasDropArea.qml")
                                 onLoaded: {
                                     item.canvasContainer = content
-                                    item.mouseArea = canvasMouseArea.item
-                                    if (canvasMouseArea.item)
-                                        canvasMouseArea.item.dropArea = item
+                                    content.linkCanvasAreas()
                                 }
                             }
                             Rectangle {
