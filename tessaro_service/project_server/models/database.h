@@ -37,7 +37,7 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens (creating when missing) a SQLite file for reading and writing, in serialised
-    // threading mode with a lock wait of 5 seconds, and checks at once that it can be read and
+    // threading mode with a lock wait of 30 seconds, and checks at once that it can be read and
     // written: a file that is not a database or can only be opened read-only fails here. The
     // path is taken as a file name, never as a URI. Transactions take the write lock when they
     // begin.

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace tessaro::models {
@@ -26,6 +27,24 @@ std::string quotedValue(const std::string &value)
         out += c;
     }
     return out + "'";
+}
+
+// The lock under which this service opens and prepares one SQLite file. Opening creates a missing
+// file at once, empty; until its opener has written the project into it, another opener would
+// find an empty file that it did not make and refuse it as a foreign one.
+std::mutex &fileOpenLock(const std::string &path)
+{
+    static std::mutex registryLock;
+    static std::map<std::string, std::unique_ptr<std::mutex>> locks;
+    std::error_code ignored;
+    std::string key = std::filesystem::absolute(path, ignored).lexically_normal().string();
+    if (key.empty())
+        key = path;
+    std::lock_guard<std::mutex> guard(registryLock);
+    std::unique_ptr<std::mutex> &lock = locks[key];
+    if (!lock)
+        lock = std::make_unique<std::mutex>();
+    return *lock;
 }
 
 } // namespace
@@ -87,6 +106,9 @@ Error DBWrapper::openDatabase(const std::string &name, const std::string &databa
 
     std::shared_ptr<Database> db;
     bool existed = false;
+    std::unique_lock<std::mutex> fileLock;
+    if (!postgres)
+        fileLock = std::unique_lock<std::mutex>(fileOpenLock(file.value_or(name)));
     try {
         // Without a name the PostgreSQL library would pick a default database that belongs to
         // no project.
