@@ -105,8 +105,8 @@ Item {
             return null
         }
 
-        function save(name) {
-            var image = grabImage(scene)
+        function save(item, name) {
+            var image = grabImage(item)
             if (screenshotFolder !== "")
                 image.save(screenshotFolder + "/" + name)
         }
@@ -140,6 +140,15 @@ Item {
             compare(menuTexts(box), data.texts)
             for (var i = 0; i < data.texts.length; ++i)
                 compare(box.textAt(i), data.texts[i])
+            // The open drop-down draws its last entry below its first once it has laid them out.
+            var content = box.__popup.__contentItem
+            tryVerify(function () {
+                var first = drawnEntry(content, data.texts[0])
+                var last = drawnEntry(content, data.texts[data.texts.length - 1])
+                return first !== null && last !== null
+                        && last.mapToItem(null, 0, 0).y > first.mapToItem(null, 0, 0).y
+            })
+            save(content, "comboboxes-" + data.tag.replace(/ /g, "-") + ".png")
             box.__popup.__dismissAndDestroy()
             tryCompare(box.__popup, "__popupVisible", false)
         }
@@ -157,7 +166,7 @@ Item {
             compare(typeBox.currentIndex, 1)
             compare(typeBox.currentText, "Highlight Author")
             compare(criterion.serializeQuery().property, "HA")
-            save("comboboxes-query-row-highlight-author.png")
+            save(scene, "comboboxes-query-row-highlight-author.png")
 
             // A search row's property, clicked in the open drop-down.
             var row = loader.item.criteriaRow
