@@ -13,42 +13,42 @@ ComboBox {
 
     // The model's number of rows.
     function __modelLength() {
-        var rows = model;
+        var rows = model
         if (!rows)
-            return 0;
+            return 0
         if (typeof rows === "number")
-            return rows;
+            return rows
         if (rows.length !== undefined)
-            return rows.length;
+            return rows.length
         if (rows.count !== undefined)
-            return rows.count;
-        return rows.rowCount ? rows.rowCount() : 0;
+            return rows.count
+        return rows.rowCount ? rows.rowCount() : 0
     }
 
     // Waits for the loading to end when the menu's entries are being made asynchronously.
     function __awaitEntries() {
         if (__popup.ready && __popup.items.length < __modelLength())
-            entriesTimer.restart();
+            entriesTimer.restart()
     }
 
     // Makes the menu's entries again once objects are made at once here, that is once the
     // loading is over; until then it tries again later.
     function __remakeEntries() {
         if (!__popup.ready || __modelLength() === 0)
-            return;
-        loadingProbe.active = true;
-        var loading = loadingProbe.count === 0;
-        loadingProbe.active = false;
+            return
+        loadingProbe.active = true
+        var loading = loadingProbe.count === 0
+        loadingProbe.active = false
         if (loading) {
-            entriesTimer.restart();
-            return;
+            entriesTimer.restart()
+            return
         }
-        __popup.ready = false;
-        __popup.resolveTextValue(textRole);
-        __popup.ready = true;
-        __popup.resolveTextValue(textRole);
+        __popup.ready = false
+        __popup.resolveTextValue(textRole)
+        __popup.ready = true
+        __popup.resolveTextValue(textRole)
         // The chosen text followed the entry that is gone.
-        __popup.updateSelectedText();
+        __popup.updateSelectedText()
     }
 
     onModelChanged: __awaitEntries()
