@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import Tessaro 1.4
 import "../Components"
+import "../controls/ComboBoxes"
 import "../controls/Buttons"
 import "../controls/Window"
 import "../Screens/MainScreen"
@@ -213,7 +214,7 @@ Item {
                     questionBox.activate(questionBox.currentIndex)
                 }
             }
-            ComboBox {
+            OrderedComboBox {
                 id: questionBox
 
                 // Shown as the buttons' tooltips are.

@@ -259,7 +259,7 @@ FocusScope {
                 font.pixelSize: Units.dp(16)
                 elide: Text.ElideRight
             }
-            ComboBox {
+            OrderedComboBox {
                 id: valueBox
 
                 property string tooltip: qsTr("Select, change or add a new value.")

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import QtQuick.Layouts 1.15
 import "../Components"
+import "../controls/ComboBoxes"
 
 // One further search criterion: a property ("-", Author, Motif, Group or a metadata key), an
 // operator and a value.
@@ -89,7 +90,7 @@ RowLayout {
         }
     }
 
-    ComboBox {
+    OrderedComboBox {
         id: propertyBox
 
         objectName: "propertyBox"
@@ -103,7 +104,7 @@ RowLayout {
             row.changed()
         }
     }
-    ComboBox {
+    OrderedComboBox {
         id: operatorBox
 
         objectName: "operatorBox"
@@ -111,7 +112,7 @@ RowLayout {
         model: row.kind >= 1 && row.kind <= 3 ? ["=", "!="] : ["=", "!=", ">", ">=", "<", "<="]
         onActivated: row.changed()
     }
-    ComboBox {
+    OrderedComboBox {
         id: valueBox
 
         objectName: "valueBox"

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import QtQuick.Layouts 1.15
 import "../Components"
+import "../controls/ComboBoxes"
 import "../controls"
 import "../controls/Buttons"
 
@@ -281,7 +282,7 @@ Rectangle {
                     }
                 }
             }
-            ComboBox {
+            OrderedComboBox {
                 id: historyBox
 
                 objectName: "historyBox"

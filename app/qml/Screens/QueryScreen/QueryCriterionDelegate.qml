@@ -42,8 +42,7 @@ RowLayout {
         { label: qsTr("Group"), code: "GR", editable: false },
         { label: qsTr("Source Title"), code: "ST", editable: false }
     ]
-    // A box's drop-down can list its entries in another order than the box's indices (the
-    // entries of a new row come out shuffled): what a box holds is read from its chosen text.
+    // What a box holds is read from its chosen text, which names the entry whatever its index.
     readonly property var typeLabels: propertyTypes.map(function (type) { return type.label })
     readonly property int propertyType: typeBox.currentIndex < 0
                                         ? -1 : typeLabels.indexOf(typeBox.currentText)

@@ -5,7 +5,7 @@ import "../../Components"
 import "../../Components/Utils.js" as Utils
 
 // A drop-down with an arrow image at its right.
-ComboBox {
+OrderedComboBox {
     id: box
 
     property string tooltip: ""

@@ -5,7 +5,7 @@ import "../../Components"
 
 // A drop-down with the text field's colours; shows the control's "shortened" text when it has
 // one.
-ComboBox {
+OrderedComboBox {
     id: box
 
     property string tooltip: ""
