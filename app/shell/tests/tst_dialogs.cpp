@@ -347,12 +347,15 @@ void DialogsTest::chooseFile(const QString &path)
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Backspace);
         QTest::keyClicks(name, path);
-        QVERIFY(waitFor([&] {
-            QCompleter *completer = name->completer();
-            if (completer && completer->popup() && completer->popup()->isVisible())
-                completer->popup()->hide();
-            return name->text() == path;
-        }));
+        // The chooser may still put a name of its own into the field once its folder has been
+        // read: then the name is typed again.
+        if (!waitFor([&] {
+                QCompleter *completer = name->completer();
+                if (completer && completer->popup() && completer->popup()->isVisible())
+                    completer->popup()->hide();
+                return name->text() == path;
+            }))
+            continue;
         QTest::keyClick(name, Qt::Key_Return);
         waitFor([&] { return !open || !open->isVisible(); }, 5000);
     }
