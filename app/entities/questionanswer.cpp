@@ -8,6 +8,7 @@
 #include "simplecrypt.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSharedData>
 
@@ -46,9 +47,12 @@ struct NodePositions
 // markup is the same; an excerpt holds one of its own.
 struct QuestionAnswer::Derived
 {
+    // Set when the value is made, or else made on first use by `deferred`.
     std::unique_ptr<HtmlDocument> document;
     QString textAnswer;
     QString htmlAnswer;
+    // Makes the document and its serialisation of a value made without them.
+    std::function<void(Derived &)> deferred;
     // Derived from the stored markup by parsing it, so that a copy may share it.
     bool fromMarkup = false;
     // The line feeds of the body's text that the plain text leaves out: one after the opening
@@ -62,10 +66,17 @@ struct QuestionAnswer::Derived
         return text.mid(skipLead, std::max(0, text.size() - skipLead - skipTrail));
     }
 
+    // The document and its serialisation, made now when they were deferred.
+    const HtmlDocument *tree() const;
+    const QString &html() const;
+
     // Built on the first excerpt cut from this document.
     const std::vector<NodePositions> &positions() const;
 
 private:
+    void complete() const;
+
+    mutable std::once_flag m_deferredOnce;
     mutable std::once_flag m_positionsOnce;
     mutable std::vector<NodePositions> m_positions;
 };
@@ -82,9 +93,20 @@ const QString &wrapperOpen()
     return text;
 }
 
+// Whether the parser reads a character of text, escaped where markup needs it, as itself: not a
+// carriage return or another control character, nor one that it replaces.
+bool parsedAsItself(const QChar c)
+{
+    const ushort u = c.unicode();
+    if (u == '\t' || u == '\n')
+        return true;
+    return u >= 0x20 && !(u >= 0x7F && u < 0xA0) && !c.isSurrogate()
+           && !(u >= 0xFDD0 && u <= 0xFDEF) && u < 0xFFFE;
+}
+
 // Whether a body's text is parsed as exactly itself: no markup or character reference starts,
-// no carriage return and no character that the parser replaces; and not only white space, which
-// the parser keeps as a node of another kind.
+// no character that the parser changes; and not only white space, which the parser keeps as a
+// node of another kind.
 bool parsesAsItself(const QString &text)
 {
     bool visible = false;
@@ -92,8 +114,7 @@ bool parsesAsItself(const QString &text)
         const ushort u = c.unicode();
         if (u == '\t' || u == '\n' || u == ' ')
             continue;
-        if (u < 0x20 || u == '<' || u == '&' || (u >= 0x7F && u < 0xA0) || c.isSurrogate()
-            || (u >= 0xFDD0 && u <= 0xFDEF) || u >= 0xFFFE)
+        if (u == '<' || u == '&' || !parsedAsItself(c))
             return false;
         visible = true;
     }
@@ -126,6 +147,48 @@ std::unique_ptr<HtmlDocument> wrappedTextDocument(const QString &text)
             stack.emplace_back(*it, copy);
     }
     return document;
+}
+
+// The elements of one kind of mark: the text node of a pattern's body, and the chain of
+// elements, each the only child of the one before, that holds the marked text node.
+struct MarkPattern
+{
+    std::unique_ptr<HtmlDocument> document;
+    const Node *plain = nullptr;
+    std::vector<const Node *> chain;
+    const Node *marked = nullptr;
+};
+
+// The pattern of the marks between open and close, parsed once; null when the markup does not
+// give the expected chain of elements.
+const MarkPattern *markPattern(const QString &open, const QString &close)
+{
+    static std::mutex lock;
+    static QHash<QPair<QString, QString>, std::shared_ptr<MarkPattern>> patterns;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto found = patterns.constFind({open, close});
+    if (found != patterns.constEnd())
+        return found.value().get();
+    auto pattern = std::make_shared<MarkPattern>();
+    pattern->document = HtmlDocument::parse((wrapperOpen() + QLatin1String("x") + open
+                                             + QLatin1String("y") + close + QLatin1String("</body>"))
+                                                .toUtf8());
+    const Node *body = pattern->document ? pattern->document->body() : nullptr;
+    bool usable = body && body->children().size() == 2 && body->children().front()->isText();
+    if (usable) {
+        pattern->plain = body->children().front();
+        const Node *node = body->children().back();
+        while (node->isElement() && node->children().size() == 1) {
+            pattern->chain.push_back(node);
+            node = node->children().front();
+        }
+        usable = node->isText() && node->text() == QLatin1String("y") && !pattern->chain.empty();
+        pattern->marked = node;
+    }
+    if (!usable)
+        pattern.reset();
+    patterns.insert({open, close}, pattern);
+    return pattern.get();
 }
 
 QString key(QuestionAnswerField field)
@@ -366,9 +429,31 @@ bool pruneChildren(const Node *source, HtmlDocument &target, Node *targetParent,
 
 } // namespace
 
+void QuestionAnswer::Derived::complete() const
+{
+    if (!deferred)
+        return;
+    // The value was made without them and is completed once, under the flag; it is never const
+    // itself.
+    std::call_once(m_deferredOnce, [this] { deferred(const_cast<Derived &>(*this)); });
+}
+
+const HtmlDocument *QuestionAnswer::Derived::tree() const
+{
+    complete();
+    return document.get();
+}
+
+const QString &QuestionAnswer::Derived::html() const
+{
+    complete();
+    return htmlAnswer;
+}
+
 const std::vector<NodePositions> &QuestionAnswer::Derived::positions() const
 {
     std::call_once(m_positionsOnce, [this] {
+        const HtmlDocument *document = tree();
         m_positions.resize(static_cast<std::size_t>(document->nodeCount()));
         int pos = 0;
         int lastTextStart = 0;
@@ -523,14 +608,14 @@ QuestionAnswer::QuestionAnswer(const QuestionAnswer &other, int from, int to)
     : QuestionAnswer(other)
 {
     d->offset += from;
-    if (!m_derived || !m_derived->document)
+    if (!m_derived || !m_derived->tree())
         return;
 
     const Derived &whole = *m_derived;
     auto excerpt = std::make_shared<Derived>();
     excerpt->document = std::make_unique<HtmlDocument>();
     // Positions count the plain text, which may leave out the body's first line feed.
-    pruneChildren(whole.document->root(), *excerpt->document, excerpt->document->root(),
+    pruneChildren(whole.tree()->root(), *excerpt->document, excerpt->document->root(),
                   whole.positions(), from + whole.skipLead, to + whole.skipLead);
     excerpt->htmlAnswer = excerpt->document->serialize();
     excerpt->textAnswer = plainText(excerpt->document->root(), false);
@@ -567,7 +652,7 @@ void QuestionAnswer::derive()
     static const QRegularExpression htmlStart(
         QStringLiteral("^<(html|head|body|p|h\\d{1}|div|header|ol)"));
 
-    const QString previousHtml = m_derived ? m_derived->htmlAnswer : QString();
+    const QString previousHtml = m_derived ? m_derived->html() : QString();
     m_derived.reset();
 
     const QString markup = d.constData()->answer;
@@ -721,7 +806,7 @@ bool QuestionAnswer::isHtml() const
 
 QString QuestionAnswer::htmlAnswer() const
 {
-    return m_derived ? m_derived->htmlAnswer : QString();
+    return m_derived ? m_derived->html() : QString();
 }
 
 QString QuestionAnswer::textAnswer() const
@@ -731,9 +816,9 @@ QString QuestionAnswer::textAnswer() const
 
 QString QuestionAnswer::taggedAnswer() const
 {
-    if (!m_derived || !m_derived->document)
+    if (!m_derived || !m_derived->tree())
         return QString();
-    QString tagged = plainText(m_derived->document->body(), true);
+    QString tagged = plainText(m_derived->tree()->body(), true);
     // The skipped line feeds stand first and last unless an unclosed tag holds them.
     if (m_derived->skipLead && tagged.startsWith(QLatin1Char('\n')))
         tagged.remove(0, 1);
@@ -744,9 +829,9 @@ QString QuestionAnswer::taggedAnswer() const
 
 QVector<QuestionAnswer::TextRun> QuestionAnswer::textRuns() const
 {
-    if (!m_derived || !m_derived->document)
+    if (!m_derived || !m_derived->tree())
         return {};
-    QVector<TextRun> runs = textRunsOf(m_derived->document->body());
+    QVector<TextRun> runs = textRunsOf(m_derived->tree()->body());
     if (m_derived->skipLead && !runs.isEmpty()) {
         runs.first().text.remove(0, 1);
         if (runs.first().text.isEmpty())
@@ -763,6 +848,100 @@ QVector<QuestionAnswer::TextRun> QuestionAnswer::textRuns() const
 int QuestionAnswer::length() const
 {
     return textAnswer().size();
+}
+
+bool QuestionAnswer::isPlainText() const
+{
+    if (!m_derived || !m_derived->tree())
+        return false;
+    const Node *root = m_derived->tree()->root();
+    if (root->children().size() != 1 || !root->children().front()->isElement(Tag::Html))
+        return false;
+    const std::vector<Node *> &html = root->children().front()->children();
+    if (html.size() != 2 || !html.front()->isElement(Tag::Head) || html.front()->hasChildren()
+        || !html.back()->isElement(Tag::Body))
+        return false;
+    const std::vector<Node *> &body = html.back()->children();
+    return body.empty() || (body.size() == 1 && body.front()->isText());
+}
+
+QString QuestionAnswer::markedMarkup(const QString &text, const QVector<QPair<int, int>> &marked,
+                                     const QString &open, const QString &close)
+{
+    QString markup = wrapperOpen() + QLatin1Char('\n');
+    int position = 0;
+    for (const auto &[start, end] : marked) {
+        markup += text.mid(position, start - position).toHtmlEscaped();
+        markup += open + text.mid(start, end - start).toHtmlEscaped() + close;
+        position = end;
+    }
+    markup += text.mid(position).toHtmlEscaped();
+    return markup + QLatin1String("\n</body>");
+}
+
+QuestionAnswer QuestionAnswer::markedExcerpt(
+    int from, int to, const std::function<QVector<QPair<int, int>>(const QString &)> &marked,
+    const QString &open, const QString &close) const
+{
+    const QString whole = textAnswer();
+    const MarkPattern *pattern = isPlainText() && from >= 0 && from <= to && to <= whole.size()
+                                     ? markPattern(open, close)
+                                     : nullptr;
+    const QString text = whole.mid(from, to - from);
+    const bool plain = pattern && std::all_of(text.cbegin(), text.cend(), [](const QChar c) {
+                           return parsedAsItself(c) && c != QChar(0x2028) && c != QChar(0x2029);
+                       });
+    if (!plain) {
+        QuestionAnswer excerpt(*this, from, to);
+        const QString excerptText = excerpt.textAnswer();
+        excerpt.setAnswer(markedMarkup(excerptText, marked(excerptText), open, close));
+        return excerpt;
+    }
+    const QVector<QPair<int, int>> marks = marked(text);
+
+    // The document that parsing the markup gives, made when it is first needed: the pattern's
+    // html, head and body, and in the body the text between the marks and each mark's elements
+    // around its text. The body's text starts and ends with the line feeds of the markup.
+    QuestionAnswer excerpt(*this);
+    excerpt.d->offset += from;
+    excerpt.d->answer = markedMarkup(text, marks, open, close);
+    excerpt.m_isHtml = false;
+    auto derived = std::make_shared<Derived>();
+    derived->fromMarkup = true;
+    derived->skipLead = 1;
+    derived->skipTrail = 1;
+    derived->textAnswer = text;
+    derived->deferred = [pattern, text, marks](Derived &made) {
+        made.document = std::make_unique<HtmlDocument>();
+        HtmlDocument &document = *made.document;
+        const Node *patternHtml = pattern->document->root()->children().front();
+        Node *html = document.appendCopy(document.root(), *patternHtml);
+        document.appendCopy(html, *patternHtml->children().front());
+        Node *body = document.appendCopy(html, *pattern->document->body());
+        QString pending = QStringLiteral("\n");
+        const auto flush = [&] {
+            if (!pending.isEmpty())
+                document.setText(document.appendCopy(body, *pattern->plain), pending);
+            pending.clear();
+        };
+        int position = 0;
+        for (const auto &[start, end] : marks) {
+            pending += text.mid(position, start - position);
+            flush();
+            Node *parent = body;
+            for (const Node *element : pattern->chain)
+                parent = document.appendCopy(parent, *element);
+            if (end > start)
+                document.setText(document.appendCopy(parent, *pattern->marked),
+                                 text.mid(start, end - start));
+            position = end;
+        }
+        pending += text.mid(position) + QLatin1Char('\n');
+        flush();
+        made.htmlAnswer = document.serialize();
+    };
+    excerpt.m_derived = std::move(derived);
+    return excerpt;
 }
 
 QString QuestionAnswer::question() const

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QMetaType>
+#include <QPair>
 #include <QSharedDataPointer>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 class QuestionAnswerPrivate;
@@ -92,6 +94,19 @@ public:
     QVector<TextRun> textRuns() const;
     // The length of the plain text in UTF-16 code units.
     int length() const;
+    // Whether the document is plain text in the body, without any element around parts of it,
+    // so that the plain text of an excerpt is that range of the whole plain text.
+    bool isPlainText() const;
+    // The plain text in the pre-wrap body, escaped, with each of the ranges `marked` (in order and
+    // apart) between `open` and `close`, the start and end tags of elements that hold text.
+    static QString markedMarkup(const QString &text, const QVector<QPair<int, int>> &marked,
+                                const QString &open, const QString &close);
+    // The excerpt from..to given by setAnswer the markedMarkup of its plain text with the ranges
+    // that `marked` gives for that text. An answer that is plain text gets it without parsing
+    // the markup.
+    QuestionAnswer markedExcerpt(
+        int from, int to, const std::function<QVector<QPair<int, int>>(const QString &)> &marked,
+        const QString &open, const QString &close) const;
     // The plain-text position of an excerpt within the whole answer; 0 for a whole answer.
     int offset() const;
     bool isHtml() const;

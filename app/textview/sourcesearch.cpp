@@ -9,8 +9,6 @@
 #include "sourcemodel.h"
 #include "tpjfile.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 
 namespace Search {
@@ -64,44 +62,6 @@ bool valuePasses(const QVariant &value, int op, const QVariant &wanted)
     }
 }
 
-// The earliest position from which a context match could reach a match starting at `match`:
-// the context words before it cross at most a dozen changes between blank and non-blank.
-int contextReach(const QString &text, int match)
-{
-    int changes = 0;
-    int position = match;
-    while (position > 0) {
-        if (position < text.size() && text.at(position - 1).isSpace() != text.at(position).isSpace()
-            && ++changes > 2 * SourceSearch::ContextWords + 4)
-            break;
-        --position;
-    }
-    return position;
-}
-
-// A fast finder of the places where an alternative's text occurs, whole word or not: its hits
-// include every place where the match pattern can match, so the first hit is never after the
-// match pattern's first match.
-const QRegularExpression &candidateFinder(const QRegExp &match)
-{
-    static QString lastPattern;
-    static QRegularExpression finder;
-    if (match.pattern() != lastPattern) {
-        lastPattern = match.pattern();
-        QString alternatives = lastPattern.mid(1, lastPattern.size() - 2);
-        const QString open = QStringLiteral("\\b(?:");
-        const QString close = QStringLiteral(")\\b");
-        if (alternatives.startsWith(open) && alternatives.endsWith(close))
-            alternatives = alternatives.mid(open.size(),
-                                            alternatives.size() - open.size() - close.size());
-        finder = QRegularExpression(QStringLiteral("(?:%1)").arg(alternatives),
-                                    QRegularExpression::CaseInsensitiveOption
-                                        | QRegularExpression::UseUnicodePropertiesOption);
-        finder.optimize();
-    }
-    return finder;
-}
-
 } // namespace
 
 SourceSearch::SourceSearch(TPJFile *file, QObject *parent)
@@ -121,6 +81,7 @@ void SourceSearch::reset()
     m_sources.clear();
     m_contextPattern = QRegExp();
     m_matchPattern = QRegExp();
+    m_finder.reset();
 }
 
 QStringList SourceSearch::alternatives(const QString &term, const QStringList &synonyms, int flags)
@@ -184,53 +145,44 @@ QRegExp SourceSearch::matchPattern(const QStringList &alternatives, int flags)
                    QRegExp::RegExp);
 }
 
-QList<QPair<int, int>> SourceSearch::excerptRanges(const QString &text, const QRegExp &context,
-                                                   const QRegExp &match)
+ExcerptFinder SourceSearch::excerptFinder(const QStringList &alternatives, int flags)
 {
-    QList<QPair<int, int>> result;
-    if (text.isEmpty())
-        return result;
-    QRegExp contextRun = context;
-    const QRegularExpression &finder = candidateFinder(match);
-    int position = 0;
-    while (position <= text.size()) {
-        // Trying the context pattern at every position is slow; no context match can start
-        // before the context reach of the next place where an alternative occurs.
-        const QRegularExpressionMatch found = finder.match(text, position);
-        if (!found.hasMatch())
-            break;
-        const int candidate = found.capturedStart();
-        const int start = contextRun.indexIn(text,
-                                             std::max(position, contextReach(text, candidate)));
-        if (start < 0)
-            break;
-        const int end = start + contextRun.matchedLength();
-        if (result.isEmpty() || start > result.last().second + MergeDistance)
-            result.append({start, end});
-        else
-            result.last().second = end;
-        position = end > start ? end : end + 1;
-    }
-    return result;
+    return ExcerptFinder(alternatives, flags & WholeWords, ContextWords, MergeDistance);
 }
 
-QString SourceSearch::markMatches(const QString &text, const QRegExp &match)
+QList<QPair<int, int>> SourceSearch::excerptRanges(const QString &text,
+                                                   const QStringList &alternatives, int flags)
 {
-    QString marked;
-    QRegExp run = match;
-    int position = 0;
-    while (position <= text.size() && !run.isEmpty()) {
-        const int start = run.indexIn(text, position);
-        const int length = run.matchedLength();
-        if (start < 0 || length <= 0)
-            break;
-        marked += text.mid(position, start - position).toHtmlEscaped();
-        marked += QStringLiteral("<b><u><font color=\"orange\">")
-                  + text.mid(start, length).toHtmlEscaped() + QStringLiteral("</font></u></b>");
-        position = start + length;
-    }
-    marked += text.mid(position).toHtmlEscaped();
-    return Helper::addBodyTags(marked);
+    return excerptFinder(alternatives, flags).excerptRanges(text);
+}
+
+namespace {
+
+const QString &markOpen()
+{
+    static const QString tags = QStringLiteral("<b><u><font color=\"orange\">");
+    return tags;
+}
+
+const QString &markClose()
+{
+    static const QString tags = QStringLiteral("</font></u></b>");
+    return tags;
+}
+
+} // namespace
+
+QVector<QPair<int, int>> SourceSearch::matchRanges(const QString &text, const ExcerptFinder &finder)
+{
+    QVector<QPair<int, int>> ranges;
+    for (const ExcerptFinder::Hit &hit : finder.marks(text))
+        ranges.append({hit.position, hit.position + hit.length});
+    return ranges;
+}
+
+QString SourceSearch::markMatches(const QString &text, const ExcerptFinder &finder)
+{
+    return QuestionAnswer::markedMarkup(text, matchRanges(text, finder), markOpen(), markClose());
 }
 
 void SourceSearch::search(const QString &term, int sourceId, const QStringList &synonyms,
@@ -248,6 +200,7 @@ void SourceSearch::search(const QString &term, int sourceId, const QStringList &
     const QStringList searched = alternatives(term, synonyms, flags);
     m_contextPattern = contextPattern(searched, flags);
     m_matchPattern = matchPattern(searched, flags);
+    m_finder = excerptFinder(searched, flags);
     m_sourceId = sourceId;
     parseCriteria(criteria);
     QVariantList results;
@@ -263,8 +216,8 @@ QuestionAnswer SourceSearch::extendedResult(int sourceId, int questionId, int st
     if (!m_file)
         return QuestionAnswer();
     QuestionAnswer excerpt = m_file->partialAnswer(sourceId, questionId, start, length);
-    if (excerpt.isValid() && !m_matchPattern.isEmpty())
-        excerpt.setAnswer(markMatches(excerpt.textAnswer(), m_matchPattern));
+    if (excerpt.isValid() && m_finder)
+        excerpt.setAnswer(markMatches(excerpt.textAnswer(), *m_finder));
     return excerpt;
 }
 
@@ -569,17 +522,16 @@ QList<QuestionAnswer> SourceSearch::doSearch()
         return excerpts;
     for (const QuestionAnswer &text : getAnswers())
         excerpts.append(doSearch(text));
-    for (QuestionAnswer &excerpt : excerpts)
-        excerpt.setAnswer(markMatches(excerpt.textAnswer(), m_matchPattern));
     return excerpts;
 }
 
 QList<QuestionAnswer> SourceSearch::doSearch(const QuestionAnswer &text) const
 {
     QList<QuestionAnswer> excerpts;
-    const QString plain = text.textAnswer();
-    for (const auto &[start, end] : excerptRanges(plain, m_contextPattern, m_matchPattern))
-        excerpts.append(QuestionAnswer(text, start, end));
+    const ExcerptFinder &finder = *m_finder;
+    const auto marks = [&finder](const QString &excerpt) { return matchRanges(excerpt, finder); };
+    for (const auto &[start, end] : finder.excerptRanges(text.textAnswer()))
+        excerpts.append(text.markedExcerpt(start, end, marks, markOpen(), markClose()));
     return excerpts;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "excerptfinder.h"
 #include "highlight.h"
 #include "questionanswer.h"
 #include "rangebuilder.h"
@@ -12,6 +13,8 @@
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 class TPJFile;
 
@@ -76,13 +79,18 @@ public:
     // The match with up to five words of context on each side, and the match alone.
     static QRegExp contextPattern(const QStringList &alternatives, int flags);
     static QRegExp matchPattern(const QStringList &alternatives, int flags);
-    // The places of one plain text as [start, end) pairs, as the context pattern run over the
-    // whole text gives them, matches up to MergeDistance apart joined.
-    static QList<QPair<int, int>> excerptRanges(const QString &text, const QRegExp &context,
-                                                const QRegExp &match);
-    // The plain text, escaped, with each match of the pattern set in bold, underlined orange, in
+    // The places of one plain text as [start, end) pairs, as the context pattern of these
+    // alternatives run over the whole text gives them, matches up to MergeDistance apart joined.
+    static QList<QPair<int, int>> excerptRanges(const QString &text,
+                                                const QStringList &alternatives, int flags);
+    // The finder of those places and of the matches to mark.
+    static ExcerptFinder excerptFinder(const QStringList &alternatives, int flags);
+    // The plain text, escaped, with each of its matchRanges set in bold, underlined orange, in
     // the pre-wrap body; it reads back to the same plain text.
-    static QString markMatches(const QString &text, const QRegExp &match);
+    static QString markMatches(const QString &text, const ExcerptFinder &finder);
+    // The matches to mark in a text as [start, end) pairs: from the left, the longest alternative
+    // at each place, the search going on after it.
+    static QVector<QPair<int, int>> matchRanges(const QString &text, const ExcerptFinder &finder);
 
     QList<MotifFilterCriterion> motifCriteria() const { return m_motifCriteria; }
     QList<SourceMetadataFilterCriterion> metadataCriteria() const { return m_metadataCriteria; }
@@ -128,6 +136,8 @@ private:
     int m_flags = 0;
     QRegExp m_contextPattern;
     QRegExp m_matchPattern;
+    // Finds what both patterns find, in one pass over a text.
+    std::optional<ExcerptFinder> m_finder;
 };
 
 } // namespace Search

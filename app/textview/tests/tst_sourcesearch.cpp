@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using Search::ExcerptFinder;
 using Search::SourceSearch;
 using Pairs = QList<QPair<int, int>>;
 
@@ -52,6 +53,22 @@ Pairs wholeTextRun(const QString &text, QRegExp context)
     return result;
 }
 
+// The matches that the match pattern run over the text marks: from the left, each run
+// going on after the last one.
+QVector<QPair<int, int>> wholeTextMarks(const QString &text, QRegExp match)
+{
+    QVector<QPair<int, int>> result;
+    int position = 0;
+    while (position <= text.size()) {
+        const int start = match.indexIn(text, position);
+        if (start < 0 || match.matchedLength() <= 0)
+            break;
+        result.append({start, start + match.matchedLength()});
+        position = start + match.matchedLength();
+    }
+    return result;
+}
+
 } // namespace
 
 class TestSourceSearch : public QObject
@@ -64,6 +81,7 @@ private slots:
     void matches_data();
     void matches();
     void excerptsAreThoseOfTheWholeTextRun();
+    void markedExcerptsAreThoseOfTheirMarkup();
     void marksReadBackToThePlainText();
 
     void initTestCase();
@@ -157,41 +175,115 @@ void TestSourceSearch::matches()
     QFETCH(Pairs, expected);
     const QStringList alternatives = SourceSearch::alternatives(term, {}, flags);
     const QRegExp context = SourceSearch::contextPattern(alternatives, flags);
-    QCOMPARE(SourceSearch::excerptRanges(text, context,
-                                         SourceSearch::matchPattern(alternatives, flags)),
-             expected);
+    QCOMPARE(SourceSearch::excerptRanges(text, alternatives, flags), expected);
     QCOMPARE(wholeTextRun(text, context), expected);
 }
 
 void TestSourceSearch::excerptsAreThoseOfTheWholeTextRun()
 {
     QRandomGenerator random(65);
+    // Words of every class the patterns tell apart: letters in either case, an underscore and a
+    // combining mark (word characters), dots; blanks beyond the ASCII ones.
     const QStringList words{QStringLiteral("code"),       QStringLiteral("coded"),
                             QStringLiteral("ab"),         QStringLiteral("xcode"),
                             QStringLiteral("data"),       QStringLiteral("a"),
-                            QStringLiteral("longerword"), QStringLiteral("c.d")};
-    const QStringList blanks{QStringLiteral(" "), QStringLiteral("  "), QStringLiteral("\n"),
-                             QStringLiteral(" \t "), QString()};
-    const QList<std::pair<QString, int>> searches{{QStringLiteral("coding"),
-                                                   SourceSearch::AlternativeEndings},
-                                                  {QStringLiteral("code"), SourceSearch::WholeWords},
-                                                  {QStringLiteral("a"), 0},
-                                                  {QStringLiteral("c.d"), SourceSearch::WholeWords}};
-    for (int i = 0; i < 500; ++i) {
+                            QStringLiteral("longerword"), QStringLiteral("c.d"),
+                            QStringLiteral("CODE"),       QStringLiteral("x_code"),
+                            QStringLiteral("cod\u0301e"), QStringLiteral("C.D")};
+    const QStringList blanks{QStringLiteral(" "),
+                             QStringLiteral("  "),
+                             QStringLiteral("\n"),
+                             QStringLiteral(" \t "),
+                             QString(),
+                             QStringLiteral("\u00a0"),
+                             QStringLiteral("\u2028"),
+                             QStringLiteral("\u0085")};
+    struct Searched
+    {
+        QString term;
+        int flags;
+        QStringList synonyms;
+    };
+    const QList<Searched> searches{
+        {QStringLiteral("coding"), SourceSearch::AlternativeEndings, {QStringLiteral("ab")}},
+        {QStringLiteral("code"), SourceSearch::WholeWords, {QStringLiteral("ab")}},
+        {QStringLiteral("a"), 0, {QStringLiteral("ab")}},
+        {QStringLiteral("c.d"), SourceSearch::WholeWords, {QStringLiteral("ab")}},
+        {QStringLiteral("code"), 0, {QStringLiteral("de c")}},
+        {QStringLiteral("ab"), SourceSearch::WholeWords, {QString()}},
+    };
+    for (int i = 0; i < 600; ++i) {
         QString text;
         const int count = random.bounded(1, 120);
         for (int w = 0; w < count; ++w)
             text += words.at(random.bounded(words.size()))
                     + blanks.at(random.bounded(blanks.size()));
-        const auto &[term, flags] = searches.at(i % searches.size());
-        const QStringList alternatives = SourceSearch::alternatives(term, {QStringLiteral("ab")},
-                                                                    flags);
-        const QRegExp context = SourceSearch::contextPattern(alternatives, flags);
-        const Pairs ours = SourceSearch::excerptRanges(text, context,
-                                                       SourceSearch::matchPattern(alternatives,
-                                                                                  flags));
+        const Searched &searched = searches.at(i % searches.size());
+        const QStringList alternatives
+            = SourceSearch::alternatives(searched.term, searched.synonyms, searched.flags);
+        const QRegExp context = SourceSearch::contextPattern(alternatives, searched.flags);
+        const Pairs ours = SourceSearch::excerptRanges(text, alternatives, searched.flags);
         if (ours != wholeTextRun(text, context))
             QFAIL(qPrintable(QStringLiteral("text %1 differs: %2").arg(i).arg(text)));
+        const ExcerptFinder finder = SourceSearch::excerptFinder(alternatives, searched.flags);
+        const QRegExp match = SourceSearch::matchPattern(alternatives, searched.flags);
+        for (const auto &[start, end] : ours) {
+            const QString excerpt = text.mid(start, end - start);
+            if (SourceSearch::matchRanges(excerpt, finder) != wholeTextMarks(excerpt, match))
+                QFAIL(qPrintable(QStringLiteral("marks of text %1 differ: %2").arg(i).arg(excerpt)));
+        }
+    }
+}
+
+// An excerpt of a plain-text answer, marked without a parse, is the value that the excerpt given
+// its marked markup by setAnswer is.
+void TestSourceSearch::markedExcerptsAreThoseOfTheirMarkup()
+{
+    QRandomGenerator random(66);
+    const QStringList pieces{QStringLiteral("code"), QStringLiteral(" "),     QStringLiteral("\n"),
+                             QStringLiteral("<b>"),  QStringLiteral("&"),     QStringLiteral("\""),
+                             QStringLiteral("\t"),   QStringLiteral("  "),    QStringLiteral("x"),
+                             QStringLiteral("\r"),   QStringLiteral("\u00a0")};
+    const ExcerptFinder finder
+        = SourceSearch::excerptFinder(SourceSearch::alternatives(QStringLiteral("code"),
+                                                                 {QStringLiteral(" ")}, 0),
+                                      0);
+    const auto marks = [&finder](const QString &text) {
+        return SourceSearch::matchRanges(text, finder);
+    };
+    const QString open = QStringLiteral("<b><u><font color=\"orange\">");
+    const QString close = QStringLiteral("</font></u></b>");
+    for (int i = 0; i < 300; ++i) {
+        QString text;
+        for (int p = random.bounded(1, 30); p > 0; --p)
+            text += pieces.at(random.bounded(pieces.size()));
+        const QuestionAnswer whole(1, 2, 3, QStringLiteral("ann"), text.toHtmlEscaped(),
+                                   QDateTime());
+        const int from = random.bounded(whole.length() + 1);
+        const int to = from + random.bounded(whole.length() - from + 1);
+        const QuestionAnswer marked = whole.markedExcerpt(from, to, marks, open, close);
+        QuestionAnswer parsed(whole, from, to);
+        parsed.setAnswer(QuestionAnswer::markedMarkup(parsed.textAnswer(),
+                                                      marks(parsed.textAnswer()), open, close));
+        const auto runs = [](const QuestionAnswer &answer) {
+            QStringList out;
+            for (const QuestionAnswer::TextRun &run : answer.textRuns())
+                out << QStringLiteral("%1%2%3:%4")
+                           .arg(run.bold)
+                           .arg(run.italic)
+                           .arg(run.underline)
+                           .arg(run.text);
+            return out;
+        };
+        const QString where
+            = QStringLiteral("text %1 [%2, %3): %4").arg(i).arg(from).arg(to).arg(text);
+        QVERIFY2(marked.answer() == parsed.answer(), qPrintable(where));
+        QVERIFY2(marked.htmlAnswer() == parsed.htmlAnswer(), qPrintable(where));
+        QVERIFY2(marked.textAnswer() == parsed.textAnswer(), qPrintable(where));
+        QVERIFY2(runs(marked) == runs(parsed), qPrintable(where));
+        QVERIFY2(marked.taggedAnswer() == parsed.taggedAnswer(), qPrintable(where));
+        QVERIFY2(marked.offset() == parsed.offset() && marked.isHtml() == parsed.isHtml(),
+                 qPrintable(where));
     }
 }
 
@@ -199,8 +291,8 @@ void TestSourceSearch::marksReadBackToThePlainText()
 {
     for (const QString &term : {QStringLiteral("amp"), QStringLiteral("font"),
                                 QStringLiteral("body"), QStringLiteral("b")}) {
-        const QRegExp match = SourceSearch::matchPattern(SourceSearch::alternatives(term, {}, 0), 0);
-        const QString marked = SourceSearch::markMatches(BobPlain, match);
+        const QString marked = SourceSearch::markMatches(
+            BobPlain, SourceSearch::excerptFinder(SourceSearch::alternatives(term, {}, 0), 0));
         QVERIFY2(marked.contains(
                      QStringLiteral("<b><u><font color=\"orange\">%1</font></u></b>").arg(term)),
                  qPrintable(marked));
