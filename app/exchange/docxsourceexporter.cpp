@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUuid>
+#include <QtConcurrent>
 #include <QtGui/private/qzipwriter_p.h>
 
 #include <algorithm>
@@ -50,6 +51,24 @@ const char *const templateParts[] = {"[Content_Types].xml", "word/_rels/document
                                      "word/fontTable.xml",  "_rels/.rels",
                                      "docProps/app.xml",    "docProps/core.xml",
                                      "docProps/custom.xml"};
+
+// The template parts' contents, read once; empty when a part is missing.
+const QVector<QByteArray> &templatePartContents()
+{
+    static const QVector<QByteArray> contents = [] {
+        QVector<QByteArray> read;
+        for (const char *part : templateParts) {
+            QFile resource(QStringLiteral(":/docx/BASE/") + QLatin1String(part));
+            if (!resource.open(QIODevice::ReadOnly)) {
+                qDebug() << "DocxSourceExporter: missing template part" << part;
+                return QVector<QByteArray>();
+            }
+            read.append(resource.readAll());
+        }
+        return read;
+    }();
+    return contents;
+}
 
 bool isControlCharacter(ushort code)
 {
@@ -239,28 +258,76 @@ bool DocxSourceExporter::doExport(const QString &path)
     return doExport(path, sources ? sources->items() : QList<Source>(), true);
 }
 
-bool DocxSourceExporter::doExport(const QString &path, const QList<Source> &sources,
-                                  bool includeTitle)
+struct DocxSourceExporter::Content
 {
-    reset();
-    writeBegining();
+    struct Answer
+    {
+        QuestionAnswer answer;
+        QString question;
+        QList<Highlight> codings;
+    };
+    struct Part
+    {
+        Source source;
+        QList<Answer> answers;
+    };
+
+    QList<Part> parts;
+    bool includeTitle = false;
+    QHash<int, QString> motifTitles;
+};
+
+DocxSourceExporter::Content DocxSourceExporter::contentOf(const QList<Source> &sources,
+                                                          bool includeTitle)
+{
+    Content content;
+    content.includeTitle = includeTitle;
     QuestionModel *questionModel = m_file ? m_file->getQuestionModel() : nullptr;
     const QList<Question> questions = questionModel ? questionModel->items() : QList<Question>();
     QuestionAnswerMainModel *answers = m_file ? m_file->getQuestionAnswerModel() : nullptr;
     for (const Source &source : sources) {
-        if (includeTitle)
-            writeSourceHeader(source);
+        Content::Part part{source, {}};
         for (const Question &question : questions) {
-            // A copy: the service calls of writeAnswer may let the model change its rows.
-            const QuestionAnswer answer = answers
-                                              ? answers->findBySourceAndQuestion(source.sourceId(),
-                                                                                 question.getId())
-                                              : QuestionAnswer();
-            writeAnswer(answer);
+            // A copy: the service calls below may let the model change its rows.
+            Content::Answer entry;
+            entry.answer = answers ? answers->findBySourceAndQuestion(source.sourceId(),
+                                                                      question.getId())
+                                   : QuestionAnswer();
+            // The invalid answer of a missing one has no codings to ask for.
+            if (entry.answer.sourceId() != -1 && entry.answer.questionId() != -1 && m_file)
+                entry.codings = m_file->highlights(entry.answer.sourceId(),
+                                                   entry.answer.questionId());
+            entry.question = questionModel ? questionModel->question(entry.answer.questionId())
+                                           : QString();
+            for (const Highlight &coding : qAsConst(entry.codings))
+                content.motifTitles.insert(coding.motifId(), motifTitle(coding.motifId()));
+            part.answers.append(entry);
         }
+        content.parts.append(part);
     }
-    writeEnd();
-    return saveZip(path);
+    return content;
+}
+
+QByteArray DocxSourceExporter::packageOf(const Content &content)
+{
+    DocxSourceExporter writer(nullptr);
+    writer.m_motifTitles = content.motifTitles;
+    writer.reset();
+    writer.writeBegining();
+    for (const Content::Part &part : content.parts) {
+        if (content.includeTitle)
+            writer.writeSourceHeader(part.source);
+        for (const Content::Answer &entry : part.answers)
+            writer.writeAnswer(entry.answer, entry.question, entry.codings);
+    }
+    writer.writeEnd();
+    return writer.package();
+}
+
+bool DocxSourceExporter::doExport(const QString &path, const QList<Source> &sources,
+                                  bool includeTitle)
+{
+    return writePackage(path, packageOf(contentOf(sources, includeTitle)));
 }
 
 bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool useGUID,
@@ -273,6 +340,8 @@ bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool use
     SourceModel *model = m_file ? m_file->getSourceModel() : nullptr;
     const QList<Source> sources = model ? model->items() : QList<Source>();
     bool result = true;
+    // The packages being made and written, in the sources' order.
+    std::vector<std::pair<QString, QFuture<bool>>> pending;
     for (const Source &source : sources) {
         QString fileName;
         if (useGUID) {
@@ -284,7 +353,15 @@ bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool use
         } else {
             fileName = separateFileName(source.sourceId(), source.title());
         }
-        if (!doExport(folder + QLatin1Char('/') + fileName, {source}, includeTitle)) {
+        const QString path = folder + QLatin1Char('/') + fileName;
+        pending.emplace_back(fileName, QtConcurrent::run(
+                                           [path](const Content &content) {
+                                               return writePackage(path, packageOf(content));
+                                           },
+                                           contentOf({source}, includeTitle)));
+    }
+    for (auto &[fileName, written] : pending) {
+        if (!written.result()) {
             qDebug() << "Failed to export Source:" << fileName;
             result = false;
         }
@@ -356,6 +433,13 @@ void DocxSourceExporter::writeAnswer(const QuestionAnswer &answer)
     const bool missing = answer.sourceId() == -1 || answer.questionId() == -1 || !m_file;
     const QList<Highlight> codings
         = missing ? QList<Highlight>() : m_file->highlights(answer.sourceId(), answer.questionId());
+    QuestionModel *questions = m_file ? m_file->getQuestionModel() : nullptr;
+    writeAnswer(answer, questions ? questions->question(answer.questionId()) : QString(), codings);
+}
+
+void DocxSourceExporter::writeAnswer(const QuestionAnswer &answer, const QString &question,
+                                     const QList<Highlight> &codings)
+{
     QVector<CodingEvent> events;
     events.reserve(codings.size() * 2);
     for (int index = 0; index < codings.size(); ++index) {
@@ -367,8 +451,7 @@ void DocxSourceExporter::writeAnswer(const QuestionAnswer &answer)
     });
     const int length = answer.length();
 
-    QuestionModel *questions = m_file ? m_file->getQuestionModel() : nullptr;
-    writeQuestion(questions ? questions->question(answer.questionId()) : QString());
+    writeQuestion(question);
 
     m_styleWriter.reset();
     m_document += "<w:p>";
@@ -488,10 +571,15 @@ QString DocxSourceExporter::motifTitle(int motifId)
 
 bool DocxSourceExporter::saveZip(const QString &path)
 {
-    QByteArray package;
-    QBuffer buffer(&package);
+    return writePackage(path, package());
+}
+
+QByteArray DocxSourceExporter::package()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly))
-        return false;
+        return QByteArray();
     QZipWriter writer(&buffer);
     writer.setCompressionPolicy(QZipWriter::AutoCompress);
     const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser
@@ -502,23 +590,26 @@ bool DocxSourceExporter::saveZip(const QString &path)
     for (const char *folder : {"_rels", "docProps", "word", "word/_rels"})
         writer.addDirectory(QLatin1String(folder));
     writer.setCreationPermissions(readWrite);
-    for (const char *part : templateParts) {
-        QFile resource(QStringLiteral(":/docx/BASE/") + QLatin1String(part));
-        if (!resource.open(QIODevice::ReadOnly)) {
-            qDebug() << "DocxSourceExporter: missing template part" << part;
-            return false;
-        }
-        writer.addFile(QLatin1String(part), resource.readAll());
-    }
+    const QVector<QByteArray> &templates = templatePartContents();
+    if (templates.isEmpty())
+        return QByteArray();
+    for (int index = 0; index < templates.size(); ++index)
+        writer.addFile(QLatin1String(templateParts[index]), templates.at(index));
     writer.addFile(QStringLiteral("word/comments.xml"), m_comments);
     writer.addFile(QStringLiteral("word/document.xml"), m_document);
     writer.close();
     if (writer.status() != QZipWriter::NoError)
-        return false;
+        return QByteArray();
+    return bytes;
+}
 
+bool DocxSourceExporter::writePackage(const QString &path, const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return false;
     QSaveFile file(path);
     // The save file's commit does not see a failed flush of buffered bytes (a full disk):
     // flushed first, a short write keeps the old file.
-    return file.open(QIODevice::WriteOnly) && file.write(package) == package.size() && file.flush()
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
            && file.commit();
 }

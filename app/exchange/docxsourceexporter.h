@@ -58,6 +58,9 @@ QString removeControlCharacters(const QString &text);
 // title ("<b>" and the like) format the rest of that title only, and an answer's formatting is
 // read from its parsed runs, so markup characters that the answer holds as text stay text. Each
 // answer is parsed once, whatever the number of its codings.
+//
+// The packages of the export of one file per source are made and written on the machine's cores
+// while the project is read for the next ones.
 class DocxSourceExporter : public QObject
 {
     Q_OBJECT
@@ -103,7 +106,19 @@ public:
 private:
     // The runs of the plain text [from, to) of the answer whose runs the cursor walks.
     class RunCursor;
+    // What one package shows, read from the open project; the package is made from it on any
+    // thread, by an exporter without a project.
+    struct Content;
 
+    Content contentOf(const QList<Source> &sources, bool includeTitle);
+    static QByteArray packageOf(const Content &content);
+    // The package of the generated parts as they stand; empty when it cannot be made.
+    QByteArray package();
+    static bool writePackage(const QString &path, const QByteArray &bytes);
+    // The answer paragraph with its question's heading, given the question's text and the
+    // answer's codings.
+    void writeAnswer(const QuestionAnswer &answer, const QString &question,
+                     const QList<Highlight> &codings);
     void reset();
     void writeHeading(const char *style, const QString &text);
     // Runs of a plain text in the formatting in force: its line feeds as line-break runs.

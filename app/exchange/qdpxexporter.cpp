@@ -25,13 +25,19 @@
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
+#include <QtConcurrent>
 
 #include <Poco/Exception.h>
+#include <Poco/File.h>
 #include <Poco/Path.h>
 #include <Poco/Zip/Compress.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +95,49 @@ void appendAttribute(QString &out, QLatin1String name, const QString &value)
 }
 
 // The archive beside the target, under a name of its own; moved over the target once complete.
+// Adds the entries of a folder to the archive under `name` (a folder's path in the archive, empty
+// for its root), each subfolder with an entry of its own, in the order of their names: the
+// archive does not depend on the order in which the files were made.
+void addSorted(Poco::Zip::Compress &compress, const Poco::Path &folder, const Poco::Path &name)
+{
+    std::vector<std::string> children;
+    Poco::File(folder).list(children);
+    std::sort(children.begin(), children.end());
+    for (const std::string &child : children) {
+        Poco::Path real(folder, child);
+        Poco::Path entry(name, child);
+        if (Poco::File(real).isDirectory()) {
+            real.makeDirectory();
+            entry.makeDirectory();
+            compress.addDirectory(entry, Poco::File(real).getLastModified());
+            addSorted(compress, real, entry);
+        } else {
+            compress.addFile(real.makeFile(), entry.makeFile(), Poco::Zip::ZipCommon::CM_DEFLATE,
+                             Poco::Zip::ZipCommon::CL_MAXIMUM);
+        }
+    }
+}
+
+// Writes a source's text file; false when it cannot be written whole.
+bool writeTextFile(const QString &path, const QByteArray &bytes)
+{
+    QFile text(path);
+    if (!text.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qDebug() << "Unable to create" << text.fileName() << text.errorString();
+        return false;
+    }
+    if (text.write(bytes) != bytes.size()) {
+        qDebug() << "Unable to write" << text.fileName() << text.errorString();
+        return false;
+    }
+    text.close();
+    if (text.error() != QFileDevice::NoError) {
+        qDebug() << "Unable to write" << text.fileName() << text.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool packFolder(const QString &folder, const QString &target)
 {
     const QFileInfo info(target);
@@ -103,9 +152,8 @@ bool packFolder(const QString &folder, const QString &target)
     std::ofstream out(partialPath.constData(), std::ios::binary | std::ios::trunc);
     try {
         Poco::Zip::Compress compress(out, true);
-        compress.addRecursive(Poco::Path::forDirectory(QFile::encodeName(folder).toStdString()),
-                              Poco::Zip::ZipCommon::CM_DEFLATE, Poco::Zip::ZipCommon::CL_MAXIMUM,
-                              true);
+        addSorted(compress, Poco::Path::forDirectory(QFile::encodeName(folder).toStdString()),
+                  Poco::Path::forDirectory(std::string()));
         compress.close();
     } catch (const Poco::Exception &failure) {
         qDebug() << "Unable to write the archive:" << failure.displayText().c_str();
@@ -231,8 +279,12 @@ bool QDPXExporter::exportQDPX(const QString &path)
     const QString folderTemplate = QDir::tempPath() + QLatin1String("/Tessaro_")
                                    + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000)
                                    + QLatin1String("_qdpx_XXXXXX");
-    // The work folder holds decrypted texts: private, and removed on every path.
-    QTemporaryDir work(folderTemplate);
+    // The work folder holds decrypted texts: private, and removed on every path, by one of the
+    // machine's cores once the export is over.
+    std::unique_ptr<QTemporaryDir, void (*)(QTemporaryDir *)>
+        folder(new QTemporaryDir(folderTemplate),
+               [](QTemporaryDir *done) { QtConcurrent::run([done] { delete done; }); });
+    QTemporaryDir &work = *folder;
     if (!work.isValid()) {
         qDebug() << "Unable to create the work folder" << folderTemplate;
         return false;
@@ -508,12 +560,19 @@ bool QDPXExporter::exportSources(const QDir &dir)
 {
     m_sourcesSection.clear();
     m_sourcesSection += indent(1) + QLatin1String("<Sources> \n");
+    m_textFiles.clear();
+    bool written = true;
     for (Source &source : m_project->sourceList) {
-        if (!exportSource(source, 2, dir))
-            return false;
+        if (!exportSource(source, 2, dir)) {
+            written = false;
+            break;
+        }
     }
+    for (QFuture<bool> &file : m_textFiles)
+        written = file.result() && written;
+    m_textFiles.clear();
     m_sourcesSection += indent(1) + QLatin1String("</Sources>");
-    return true;
+    return written;
 }
 
 bool QDPXExporter::exportSource(const Source &source, int level, const QDir &dir)
@@ -541,24 +600,11 @@ bool QDPXExporter::exportSource(const Source &source, int level, const QDir &dir
                             + QLatin1String(".docx\"");
     m_sourcesSection += QLatin1String("> \n");
 
-    QFile text(dir.filePath(guid + QLatin1String(".txt")));
-    if (!text.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qDebug() << "Unable to create" << text.fileName() << text.errorString();
-        return false;
-    }
-    const SourceText sourceText = m_texts.value(entity.getId());
-    for (const AnswerText &answer : sourceText.answers) {
-        const QByteArray bytes = answer.text.toUtf8();
-        if (text.write(bytes) != bytes.size()) {
-            qDebug() << "Unable to write" << text.fileName() << text.errorString();
-            return false;
-        }
-    }
-    text.close();
-    if (text.error() != QFileDevice::NoError) {
-        qDebug() << "Unable to write" << text.fileName() << text.errorString();
-        return false;
-    }
+    QByteArray bytes;
+    for (const AnswerText &answer : m_texts.value(entity.getId()).answers)
+        bytes += answer.text.toUtf8();
+    m_textFiles.append(
+        QtConcurrent::run(writeTextFile, dir.filePath(guid + QLatin1String(".txt")), bytes));
 
     for (const Highlight *highlight : m_highlights.value(entity.getId())) {
         Motif *motif = m_motifs.value(highlight->motifId());

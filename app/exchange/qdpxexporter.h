@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -140,4 +141,6 @@ private:
     QHash<int, QList<Highlight *>> m_highlights;
     QHash<int, QList<Memo *>> m_memos;
     QHash<int, SourceText> m_texts;
+    // The sources' text files being written, on the machine's cores.
+    QVector<QFuture<bool>> m_textFiles;
 };

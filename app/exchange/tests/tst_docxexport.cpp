@@ -8,6 +8,7 @@
 #include "undomanager.h"
 #include "urlrecorder.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QtGui/private/qzipreader_p.h>
 #include <QtTest>
 
@@ -150,6 +152,7 @@ private slots:
     void tokensAndEscaping();
     void separateFilesByTitle();
     void separateFilesByGuid();
+    void exchangeArchiveDoesNotDependOnTheCores();
     void failuresKeepWhatIsThere();
 
 private:
@@ -477,6 +480,68 @@ void TestDocxExport::separateFilesByGuid()
     const QString unpacked = unpack(QDir(folder).filePath(expected.first()));
     QVERIFY(!readFile(unpacked + "/word/document.xml").contains("Heading1"));
     QCOMPARE(held.size(), fixtureSources().size());
+}
+
+// The REFI-QDA archive of the project, its packages made on one core and then on eight: the
+// entries in the order of their names, each with the same contents (a package's parts compared,
+// as each package stamps its parts with the time; a text file found by its source's package; the
+// document's fresh GUIDs and time masked).
+void TestDocxExport::exchangeArchiveDoesNotDependOnTheCores()
+{
+    const auto contents = [](const QString &path) {
+        QZipReader archive(path);
+        QStringList names;
+        QMap<QString, QString> byName;
+        for (const QZipReader::FileInfo &entry : archive.fileInfoList()) {
+            names.append(entry.filePath);
+            const QByteArray data = archive.fileData(entry.filePath);
+            if (!entry.filePath.endsWith(QLatin1String(".docx"))) {
+                byName.insert(entry.filePath, QString::fromUtf8(data));
+                continue;
+            }
+            QBuffer buffer;
+            buffer.setData(data);
+            QZipReader package(&buffer);
+            QString parts;
+            for (const QZipReader::FileInfo &part : package.fileInfoList())
+                parts += part.filePath + QString::fromUtf8(package.fileData(part.filePath));
+            byName.insert(entry.filePath, parts);
+        }
+        QStringList sorted = names;
+        sorted.sort();
+        QMap<QString, QString> described{
+            {QStringLiteral("order"), names == sorted ? "by name" : ""}};
+        QString document = byName.value(QStringLiteral("project.qde"));
+        static const QRegularExpression files(QStringLiteral(
+            "plainTextPath=\"internal://([^\"]*)\"\\s*richTextPath=\"internal://([^\"]*)\""));
+        for (auto match = files.globalMatch(document); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            described.insert(found.captured(2), byName.value("sources/" + found.captured(2)));
+            described.insert(found.captured(2) + " text",
+                             byName.value("sources/" + found.captured(1)));
+        }
+        static const QRegularExpression fresh(QStringLiteral(
+            "[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}|creationDateTime=\"[^\"]*\""));
+        described.insert(QStringLiteral("project.qde"),
+                         document.replace(fresh, QStringLiteral("#")));
+        described.insert(QStringLiteral("entries"), QString::number(names.size()));
+        return described;
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int cores = pool->maxThreadCount();
+    QList<QMap<QString, QString>> archives;
+    for (const int threads : {1, 8}) {
+        pool->setMaxThreadCount(threads);
+        const QString path = m_dir.filePath(QStringLiteral("cores%1.qdpx").arg(threads));
+        const bool exported = m_helper->exportQDPX(path);
+        pool->setMaxThreadCount(cores);
+        QVERIFY(exported);
+        archives.append(contents(path));
+    }
+    QCOMPARE(archives.first().value(QStringLiteral("order")), QStringLiteral("by name"));
+    QCOMPARE(archives.first().value(QStringLiteral("entries")),
+             QString::number(2 + 2 * fixtureSources().size()));
+    QCOMPARE(archives.last(), archives.first());
 }
 
 // A folder, a path under a regular file and a write that fails: false, and an existing file

@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace qdpxtest;
@@ -515,7 +516,7 @@ void TestQDPXExport::sourceTheSessionLacksHasNoRichText()
 }
 
 // A failed DOCX export or a target that cannot be written: false, no archive, an existing one
-// kept, and no work folder left behind.
+// kept, and no work folder left behind once the export is over.
 void TestQDPXExport::failuresWriteNothing()
 {
     open(fullFixture());
@@ -539,6 +540,8 @@ void TestQDPXExport::failuresWriteNothing()
     exportTo(regular.fileName() + "/below.qdpx", false);
 
     qputenv("TMPDIR", oldTemp);
+    // The work folders are removed by the machine's cores once each export is over.
+    QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList());
     QVERIFY(file.open(QIODevice::ReadOnly));
