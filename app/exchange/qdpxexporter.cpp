@@ -295,15 +295,36 @@ bool QDPXExporter::exportQDPX(const QString &path)
         return false;
     prepare();
 
+    // The document refers to each source's Word file by the GUID that the session keeps for the
+    // source; they are made here for the sources it lists, where the Word export finds them.
+    TPJFile *session = m_controller->session();
+    m_richTextGuids.clear();
+    for (const Source &source : qAsConst(m_project->sourceList)) {
+        const QUuid guid = session->ensureSourceExportGuid(source.getId());
+        if (!guid.isNull())
+            m_richTextGuids.insert(source.getId(), guid);
+    }
     const QDir sources(work.filePath(QStringLiteral("sources")));
-    if (!m_project->sourceList.isEmpty()
-        && !m_controller->exportDocxWithSeparateSources(QUrl::fromLocalFile(sources.path()), false,
-                                                        true, false))
-        return false;
-    if (!sources.exists() && !QDir().mkpath(sources.path()))
+    if (!QDir().mkpath(sources.path()))
         return false;
 
+    // The document and the text files are written on another core while the Word export reads
+    // the sources' codings.
+    const QString author = session->currentAuthor();
     m_file = new QFile(work.filePath(QStringLiteral("project.qde")));
+    QFuture<bool> written = QtConcurrent::run(
+        [this, sources, author] { return writeDocument(sources, author); });
+    const bool docx
+        = m_project->sourceList.isEmpty()
+          || m_controller->exportDocxWithSeparateSources(QUrl::fromLocalFile(sources.path()), false,
+                                                         true, false);
+    if (!written.result() || !docx)
+        return false;
+    return packFolder(work.path(), path);
+}
+
+bool QDPXExporter::writeDocument(const QDir &sources, const QString &author)
+{
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     m_stream = new QTextStream(m_file);
@@ -316,7 +337,7 @@ bool QDPXExporter::exportQDPX(const QString &path)
     if (!exportSources(sources))
         return false;
     // The document names its writer among the users.
-    m_users.getGuid(m_controller->session()->currentAuthor());
+    m_author = m_users.getGuid(author);
     exportUsers();
     exportVariables();
 
@@ -327,7 +348,7 @@ bool QDPXExporter::exportQDPX(const QString &path)
         qDebug() << "Unable to write" << m_file->fileName() << m_file->errorString();
         return false;
     }
-    return packFolder(work.path(), path);
+    return true;
 }
 
 void QDPXExporter::prepare()
@@ -560,19 +581,12 @@ bool QDPXExporter::exportSources(const QDir &dir)
 {
     m_sourcesSection.clear();
     m_sourcesSection += indent(1) + QLatin1String("<Sources> \n");
-    m_textFiles.clear();
-    bool written = true;
     for (Source &source : m_project->sourceList) {
-        if (!exportSource(source, 2, dir)) {
-            written = false;
-            break;
-        }
+        if (!exportSource(source, 2, dir))
+            return false;
     }
-    for (QFuture<bool> &file : m_textFiles)
-        written = file.result() && written;
-    m_textFiles.clear();
     m_sourcesSection += indent(1) + QLatin1String("</Sources>");
-    return written;
+    return true;
 }
 
 bool QDPXExporter::exportSource(const Source &source, int level, const QDir &dir)
@@ -593,18 +607,18 @@ bool QDPXExporter::exportSource(const Source &source, int level, const QDir &dir
                         + QLatin1String("internal://") + guid + QLatin1String(".txt\"");
     // The DOCX file is named by the GUID that the session keeps for the source; a source the
     // session lacks has none (its shared invalid source is never named).
-    const Source &sessionSource = m_controller->session()->sourceRef(entity.getId());
-    if (sessionSource.getId() == entity.getId() && !sessionSource.exportGuid().isNull())
+    const QUuid richText = m_richTextGuids.value(entity.getId());
+    if (!richText.isNull())
         m_sourcesSection += QLatin1Char(' ') + attributeIndent + QLatin1String("richTextPath=\"")
-                            + QLatin1String("internal://") + guidText(sessionSource.exportGuid())
+                            + QLatin1String("internal://") + guidText(richText)
                             + QLatin1String(".docx\"");
     m_sourcesSection += QLatin1String("> \n");
 
     QByteArray bytes;
     for (const AnswerText &answer : m_texts.value(entity.getId()).answers)
         bytes += answer.text.toUtf8();
-    m_textFiles.append(
-        QtConcurrent::run(writeTextFile, dir.filePath(guid + QLatin1String(".txt")), bytes));
+    if (!writeTextFile(dir.filePath(guid + QLatin1String(".txt")), bytes))
+        return false;
 
     for (const Highlight *highlight : m_highlights.value(entity.getId())) {
         Motif *motif = m_motifs.value(highlight->motifId());
@@ -685,8 +699,7 @@ void QDPXExporter::write()
         << attribute("xsi:schemaLocation", schemaLocation)
         << attribute("name", escapeText(m_project->path())) << attribute("origin", origin)
         << timeAttribute("creationDateTime", QDateTime::currentDateTimeUtc())
-        << attribute("modifyingUserGUID", m_users.getGuid(m_controller->session()->currentAuthor()))
-        << ">\n";
+        << attribute("modifyingUserGUID", m_author) << ">\n";
     const Project &project = *m_project;
     const std::pair<const QString &, bool> sections[] = {
         {m_usersSection, !m_users.isEmpty()},

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFuture>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -93,6 +92,9 @@ private:
         int codePoints = 0;
     };
 
+    // The document into its file, with the sources' text files in the folder; false when a
+    // file cannot be written.
+    bool writeDocument(const QDir &sources, const QString &author);
     void prepare();
     // A range of an answer of the source, as code points in the source's text file.
     QPair<int, int> position(int sourceId, int questionId, int start, int end) const;
@@ -141,6 +143,8 @@ private:
     QHash<int, QList<Highlight *>> m_highlights;
     QHash<int, QList<Memo *>> m_memos;
     QHash<int, SourceText> m_texts;
-    // The sources' text files being written, on the machine's cores.
-    QVector<QFuture<bool>> m_textFiles;
+    // The session's GUIDs of the sources' Word files, by source id.
+    QHash<int, QUuid> m_richTextGuids;
+    // The GUID of the document's writer among the users.
+    QString m_author;
 };
