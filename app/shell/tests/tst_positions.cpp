@@ -3,8 +3,9 @@
 // and coded through the undo manager, and every output reads the same words back: the highlights
 // model, a search of coded text, the query screen's passage, the report's data file, the CSV
 // export, the Word export (its comment ranges read with python3-docx), the REFI-QDA export (its
-// text file at the exported code-point positions) and that export imported again. All roads
-// share one project, made from a REFI-QDA archive, and each output is written once.
+// text file at the exported code-point positions), that export imported again, and the project
+// merged with another into a new one. All roads share one project, made from a REFI-QDA archive,
+// and each output is written once.
 
 #include "apphelper.h"
 #include "dataaccess.h"
@@ -17,6 +18,7 @@
 #include "qmlregistration.h"
 #include "support/guitest.h"
 #include "tessarotextedit.h"
+#include "testproject.h"
 #include "tpjfile.h"
 #include "transposedcsvimportmodel.h"
 #include "undomanager.h"
@@ -178,6 +180,8 @@ private:
     TessaroTextEdit *shownText(int sourceId);
     // Writes every output once and reads, for each coding or source, what it shows.
     void writeOutputs();
+    // The coded passages of each source of the stored project, as a text item shows its text.
+    static QHash<QString, QStringList> codedPassages(const QJsonObject &info);
 
     QTemporaryDir m_dir;
     TPJFile *m_file = TPJFile::instance();
@@ -196,8 +200,10 @@ private:
     bool m_outputsFailed = false;
     // Per coding id: the words that each output shows of it.
     QHash<int, QString> m_docxComments, m_reportQuotes, m_csvQuotes;
-    // Per source title: the coded passages of the REFI-QDA export and of its import.
-    QHash<QString, QStringList> m_exported, m_reimported;
+    // Per source title: the coded passages of the REFI-QDA export, of its import and of the
+    // merged project.
+    QHash<QString, QStringList> m_exported, m_reimported, m_merged;
+    QJsonObject m_project;
 };
 
 void PositionsTest::initTestCase()
@@ -338,6 +344,7 @@ void PositionsTest::makeProjectFromArchive()
     QVERIFY(QFile::rename(archive.chopped(5) + QStringLiteral(".zip"), archive));
 
     const QJsonObject info{{"name", m_dir.filePath(QStringLiteral("positions.tpj"))}};
+    m_project = info;
     const QVariantMap imported = m_controller->importQDPX(archive, info, QStringLiteral("ann"), 700,
                                                           525);
     QVERIFY2(imported.value(QStringLiteral("status")).toBool(),
@@ -626,20 +633,39 @@ void PositionsTest::writeOutputs()
                                                           525);
     QVERIFY2(imported.value(QStringLiteral("status")).toBool(),
              qPrintable(imported.value(QStringLiteral("message")).toString()));
+    m_reimported = codedPassages(info);
+    QVERIFY(!m_reimported.isEmpty());
+
+    // The project merged with another one into a new project.
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 1;
+    const QJsonObject other = generateTestProject(m_dir.filePath(QStringLiteral("other.tpj")), size);
+    const QJsonObject merged{{"name", m_dir.filePath(QStringLiteral("merged.tpj"))}};
+    QVERIFY(m_merger.setMaster(m_project, QString()));
+    QVERIFY(m_merger.addProject(other, QString()));
+    QVERIFY(m_merger.merge(merged, QString()));
+    m_merged = codedPassages(merged);
+    QVERIFY(!m_merged.isEmpty());
+    m_outputsFailed = false;
+}
+
+QHash<QString, QStringList> PositionsTest::codedPassages(const QJsonObject &info)
+{
+    QHash<QString, QStringList> passages;
     Project project(info);
-    QVERIFY(project.parseProject());
+    if (!project.parseProject())
+        return passages;
     for (const Highlight &coding : qAsConst(project.highlightList)) {
         for (const QuestionAnswer &answer : qAsConst(project.answerList)) {
             if (answer.sourceId() != coding.sourceId())
                 continue;
-            // What a text item shows of the stored answer.
             const QString shown
                 = QuestionAnswer(1, 1, 1, QString(), answer.htmlAnswer(), QDateTime()).textAnswer();
-            m_reimported[project.source(coding.sourceId())->title()].append(
+            passages[project.source(coding.sourceId())->title()].append(
                 shown.mid(coding.start(), coding.length()));
         }
     }
-    m_outputsFailed = false;
+    return passages;
 }
 
 void PositionsTest::outputsReadTheCodedWords_data()
@@ -685,6 +711,8 @@ void PositionsTest::outputsReadTheCodedWords()
              qPrintable(m_exported.value(title).join(QLatin1Char('|'))));
     QVERIFY2(m_reimported.value(title).contains(words),
              qPrintable(m_reimported.value(title).join(QLatin1Char('|'))));
+    QVERIFY2(m_merged.value(title).contains(words),
+             qPrintable(m_merged.value(title).join(QLatin1Char('|'))));
 }
 
 int main(int argc, char *argv[])
