@@ -16,7 +16,7 @@
 #include "projectcheck.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
-#include "support/guitest.h"
+#include "quickitems.h"
 #include "tessarotextedit.h"
 #include "testproject.h"
 #include "tpjfile.h"
@@ -118,19 +118,6 @@ bool runPython(const QString &script, const QStringList &arguments, QByteArray *
     if (output)
         *output = python.readAllStandardOutput();
     return true;
-}
-
-QQuickItem *findVisibleItem(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (wanted(child))
-            return child;
-        if (QQuickItem *found = findVisibleItem(child, wanted))
-            return found;
-    }
-    return nullptr;
 }
 
 // The objects of a JSON value, at any depth, that carry the key.
@@ -269,8 +256,7 @@ void PositionsTest::cleanupTestCase()
 
 QQuickItem *PositionsTest::item(const QString &name) const
 {
-    return findVisibleItem(m_window->contentItem(),
-                           [&name](QQuickItem *child) { return child->objectName() == name; });
+    return findShownItem(m_window->contentItem(), name);
 }
 
 QVariant PositionsTest::evaluate(const QString &script) const
@@ -283,8 +269,7 @@ void PositionsTest::click(const QString &name)
 {
     QQuickItem *target = item(name);
     QVERIFY2(target, qPrintable(name));
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    clickCentre(m_window.get(), target);
 }
 
 void PositionsTest::clickAt(QQuickItem *text, int position)
@@ -465,15 +450,14 @@ TessaroTextEdit *PositionsTest::shownText(int sourceId)
     evaluate(QStringLiteral("CentralManager.currentSourceId = %1").arg(sourceId));
     QQuickItem *found = nullptr;
     const auto lookUp = [&] {
-        found = findVisibleItem(m_window->contentItem(), [sourceId](QQuickItem *child) {
-            return child->objectName() == QLatin1String("answerText")
-                   && child->property("sourceId").toInt() == sourceId
-                   && !child->property("text").toString().isEmpty();
-        });
+        found = itemsWhere(m_window->contentItem(), [sourceId](QQuickItem *child) {
+                    return child->objectName() == QLatin1String("answerText")
+                           && child->property("sourceId").toInt() == sourceId
+                           && !child->property("text").toString().isEmpty();
+                }).value(0);
         return found != nullptr;
     };
-    waitFor(lookUp, 10000);
-    return qobject_cast<TessaroTextEdit *>(found);
+    return QTest::qWaitFor(lookUp, 10000) ? qobject_cast<TessaroTextEdit *>(found) : nullptr;
 }
 
 void PositionsTest::codeEachRoad_data()
@@ -530,7 +514,7 @@ void PositionsTest::codeEachRoad()
     if (title == QLatin1String("docx")) {
         text->deselect();
         QTest::qWait(300);
-        QVERIFY(m_window->grabWindow().save(screenshotPath(QStringLiteral("positions-docx.png"))));
+        saveScreenshot(m_window.get(), QStringLiteral("positions-docx.png"));
     }
 }
 
