@@ -11,6 +11,7 @@
 #include "dataaccess.h"
 #include "filemanipulationcommand.h"
 #include "helper.h"
+#include "mainwindowhost.h"
 #include "modelinstantiator.h"
 #include "project.h"
 #include "projectcheck.h"
@@ -34,7 +35,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -206,18 +206,9 @@ void PositionsTest::initTestCase()
     m_undoManager = std::make_unique<UndoManager>(m_file);
     m_controller = std::make_unique<AppHelper>(m_undoManager.get(), m_file);
     m_engine = std::make_unique<QQmlEngine>();
-    publishContextObjects(m_engine->rootContext(), {m_file, m_controller.get(), m_undoManager.get(),
-                                                    &m_instantiator, &m_merger});
-    QQmlComponent component(m_engine.get(),
-                            QUrl(QStringLiteral("qrc:/qml/Screens/MainScreen/MainWindow.qml")));
-    m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_window->resize(1200, 780);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("localButton")), 20000);
-    click(QStringLiteral("localButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("recentList")), 20000);
+    m_window = showMainWindow(*m_engine, {m_file, m_controller.get(), m_undoManager.get(),
+                                          &m_instantiator, &m_merger});
+    QVERIFY(m_window);
 
     for (void (PositionsTest::*road)() :
          {&PositionsTest::makeProjectFromArchive, &PositionsTest::importFiles,
