@@ -1,6 +1,7 @@
 #include "htmldocument.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 
 #include <gumbo.h>
@@ -344,20 +345,52 @@ bool isHeading(const QByteArray &name)
     return name.size() == 2 && name.at(0) == 'h' && name.at(1) >= '1' && name.at(1) <= '6';
 }
 
+// The elements open at a point of the markup, innermost last, with a count per name so that a
+// search for a name that is not open costs nothing.
+class OpenElements
+{
+public:
+    int size() const { return int(m_names.size()); }
+    bool empty() const { return m_names.empty(); }
+    const QByteArray &at(int k) const { return m_names[size_t(k)]; }
+    const QByteArray &back() const { return m_names.back(); }
+    bool has(const QByteArray &name) const { return m_counts.value(name) > 0; }
+    void push(const QByteArray &name)
+    {
+        m_names.push_back(name);
+        ++m_counts[name];
+    }
+    void truncate(int size)
+    {
+        while (this->size() > size) {
+            --m_counts[m_names.back()];
+            m_names.pop_back();
+        }
+    }
+
+private:
+    std::vector<QByteArray> m_names;
+    QHash<QByteArray, int> m_counts;
+};
+
 // Closes the innermost open element named in `names`, unless `stops` says that an element
 // before it bounds the search.
 template<typename Stop>
-void closeImplied(std::vector<QByteArray> &open, std::initializer_list<const char *> names,
-                  Stop stops)
+void closeImplied(OpenElements &open, std::initializer_list<const char *> names, Stop stops)
 {
-    for (int k = int(open.size()) - 1; k >= 0; --k) {
+    bool any = false;
+    for (const char *name : names)
+        any = any || open.has(name);
+    if (!any)
+        return;
+    for (int k = open.size() - 1; k >= 0; --k) {
         for (const char *name : names) {
-            if (open[k] == name) {
-                open.resize(k);
+            if (open.at(k) == name) {
+                open.truncate(k);
                 return;
             }
         }
-        if (stops(open[k]))
+        if (stops(open.at(k)))
             return;
     }
 }
@@ -405,7 +438,7 @@ int endOfTag(const QByteArray &markup, int at)
 // bound comes back unchanged.
 QByteArray boundedNesting(const QByteArray &markup)
 {
-    std::vector<QByteArray> open;
+    OpenElements open;
     std::vector<QByteArray> dropped;
     std::vector<std::pair<int, int>> cuts;
     const NameSet &special = specialElements();
@@ -470,15 +503,25 @@ QByteArray boundedNesting(const QByteArray &markup)
                 cuts.emplace_back(tagStart, tagEnd);
                 continue;
             }
-            // A special element's end tag finds it within its scope; any other stops at the
-            // first special element.
+            // A table's end tag closes its cells and rows, a cell's or a row's stops at its
+            // table; another special element's end tag finds it within its scope, and any other
+            // stops at the first special element.
             const bool ownSpecial = special.contains(name);
-            for (int k = int(open.size()) - 1; k >= 0; --k) {
-                if (open[k] == name) {
-                    open.resize(k);
+            const bool tablePart = name == "td" || name == "th" || name == "tr" || name == "tbody"
+                                   || name == "thead" || name == "tfoot";
+            const auto stops = [&](const QByteArray &element) {
+                if (name == "table")
+                    return element == "html" || element == "template";
+                if (tablePart)
+                    return element == "table" || element == "html" || element == "template";
+                return ownSpecial ? isBoundary(element) : isSpecial(element);
+            };
+            for (int k = open.has(name) ? open.size() - 1 : -1; k >= 0; --k) {
+                if (open.at(k) == name) {
+                    open.truncate(k);
                     break;
                 }
-                if (ownSpecial ? isBoundary(open[k]) : isSpecial(open[k]))
+                if (stops(open.at(k)))
                     break;
             }
             continue;
@@ -500,19 +543,19 @@ QByteArray boundedNesting(const QByteArray &markup)
             });
         else if ((name == "option" || name == "optgroup") && !open.empty()
                  && open.back() == "option")
-            open.pop_back();
+            open.truncate(open.size() - 1);
         if (name == "optgroup" && !open.empty() && open.back() == "optgroup")
-            open.pop_back();
+            open.truncate(open.size() - 1);
         if (isHeading(name) && !open.empty() && isHeading(open.back()))
-            open.pop_back();
+            open.truncate(open.size() - 1);
         if (opensNoLevel(name))
             continue;
-        if (int(open.size()) >= maxNestingDepth) {
+        if (open.size() >= maxNestingDepth) {
             dropped.push_back(name);
             cuts.emplace_back(tagStart, tagEnd);
             continue;
         }
-        open.push_back(name);
+        open.push(name);
     }
     if (cuts.empty())
         return markup;

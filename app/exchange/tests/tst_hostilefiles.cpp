@@ -130,6 +130,8 @@ class TestHostileFiles : public QObject
 private slots:
     void boundedWork_data();
     void boundedWork();
+    void wideMarkupStaysWhole_data();
+    void wideMarkupStaysWhole();
 };
 
 void TestHostileFiles::boundedWork_data()
@@ -178,6 +180,33 @@ void TestHostileFiles::boundedWork()
     QVERIFY2(at >= 0, qPrintable(out));
     QCOMPARE(out.mid(at + 8).chopped(1), expected);
     qDebug() << kind << "took" << timer.elapsed() << "ms";
+}
+
+void TestHostileFiles::wideMarkupStaysWhole_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("2,000 paragraphs without end tags")
+        << QStringLiteral("<p>a").repeated(2000) << QStringLiteral("a\n").repeated(2000);
+    QTest::addRow("500 lists of items without end tags")
+        << QStringLiteral("<div><ul><li>x<li>y</ul></div>").repeated(500)
+        << QStringLiteral("x\ny\n\n").repeated(500);
+    QTest::addRow("500 tables of cells without end tags")
+        << QStringLiteral("<div><table><tr><td>a<td>b<tr><td>c</table>x</div>").repeated(500)
+        << QStringLiteral("abcx\n").repeated(500);
+    QTest::addRow("300 nested divisions")
+        << QStringLiteral("<div>").repeated(300) + QStringLiteral("x")
+               + QStringLiteral("</div>").repeated(300)
+        << QStringLiteral("x") + QStringLiteral("\n").repeated(300);
+}
+
+// Markup that is long and wide but not deep keeps every element: the depth that the parser
+// reaches, not the number of tags, bounds it.
+void TestHostileFiles::wideMarkupStaysWhole()
+{
+    QFETCH(QString, markup);
+    QFETCH(QString, text);
+    QCOMPARE(QuestionAnswer(1, 1, 1, QString(), markup, QDateTime()).textAnswer(), text);
 }
 
 int main(int argc, char *argv[])

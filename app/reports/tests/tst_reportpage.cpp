@@ -799,17 +799,19 @@ void ReportPageTest::linksGoNowhere()
 {
     QTcpServer listener;
     QVERIFY(listener.listen(QHostAddress::LocalHost));
-    const QString links = QStringLiteral(
-                              "<a id=\"remote\" href=\"http://127.0.0.1:%1/page\">remote</a> "
-                              "<a id=\"local\" href=\"file:///etc/hostname\">local</a>")
+    const QString quote = QStringLiteral("<a href=\"http://127.0.0.1:%1/page\">remote</a> "
+                                         "<a href=\"file:///etc/hostname\">local</a>")
                               .arg(listener.serverPort());
     openViewer(makeReportFolder(
-        QStringLiteral("\ntextSortedByCode[0].quotes[0].answer = '%1';\n").arg(links)));
+        QStringLiteral("\ntextSortedByCode[0].quotes[0].answer = '%1';\n").arg(quote)));
     const QUrl page = m_view->url();
-    QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('a#remote, a#local').length"))
+    const QStringList links{QStringLiteral("a[href^=\"http:\"]"),
+                            QStringLiteral("a[href^=\"file:\"]")};
+    QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('%1').length")
+                          .arg(links.join(QStringLiteral(", "))))
                  .toInt(),
              2);
-    for (const QString &link : {QStringLiteral("a#remote"), QStringLiteral("a#local")}) {
+    for (const QString &link : links) {
         clickElement(link);
         QTest::qWait(1500);
         QCOMPARE(m_view->url(), page);
