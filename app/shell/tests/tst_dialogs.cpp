@@ -1060,7 +1060,7 @@ void DialogsTest::refiQdaLocally()
                               QStringLiteral("Loading..."), QString()}));
 
         // What the conversion left out is told over the opened project.
-        QQuickItem *alert = findItems(window->contentItem(), QStringLiteral("alertBox")).value(0);
+        QQuickItem *alert = findItem(window->contentItem(), QStringLiteral("alertBox"));
         QVERIFY(alert);
         QVERIFY(waitFor([alert] { return alert->isVisible(); }));
         QCOMPARE(alert->findChild<QQuickItem *>(QStringLiteral("messageTitle"))
@@ -1073,9 +1073,7 @@ void DialogsTest::refiQdaLocally()
                  QStringLiteral("1 note(s) not attached to a source were left out."));
         QTest::qWait(300);
         QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("open-refi-notice.png"))));
-        QQuickItem *ok = alert->findChild<QQuickItem *>(QStringLiteral("messageOk"));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
-                          ok->mapToScene(QPointF(ok->width() / 2, ok->height() / 2)).toPoint());
+        clickItem(alert->findChild<QQuickItem *>(QStringLiteral("messageOk")));
         QVERIFY(waitFor([alert] { return !alert->isVisible(); }));
 
         // The imported motifs, by the interface's author, the top-level ones on the canvas.
