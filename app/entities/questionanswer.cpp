@@ -55,16 +55,6 @@ struct QuestionAnswer::Derived
     std::function<void(Derived &)> deferred;
     // Derived from the stored markup by parsing it, so that a copy may share it.
     bool fromMarkup = false;
-    // The line feeds of the body's text that the plain text leaves out: one after the opening
-    // tag of the wrapper, one before its closing tag (0 or 1 each).
-    int skipLead = 0;
-    int skipTrail = 0;
-
-    // The text of the body with the skipped line feeds cut off.
-    QString trimmed(const QString &text) const
-    {
-        return text.mid(skipLead, std::max(0, text.size() - skipLead - skipTrail));
-    }
 
     // The document and its serialisation, made now when they were deferred.
     const HtmlDocument *tree() const;
@@ -189,6 +179,37 @@ const MarkPattern *markPattern(const QString &open, const QString &close)
         pattern.reset();
     patterns.insert({open, close}, pattern);
     return pattern.get();
+}
+
+// The characters of an answer, the one rule that every position of the application counts by:
+// the plain text of its document, in which the line feed right after the opening tag of the
+// pre-wrap body and the one right before its closing tag (as the rich-text answer form writes
+// them, and as the rich-text readers leave them out) are no characters. They are taken out of
+// the document itself, so that its serialisation, its excerpts, its runs and every reader of
+// them again (the text item included) count the same characters.
+void leaveOutWrapperLineFeeds(HtmlDocument &document, const QString &markup)
+{
+    if (!markup.startsWith(wrapperOpen()))
+        return;
+    Node *body = document.body();
+    if (!body)
+        return;
+    auto leaf = [body](bool first) {
+        Node *node = body;
+        while (node->hasChildren())
+            node = first ? node->children().front() : node->children().back();
+        return node;
+    };
+    if (markup.startsWith(wrapperOpen() + QLatin1Char('\n'))) {
+        Node *node = leaf(true);
+        if (node->isText() && node->text().startsWith(QLatin1Char('\n')))
+            document.setText(node, node->text().mid(1));
+    }
+    if (markup.endsWith(QLatin1String("\n</body>"))) {
+        Node *node = leaf(false);
+        if (node->isText() && node->text().endsWith(QLatin1Char('\n')))
+            document.setText(node, node->text().chopped(1));
+    }
 }
 
 QString key(QuestionAnswerField field)
@@ -614,9 +635,8 @@ QuestionAnswer::QuestionAnswer(const QuestionAnswer &other, int from, int to)
     const Derived &whole = *m_derived;
     auto excerpt = std::make_shared<Derived>();
     excerpt->document = std::make_unique<HtmlDocument>();
-    // Positions count the plain text, which may leave out the body's first line feed.
     pruneChildren(whole.tree()->root(), *excerpt->document, excerpt->document->root(),
-                  whole.positions(), from + whole.skipLead, to + whole.skipLead);
+                  whole.positions(), from, to);
     excerpt->htmlAnswer = excerpt->document->serialize();
     excerpt->textAnswer = plainText(excerpt->document->root(), false);
     d->answer = excerpt->htmlAnswer;
@@ -685,20 +705,9 @@ void QuestionAnswer::derive()
     if (!derived->document) {
         qDebug() << "Failed to parse HTML";
     } else {
+        leaveOutWrapperLineFeeds(*derived->document, d.constData()->answer);
         derived->htmlAnswer = derived->document->serialize();
-        const QString text = plainText(derived->document->body(), false);
-        const QString &stored = d.constData()->answer;
-        derived->skipLead = stored.startsWith(wrapperOpen() + QLatin1Char('\n'))
-                                    && text.startsWith(QLatin1Char('\n'))
-                                ? 1
-                                : 0;
-        derived->skipTrail = stored.startsWith(wrapperOpen())
-                                     && stored.endsWith(QLatin1String("\n</body>"))
-                                     && text.size() > derived->skipLead
-                                     && text.endsWith(QLatin1Char('\n'))
-                                 ? 1
-                                 : 0;
-        derived->textAnswer = derived->trimmed(text);
+        derived->textAnswer = plainText(derived->document->body(), false);
     }
     m_derived = std::move(derived);
 }
@@ -818,31 +827,14 @@ QString QuestionAnswer::taggedAnswer() const
 {
     if (!m_derived || !m_derived->tree())
         return QString();
-    QString tagged = plainText(m_derived->tree()->body(), true);
-    // The skipped line feeds stand first and last unless an unclosed tag holds them.
-    if (m_derived->skipLead && tagged.startsWith(QLatin1Char('\n')))
-        tagged.remove(0, 1);
-    if (m_derived->skipTrail && tagged.endsWith(QLatin1Char('\n')))
-        tagged.chop(1);
-    return tagged;
+    return plainText(m_derived->tree()->body(), true);
 }
 
 QVector<QuestionAnswer::TextRun> QuestionAnswer::textRuns() const
 {
     if (!m_derived || !m_derived->tree())
         return {};
-    QVector<TextRun> runs = textRunsOf(m_derived->tree()->body());
-    if (m_derived->skipLead && !runs.isEmpty()) {
-        runs.first().text.remove(0, 1);
-        if (runs.first().text.isEmpty())
-            runs.removeFirst();
-    }
-    if (m_derived->skipTrail && !runs.isEmpty()) {
-        runs.last().text.chop(1);
-        if (runs.last().text.isEmpty())
-            runs.removeLast();
-    }
-    return runs;
+    return textRunsOf(m_derived->tree()->body());
 }
 
 int QuestionAnswer::length() const
@@ -901,17 +893,16 @@ QuestionAnswer QuestionAnswer::markedExcerpt(
 
     // The document that parsing the markup gives, made when it is first needed: the pattern's
     // html, head and body, and in the body the text between the marks and each mark's elements
-    // around its text. The body's text starts and ends with the line feeds of the markup.
+    // around its text, the markup's line feeds at the body's edges left out as ever.
     QuestionAnswer excerpt(*this);
     excerpt.d->offset += from;
-    excerpt.d->answer = markedMarkup(text, marks, open, close);
+    const QString markup = markedMarkup(text, marks, open, close);
+    excerpt.d->answer = markup;
     excerpt.m_isHtml = false;
     auto derived = std::make_shared<Derived>();
     derived->fromMarkup = true;
-    derived->skipLead = 1;
-    derived->skipTrail = 1;
     derived->textAnswer = text;
-    derived->deferred = [pattern, text, marks](Derived &made) {
+    derived->deferred = [pattern, text, marks, markup](Derived &made) {
         made.document = std::make_unique<HtmlDocument>();
         HtmlDocument &document = *made.document;
         const Node *patternHtml = pattern->document->root()->children().front();
@@ -938,6 +929,7 @@ QuestionAnswer QuestionAnswer::markedExcerpt(
         }
         pending += text.mid(position) + QLatin1Char('\n');
         flush();
+        leaveOutWrapperLineFeeds(document, markup);
         made.htmlAnswer = document.serialize();
     };
     excerpt.m_derived = std::move(derived);

@@ -7,6 +7,7 @@
 #include "source.h"
 #include "sourcemodel.h"
 #include "tpjfile.h"
+#include "xmlcharacters.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -19,6 +20,7 @@
 #include <QtGui/private/qzipwriter_p.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -76,13 +78,14 @@ bool isControlCharacter(ushort code)
     return code <= 0x1F || (code >= 0x7F && code <= 0x9F);
 }
 
-// Appends the text without control characters, with "&", "<", ">" and the double quote
-// written as references.
+// Appends the text without control characters and the other characters that XML forbids, with
+// "&", "<", ">" and the double quote written as references.
 void appendEscaped(QString &output, QStringView text)
 {
-    for (const QChar character : text) {
+    for (int index = 0; index < text.size(); ++index) {
+        const QChar character = text.at(index);
         const ushort code = character.unicode();
-        if (isControlCharacter(code))
+        if (isControlCharacter(code) || !allowedInXml(text, index))
             continue;
         switch (code) {
         case '&':
@@ -339,9 +342,10 @@ bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool use
     }
     SourceModel *model = m_file ? m_file->getSourceModel() : nullptr;
     const QList<Source> sources = model ? model->items() : QList<Source>();
+    m_failedSources.clear();
     bool result = true;
-    // The packages being made and written, in the sources' order.
-    std::vector<std::pair<QString, QFuture<bool>>> pending;
+    // The packages being made and written, in the sources' order: file name, title, result.
+    std::vector<std::tuple<QString, QString, QFuture<bool>>> pending;
     for (const Source &source : sources) {
         QString fileName;
         if (useGUID) {
@@ -354,15 +358,17 @@ bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool use
             fileName = separateFileName(source.sourceId(), source.title());
         }
         const QString path = folder + QLatin1Char('/') + fileName;
-        pending.emplace_back(fileName, QtConcurrent::run(
-                                           [path](const Content &content) {
-                                               return writePackage(path, packageOf(content));
-                                           },
-                                           contentOf({source}, includeTitle)));
+        pending.emplace_back(fileName, source.title(),
+                             QtConcurrent::run(
+                                 [path](const Content &content) {
+                                     return writePackage(path, packageOf(content));
+                                 },
+                                 contentOf({source}, includeTitle)));
     }
-    for (auto &[fileName, written] : pending) {
+    for (auto &[fileName, title, written] : pending) {
         if (!written.result()) {
             qDebug() << "Failed to export Source:" << fileName;
+            m_failedSources.append(title);
             result = false;
         }
     }
@@ -381,7 +387,25 @@ QString DocxSourceExporter::separateFileName(int sourceId, const QString &title)
             || character.unicode() == 0)
             character = QLatin1Char('_');
     }
-    return QStringLiteral("%1_%2.docx").arg(sourceId).arg(name);
+    // The id prefix and the suffix stay; the title gives up its last characters, a surrogate
+    // pair as one.
+    const QString prefix = QString::number(sourceId) + QLatin1Char('_');
+    const QString suffix = QStringLiteral(".docx");
+    const int room = maxFileNameBytes - QFile::encodeName(prefix + suffix).size();
+    if (QFile::encodeName(name).size() > room) {
+        int bytes = 0;
+        int kept = 0;
+        while (kept < name.size()) {
+            const int width = name.at(kept).isHighSurrogate() && kept + 1 < name.size() ? 2 : 1;
+            const int size = QFile::encodeName(name.mid(kept, width)).size();
+            if (bytes + size > room)
+                break;
+            bytes += size;
+            kept += width;
+        }
+        name.truncate(kept);
+    }
+    return prefix + name + suffix;
 }
 
 void DocxSourceExporter::reset()
