@@ -175,6 +175,20 @@ public:
         return findVisibleItem(m_window->contentItem(), name);
     }
 
+    // Whether the sign-in dialog has had the open dialog built, hidden, beside it (it is built
+    // asynchronously; its button opens nothing before); the window is idle again once it has.
+    bool openDialogBuilt() const
+    {
+        const QList<QQuickItem *> children = m_window->contentItem()->childItems();
+        for (const QQuickItem *child : children) {
+            if (child->objectName() != QLatin1String("spareLoader"))
+                continue;
+            const auto *built = child->property("item").value<QObject *>();
+            return built && built->objectName() == QLatin1String("open");
+        }
+        return false;
+    }
+
     // The implementation that the dialog base of that name holds: the item of its loader.
     QObject *dialog(const QString &name) const
     {

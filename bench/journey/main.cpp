@@ -1,6 +1,7 @@
 // Prints:
 //   journey step (<slowest step>): ours X ms, one frame Y ms, ratio R
 //   journey import: ours X ms, one frame Y ms, ratio R
+//   first screen of a 200 KB source: ours X ms, one frame Y ms, ratio R
 //   (each step's figures)
 //
 // Medians of 3 on the xcb platform (an Xvfb of its own when DISPLAY is unset), in the main
@@ -14,8 +15,10 @@
 // click, the Save click, the drop, the Return, the tool button's click) until the first frame
 // swapped that shows its result (the new circle with its properties open, the circle's new
 // title, its number of codings, the memo's note, the results' count and passage, the memo bar's
-// marks); the reference is the same window drawing one frame after a
-// mouse move at the same place. The step line names the step with the slowest median.
+// marks); the reference is the same window drawing one frame after a mouse move at the same
+// place. The step line names the step with the slowest median. First screen: the source shown
+// again after none was, from the choice until the first frame whose text item holds the
+// source's first words; its reference is one frame as above.
 
 #include "apphelper.h"
 #include "benchsupport.h"
@@ -301,7 +304,9 @@ int main(int argc, char *argv[])
                                                      .value<QObject *>());
     if (!controller)
         return fail("no controller");
-    if (!waitUntil([&] { return shell.item(QStringLiteral("localButton")) != nullptr; }))
+    if (!waitUntil([&] {
+            return shell.item(QStringLiteral("localButton")) != nullptr && shell.openDialogBuilt();
+        }))
         return fail("no sign-in dialog");
     quietly([&] { shell.press(QStringLiteral("localButton")); });
     if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
@@ -345,6 +350,35 @@ int main(int argc, char *argv[])
             return answer && answer->property("length").toInt() >= text.size() - 2;
         }))
         return fail("the source is not shown");
+    journey.settle(500);
+
+    // The first screen of the source, chosen again after no source was shown: until the first
+    // frame in which its text item holds its first words.
+    const QString firstWords = text.left(text.indexOf(QLatin1Char('.')));
+    Figures firstScreen;
+    for (int run = 0; run < Runs; ++run) {
+        shell.evaluate(QStringLiteral("CentralManager.currentSourceId = -1"));
+        if (!waitUntil([&] { return shell.item(QStringLiteral("answerText")) == nullptr; }))
+            return fail("the source stays shown");
+        journey.settle(500);
+        const Clock::time_point start = Clock::now();
+        shell.evaluate(QStringLiteral("CentralManager.currentSourceId = %1").arg(sourceId));
+        const double ms = untilFrameShowing(window, start, [&] {
+            QQuickItem *answer = shell.item(QStringLiteral("answerText"));
+            return answer && answer->isVisible() && answer->width() > 0
+                   && answer->property("sourceId").toInt() == sourceId
+                   && answer->property("text").toString().startsWith(firstWords);
+        });
+        if (ms < 0)
+            return fail("the source's first screen did not show");
+        firstScreen.ours.push_back(ms);
+        if (!waitUntil([&] {
+                QQuickItem *answer = shell.item(QStringLiteral("answerText"));
+                return answer && answer->property("length").toInt() >= text.size() - 2;
+            }))
+            return fail("the source is not shown whole");
+        firstScreen.frame.push_back(oneFrame(window, middle));
+    }
     journey.settle(500);
 
     std::map<std::string, Figures> steps;
@@ -521,6 +555,8 @@ int main(int argc, char *argv[])
     const std::string label = "journey step (" + slowest + ")";
     printComparison(label.c_str(), "one frame", steps[slowest].ours, steps[slowest].frame);
     printComparison("journey import", "one frame", import.ours, import.frame);
+    printComparison("first screen of a 200 KB source", "one frame", firstScreen.ours,
+                    firstScreen.frame);
     for (const auto &[name, figures] : steps)
         std::printf("  (%s: ours %.1f ms, one frame %.1f ms)\n", name.c_str(), median(figures.ours),
                     median(figures.frame));

@@ -185,7 +185,9 @@ int main(int argc, char *argv[])
     if (!window)
         return fail("no main window");
     TPJFile *file = shell.file();
-    if (!waitUntil([&] { return shell.item(QStringLiteral("localButton")) != nullptr; }))
+    if (!waitUntil([&] {
+            return shell.item(QStringLiteral("localButton")) != nullptr && shell.openDialogBuilt();
+        }))
         return fail("no sign-in dialog");
     quietly([&] { shell.press(QStringLiteral("localButton")); });
     if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))

@@ -50,20 +50,6 @@ QJsonObject describe(const QString &path)
     return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
 }
 
-// Whether the sign-in dialog has had the open dialog built, hidden, beside it; the window is
-// idle again once it has.
-bool openDialogBuilt(QQuickWindow *window)
-{
-    const QList<QQuickItem *> children = window->contentItem()->childItems();
-    for (const QQuickItem *child : children) {
-        if (child->objectName() != QLatin1String("spareLoader"))
-            continue;
-        const auto *built = child->property("item").value<QObject *>();
-        return built && built->objectName() == QLatin1String("open");
-    }
-    return false;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,7 +102,7 @@ int main(int argc, char *argv[])
         // The open dialog of the last run has faded out, and the sign-in dialog stands.
         if (!waitUntil([&] {
                 return shell.item(QStringLiteral("localButton")) != nullptr
-                       && shell.item(QStringLiteral("open")) == nullptr && openDialogBuilt(window);
+                       && shell.item(QStringLiteral("open")) == nullptr && shell.openDialogBuilt();
             }))
             return fail("no sign-in dialog");
         waitForFrame(window);
@@ -134,7 +120,7 @@ int main(int argc, char *argv[])
         if (!waitUntil([&] { return shell.item(QStringLiteral("login")) == nullptr; }))
             return fail("the sign-in dialog stays");
         shell.press(QStringLiteral("signInButton"));
-        if (!waitUntil([&] { return openDialogBuilt(window); }))
+        if (!waitUntil([&] { return shell.openDialogBuilt(); }))
             return fail("no sign-in dialog");
         waitForFrame(window);
 
