@@ -18,7 +18,8 @@
 // marks); the reference is the same window drawing one frame after a mouse move at the same
 // place. The step line names the step with the slowest median. First screen: the source shown
 // again after none was, from the choice until the first frame whose text item holds the
-// source's first words; its reference is one frame as above.
+// source's first words; its reference is one frame as above. Beside it, the floor of laying out
+// the whole text before the first frame: a plain TextEdit of it made in the window.
 
 #include "apphelper.h"
 #include "benchsupport.h"
@@ -29,6 +30,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQuickItem>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -381,6 +385,35 @@ int main(int argc, char *argv[])
     }
     journey.settle(500);
 
+    // The floor of showing the whole text at once: a plain TextEdit of the same text, at the text
+    // item's place and width, made in the window until its first frame.
+    std::vector<double> floorMs;
+    {
+        QQuickItem *answer = shell.item(QStringLiteral("answerText"));
+        const QRectF place = answer->mapRectToScene(QRectF(0, 0, answer->width(), 1));
+        QQmlComponent plain(&shell.engine());
+        plain.setData("import QtQuick 2.15\n"
+                      "TextEdit { readOnly: true; wrapMode: TextEdit.WordWrap;"
+                      " textFormat: TextEdit.PlainText; font.pointSize: 13; z: 1000 }",
+                      QUrl());
+        for (int run = 0; run < Runs; ++run) {
+            journey.settle(300);
+            const Clock::time_point start = Clock::now();
+            std::unique_ptr<QQuickItem> edit(qobject_cast<QQuickItem *>(plain.create()));
+            if (!edit)
+                return fail("no plain text edit");
+            edit->setParentItem(window->contentItem());
+            edit->setPosition(place.topLeft());
+            edit->setWidth(place.width());
+            edit->setProperty("text", text);
+            const double ms = untilFrameShowing(window, start, [] { return true; });
+            if (ms < 0)
+                return fail("the plain text edit did not show");
+            floorMs.push_back(ms);
+        }
+    }
+    journey.settle(500);
+
     std::map<std::string, Figures> steps;
     const auto record = [&](const char *name, double ms, const QPoint &at) {
         steps[name].ours.push_back(ms);
@@ -557,6 +590,7 @@ int main(int argc, char *argv[])
     printComparison("journey import", "one frame", import.ours, import.frame);
     printComparison("first screen of a 200 KB source", "one frame", firstScreen.ours,
                     firstScreen.frame);
+    std::printf("  (whole text laid out at once, a plain TextEdit: %.1f ms)\n", median(floorMs));
     for (const auto &[name, figures] : steps)
         std::printf("  (%s: ours %.1f ms, one frame %.1f ms)\n", name.c_str(), median(figures.ours),
                     median(figures.frame));

@@ -6,6 +6,8 @@
 // project of 1,000 sources and 100,000 codings, open in the session: the snapshot fetched from
 // the local service, the DOCX files, the text files, the document and the archive. The reference
 // packs the files of that archive, unpacked into a folder, with Poco's Zip at the same level.
+// Beside it, the floor that the Word files' reading of each answer's codings by a blocking query
+// of its own puts under the export: those queries alone, added to the reference.
 //
 // The import reads the export's archive into a new project file on /dev/shm through the
 // controller. Its reference unpacks the same archive with Poco's Decompress, makes one bare
@@ -17,6 +19,7 @@
 #include "datahelper.h"
 #include "project.h"
 #include "projectgenerator.h"
+#include "questionmodel.h"
 #include "sourcemodel.h"
 #include "tpjfile.h"
 
@@ -97,6 +100,29 @@ int run(const std::filesystem::path &folder)
             QFile::remove(archive);
     }
     printComparison("qdpx export", "zip of the same files", ours, theirs);
+
+    // The floor of the design: the Word files read each answer's codings with a blocking query of
+    // their own, on the thread that reads the models, before the archive can be packed.
+    std::vector<double> reads;
+    const QList<Source> sources = session->getSourceModel()->items();
+    const QList<Question> questions = session->getQuestionModel()->items();
+    for (int round = 0; round < 3; ++round) {
+        const Clock::time_point start = Clock::now();
+        int codings = 0;
+        for (const Source &source : sources) {
+            for (const Question &question : questions)
+                codings += session->highlights(source.sourceId(), question.getId()).size();
+        }
+        reads.push_back(millisecondsSince(start));
+        if (codings == 0) {
+            std::fprintf(stderr, "no codings read\n");
+            return 1;
+        }
+    }
+    std::printf("  (floor: each answer's codings read by a query of its own %.1f ms, with the zip "
+                "%.1f ms, ratio %.2f)\n",
+                median(reads), median(reads) + median(theirs),
+                (median(reads) + median(theirs)) / median(theirs));
 
     ours.clear();
     theirs.clear();
