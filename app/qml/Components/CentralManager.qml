@@ -70,7 +70,6 @@ QtObject {
                                                       || showHierarchyViewForMotif > 0
     property int parentForNew: -1
     property bool showAsTreeView: false
-    property bool showMotifEditBar: false
     property bool showMemosPanel: false
     property int currentMemoId: -1
     property bool hasUserSelectedText: false
@@ -150,7 +149,6 @@ QtObject {
     signal rearrangeInManualSortRequested(int motifId, int canvasX, int canvasY)
     signal promptDialogAccepted(string value, var data)
     signal promptDialogCancelled(var data)
-    signal unhandledMouseClick(var mouse)
     signal showAlert(string title, string message)
     signal setNewUndoStackLock()
     signal removeUndoStackLock()

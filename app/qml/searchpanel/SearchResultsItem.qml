@@ -26,7 +26,11 @@ ColumnLayout {
     property bool simpleLoadMore: false
     readonly property bool hasSelectedText: textItem.selectedText !== ""
     readonly property string selectedText: textItem.selectedText
-    readonly property int memoColumnWidth: CentralManager.showMemosPanel ? Units.dp(200) + 25 : 25
+    // The memo column of the coded text below: the memo icons and, while the memos are shown
+    // outside the query screen, the memo notes.
+    readonly property int memoColumnWidth: Units.dp(25) + (CentralManager.showMemosPanel
+                                                           && !CentralManager.showQueryScreen
+                                                           ? CentralManager.memoColumnSize : 0)
     readonly property alias beforeButton: beforeButton
     readonly property alias afterButton: afterButton
 
@@ -151,7 +155,9 @@ ColumnLayout {
 
         objectName: "passageText"
         Layout.fillWidth: true
+        // Right of the memo and coding columns that the panel draws behind the items.
         Layout.leftMargin: resultItem.highlightsColumnWidth
+                           + (resultItem.inQuery ? 0 : resultItem.memoColumnWidth)
         text: resultItem.answer
         // Answers are stored as rich text documents.
         textFormat: TextEdit.RichText
