@@ -1,0 +1,401 @@
+#include "apphelper.h"
+#include "buildsettings.h"
+#include "chooserhook.h"
+#include "reportviewer.h"
+#include "startup.h"
+#include "support/guitest.h"
+#include "testproject.h"
+#include "tpjfile.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "Tessaro";
+char *g_argv[] = {g_name, nullptr};
+
+// Every error and warning of the QML engine about the application's documents in the run: those
+// name the document as their file, and the documents' own console messages come in the
+// categories "qml" and "js". (Qt's own Quick Controls 1 button may warn from its file while it is
+// torn down, in some orders of destruction; that is not a document of the application failing.)
+QStringList g_problems;
+// What the run was doing, named in front of each problem.
+QString g_step;
+
+void recordProblem(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    const QString file = QString::fromUtf8(context.file);
+    const QString category = QString::fromUtf8(context.category);
+    if (file.startsWith(QLatin1String("qrc:")) || category == QLatin1String("qml")
+        || category == QLatin1String("js"))
+        g_problems.append(g_step + QLatin1String(": ") + text);
+}
+
+QString scratchPath(const QString &name)
+{
+    return QDir(qEnvironmentVariable("TESSARO_WIRING_DIR")).filePath(name);
+}
+
+QSettings userSettings()
+{
+    return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
+}
+
+QJsonArray recentFiles()
+{
+    return QJsonDocument::fromJson(userSettings().value(QStringLiteral("recentFiles")).toByteArray())
+        .array();
+}
+
+// The visible item of that name anywhere under `root`.
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The first item under `root`, visible or not, for which `accept` holds.
+QQuickItem *findAny(QQuickItem *root, const std::function<bool(QQuickItem *)> &accept)
+{
+    if (!root)
+        return nullptr;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (accept(child))
+            return child;
+        if (QQuickItem *found = findAny(child, accept))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Every control that a user reaches on the main screen, in its menus and dialogs and through its
+// keys, driven with mouse and keys in whole start-ups against the real local service. Each
+// function runs in its own process with scratch folders and settings named by its environment.
+class WiringTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyDocumentLoads();
+
+private:
+    // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
+    // fail or the program does not end.
+    void runApplication(const std::function<void()> &steps);
+    // Signs in locally and opens the generated project at path with its models loaded.
+    void openProject(const QString &path);
+    QQuickItem *item(const QString &name);
+    void clickAt(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
+    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton);
+    QVariant evaluate(const QString &script);
+    void picture(const QString &name);
+
+    QQuickWindow *m_window = nullptr;
+    QQmlApplicationEngine *m_engine = nullptr;
+};
+
+void WiringTest::initTestCase()
+{
+    // The run empties its scratch folder and the settings: never folders or settings it was not
+    // given.
+    const QString folder = qEnvironmentVariable("TESSARO_WIRING_DIR");
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY2(QDir::isAbsolutePath(folder) && QDir::isAbsolutePath(config),
+             "TESSARO_WIRING_DIR and XDG_CONFIG_HOME name the test's scratch folders");
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(folder));
+    userSettings().clear();
+    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    userSettings().sync();
+}
+
+void WiringTest::runApplication(const std::function<void()> &steps)
+{
+    g_problems.clear();
+    Startup startup(g_argc, g_argv);
+    startup.setAfterApplicationCreated([] { qInstallMessageHandler(recordProblem); });
+    bool ran = false;
+    startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
+        m_engine = &engine;
+        QTimer::singleShot(0, qApp, [&] {
+            QObject *root = engine.rootObjects().value(0);
+            QVERIFY(waitFor(
+                [&] {
+                    m_window = root->property("mainWindow").value<QQuickWindow *>();
+                    return m_window && m_window->isExposed();
+                },
+                20000));
+            steps();
+            if (QTest::currentTestFailed())
+                m_window->grabWindow().save(screenshotPath(
+                    QStringLiteral("failure-%1.png").arg(QTest::currentTestFunction())));
+            ran = true;
+            QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(150000, qApp, [] { QCoreApplication::exit(3); });
+    });
+    QCOMPARE(startup.run(), 0);
+    QVERIFY(ran);
+}
+
+void WiringTest::openProject(const QString &path)
+{
+    click(QStringLiteral("localButton"));
+    QVERIFY(waitFor(
+        [&] {
+            QQuickItem *base = item(QStringLiteral("open"));
+            return base && base->opacity() == 1.0;
+        },
+        20000));
+    TPJFile *file = TPJFile::instance();
+    QVERIFY2(file->openProject(QJsonObject{{QStringLiteral("name"), path}}, false, QString(), true,
+                               true),
+             qPrintable(file->getLastOpenError()));
+    QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
+    QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+}
+
+QQuickItem *WiringTest::item(const QString &name)
+{
+    QQuickItem *found = nullptr;
+    waitFor([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; }, 10000);
+    return found;
+}
+
+// Clicks the item's centre once it has come to rest inside the window for two frames in a row.
+void WiringTest::clickAt(QQuickItem *target, Qt::MouseButton button)
+{
+    QVERIFY(target);
+    QVERIFY2(waitFor([target] { return target->isEnabled(); }),
+             qPrintable(target->objectName()));
+    const auto centreOf = [target] {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    };
+    QPoint centre = centreOf();
+    int steadyFrames = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (steadyFrames < 2 && clock.elapsed() < 10000) {
+        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        if (!frame.wait(10000))
+            continue;
+        const QPoint settled = centreOf();
+        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
+        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
+        centre = settled;
+    }
+    QVERIFY2(steadyFrames >= 2, qPrintable(target->objectName()));
+    QTest::mouseClick(m_window, button, Qt::NoModifier, centre);
+}
+
+void WiringTest::click(const QString &name, Qt::MouseButton button)
+{
+    QQuickItem *target = item(name);
+    QVERIFY2(target, qPrintable(name));
+    clickAt(target, button);
+}
+
+QVariant WiringTest::evaluate(const QString &script)
+{
+    QQmlExpression expression(qmlContext(m_window), m_window, script);
+    const QVariant result = expression.evaluate();
+    if (expression.hasError())
+        qFatal("%s", qPrintable(expression.error().toString()));
+    return result;
+}
+
+void WiringTest::picture(const QString &name)
+{
+    QTest::qWait(300);
+    QVERIFY(m_window->grabWindow().save(screenshotPath(name)));
+}
+
+// Every panel that the main screen hosts, every dialog row of the main window and the query
+// screen load in the real application without an error or a warning of the QML engine.
+void WiringTest::everyDocumentLoads()
+{
+    const QString path = scratchPath(QStringLiteral("documents.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 3;
+    size.codings = 30;
+    size.memos = 4;
+    size.motifs = 12;
+    size.groups = 3;
+    size.metadataKeys = 2;
+    size.questions = 2;
+    generateTestProject(path, size);
+    // The choosers that dialogs open at once are cancelled.
+    ChooserHook::setAnswerForTesting([](const ChooserHook::Request &) { return QStringList(); });
+    // The report and word-cloud viewers run their own event loop until they are closed.
+    QTimer viewerCloser;
+    viewerCloser.setInterval(500);
+    connect(&viewerCloser, &QTimer::timeout, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *viewer = qobject_cast<ReportViewer *>(widget); viewer && viewer->isVisible())
+                QTimer::singleShot(1000, viewer, &ReportViewer::reject);
+        }
+    });
+    viewerCloser.start();
+    runApplication([&] {
+        g_step = QStringLiteral("open");
+        openProject(path);
+        if (QTest::currentTestFailed())
+            return;
+        QQuickItem *root = m_window->contentItem();
+        const auto loaderStatus = [root](const QString &name) {
+            QQuickItem *loader = findAny(root, [&](QQuickItem *candidate) {
+                return candidate->objectName() == name;
+            });
+            return loader ? loader->property("status").toInt() : -1;
+        };
+        // The text column's panels, the canvas's areas and model, and each view of the canvas
+        // as it is chosen; Loader.Ready is 1.
+        const QStringList hosted = {"textPanel", "metadataPanel", "searchResultsPanel",
+                                    "partialAnswersPanel", "summaryPanel", "canvasMouseArea",
+                                    "canvasDropArea", "motifsModel", "toolBar", "mainScreen",
+                                    "queryScreen", "chatPanel"};
+        for (const QString &name : hosted)
+            QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
+        const QList<QPair<QString, QString>> views = {
+            {QStringLiteral("treeCanvas"), QStringLiteral("CentralManager.showAsTreeView = true")},
+            {QStringLiteral("hierarchyView"),
+             QStringLiteral("CentralManager.showAsTreeView = false;"
+                            " CentralManager.showHierarchyViewForMotif = 1")},
+            {QStringLiteral("overlapView"),
+             QStringLiteral("CentralManager.switchToDefaultView();"
+                            " CentralManager.showOverlapViewForMotifId = 1")}};
+        for (const auto &[name, script] : views) {
+            g_step = name;
+            evaluate(script);
+            QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
+        }
+        evaluate(QStringLiteral("CentralManager.switchToDefaultView()"));
+        const QStringList flags = {"showMetadataPanel", "showSearchPanel",
+                                   "showMetadataOverviewPanel", "showChatPanel", "showMemosPanel",
+                                   "showQueryScreen"};
+        for (const QString &flag : flags) {
+            g_step = flag;
+            evaluate(QStringLiteral("CentralManager.%1 = true").arg(flag));
+            QTest::qWait(300);
+            evaluate(QStringLiteral("CentralManager.%1 = false").arg(flag));
+        }
+
+        // Every row of the two dialog loaders, shown by its flag and closed again.
+        const QList<QPair<QString, QString>> rows = {
+            {"login", "CentralManager.showLogin = true"},
+            {"open", "CentralManager.showOpenFileDialog = true"},
+            {"cloudOpen", "CentralManager.showCloudOpenFileDialog = true"},
+            {"intro", "CentralManager.showIntroSlider = true"},
+            {"motifPreferences", "CentralManager.showPreferencesDialogForMotif = 1"},
+            {"metadataEditor", "CentralManager.showMetadataEditor = true"},
+            {"motifGroups", "CentralManager.showGroupsDialogForMotifId = 1"},
+            {"import", "CentralManager.showImportDialog = 2"},
+            {"groupEditor", "CentralManager.showGroupEditor = true"},
+            {"inlineMetadata", "CentralManager.showInlineMetadataKeyValueEditor = 2"},
+            {"answerEditor", "CentralManager.showAnswerEditor = { answerId: 1, cursor: 3 }"},
+            {"generalPreferences", "CentralManager.showGeneralPreferencesDialog = true"},
+            {"prompt", "CentralManager.promptDialogData = {}"},
+            {"mergeProjects", "CentralManager.showMergeProjectsDialog = true"},
+            {"questionsEditor", "CentralManager.showEditQuestionsDialog = true"},
+            {"reportProgress", "CentralManager.reportRequested()"},
+            {"wordCloudProgress",
+             "CentralManager.wordCloudOutputFolder = appHelper.createWordCloudFolder()"},
+            {"about", "CentralManager.showAboutDialog = true"},
+            {"shortcutKeys", "CentralManager.showMotifShortcutKeyEditorDialog = true"},
+            {"mergeMotifs", "CentralManager.showMergeDialogForMotifId = 1"},
+            {"csvImport", "CentralManager.showCSVImportDialog = true"},
+            {"saveAsRemote", "CentralManager.saveAsRemote = 1"},
+            {"exportQDPX", "CentralManager.showExportQDPXDialog = true"}};
+        for (const auto &[name, script] : rows) {
+            g_step = name;
+            evaluate(script);
+            // The dialog base of the row and the implementation it loads (its loader's status).
+            QQuickItem *base = nullptr;
+            int status = -1;
+            const bool loaded = waitFor(
+                [&] {
+                    base = findAny(root, [&](QQuickItem *candidate) {
+                        return candidate->objectName() == name
+                               && candidate->property("implementation").isValid();
+                    });
+                    QQuickItem *content = base ? findAny(base, [](QQuickItem *candidate) {
+                        return candidate->property("sourceComponent").isValid();
+                    }) : nullptr;
+                    status = content ? content->property("status").toInt() : -1;
+                    return status == 1 || status == 3;
+                },
+                60000);
+            QVERIFY2(loaded && status == 1, qPrintable(name));
+            QTest::qWait(200);
+            // Rows that reset other flags as they close (the sign-in shows the open dialog) or
+            // that close themselves (the progress dialogs, a cancelled chooser) end alike.
+            QPointer<QQuickItem> shown(base);
+            if (shown && shown->property("_shown").toBool())
+                QMetaObject::invokeMethod(shown, "close");
+            evaluate(QStringLiteral("CentralManager.showOpenFileDialog = false"));
+            QVERIFY2(waitFor(
+                         [&] {
+                             return evaluate(QStringLiteral("CentralManager.overlayCount"))
+                                        .toInt()
+                                    == 0;
+                         },
+                         60000),
+                     qPrintable(name));
+        }
+        QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
+    });
+    viewerCloser.stop();
+    ChooserHook::setAnswerForTesting({});
+    QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
+}
+
+int main(int argc, char **argv)
+{
+    WiringTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_wiring.moc"
