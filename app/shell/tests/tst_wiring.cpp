@@ -208,8 +208,7 @@ QQuickItem *WiringTest::item(const QString &name)
 void WiringTest::clickAt(QQuickItem *target, Qt::MouseButton button)
 {
     QVERIFY(target);
-    QVERIFY2(waitFor([target] { return target->isEnabled(); }),
-             qPrintable(target->objectName()));
+    QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(target->objectName()));
     const auto centreOf = [target] {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     };
@@ -293,29 +292,30 @@ void WiringTest::everyDocumentLoads()
         };
         // The text column's panels, the canvas's areas and model, and each view of the canvas
         // as it is chosen; Loader.Ready is 1.
-        const QStringList hosted = {"textPanel", "metadataPanel", "searchResultsPanel",
-                                    "partialAnswersPanel", "summaryPanel", "canvasMouseArea",
-                                    "canvasDropArea", "motifsModel", "toolBar", "mainScreen",
-                                    "queryScreen", "chatPanel"};
+        const QStringList hosted = {"textPanel",           "metadataPanel", "searchResultsPanel",
+                                    "partialAnswersPanel", "summaryPanel",  "canvasMouseArea",
+                                    "canvasDropArea",      "motifsModel",   "toolBar",
+                                    "mainScreen",          "queryScreen",   "chatPanel"};
         for (const QString &name : hosted)
             QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
-        const QList<QPair<QString, QString>> views = {
-            {QStringLiteral("treeCanvas"), QStringLiteral("CentralManager.showAsTreeView = true")},
-            {QStringLiteral("hierarchyView"),
-             QStringLiteral("CentralManager.showAsTreeView = false;"
-                            " CentralManager.showHierarchyViewForMotif = 1")},
-            {QStringLiteral("overlapView"),
-             QStringLiteral("CentralManager.switchToDefaultView();"
-                            " CentralManager.showOverlapViewForMotifId = 1")}};
+        const QList<QPair<QString, QString>> views
+            = {{QStringLiteral("treeCanvas"),
+                QStringLiteral("CentralManager.showAsTreeView = true")},
+               {QStringLiteral("hierarchyView"),
+                QStringLiteral("CentralManager.showAsTreeView = false;"
+                               " CentralManager.showHierarchyViewForMotif = 1")},
+               {QStringLiteral("overlapView"),
+                QStringLiteral("CentralManager.switchToDefaultView();"
+                               " CentralManager.showOverlapViewForMotifId = 1")}};
         for (const auto &[name, script] : views) {
             g_step = name;
             evaluate(script);
             QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
         }
         evaluate(QStringLiteral("CentralManager.switchToDefaultView()"));
-        const QStringList flags = {"showMetadataPanel", "showSearchPanel",
-                                   "showMetadataOverviewPanel", "showChatPanel", "showMemosPanel",
-                                   "showQueryScreen"};
+        const QStringList flags
+            = {"showMetadataPanel", "showSearchPanel", "showMetadataOverviewPanel",
+               "showChatPanel",     "showMemosPanel",  "showQueryScreen"};
         for (const QString &flag : flags) {
             g_step = flag;
             evaluate(QStringLiteral("CentralManager.%1 = true").arg(flag));
@@ -324,31 +324,31 @@ void WiringTest::everyDocumentLoads()
         }
 
         // Every row of the two dialog loaders, shown by its flag and closed again.
-        const QList<QPair<QString, QString>> rows = {
-            {"login", "CentralManager.showLogin = true"},
-            {"open", "CentralManager.showOpenFileDialog = true"},
-            {"cloudOpen", "CentralManager.showCloudOpenFileDialog = true"},
-            {"intro", "CentralManager.showIntroSlider = true"},
-            {"motifPreferences", "CentralManager.showPreferencesDialogForMotif = 1"},
-            {"metadataEditor", "CentralManager.showMetadataEditor = true"},
-            {"motifGroups", "CentralManager.showGroupsDialogForMotifId = 1"},
-            {"import", "CentralManager.showImportDialog = 2"},
-            {"groupEditor", "CentralManager.showGroupEditor = true"},
-            {"inlineMetadata", "CentralManager.showInlineMetadataKeyValueEditor = 2"},
-            {"answerEditor", "CentralManager.showAnswerEditor = { answerId: 1, cursor: 3 }"},
-            {"generalPreferences", "CentralManager.showGeneralPreferencesDialog = true"},
-            {"prompt", "CentralManager.promptDialogData = {}"},
-            {"mergeProjects", "CentralManager.showMergeProjectsDialog = true"},
-            {"questionsEditor", "CentralManager.showEditQuestionsDialog = true"},
-            {"reportProgress", "CentralManager.reportRequested()"},
-            {"wordCloudProgress",
-             "CentralManager.wordCloudOutputFolder = appHelper.createWordCloudFolder()"},
-            {"about", "CentralManager.showAboutDialog = true"},
-            {"shortcutKeys", "CentralManager.showMotifShortcutKeyEditorDialog = true"},
-            {"mergeMotifs", "CentralManager.showMergeDialogForMotifId = 1"},
-            {"csvImport", "CentralManager.showCSVImportDialog = true"},
-            {"saveAsRemote", "CentralManager.saveAsRemote = 1"},
-            {"exportQDPX", "CentralManager.showExportQDPXDialog = true"}};
+        const QList<QPair<QString, QString>> rows
+            = {{"login", "CentralManager.showLogin = true"},
+               {"open", "CentralManager.showOpenFileDialog = true"},
+               {"cloudOpen", "CentralManager.showCloudOpenFileDialog = true"},
+               {"intro", "CentralManager.showIntroSlider = true"},
+               {"motifPreferences", "CentralManager.showPreferencesDialogForMotif = 1"},
+               {"metadataEditor", "CentralManager.showMetadataEditor = true"},
+               {"motifGroups", "CentralManager.showGroupsDialogForMotifId = 1"},
+               {"import", "CentralManager.showImportDialog = 2"},
+               {"groupEditor", "CentralManager.showGroupEditor = true"},
+               {"inlineMetadata", "CentralManager.showInlineMetadataKeyValueEditor = 2"},
+               {"answerEditor", "CentralManager.showAnswerEditor = { answerId: 1, cursor: 3 }"},
+               {"generalPreferences", "CentralManager.showGeneralPreferencesDialog = true"},
+               {"prompt", "CentralManager.promptDialogData = {}"},
+               {"mergeProjects", "CentralManager.showMergeProjectsDialog = true"},
+               {"questionsEditor", "CentralManager.showEditQuestionsDialog = true"},
+               {"reportProgress", "CentralManager.reportRequested()"},
+               {"wordCloudProgress",
+                "CentralManager.wordCloudOutputFolder = appHelper.createWordCloudFolder()"},
+               {"about", "CentralManager.showAboutDialog = true"},
+               {"shortcutKeys", "CentralManager.showMotifShortcutKeyEditorDialog = true"},
+               {"mergeMotifs", "CentralManager.showMergeDialogForMotifId = 1"},
+               {"csvImport", "CentralManager.showCSVImportDialog = true"},
+               {"saveAsRemote", "CentralManager.saveAsRemote = 1"},
+               {"exportQDPX", "CentralManager.showExportQDPXDialog = true"}};
         for (const auto &[name, script] : rows) {
             g_step = name;
             evaluate(script);
@@ -361,9 +361,13 @@ void WiringTest::everyDocumentLoads()
                         return candidate->objectName() == name
                                && candidate->property("implementation").isValid();
                     });
-                    QQuickItem *content = base ? findAny(base, [](QQuickItem *candidate) {
-                        return candidate->property("sourceComponent").isValid();
-                    }) : nullptr;
+                    QQuickItem *content
+                        = base
+                              ? findAny(base,
+                                        [](QQuickItem *candidate) {
+                                            return candidate->property("sourceComponent").isValid();
+                                        })
+                              : nullptr;
                     status = content ? content->property("status").toInt() : -1;
                     return status == 1 || status == 3;
                 },
@@ -378,8 +382,7 @@ void WiringTest::everyDocumentLoads()
             evaluate(QStringLiteral("CentralManager.showOpenFileDialog = false"));
             QVERIFY2(waitFor(
                          [&] {
-                             return evaluate(QStringLiteral("CentralManager.overlayCount"))
-                                        .toInt()
+                             return evaluate(QStringLiteral("CentralManager.overlayCount")).toInt()
                                     == 0;
                          },
                          60000),
