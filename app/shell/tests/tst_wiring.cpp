@@ -8,6 +8,7 @@
 #include "tpjfile.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
@@ -119,6 +120,7 @@ class WiringTest : public QObject
 private slots:
     void initTestCase();
     void everyDocumentLoads();
+    void tabsAndSources();
 
 private:
     // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
@@ -129,6 +131,14 @@ private:
     QQuickItem *item(const QString &name);
     void clickAt(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
     void click(const QString &name, Qt::MouseButton button = Qt::LeftButton);
+    // Moves the pointer onto the item's centre.
+    void hover(QQuickItem *target);
+    void typeInto(const QString &name, const QString &text);
+    QString text(const QString &name);
+    // Types the path into the platform's file chooser that is up and accepts it.
+    void chooseFile(const QString &path);
+    // Clicks the entry with that text in the menu that has just popped up.
+    void chooseMenuEntry(const QString &entry);
     QVariant evaluate(const QString &script);
     void picture(const QString &name);
 
@@ -235,6 +245,97 @@ void WiringTest::click(const QString &name, Qt::MouseButton button)
     QQuickItem *target = item(name);
     QVERIFY2(target, qPrintable(name));
     clickAt(target, button);
+}
+
+void WiringTest::hover(QQuickItem *target)
+{
+    QVERIFY(target);
+    QTest::mouseMove(m_window,
+                     target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
+                         .toPoint());
+    QTest::qWait(100);
+}
+
+void WiringTest::typeInto(const QString &name, const QString &value)
+{
+    click(name);
+    QQuickItem *target = item(name);
+    QVERIFY(target);
+    if (!waitFor([target] { return target->hasActiveFocus(); }, 2000)) {
+        m_window->requestActivate();
+        QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
+    }
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    for (const char character : value.toLatin1())
+        QTest::keyClick(m_window, character);
+}
+
+QString WiringTest::text(const QString &name)
+{
+    QQuickItem *target = item(name);
+    return target ? target->property("text").toString() : QString();
+}
+
+// The name field of the chooser may still be settling when the chooser becomes the modal widget,
+// and its completer may pop up and take the Return: the path is typed again until it stands in
+// the field and the Return has closed the chooser.
+void WiringTest::chooseFile(const QString &path)
+{
+    QFileDialog *chooser = nullptr;
+    QVERIFY(waitFor(
+        [&] {
+            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
+        },
+        10000));
+    QPointer<QFileDialog> open(chooser);
+    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name);
+    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Backspace);
+        QTest::keyClicks(name, path);
+        if (!waitFor([&] {
+                QCompleter *completer = name->completer();
+                if (completer && completer->popup() && completer->popup()->isVisible())
+                    completer->popup()->hide();
+                return name->text() == path;
+            }))
+            continue;
+        QTest::keyClick(name, Qt::Key_Return);
+        waitFor([&] { return !open || !open->isVisible(); }, 5000);
+    }
+    QVERIFY2(!open || !open->isVisible(), qPrintable(path));
+}
+
+void WiringTest::chooseMenuEntry(const QString &entry)
+{
+    QQuickWindow *popup = nullptr;
+    QQuickItem *found = nullptr;
+    QVERIFY2(waitFor(
+                 [&] {
+                     const auto windows = QGuiApplication::topLevelWindows();
+                     for (QWindow *candidate : windows) {
+                         auto *quick = qobject_cast<QQuickWindow *>(candidate);
+                         if (!quick || quick == m_window || !quick->isExposed())
+                             continue;
+                         found = findAny(quick->contentItem(), [&](QQuickItem *item) {
+                             return item->isVisible() && item->property("text").toString() == entry;
+                         });
+                         if (found) {
+                             popup = quick;
+                             return true;
+                         }
+                     }
+                     return false;
+                 },
+                 10000),
+             qPrintable(entry));
+    QTest::qWait(200);
+    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier,
+                      found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint());
 }
 
 QVariant WiringTest::evaluate(const QString &script)
@@ -393,6 +494,139 @@ void WiringTest::everyDocumentLoads()
     viewerCloser.stop();
     ChooserHook::setAnswerForTesting({});
     QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
+}
+
+// The tab bar shows the source list's open tabs from the moment a project opens, with the first
+// source in the text panel and its coverage in the status bar; choosing and removing sources from
+// the tabs and the list works; reopening the project restores its tabs. Hover texts leave the
+// status bar with the pointer, and a long message there stays clear of the zoom slider.
+void WiringTest::tabsAndSources()
+{
+    const QString path = scratchPath(QStringLiteral("sources.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 4;
+    size.codings = 40;
+    size.motifs = 8;
+    generateTestProject(path, size);
+    runApplication([&] {
+        TPJFile *file = TPJFile::instance();
+        // The sign-in's local button: its hover text leaves with the dialog.
+        hover(item(QStringLiteral("localButton")));
+        QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Continue with local storage"));
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
+        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        click(QStringLiteral("openOtherButton"));
+        chooseFile(path);
+        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+        QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        QVERIFY(!text(QStringLiteral("textRight")).contains(QStringLiteral("local storage")));
+
+        // Three tabs, the first source shown.
+        const auto tabTitles = [&] {
+            QStringList titles;
+            for (int id = 1; id <= 4; ++id) {
+                if (QQuickItem *tab = findItem(m_window->contentItem(),
+                                               QStringLiteral("sourceTab%1").arg(id)))
+                    titles.append(findItem(tab, QStringLiteral("tabTitle"))->property("text")
+                                      .toString());
+            }
+            return titles;
+        };
+        QVERIFY(waitFor([&] { return tabTitles().size() == 3; }));
+        QCOMPARE(tabTitles(), (QStringList{"Source 1", "Source 2", "Source 3"}));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 1; }));
+        QQuickItem *message = findAny(m_window->contentItem(), [](QQuickItem *candidate) {
+            return candidate->objectName() == QLatin1String("messageLabel");
+        });
+        QVERIFY(message);
+        QVERIFY(waitFor([&] { return !message->isVisible(); }));
+        QVERIFY(item(QStringLiteral("answerText")));
+
+        // The status bar names the shown source's coverage.
+        QAbstractItemModel *sources = file->getSourceModel();
+        const auto coverage = [&](int sourceId) {
+            const int role = sources->roleNames().key("sourcePercentageCoded");
+            for (int row = 0; row < sources->rowCount(); ++row) {
+                const QModelIndex index = sources->index(row, 0);
+                if (sources->data(index, sources->roleNames().key("sourceId")).toInt() == sourceId)
+                    return sources->data(index, role).toInt();
+            }
+            return -1;
+        };
+        const int global = sources->property("globalPercentageCoded").toInt();
+        QVERIFY(coverage(1) > 0);
+        QVERIFY(waitFor([&] {
+            return text(QStringLiteral("textRight"))
+                   == QStringLiteral("Source Coded: %1% (%2% total)").arg(coverage(1)).arg(global);
+        }));
+        picture(QStringLiteral("tabs-after-open.png"));
+
+        // A tab and a row of the full list choose their source; the list's choice takes the
+        // first tab.
+        click(QStringLiteral("sourceTab3"));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 3; }));
+        QVERIFY(waitFor([&] {
+            return text(QStringLiteral("textRight")).startsWith(
+                QStringLiteral("Source Coded: %1%").arg(coverage(3)));
+        }));
+        QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
+        hover(toggle);
+        QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Toggle All Sources List"));
+        clickAt(toggle);
+        click(QStringLiteral("sourceRow4"));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 4; }));
+        QVERIFY(waitFor([&] {
+            return tabTitles() == QStringList{"Source 1", "Source 2", "Source 4"};
+        }));
+        QCOMPARE(file->getPreference(QStringLiteral("SourcesList.CurrentIds"), QString()).toString(),
+                 QStringLiteral("[4,1,2]"));
+        hover(item(QStringLiteral("canvasArea")));
+        QVERIFY(text(QStringLiteral("textRight")).startsWith(QStringLiteral("Source Coded: ")));
+
+        // Removing from the tab's menu asks first; Yes removes the source and its tab.
+        click(QStringLiteral("sourceTab2"), Qt::RightButton);
+        chooseMenuEntry(QStringLiteral("Remove the Source"));
+        QQuickItem *box = item(QStringLiteral("removeSourceBox"));
+        QVERIFY(box);
+        QCOMPARE(text(QStringLiteral("questionText")),
+                 QStringLiteral("Do you really want to remove source entitled \"Source 2\" (id = 2)?"));
+        picture(QStringLiteral("remove-source-box.png"));
+        click(QStringLiteral("questionYes"));
+        QVERIFY(waitFor([&] { return !file->sourceExists(2); }, 10000));
+        QVERIFY(waitFor([&] {
+            return tabTitles() == QStringList{"Source 1", "Source 3", "Source 4"};
+        }));
+        // The list's delete button asks the same; No keeps the source.
+        clickAt(item(QStringLiteral("toggleAllSources")));
+        click(QStringLiteral("deleteSource3"));
+        QCOMPARE(text(QStringLiteral("questionText")),
+                 QStringLiteral("Do you really want to remove source entitled \"Source 3\" (id = 3)?"));
+        click(QStringLiteral("questionNo"));
+        QVERIFY(!box->isVisible());
+        QVERIFY(file->sourceExists(3));
+
+        // A message longer than the bar has room for ends before the zoom slider.
+        evaluate(QStringLiteral("CentralManager.showStatusMessage('%1', 0)")
+                     .arg(QString(40, QLatin1Char('x')).repeated(5)));
+        QQuickItem *right = item(QStringLiteral("textRight"));
+        QQuickItem *slider = item(QStringLiteral("zoomSlider"));
+        QVERIFY(right->mapToScene(QPointF()).x()
+                >= slider->mapToScene(QPointF(slider->width(), 0)).x());
+
+        // Opened again, the project shows the tabs it had.
+        file->close();
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentRow0")) != nullptr; }, 20000));
+        click(QStringLiteral("recentRow0"));
+        click(QStringLiteral("openSelectedButton"));
+        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+        QVERIFY(waitFor([&] {
+            return tabTitles() == QStringList{"Source 1", "Source 3", "Source 4"};
+        }));
+        QCOMPARE(file->getPreference(QStringLiteral("SourcesList.CurrentIds"), QString()).toString(),
+                 QStringLiteral("[4,1,3]"));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 4; }));
+    });
 }
 
 int main(int argc, char **argv)
