@@ -120,6 +120,12 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         IconButton {
+            id: copyButton
+
+            // The key held when the button was pressed: the button has no keyboard focus while
+            // the text keeps its selection, so the press tells it.
+            property bool ctrlAtPress: false
+
             objectName: "copyButton"
             size: Units.dp(18)
             enabled: resultItem.hasSelectedText
@@ -128,10 +134,19 @@ ColumnLayout {
             tooltip: ctrlPressed ? qsTr("Copy Selected Text from All Quotes")
                                  : qsTr("Copy Selected Text (Use %1 Key to Copy from All Quotes)").arg(ctrlKeySymbol)
             onClicked: {
-                if (ctrlPressed)
+                if (ctrlPressed || ctrlAtPress)
                     resultItem.copyFromAllRequested()
                 else
                     appHelper.setClipboardText(textItem.selectedText)
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                enabled: copyButton.enabled
+                onPressed: {
+                    copyButton.ctrlAtPress = (mouse.modifiers & Qt.ControlModifier) !== 0
+                    mouse.accepted = false
+                }
             }
         }
         CheckBox {

@@ -121,6 +121,7 @@ private slots:
     void initTestCase();
     void everyDocumentLoads();
     void tabsAndSources();
+    void searchResultsAndKeys();
 
 private:
     // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
@@ -141,6 +142,8 @@ private:
     void chooseMenuEntry(const QString &entry);
     QVariant evaluate(const QString &script);
     void picture(const QString &name);
+    // Makes the main window the active one, as the window system does for a user's window.
+    void activate();
 
     QQuickWindow *m_window = nullptr;
     QQmlApplicationEngine *m_engine = nullptr;
@@ -250,9 +253,8 @@ void WiringTest::click(const QString &name, Qt::MouseButton button)
 void WiringTest::hover(QQuickItem *target)
 {
     QVERIFY(target);
-    QTest::mouseMove(m_window,
-                     target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
-                         .toPoint());
+    QTest::mouseMove(m_window, target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
+                                   .toPoint());
     QTest::qWait(100);
 }
 
@@ -345,6 +347,12 @@ QVariant WiringTest::evaluate(const QString &script)
     if (expression.hasError())
         qFatal("%s", qPrintable(expression.error().toString()));
     return result;
+}
+
+void WiringTest::activate()
+{
+    m_window->requestActivate();
+    QVERIFY(waitFor([&] { return QGuiApplication::focusWindow() == m_window; }));
 }
 
 void WiringTest::picture(const QString &name)
@@ -519,7 +527,8 @@ void WiringTest::tabsAndSources()
         click(QStringLiteral("openOtherButton"));
         chooseFile(path);
         QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
-        QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        QVERIFY(
+            waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
         QVERIFY(!text(QStringLiteral("textRight")).contains(QStringLiteral("local storage")));
 
         // Three tabs, the first source shown.
@@ -528,8 +537,8 @@ void WiringTest::tabsAndSources()
             for (int id = 1; id <= 4; ++id) {
                 if (QQuickItem *tab = findItem(m_window->contentItem(),
                                                QStringLiteral("sourceTab%1").arg(id)))
-                    titles.append(findItem(tab, QStringLiteral("tabTitle"))->property("text")
-                                      .toString());
+                    titles.append(
+                        findItem(tab, QStringLiteral("tabTitle"))->property("text").toString());
             }
             return titles;
         };
@@ -567,8 +576,8 @@ void WiringTest::tabsAndSources()
         click(QStringLiteral("sourceTab3"));
         QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 3; }));
         QVERIFY(waitFor([&] {
-            return text(QStringLiteral("textRight")).startsWith(
-                QStringLiteral("Source Coded: %1%").arg(coverage(3)));
+            return text(QStringLiteral("textRight"))
+                .startsWith(QStringLiteral("Source Coded: %1%").arg(coverage(3)));
         }));
         QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
         hover(toggle);
@@ -590,7 +599,8 @@ void WiringTest::tabsAndSources()
         QQuickItem *box = item(QStringLiteral("removeSourceBox"));
         QVERIFY(box);
         QCOMPARE(text(QStringLiteral("questionText")),
-                 QStringLiteral("Do you really want to remove source entitled \"Source 2\" (id = 2)?"));
+                 QStringLiteral(
+                     "Do you really want to remove source entitled \"Source 2\" (id = 2)?"));
         picture(QStringLiteral("remove-source-box.png"));
         click(QStringLiteral("questionYes"));
         QVERIFY(waitFor([&] { return !file->sourceExists(2); }, 10000));
@@ -601,7 +611,8 @@ void WiringTest::tabsAndSources()
         clickAt(item(QStringLiteral("toggleAllSources")));
         click(QStringLiteral("deleteSource3"));
         QCOMPARE(text(QStringLiteral("questionText")),
-                 QStringLiteral("Do you really want to remove source entitled \"Source 3\" (id = 3)?"));
+                 QStringLiteral(
+                     "Do you really want to remove source entitled \"Source 3\" (id = 3)?"));
         click(QStringLiteral("questionNo"));
         QVERIFY(!box->isVisible());
         QVERIFY(file->sourceExists(3));
@@ -626,6 +637,178 @@ void WiringTest::tabsAndSources()
         QCOMPARE(file->getPreference(QStringLiteral("SourcesList.CurrentIds"), QString()).toString(),
                  QStringLiteral("[4,1,3]"));
         QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 4; }));
+    });
+}
+
+// The search results' copy button and check box act on the parts of the results, as an item's
+// own copy-from-all does; the columns behind the results are as wide as the text panel's; the
+// circles take their sizes from the coding counts once the project has opened; Ctrl+Z undoes
+// wherever the focus is unless a text has its own typing to undo, and the Undo button's hover
+// text is the undo manager's.
+void WiringTest::searchResultsAndKeys()
+{
+    const QString path = scratchPath(QStringLiteral("search.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 3;
+    size.codings = 600;
+    size.motifs = 200;
+    generateTestProject(path, size);
+    runApplication([&] {
+        TPJFile *file = TPJFile::instance();
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
+        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        click(QStringLiteral("openOtherButton"));
+        chooseFile(path);
+        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+
+        // Every top-level circle is as large as its motif's share of the codings makes it.
+        QAbstractItemModel *motifs = file->getMotifModel();
+        const int countRole = motifs->roleNames().key("highlightsCount");
+        const int idRole = motifs->roleNames().key("motifId");
+        const auto circles = [&] {
+            QList<QQuickItem *> found;
+            std::function<void(QQuickItem *)> walk = [&](QQuickItem *parent) {
+                for (QQuickItem *child : parent->childItems()) {
+                    if (child->property("type").toString() == QLatin1String("motif")
+                        && child->property("level").toInt() == 0)
+                        found.append(child);
+                    walk(child);
+                }
+            };
+            walk(item(QStringLiteral("circleCanvas")));
+            return found;
+        };
+        int largest = 0;
+        QHash<int, int> counts;
+        QVERIFY(waitFor([&] {
+            for (int row = 0; row < motifs->rowCount(); ++row) {
+                const QModelIndex index = motifs->index(row, 0);
+                const int count = motifs->data(index, countRole).toInt();
+                counts[motifs->data(index, idRole).toInt()] = count;
+                largest = std::max(largest, count);
+            }
+            return largest > 1;
+        }));
+        QVERIFY(waitFor([&] { return !circles().isEmpty(); }));
+        QVERIFY(waitFor([&] {
+            const QList<QQuickItem *> shown = circles();
+            for (QQuickItem *circle : shown) {
+                const double expected
+                    = 0.7 + 0.8 * counts.value(circle->property("motifId").toInt()) / largest;
+                if (qAbs(circle->property("motifScale").toDouble() - expected) > 1e-6)
+                    return false;
+            }
+            return true;
+        }));
+
+        // A search with results in every source.
+        click(QStringLiteral("searchButton"));
+        QQuickItem *panel = item(QStringLiteral("searchPanel"));
+        QVERIFY(waitFor([&] { return findItem(panel, QStringLiteral("searchField")) != nullptr; }));
+        typeInto(QStringLiteral("searchField"), QStringLiteral("home"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(waitFor([&] { return findItem(m_window->contentItem(), "passageText") != nullptr; },
+                        20000));
+        evaluate(QStringLiteral("CentralManager.searchPanelMinimized = true"));
+        QQuickItem *copy = item(QStringLiteral("copyButton"));
+        QQuickItem *selectAll = item(QStringLiteral("selectAllBox"));
+        QVERIFY(!copy->isEnabled());
+        QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Select All"));
+        clickAt(selectAll);
+        QVERIFY(waitFor([&] { return copy->isEnabled(); }));
+        QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Deselect All"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        clickAt(copy);
+        const QString copied = QGuiApplication::clipboard()->text();
+        for (const char *title : {"-- Source 1 --", "-- Source 2 --", "-- Source 3 --"})
+            QVERIFY2(copied.contains(QLatin1String(title)), qPrintable(copied));
+        // An item's copy button with Ctrl held copies from all the parts too.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QQuickItem *results = findAny(m_window->contentItem(), [](QQuickItem *candidate) {
+            return candidate->objectName() == QLatin1String("searchResults");
+        });
+        QQuickItem *itemCopy = findAny(results, [](QQuickItem *candidate) {
+            return candidate->objectName() == QLatin1String("copyButton") && candidate->isVisible();
+        });
+        QVERIFY(itemCopy);
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::ControlModifier,
+                          itemCopy
+                              ->mapToScene(QPointF(itemCopy->width() / 2, itemCopy->height() / 2))
+                              .toPoint());
+        QVERIFY(waitFor([&] { return QGuiApplication::clipboard()->text() == copied; }));
+        clickAt(selectAll);
+        QVERIFY(waitFor([&] { return !copy->isEnabled(); }));
+        QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Select All"));
+
+        // With the memos shown, the columns behind the results are the text panel's.
+        click(QStringLiteral("memoButton"));
+        QVERIFY(evaluate(QStringLiteral("CentralManager.showMemosPanel")).toBool());
+        const int memoColumn
+            = evaluate(QStringLiteral("Units.dp(25) + CentralManager.memoColumnSize")).toInt();
+        QQuickItem *memoBar = findItem(results, QStringLiteral("memoColumnBar"));
+        QQuickItem *codingBar = findItem(results, QStringLiteral("codingColumnBar"));
+        QVERIFY(memoBar && codingBar);
+        QCOMPARE(memoBar->width(), memoColumn);
+        QCOMPARE(codingBar->x(), memoColumn);
+        QCOMPARE(codingBar->property("color").value<QColor>(),
+                 evaluate(QStringLiteral("ApplicationStyle.highlights_bar_color")).value<QColor>());
+        QQuickItem *passage = findItem(results, QStringLiteral("passageText"));
+        QCOMPARE(passage->mapToItem(results, QPointF()).x(),
+                 memoColumn + evaluate("CentralManager.highlightsColumnWidth").toDouble());
+        evaluate(QStringLiteral("CentralManager.showSearchPanel = false"));
+
+        // A memo added, undone and redone from the tool bar: the note it brings into view takes
+        // the focus, and Ctrl+Z still reaches the undo manager.
+        evaluate(QStringLiteral("var memo = instantiator.memo(); memo.start = 0; memo.length = 6;"
+                                " memo.questionId = 1; memo.sourceId = 1; memo.content = 'Note';"
+                                " undoManager.addMemo(memo)"));
+        QVERIFY(waitFor([&] { return findItem(m_window->contentItem(), "memoEditor") != nullptr; },
+                        10000));
+        const int added = evaluate(QStringLiteral("undoManager.index")).toInt();
+        click(QStringLiteral("undoButton"));
+        QVERIFY(waitFor([&] { return findItem(m_window->contentItem(), "memoEditor") == nullptr; }));
+        click(QStringLiteral("redoButton"));
+        QVERIFY(waitFor([&] {
+            QQuickItem *note = findItem(m_window->contentItem(), "memoEditor");
+            return note && note->hasActiveFocus();
+        }));
+        QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), added);
+        // The window's shortcuts act in the active window (no window manager activates it here).
+        activate();
+        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(waitFor([&] { return evaluate("undoManager.index").toInt() == added - 1; }));
+        QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(waitFor([&] { return evaluate("undoManager.index").toInt() == added; }));
+
+        // Typing in the note and Ctrl+Z: the note's own typing is undone, not the memo.
+        QQuickItem *note = nullptr;
+        QVERIFY(waitFor(
+            [&] { return (note = findItem(m_window->contentItem(), "memoEditor")) != nullptr; }));
+        clickAt(note);
+        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        for (const char character : {'a', 'b', 'c'})
+            QTest::keyClick(m_window, character);
+        QVERIFY(note->property("text").toString().endsWith(QLatin1String("abc")));
+        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!note->property("text").toString().endsWith(QLatin1String("abc")));
+        QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), added);
+
+        // The Undo button's hover text is the undo manager's text of the step.
+        evaluate(QStringLiteral("var motif = instantiator.motif(true); motif.x = 100; motif.y = 100;"
+                                " var coding = instantiator.highlight(); coding.start = 2;"
+                                " coding.length = 5; coding.questionId = 1; coding.sourceId = 1;"
+                                " coding.motifId = motif.motifId;"
+                                " undoManager.addHighlightToNewMotif(coding, motif)"));
+        QVERIFY(waitFor([&] {
+            return evaluate(QStringLiteral("undoManager.undoText")).toString()
+                   == QStringLiteral("Code into new Motif.");
+        }));
+        evaluate(QStringLiteral("CentralManager.showPreferencesDialogForMotif = -1"));
+        QVERIFY(
+            waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        hover(item(QStringLiteral("undoButton")));
+        QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Code into new Motif."));
     });
 }
 
