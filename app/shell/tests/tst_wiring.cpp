@@ -6,12 +6,14 @@
 #include "support/guitest.h"
 #include "testproject.h"
 #include "tpjfile.h"
+#include "urlrecorder.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -122,6 +124,8 @@ private slots:
     void everyDocumentLoads();
     void tabsAndSources();
     void searchResultsAndKeys();
+    void newProjectAndQueryReports();
+    void choosersAndCopies();
 
 private:
     // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
@@ -810,6 +814,139 @@ void WiringTest::searchResultsAndKeys()
         hover(item(QStringLiteral("undoButton")));
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Code into new Motif."));
     });
+}
+
+// A new project named without its extension is written as a project file; "Password Protected"
+// with no password is refused; the query screen's report entries wait for a source.
+void WiringTest::newProjectAndQueryReports()
+{
+    runApplication([&] {
+        TPJFile *file = TPJFile::instance();
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
+        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        click(QStringLiteral("newProjectButton"));
+        click(QStringLiteral("passwordSwitch"));
+        QCOMPARE(text(QStringLiteral("passwordMatch")), QString());
+        click(QStringLiteral("newProjectButton"));
+        QCOMPARE(text(QStringLiteral("errorLine")), QStringLiteral("Please provide a password!"));
+        QTest::qWait(300);
+        QVERIFY(!qobject_cast<QFileDialog *>(QApplication::activeModalWidget()));
+        QVERIFY(!file->isOpened());
+        click(QStringLiteral("passwordSwitch"));
+        click(QStringLiteral("newProjectButton"));
+        chooseFile(scratchPath(QStringLiteral("study")));
+        QVERIFY(waitFor([&] { return file->isOpened(); }, 20000));
+        const QString created = scratchPath(QStringLiteral("study.tpj"));
+        QVERIFY(QFileInfo::exists(created));
+        QVERIFY(!QFileInfo::exists(scratchPath(QStringLiteral("study"))));
+        QCOMPARE(m_window->title(), QStringLiteral("Tessaro 2.5.3 - ") + created);
+        QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+
+        // No source yet: neither query report can be asked for.
+        click(QStringLiteral("queryButton"));
+        click(QStringLiteral("exportButton"));
+        QQuickItem *left = item(QStringLiteral("leftQueryReportEntry"));
+        QVERIFY(left);
+        QVERIFY(!left->isEnabled());
+        evaluate(QStringLiteral("CentralManager.twoPaneQuery = true"));
+        QVERIFY(!item(QStringLiteral("rightQueryReportEntry"))->isEnabled());
+        // The first click outside the menu closes it, the second goes home.
+        click(QStringLiteral("homeButton"));
+        click(QStringLiteral("homeButton"));
+        QVERIFY(waitFor([&] { return !evaluate("CentralManager.showQueryScreen").toBool(); }));
+        // A new blank source is the current one: the reports can be asked for.
+        click(QStringLiteral("addSource"));
+        chooseMenuEntry(QStringLiteral("New Blank Source"));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() > 0; }));
+        click(QStringLiteral("queryButton"));
+        click(QStringLiteral("exportButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("leftQueryReportEntry"))->isEnabled(); }));
+        QVERIFY(item(QStringLiteral("rightQueryReportEntry"))->isEnabled());
+    });
+}
+
+// The Word export asks with a save chooser for a new file of the Word filter; Save As opens the
+// copy, which the recent list keeps first and which is written with its extension; the
+// REFI-QDA export names the file it wrote.
+void WiringTest::choosersAndCopies()
+{
+    const QString path = scratchPath(QStringLiteral("copies.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 2;
+    size.codings = 20;
+    size.motifs = 6;
+    generateTestProject(path, size);
+    UrlRecorder opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "openUrl");
+    runApplication([&] {
+        TPJFile *file = TPJFile::instance();
+        click(QStringLiteral("localButton"));
+        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
+        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+        click(QStringLiteral("openOtherButton"));
+        chooseFile(path);
+        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 1; }));
+
+        // Word: a save chooser with the Word filter, which takes a new name.
+        click(QStringLiteral("exportButton"));
+        click(QStringLiteral("exportWordEntry"));
+        QFileDialog *chooser = nullptr;
+        QVERIFY(waitFor([&] {
+            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return chooser && chooser->isVisible();
+        }));
+        QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(chooser->nameFilters(), QStringList{QStringLiteral("Word Files (*.docx *.DOCX)")});
+        QTest::qWait(300);
+        QVERIFY(chooser->grab().save(screenshotPath(QStringLiteral("export-word-chooser.png"))));
+        chooseFile(scratchPath(QStringLiteral("report")));
+        QVERIFY(waitFor([&] { return QFileInfo::exists(scratchPath(QStringLiteral("report.docx"))); },
+                        20000));
+        QVERIFY(waitFor([&] { return evaluate("CentralManager.showExportDOCXDialog").toInt() == 0; }));
+
+        // Save As: the copy is opened, written with its extension and listed first.
+        const int coverage = [&] {
+            QAbstractItemModel *sources = file->getSourceModel();
+            return sources->data(sources->index(0, 0),
+                                 sources->roleNames().key("sourcePercentageCoded"))
+                .toInt();
+        }();
+        click(QStringLiteral("projectButton"));
+        click(QStringLiteral("saveAsEntry"));
+        chooseFile(scratchPath(QStringLiteral("copy")));
+        const QString copy = scratchPath(QStringLiteral("copy.tpj"));
+        QVERIFY(waitFor([&] { return m_window->title().endsWith(copy); }, 20000));
+        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+        QCOMPARE(recentFiles().at(0)[QStringLiteral("path")].toString(), copy);
+        QCOMPARE(recentFiles().at(1)[QStringLiteral("path")].toString(), path);
+        QVERIFY(waitFor([&] {
+            return text(QStringLiteral("textRight")).startsWith(
+                QStringLiteral("Source Coded: %1%").arg(coverage));
+        }));
+        QVERIFY(coverage > 0);
+
+        // REFI-QDA: the archive named without its extension is written with it, and the message
+        // names that file.
+        const QString archive = scratchPath(QStringLiteral("exchange"));
+        ChooserHook::setAnswerForTesting([&](const ChooserHook::Request &) {
+            return QStringList{archive};
+        });
+        click(QStringLiteral("exportButton"));
+        click(QStringLiteral("exportQdpxEntry"));
+        click(QStringLiteral("saveButton"));
+        QVERIFY(waitFor([&] { return QFileInfo::exists(archive + QStringLiteral(".qdpx")); },
+                        30000));
+        QVERIFY(waitFor([&] {
+            return text(QStringLiteral("statusLine"))
+                   == QStringLiteral("Exported successfully as %1.qdpx").arg(archive);
+        }));
+        ChooserHook::setAnswerForTesting({});
+    });
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    // The written Word file was handed to the system to open.
+    QVERIFY(opened.urls.contains(QUrl::fromLocalFile(scratchPath(QStringLiteral("report.docx")))));
 }
 
 int main(int argc, char **argv)

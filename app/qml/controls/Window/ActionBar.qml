@@ -352,6 +352,7 @@ Rectangle {
             onTriggered: csvFolderDialog.open()
         }
         ToolMenuItem {
+            objectName: "exportWordEntry"
             text: qsTr("Export Sources as Word Document")
             enabled: bar.sourceShown
             onTriggered: CentralManager.showExportDOCXDialog = 1
@@ -362,6 +363,7 @@ Rectangle {
             onTriggered: CentralManager.showExportDOCXDialog = 2
         }
         ToolMenuItem {
+            objectName: "exportQdpxEntry"
             text: qsTr("Export as REFI-QDA")
             enabled: bar.sourceShown
             onTriggered: CentralManager.showExportQDPXDialog = true

@@ -400,6 +400,7 @@ Item {
                 echoMode: TextInput.Password
             }
             DialogLabel {
+                objectName: "passwordMatch"
                 visible: passwordSwitch.checked
                 Layout.columnSpan: 2
                 color: newPassword.text === newPasswordRepeat.text
