@@ -126,6 +126,7 @@ private slots:
     void searchResultsAndKeys();
     void newProjectAndQueryReports();
     void choosersAndCopies();
+    void groupSwitchesShowTheLiveLink();
 
 private:
     // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
@@ -841,7 +842,8 @@ void WiringTest::newProjectAndQueryReports()
         QVERIFY(QFileInfo::exists(created));
         QVERIFY(!QFileInfo::exists(scratchPath(QStringLiteral("study"))));
         QCOMPARE(m_window->title(), QStringLiteral("Tessaro 2.5.3 - ") + created);
-        QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        QVERIFY(
+            waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
 
         // No source yet: neither query report can be asked for.
         click(QStringLiteral("queryButton"));
@@ -902,15 +904,17 @@ void WiringTest::choosersAndCopies()
         QTest::qWait(300);
         QVERIFY(chooser->grab().save(screenshotPath(QStringLiteral("export-word-chooser.png"))));
         chooseFile(scratchPath(QStringLiteral("report")));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(scratchPath(QStringLiteral("report.docx"))); },
-                        20000));
-        QVERIFY(waitFor([&] { return evaluate("CentralManager.showExportDOCXDialog").toInt() == 0; }));
+        QVERIFY(
+            waitFor([&] { return QFileInfo::exists(scratchPath(QStringLiteral("report.docx"))); },
+                    20000));
+        QVERIFY(
+            waitFor([&] { return evaluate("CentralManager.showExportDOCXDialog").toInt() == 0; }));
 
         // Save As: the copy is opened, written with its extension and listed first.
         const int coverage = [&] {
             QAbstractItemModel *sources = file->getSourceModel();
-            return sources->data(sources->index(0, 0),
-                                 sources->roleNames().key("sourcePercentageCoded"))
+            return sources
+                ->data(sources->index(0, 0), sources->roleNames().key("sourcePercentageCoded"))
                 .toInt();
         }();
         click(QStringLiteral("projectButton"));
@@ -922,22 +926,21 @@ void WiringTest::choosersAndCopies()
         QCOMPARE(recentFiles().at(0)[QStringLiteral("path")].toString(), copy);
         QCOMPARE(recentFiles().at(1)[QStringLiteral("path")].toString(), path);
         QVERIFY(waitFor([&] {
-            return text(QStringLiteral("textRight")).startsWith(
-                QStringLiteral("Source Coded: %1%").arg(coverage));
+            return text(QStringLiteral("textRight"))
+                .startsWith(QStringLiteral("Source Coded: %1%").arg(coverage));
         }));
         QVERIFY(coverage > 0);
 
         // REFI-QDA: the archive named without its extension is written with it, and the message
         // names that file.
         const QString archive = scratchPath(QStringLiteral("exchange"));
-        ChooserHook::setAnswerForTesting([&](const ChooserHook::Request &) {
-            return QStringList{archive};
-        });
+        ChooserHook::setAnswerForTesting(
+            [&](const ChooserHook::Request &) { return QStringList{archive}; });
         click(QStringLiteral("exportButton"));
         click(QStringLiteral("exportQdpxEntry"));
         click(QStringLiteral("saveButton"));
-        QVERIFY(waitFor([&] { return QFileInfo::exists(archive + QStringLiteral(".qdpx")); },
-                        30000));
+        QVERIFY(
+            waitFor([&] { return QFileInfo::exists(archive + QStringLiteral(".qdpx")); }, 30000));
         QVERIFY(waitFor([&] {
             return text(QStringLiteral("statusLine"))
                    == QStringLiteral("Exported successfully as %1.qdpx").arg(archive);
@@ -947,6 +950,68 @@ void WiringTest::choosersAndCopies()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     // The written Word file was handed to the system to open.
     QVERIFY(opened.urls.contains(QUrl::fromLocalFile(scratchPath(QStringLiteral("report.docx")))));
+}
+
+// In the motif properties and in the motif's groups dialog, a group switch shows the motif's link
+// as it is, also when its row scrolls out of the list and back; a removed link stays removed.
+void WiringTest::groupSwitchesShowTheLiveLink()
+{
+    const QString path = scratchPath(QStringLiteral("groups.tpj"));
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = 1;
+    size.motifs = 30;
+    size.groups = 60;
+    generateTestProject(path, size);
+    runApplication([&] {
+        openProject(path);
+        if (QTest::currentTestFailed())
+            return;
+        TPJFile *file = TPJFile::instance();
+        const auto linked = [file] { return file->getAssociatedGroups(2).contains(2); };
+        const QStringList dialogs
+            = {QStringLiteral("CentralManager.showPreferencesDialogForMotif = 2"),
+               QStringLiteral("CentralManager.showGroupsDialogForMotifId = 2")};
+        for (const QString &show : dialogs) {
+            QVERIFY(linked());
+            evaluate(show);
+            // The rows may be made again while the dialog settles: the switch is looked up each
+            // time.
+            QQuickItem *groupSwitch = nullptr;
+            QVERIFY2(waitFor([&] {
+                         groupSwitch = findItem(m_window->contentItem(), "groupSwitch2");
+                         return groupSwitch && groupSwitch->property("checked").toBool();
+                     }),
+                     qPrintable(show));
+            QTest::qWait(300);
+            groupSwitch = item(QStringLiteral("groupSwitch2"));
+            const int steps = evaluate(QStringLiteral("undoManager.index")).toInt();
+            clickAt(groupSwitch);
+            QVERIFY(waitFor([&] { return !linked(); }));
+            QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 1);
+
+            // The row leaves the list's view and comes back as a new row (the list's current
+            // row, the first, would stay).
+            QQuickItem *list = item(QStringLiteral("groupList"));
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            QVERIFY(waitFor([&] { return !findItem(list, QStringLiteral("groupSwitch2")); }));
+            QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+            QVERIFY(waitFor([&] {
+                return (groupSwitch = findItem(list, QStringLiteral("groupSwitch2"))) != nullptr;
+            }));
+            QVERIFY(!groupSwitch->property("checked").toBool());
+            QTest::qWait(500);
+            QVERIFY(!linked());
+            QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 1);
+
+            // Switched on again, the link is made again.
+            clickAt(groupSwitch);
+            QVERIFY(waitFor([&] { return linked(); }));
+            QVERIFY(groupSwitch->property("checked").toBool());
+            QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 2);
+            click(QStringLiteral("cancelButton"));
+            QVERIFY(waitFor([&] { return evaluate("CentralManager.overlayCount").toInt() == 0; }));
+        }
+    });
 }
 
 int main(int argc, char **argv)
