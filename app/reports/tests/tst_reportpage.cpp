@@ -101,6 +101,7 @@ private slots:
     void saveHtml();
     void saveWord();
     void downloadsAndModes();
+    void downloadsOpenTheirOwnFinishedFile();
 
 private:
     // A report folder made by the controller, holding the bundle and the fixture's data.js
@@ -730,6 +731,32 @@ void ReportPageTest::downloadsAndModes()
     QFile::remove(png);
     m_viewer.reset();
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// Each finished download opens its own file, and a failed one opens nothing. The downloads ask
+// for their names in the order they come, which need not be the order of the links.
+void ReportPageTest::downloadsOpenTheirOwnFinishedFile()
+{
+    openViewer(makeReportFolder());
+    QStringList names;
+    for (const char *name : {"one.png", "two.png", "three.png"})
+        names.append(m_downloads.path() + QLatin1Char('/') + QLatin1String(name));
+    m_answers = names;
+    evaluate(QStringLiteral("['data/tessaro_logo.png', 'data/tessaro_logo.png', 'data/none.png']"
+                            ".forEach(function (href, i) { var a = document.createElement('a');"
+                            " a.href = href; a.download = 'picture' + i + '.png';"
+                            " document.body.appendChild(a); a.click(); });"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_requests.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_urls.urls.size(), 2, 20000);
+    QTest::qWait(1000);
+    QSet<QUrl> written;
+    for (const QString &name : qAsConst(names)) {
+        if (QFileInfo(name).size() > 0)
+            written.insert(QUrl::fromLocalFile(name));
+    }
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(m_urls.urls.size(), 2);
+    QCOMPARE(QSet<QUrl>(m_urls.urls.begin(), m_urls.urls.end()), written);
 }
 
 int main(int argc, char *argv[])
