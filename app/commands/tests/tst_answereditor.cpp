@@ -118,6 +118,8 @@ void AnswerEditorTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    // As start-up registers them: the session hands its models to QML by these types.
+    registerModelMetaTypes();
     registerQmlTypes();
     m_file->init();
     m_undoManager = std::make_unique<UndoManager>(m_file);
