@@ -102,6 +102,7 @@ public:
     const Node *root() const { return m_root; }
     // The body element of the html element; null when there is none (a frameset document).
     const Node *body() const;
+    Node *body() { return const_cast<Node *>(static_cast<const HtmlDocument *>(this)->body()); }
     int nodeCount() const { return static_cast<int>(m_nodes.size()); }
 
     // Appends to parent a copy of source (of any document) without its children; a template

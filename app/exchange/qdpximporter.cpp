@@ -1,6 +1,7 @@
 #include "qdpximporter.h"
 
 #include "filetextextractor.h"
+#include "helper.h"
 #include "project.h"
 #include "questionanswer.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 #include <Poco/Exception.h>
 #include <Poco/Zip/SkipCallback.h>
@@ -73,18 +73,6 @@ int number(const QStringRef &text)
 QDateTime timeOf(const QStringRef &text)
 {
     return QDateTime::fromString(text.toString(), Qt::ISODate);
-}
-
-// Plain text as answer markup: markup characters escaped, so that they stay text.
-QString markupOf(const QString &text)
-{
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&')))
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return escaped;
 }
 
 quint64 little(const QByteArray &bytes, qint64 at, int size)
@@ -754,15 +742,7 @@ bool QDPXImporter::readTextFile(const QString &plainTextPath, SourceText &text) 
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    QString decoded;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        decoded = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        decoded = QTextCodec::codecForUtfText(bytes)->toUnicode(bytes.mid(2));
-    else
-        decoded = QString::fromUtf8(bytes);
-    text = storedText(decoded);
+    text = storedText(FileTextExtractor::decodeBytes(file.readAll()));
     return true;
 }
 
@@ -837,7 +817,7 @@ void QDPXImporter::assemble()
         project.addSource(
             Source(pending.id, pending.title, QString(), pending.author, pending.timestamp));
         const QuestionAnswer answer(++answers, 1, pending.id, pending.author,
-                                    markupOf(pending.text.text), QDateTime());
+                                    Helper::richTextOfPlainText(pending.text.text), QDateTime());
         project.addAnswer(answer);
         // Should the stored text differ from the one read, ranges are at least kept inside it.
         const int storedLength = answer.length();

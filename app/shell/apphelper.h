@@ -256,6 +256,8 @@ private:
     QClipboard *m_clipboard;
     CsvTableModel *m_csvModel = nullptr;
     bool m_importing = false;
+    // What reading the last file imported left out, replaced or had to guess.
+    QStringList m_importNotes;
     // The questions and sources of the running batch, which all its imports share.
     ImportSourceRegistry *m_importRegistry = nullptr;
     // Raised whenever a project is opened or closed; a batch import ends when it changes.

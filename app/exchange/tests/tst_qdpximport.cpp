@@ -188,6 +188,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void otherToolsForms();
+    void codedWordsComeInWhole_data();
+    void codedWordsComeInWhole();
     void failures_data();
     void failures();
     void hostile_data();
@@ -595,6 +597,64 @@ void TestQDPXImport::otherToolsForms()
     QCOMPARE(p->groupList.at(0).title(), QStringLiteral("no description"));
     QCOMPARE(p->groupList.at(1).title(), QStringLiteral("Named"));
     QCOMPARE(p->motifGroupList.size(), 1);
+}
+
+void TestQDPXImport::codedWordsComeInWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("words");
+
+    // Positions count the code points of the file as it stands.
+    QTest::addRow("one line break first")
+        << QByteArray("\nInterview transcript. Final word") << 23 << 33 << "Final word";
+    QTest::addRow("Windows line break first")
+        << QByteArray("\r\nWindows file, last word") << 16 << 25 << "last word";
+    QTest::addRow("three line breaks first")
+        << QByteArray("\n\n\nThree leading breaks, end") << 25 << 28 << "end";
+    QTest::addRow("coding ends with the final line break")
+        << QByteArray("Ends with a break\n") << 12 << 18 << "break\n";
+    QTest::addRow("angle brackets and ampersand")
+        << QByteArray("Yes <laughter> &amp; no") << 4 << 20 << "<laughter> &amp;";
+    QTest::addRow("Latin-1 bytes") << QByteArray("Gr\xfc\xdf"
+                                                 "e, caf\xe9!")
+                                   << 7 << 11 << QString::fromUtf8("café");
+}
+
+// A coding of an archive's text file reads the same words once imported, in the stored plain
+// text and in the text that a text item shows of the answer's document.
+void TestQDPXImport::codedWordsComeInWhole()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, words);
+    const QByteArray body = "<CodeBook><Codes><Code guid=\"cccccccc-0000-4000-8000-000000000001\""
+                            " name=\"Theme\" isCodable=\"true\"/></Codes></CodeBook>\n"
+                            "<Sources><TextSource guid=\"bbbbbbbb-0000-4000-8000-000000000001\""
+                            " name=\"Text\" plainTextPath=\"internal://t.txt\">"
+                            "<PlainTextSelection guid=\"ffffffff-0000-4000-8000-000000000001\""
+                            " startPosition=\""
+                            + QByteArray::number(start) + "\" endPosition=\""
+                            + QByteArray::number(end)
+                            + "\"><Coding guid=\"ffffffff-0000-4000-8000-000000000002\">"
+                              "<CodeRef targetGUID=\"cccccccc-0000-4000-8000-000000000001\"/>"
+                              "</Coding></PlainTextSelection></TextSource></Sources>\n";
+    const QString archive = m_dir.filePath(QStringLiteral("w%1.qdpx").arg(++m_files));
+    QVERIFY(writeArchive(archive, {{"project.qde", document(body)}, {"sources/t.txt", file}}));
+    QString target;
+    const Message imported = import(archive, &target);
+    QVERIFY2(imported.status, qPrintable(imported.message));
+    const std::unique_ptr<Project> project = load(target);
+    QVERIFY(project);
+    QCOMPARE(project->highlightList.size(), 1);
+    QCOMPARE(project->answerList.size(), 1);
+    const Highlight &coding = project->highlightList.first();
+    const QuestionAnswer &answer = project->answerList.first();
+    QCOMPARE(answer.textAnswer().mid(coding.start(), coding.length()), words);
+    const QuestionAnswer shown(1, 1, 1, QString(), answer.htmlAnswer(), QDateTime());
+    QCOMPARE(shown.textAnswer(), answer.textAnswer());
 }
 
 void TestQDPXImport::failures_data()
