@@ -1,49 +1,33 @@
 #include "apphelper.h"
-#include "buildsettings.h"
 #include "chooserhook.h"
 #include "reportviewer.h"
-#include "startup.h"
-#include "support/guitest.h"
+#include "support/appharness.h"
 #include "testproject.h"
 #include "tpjfile.h"
 #include "urlrecorder.h"
 
 #include <QAbstractItemModel>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QCompleter>
+#include <QColor>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QPointer>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQmlError>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <functional>
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "Tessaro";
-char *g_argv[] = {g_name, nullptr};
 
 // Every error and warning of the QML engine about the application's documents in the run: those
 // name the document as their file, and the documents' own console messages come in the
@@ -66,12 +50,7 @@ void recordProblem(QtMsgType type, const QMessageLogContext &context, const QStr
 
 QString scratchPath(const QString &name)
 {
-    return QDir(qEnvironmentVariable("TESSARO_WIRING_DIR")).filePath(name);
-}
-
-QSettings userSettings()
-{
-    return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
+    return QDir(scratchFolder("TESSARO_WIRING_DIR")).filePath(name);
 }
 
 QJsonArray recentFiles()
@@ -80,34 +59,10 @@ QJsonArray recentFiles()
         .array();
 }
 
-// The visible item of that name anywhere under `root`.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// The first item under `root`, visible or not, for which `accept` holds.
+// The first item under `root`, shown or not, for which `accept` holds.
 QQuickItem *findAny(QQuickItem *root, const std::function<bool(QQuickItem *)> &accept)
 {
-    if (!root)
-        return nullptr;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (accept(child))
-            return child;
-        if (QQuickItem *found = findAny(child, accept))
-            return found;
-    }
-    return nullptr;
+    return itemsWhere(root, accept, true).value(0);
 }
 
 } // namespace
@@ -115,7 +70,7 @@ QQuickItem *findAny(QQuickItem *root, const std::function<bool(QQuickItem *)> &a
 // Every control that a user reaches on the main screen, in its menus and dialogs and through its
 // keys, driven with mouse and keys in whole start-ups against the real local service. Each
 // function runs in its own process with scratch folders and settings named by its environment.
-class WiringTest : public QObject
+class WiringTest : public AppHarness
 {
     Q_OBJECT
 
@@ -129,84 +84,30 @@ private slots:
     void groupSwitchesShowTheLiveLink();
 
 private:
-    // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
-    // fail or the program does not end.
-    void runApplication(const std::function<void()> &steps);
     // Signs in locally and opens the generated project at path with its models loaded.
     void openProject(const QString &path);
-    QQuickItem *item(const QString &name);
-    void clickAt(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
-    void click(const QString &name, Qt::MouseButton button = Qt::LeftButton);
+    // Signs in locally and opens the project at path through the open dialog's chooser.
+    void openThroughTheDialog(const QString &path);
+    // Clicks the item with the right button where it rests.
+    void rightClick(const QString &name);
     // Moves the pointer onto the item's centre.
     void hover(QQuickItem *target);
-    void typeInto(const QString &name, const QString &text);
-    QString text(const QString &name);
-    // Types the path into the platform's file chooser that is up and accepts it.
-    void chooseFile(const QString &path);
-    // Clicks the entry with that text in the menu that has just popped up.
-    void chooseMenuEntry(const QString &entry);
-    QVariant evaluate(const QString &script);
-    void picture(const QString &name);
-    // Makes the main window the active one, as the window system does for a user's window.
-    void activate();
-
-    QQuickWindow *m_window = nullptr;
-    QQmlApplicationEngine *m_engine = nullptr;
 };
 
 void WiringTest::initTestCase()
 {
-    // The run empties its scratch folder and the settings: never folders or settings it was not
+    // The run's own scratch folder and settings, emptied: never folders or settings it was not
     // given.
-    const QString folder = qEnvironmentVariable("TESSARO_WIRING_DIR");
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY2(QDir::isAbsolutePath(folder) && QDir::isAbsolutePath(config),
-             "TESSARO_WIRING_DIR and XDG_CONFIG_HOME name the test's scratch folders");
-    QVERIFY(QDir(folder).removeRecursively());
-    QVERIFY(QDir().mkpath(folder));
-    userSettings().clear();
-    userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
-    userSettings().sync();
-}
-
-void WiringTest::runApplication(const std::function<void()> &steps)
-{
-    g_problems.clear();
-    Startup startup(g_argc, g_argv);
-    startup.setAfterApplicationCreated([] { qInstallMessageHandler(recordProblem); });
-    bool ran = false;
-    startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
-        m_engine = &engine;
-        QTimer::singleShot(0, qApp, [&] {
-            QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor(
-                [&] {
-                    m_window = root->property("mainWindow").value<QQuickWindow *>();
-                    return m_window && m_window->isExposed();
-                },
-                20000));
-            steps();
-            if (QTest::currentTestFailed())
-                m_window->grabWindow().save(screenshotPath(
-                    QStringLiteral("failure-%1.png").arg(QTest::currentTestFunction())));
-            ran = true;
-            QCoreApplication::exit(0);
-        });
-        QTimer::singleShot(150000, qApp, [] { QCoreApplication::exit(3); });
-    });
-    QCOMPARE(startup.run(), 0);
-    QVERIFY(ran);
+    freshScratchFolder("TESSARO_WIRING_DIR");
+    QSettings settings = userSettings();
+    settings.clear();
+    settings.setValue(QStringLiteral("showFirstTimeIntro"), false);
 }
 
 void WiringTest::openProject(const QString &path)
 {
     click(QStringLiteral("localButton"));
-    QVERIFY(waitFor(
-        [&] {
-            QQuickItem *base = item(QStringLiteral("open"));
-            return base && base->opacity() == 1.0;
-        },
-        20000));
+    waitForOpenDialog();
     TPJFile *file = TPJFile::instance();
     QVERIFY2(file->openProject(QJsonObject{{QStringLiteral("name"), path}}, false, QString(), true,
                                true),
@@ -215,155 +116,33 @@ void WiringTest::openProject(const QString &path)
     QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
 }
 
-QQuickItem *WiringTest::item(const QString &name)
+void WiringTest::openThroughTheDialog(const QString &path)
 {
-    QQuickItem *found = nullptr;
-    waitFor([&] { return (found = findItem(m_window->contentItem(), name)) != nullptr; }, 10000);
-    return found;
+    TPJFile *file = TPJFile::instance();
+    click(QStringLiteral("localButton"));
+    QVERIFY(waitFor([&] { return shown(QStringLiteral("recentList")); }, 20000));
+    typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
+    click(QStringLiteral("openOtherButton"));
+    chooseFile(path);
+    QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+    QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
 }
 
-// Clicks the item's centre once it has come to rest inside the window for two frames in a row.
-void WiringTest::clickAt(QQuickItem *target, Qt::MouseButton button)
-{
-    QVERIFY(target);
-    QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(target->objectName()));
-    const auto centreOf = [target] {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    };
-    QPoint centre = centreOf();
-    int steadyFrames = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (steadyFrames < 2 && clock.elapsed() < 10000) {
-        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        if (!frame.wait(10000))
-            continue;
-        const QPoint settled = centreOf();
-        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
-        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
-        centre = settled;
-    }
-    QVERIFY2(steadyFrames >= 2, qPrintable(target->objectName()));
-    QTest::mouseClick(m_window, button, Qt::NoModifier, centre);
-}
-
-void WiringTest::click(const QString &name, Qt::MouseButton button)
+void WiringTest::rightClick(const QString &name)
 {
     QQuickItem *target = item(name);
     QVERIFY2(target, qPrintable(name));
-    clickAt(target, button);
+    bool rested = false;
+    const QPoint centre = restingCentre(target, &rested);
+    QVERIFY2(rested, qPrintable(name));
+    QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier, centre);
 }
 
 void WiringTest::hover(QQuickItem *target)
 {
     QVERIFY(target);
-    QTest::mouseMove(m_window, target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
-                                   .toPoint());
+    QTest::mouseMove(window(), centreOf(target));
     QTest::qWait(100);
-}
-
-void WiringTest::typeInto(const QString &name, const QString &value)
-{
-    click(name);
-    QQuickItem *target = item(name);
-    QVERIFY(target);
-    if (!waitFor([target] { return target->hasActiveFocus(); }, 2000)) {
-        m_window->requestActivate();
-        QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
-    }
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window, Qt::Key_Backspace);
-    for (const char character : value.toLatin1())
-        QTest::keyClick(m_window, character);
-}
-
-QString WiringTest::text(const QString &name)
-{
-    QQuickItem *target = item(name);
-    return target ? target->property("text").toString() : QString();
-}
-
-// The name field of the chooser may still be settling when the chooser becomes the modal widget,
-// and its completer may pop up and take the Return: the path is typed again until it stands in
-// the field and the Return has closed the chooser.
-void WiringTest::chooseFile(const QString &path)
-{
-    QFileDialog *chooser = nullptr;
-    QVERIFY(waitFor(
-        [&] {
-            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
-        },
-        10000));
-    QPointer<QFileDialog> open(chooser);
-    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, path);
-        if (!waitFor([&] {
-                QCompleter *completer = name->completer();
-                if (completer && completer->popup() && completer->popup()->isVisible())
-                    completer->popup()->hide();
-                return name->text() == path;
-            }))
-            continue;
-        QTest::keyClick(name, Qt::Key_Return);
-        waitFor([&] { return !open || !open->isVisible(); }, 5000);
-    }
-    QVERIFY2(!open || !open->isVisible(), qPrintable(path));
-}
-
-void WiringTest::chooseMenuEntry(const QString &entry)
-{
-    QQuickWindow *popup = nullptr;
-    QQuickItem *found = nullptr;
-    QVERIFY2(waitFor(
-                 [&] {
-                     const auto windows = QGuiApplication::topLevelWindows();
-                     for (QWindow *candidate : windows) {
-                         auto *quick = qobject_cast<QQuickWindow *>(candidate);
-                         if (!quick || quick == m_window || !quick->isExposed())
-                             continue;
-                         found = findAny(quick->contentItem(), [&](QQuickItem *item) {
-                             return item->isVisible() && item->property("text").toString() == entry;
-                         });
-                         if (found) {
-                             popup = quick;
-                             return true;
-                         }
-                     }
-                     return false;
-                 },
-                 10000),
-             qPrintable(entry));
-    QTest::qWait(200);
-    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier,
-                      found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint());
-}
-
-QVariant WiringTest::evaluate(const QString &script)
-{
-    QQmlExpression expression(qmlContext(m_window), m_window, script);
-    const QVariant result = expression.evaluate();
-    if (expression.hasError())
-        qFatal("%s", qPrintable(expression.error().toString()));
-    return result;
-}
-
-void WiringTest::activate()
-{
-    m_window->requestActivate();
-    QVERIFY(waitFor([&] { return QGuiApplication::focusWindow() == m_window; }));
-}
-
-void WiringTest::picture(const QString &name)
-{
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(screenshotPath(name)));
 }
 
 // Every panel that the main screen hosts, every dialog row of the main window and the query
@@ -392,118 +171,123 @@ void WiringTest::everyDocumentLoads()
         }
     });
     viewerCloser.start();
-    runApplication([&] {
-        g_step = QStringLiteral("open");
-        openProject(path);
-        if (QTest::currentTestFailed())
-            return;
-        QQuickItem *root = m_window->contentItem();
-        const auto loaderStatus = [root](const QString &name) {
-            QQuickItem *loader = findAny(root, [&](QQuickItem *candidate) {
-                return candidate->objectName() == name;
-            });
-            return loader ? loader->property("status").toInt() : -1;
-        };
-        // The text column's panels, the canvas's areas and model, and each view of the canvas
-        // as it is chosen; Loader.Ready is 1.
-        const QStringList hosted = {"textPanel",           "metadataPanel", "searchResultsPanel",
-                                    "partialAnswersPanel", "summaryPanel",  "canvasMouseArea",
-                                    "canvasDropArea",      "motifsModel",   "toolBar",
-                                    "mainScreen",          "queryScreen",   "chatPanel"};
-        for (const QString &name : hosted)
-            QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
-        const QList<QPair<QString, QString>> views
-            = {{QStringLiteral("treeCanvas"),
-                QStringLiteral("CentralManager.showAsTreeView = true")},
-               {QStringLiteral("hierarchyView"),
-                QStringLiteral("CentralManager.showAsTreeView = false;"
-                               " CentralManager.showHierarchyViewForMotif = 1")},
-               {QStringLiteral("overlapView"),
-                QStringLiteral("CentralManager.switchToDefaultView();"
-                               " CentralManager.showOverlapViewForMotifId = 1")}};
-        for (const auto &[name, script] : views) {
-            g_step = name;
-            evaluate(script);
-            QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
-        }
-        evaluate(QStringLiteral("CentralManager.switchToDefaultView()"));
-        const QStringList flags
-            = {"showMetadataPanel", "showSearchPanel", "showMetadataOverviewPanel",
-               "showChatPanel",     "showMemosPanel",  "showQueryScreen"};
-        for (const QString &flag : flags) {
-            g_step = flag;
-            evaluate(QStringLiteral("CentralManager.%1 = true").arg(flag));
-            QTest::qWait(300);
-            evaluate(QStringLiteral("CentralManager.%1 = false").arg(flag));
-        }
+    g_problems.clear();
+    runApplication(
+        [&](QQuickWindow *) {
+            g_step = QStringLiteral("open");
+            openProject(path);
+            if (QTest::currentTestFailed())
+                return;
+            QQuickItem *root = window()->contentItem();
+            const auto loaderStatus = [root](const QString &name) {
+                QQuickItem *loader = findAny(root, [&](QQuickItem *candidate) {
+                    return candidate->objectName() == name;
+                });
+                return loader ? loader->property("status").toInt() : -1;
+            };
+            // The text column's panels, the canvas's areas and model, and each view of the canvas
+            // as it is chosen; Loader.Ready is 1.
+            const QStringList hosted
+                = {"textPanel",    "metadataPanel",   "searchResultsPanel", "partialAnswersPanel",
+                   "summaryPanel", "canvasMouseArea", "canvasDropArea",     "motifsModel",
+                   "toolBar",      "mainScreen",      "queryScreen",        "chatPanel"};
+            for (const QString &name : hosted)
+                QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
+            const QList<QPair<QString, QString>> views
+                = {{QStringLiteral("treeCanvas"),
+                    QStringLiteral("CentralManager.showAsTreeView = true")},
+                   {QStringLiteral("hierarchyView"),
+                    QStringLiteral("CentralManager.showAsTreeView = false;"
+                                   " CentralManager.showHierarchyViewForMotif = 1")},
+                   {QStringLiteral("overlapView"),
+                    QStringLiteral("CentralManager.switchToDefaultView();"
+                                   " CentralManager.showOverlapViewForMotifId = 1")}};
+            for (const auto &[name, script] : views) {
+                g_step = name;
+                evaluate(script);
+                QVERIFY2(waitFor([&] { return loaderStatus(name) == 1; }), qPrintable(name));
+            }
+            evaluate(QStringLiteral("CentralManager.switchToDefaultView()"));
+            const QStringList flags
+                = {"showMetadataPanel", "showSearchPanel", "showMetadataOverviewPanel",
+                   "showChatPanel",     "showMemosPanel",  "showQueryScreen"};
+            for (const QString &flag : flags) {
+                g_step = flag;
+                evaluate(QStringLiteral("CentralManager.%1 = true").arg(flag));
+                QTest::qWait(300);
+                evaluate(QStringLiteral("CentralManager.%1 = false").arg(flag));
+            }
 
-        // Every row of the two dialog loaders, shown by its flag and closed again.
-        const QList<QPair<QString, QString>> rows
-            = {{"login", "CentralManager.showLogin = true"},
-               {"open", "CentralManager.showOpenFileDialog = true"},
-               {"cloudOpen", "CentralManager.showCloudOpenFileDialog = true"},
-               {"intro", "CentralManager.showIntroSlider = true"},
-               {"motifPreferences", "CentralManager.showPreferencesDialogForMotif = 1"},
-               {"metadataEditor", "CentralManager.showMetadataEditor = true"},
-               {"motifGroups", "CentralManager.showGroupsDialogForMotifId = 1"},
-               {"import", "CentralManager.showImportDialog = 2"},
-               {"groupEditor", "CentralManager.showGroupEditor = true"},
-               {"inlineMetadata", "CentralManager.showInlineMetadataKeyValueEditor = 2"},
-               {"answerEditor", "CentralManager.showAnswerEditor = { answerId: 1, cursor: 3 }"},
-               {"generalPreferences", "CentralManager.showGeneralPreferencesDialog = true"},
-               {"prompt", "CentralManager.promptDialogData = {}"},
-               {"mergeProjects", "CentralManager.showMergeProjectsDialog = true"},
-               {"questionsEditor", "CentralManager.showEditQuestionsDialog = true"},
-               {"reportProgress", "CentralManager.reportRequested()"},
-               {"wordCloudProgress",
-                "CentralManager.wordCloudOutputFolder = appHelper.createWordCloudFolder()"},
-               {"about", "CentralManager.showAboutDialog = true"},
-               {"shortcutKeys", "CentralManager.showMotifShortcutKeyEditorDialog = true"},
-               {"mergeMotifs", "CentralManager.showMergeDialogForMotifId = 1"},
-               {"csvImport", "CentralManager.showCSVImportDialog = true"},
-               {"saveAsRemote", "CentralManager.saveAsRemote = 1"},
-               {"exportQDPX", "CentralManager.showExportQDPXDialog = true"}};
-        for (const auto &[name, script] : rows) {
-            g_step = name;
-            evaluate(script);
-            // The dialog base of the row and the implementation it loads (its loader's status).
-            QQuickItem *base = nullptr;
-            int status = -1;
-            const bool loaded = waitFor(
-                [&] {
-                    base = findAny(root, [&](QQuickItem *candidate) {
-                        return candidate->objectName() == name
-                               && candidate->property("implementation").isValid();
-                    });
-                    QQuickItem *content
-                        = base
-                              ? findAny(base,
-                                        [](QQuickItem *candidate) {
-                                            return candidate->property("sourceComponent").isValid();
-                                        })
-                              : nullptr;
-                    status = content ? content->property("status").toInt() : -1;
-                    return status == 1 || status == 3;
-                },
-                60000);
-            QVERIFY2(loaded && status == 1, qPrintable(name));
-            QTest::qWait(200);
-            // Rows that reset other flags as they close (the sign-in shows the open dialog) or
-            // that close themselves (the progress dialogs, a cancelled chooser) end alike.
-            QPointer<QQuickItem> shown(base);
-            if (shown && shown->property("_shown").toBool())
-                QMetaObject::invokeMethod(shown, "close");
-            evaluate(QStringLiteral("CentralManager.showOpenFileDialog = false"));
-            QVERIFY2(waitFor(
-                         [&] {
-                             return evaluate(QStringLiteral("CentralManager.overlayCount")).toInt()
-                                    == 0;
-                         },
-                         60000),
-                     qPrintable(name));
-        }
-        QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
-    });
+            // Every row of the two dialog loaders, shown by its flag and closed again.
+            const QList<QPair<QString, QString>> rows
+                = {{"login", "CentralManager.showLogin = true"},
+                   {"open", "CentralManager.showOpenFileDialog = true"},
+                   {"cloudOpen", "CentralManager.showCloudOpenFileDialog = true"},
+                   {"intro", "CentralManager.showIntroSlider = true"},
+                   {"motifPreferences", "CentralManager.showPreferencesDialogForMotif = 1"},
+                   {"metadataEditor", "CentralManager.showMetadataEditor = true"},
+                   {"motifGroups", "CentralManager.showGroupsDialogForMotifId = 1"},
+                   {"import", "CentralManager.showImportDialog = 2"},
+                   {"groupEditor", "CentralManager.showGroupEditor = true"},
+                   {"inlineMetadata", "CentralManager.showInlineMetadataKeyValueEditor = 2"},
+                   {"answerEditor", "CentralManager.showAnswerEditor = { answerId: 1, cursor: 3 }"},
+                   {"generalPreferences", "CentralManager.showGeneralPreferencesDialog = true"},
+                   {"prompt", "CentralManager.promptDialogData = {}"},
+                   {"mergeProjects", "CentralManager.showMergeProjectsDialog = true"},
+                   {"questionsEditor", "CentralManager.showEditQuestionsDialog = true"},
+                   {"reportProgress", "CentralManager.reportRequested()"},
+                   {"wordCloudProgress",
+                    "CentralManager.wordCloudOutputFolder = appHelper.createWordCloudFolder()"},
+                   {"about", "CentralManager.showAboutDialog = true"},
+                   {"shortcutKeys", "CentralManager.showMotifShortcutKeyEditorDialog = true"},
+                   {"mergeMotifs", "CentralManager.showMergeDialogForMotifId = 1"},
+                   {"csvImport", "CentralManager.showCSVImportDialog = true"},
+                   {"saveAsRemote", "CentralManager.saveAsRemote = 1"},
+                   {"exportQDPX", "CentralManager.showExportQDPXDialog = true"}};
+            for (const auto &[name, script] : rows) {
+                g_step = name;
+                evaluate(script);
+                // The dialog base of the row and the implementation it loads (its loader's status).
+                QQuickItem *base = nullptr;
+                int status = -1;
+                const bool loaded = waitFor(
+                    [&] {
+                        base = findAny(root, [&](QQuickItem *candidate) {
+                            return candidate->objectName() == name
+                                   && candidate->property("implementation").isValid();
+                        });
+                        QQuickItem *content = base ? findAny(base,
+                                                             [](QQuickItem *candidate) {
+                                                                 return candidate
+                                                                     ->property("sourceComponent")
+                                                                     .isValid();
+                                                             })
+                                                   : nullptr;
+                        status = content ? content->property("status").toInt() : -1;
+                        return status == 1 || status == 3;
+                    },
+                    60000);
+                QVERIFY2(loaded && status == 1, qPrintable(name));
+                QTest::qWait(200);
+                // Rows that reset other flags as they close (the sign-in shows the open dialog) or
+                // that close themselves (the progress dialogs, a cancelled chooser) end alike.
+                QPointer<QQuickItem> shown(base);
+                if (shown && shown->property("_shown").toBool())
+                    QMetaObject::invokeMethod(shown, "close");
+                evaluate(QStringLiteral("CentralManager.showOpenFileDialog = false"));
+                QVERIFY2(waitFor(
+                             [&] {
+                                 return evaluate(QStringLiteral("CentralManager.overlayCount"))
+                                            .toInt()
+                                        == 0;
+                             },
+                             60000),
+                         qPrintable(name));
+            }
+            QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
+        },
+        // Each message of the run is looked at from the start, the main window's loading too.
+        [] { qInstallMessageHandler(recordProblem); });
     viewerCloser.stop();
     ChooserHook::setAnswerForTesting({});
     QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
@@ -521,36 +305,29 @@ void WiringTest::tabsAndSources()
     size.codings = 40;
     size.motifs = 8;
     generateTestProject(path, size);
-    runApplication([&] {
+    runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
         // The sign-in's local button: its hover text leaves with the dialog.
         hover(item(QStringLiteral("localButton")));
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Continue with local storage"));
-        click(QStringLiteral("localButton"));
-        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
-        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
-        click(QStringLiteral("openOtherButton"));
-        chooseFile(path);
-        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
-        QVERIFY(
-            waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        openThroughTheDialog(path);
         QVERIFY(!text(QStringLiteral("textRight")).contains(QStringLiteral("local storage")));
 
         // Three tabs, the first source shown.
         const auto tabTitles = [&] {
             QStringList titles;
             for (int id = 1; id <= 4; ++id) {
-                if (QQuickItem *tab = findItem(m_window->contentItem(),
-                                               QStringLiteral("sourceTab%1").arg(id)))
+                if (QQuickItem *tab = findShownItem(window()->contentItem(),
+                                                    QStringLiteral("sourceTab%1").arg(id)))
                     titles.append(
-                        findItem(tab, QStringLiteral("tabTitle"))->property("text").toString());
+                        findShownItem(tab, QStringLiteral("tabTitle"))->property("text").toString());
             }
             return titles;
         };
         QVERIFY(waitFor([&] { return tabTitles().size() == 3; }));
         QCOMPARE(tabTitles(), (QStringList{"Source 1", "Source 2", "Source 3"}));
         QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 1; }));
-        QQuickItem *message = findAny(m_window->contentItem(), [](QQuickItem *candidate) {
+        QQuickItem *message = findAny(window()->contentItem(), [](QQuickItem *candidate) {
             return candidate->objectName() == QLatin1String("messageLabel");
         });
         QVERIFY(message);
@@ -587,7 +364,7 @@ void WiringTest::tabsAndSources()
         QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
         hover(toggle);
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Toggle All Sources List"));
-        clickAt(toggle);
+        clickItem(toggle);
         click(QStringLiteral("sourceRow4"));
         QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 4; }));
         QVERIFY(waitFor([&] {
@@ -599,8 +376,8 @@ void WiringTest::tabsAndSources()
         QVERIFY(text(QStringLiteral("textRight")).startsWith(QStringLiteral("Source Coded: ")));
 
         // Removing from the tab's menu asks first; Yes removes the source and its tab.
-        click(QStringLiteral("sourceTab2"), Qt::RightButton);
-        chooseMenuEntry(QStringLiteral("Remove the Source"));
+        rightClick(QStringLiteral("sourceTab2"));
+        chooseInPopup(QStringLiteral("Remove the Source"));
         QQuickItem *box = item(QStringLiteral("removeSourceBox"));
         QVERIFY(box);
         QCOMPARE(text(QStringLiteral("questionText")),
@@ -613,7 +390,7 @@ void WiringTest::tabsAndSources()
             return tabTitles() == QStringList{"Source 1", "Source 3", "Source 4"};
         }));
         // The list's delete button asks the same; No keeps the source.
-        clickAt(item(QStringLiteral("toggleAllSources")));
+        clickItem(item(QStringLiteral("toggleAllSources")));
         click(QStringLiteral("deleteSource3"));
         QCOMPARE(text(QStringLiteral("questionText")),
                  QStringLiteral(
@@ -658,14 +435,9 @@ void WiringTest::searchResultsAndKeys()
     size.codings = 600;
     size.motifs = 200;
     generateTestProject(path, size);
-    runApplication([&] {
+    runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
-        click(QStringLiteral("localButton"));
-        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
-        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
-        click(QStringLiteral("openOtherButton"));
-        chooseFile(path);
-        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+        openThroughTheDialog(path);
 
         // Every top-level circle is as large as its motif's share of the codings makes it.
         QAbstractItemModel *motifs = file->getMotifModel();
@@ -710,39 +482,41 @@ void WiringTest::searchResultsAndKeys()
         // A search with results in every source.
         click(QStringLiteral("searchButton"));
         QQuickItem *panel = item(QStringLiteral("searchPanel"));
-        QVERIFY(waitFor([&] { return findItem(panel, QStringLiteral("searchField")) != nullptr; }));
+        QVERIFY(waitFor(
+            [&] { return findShownItem(panel, QStringLiteral("searchField")) != nullptr; }));
         typeInto(QStringLiteral("searchField"), QStringLiteral("home"));
-        QTest::keyClick(m_window, Qt::Key_Return);
-        QVERIFY(waitFor([&] { return findItem(m_window->contentItem(), "passageText") != nullptr; },
-                        20000));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QVERIFY(
+            waitFor([&] { return findShownItem(window()->contentItem(), "passageText") != nullptr; },
+                    20000));
         evaluate(QStringLiteral("CentralManager.searchPanelMinimized = true"));
         QQuickItem *copy = item(QStringLiteral("copyButton"));
         QQuickItem *selectAll = item(QStringLiteral("selectAllBox"));
         QVERIFY(!copy->isEnabled());
         QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Select All"));
-        clickAt(selectAll);
+        clickItem(selectAll);
         QVERIFY(waitFor([&] { return copy->isEnabled(); }));
         QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Deselect All"));
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        clickAt(copy);
+        clickItem(copy);
         const QString copied = QGuiApplication::clipboard()->text();
         for (const char *title : {"-- Source 1 --", "-- Source 2 --", "-- Source 3 --"})
             QVERIFY2(copied.contains(QLatin1String(title)), qPrintable(copied));
         // An item's copy button with Ctrl held copies from all the parts too.
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QQuickItem *results = findAny(m_window->contentItem(), [](QQuickItem *candidate) {
+        QQuickItem *results = findAny(window()->contentItem(), [](QQuickItem *candidate) {
             return candidate->objectName() == QLatin1String("searchResults");
         });
         QQuickItem *itemCopy = findAny(results, [](QQuickItem *candidate) {
             return candidate->objectName() == QLatin1String("copyButton") && candidate->isVisible();
         });
         QVERIFY(itemCopy);
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::ControlModifier,
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::ControlModifier,
                           itemCopy
                               ->mapToScene(QPointF(itemCopy->width() / 2, itemCopy->height() / 2))
                               .toPoint());
         QVERIFY(waitFor([&] { return QGuiApplication::clipboard()->text() == copied; }));
-        clickAt(selectAll);
+        clickItem(selectAll);
         QVERIFY(waitFor([&] { return !copy->isEnabled(); }));
         QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Select All"));
 
@@ -751,14 +525,14 @@ void WiringTest::searchResultsAndKeys()
         QVERIFY(evaluate(QStringLiteral("CentralManager.showMemosPanel")).toBool());
         const int memoColumn
             = evaluate(QStringLiteral("Units.dp(25) + CentralManager.memoColumnSize")).toInt();
-        QQuickItem *memoBar = findItem(results, QStringLiteral("memoColumnBar"));
-        QQuickItem *codingBar = findItem(results, QStringLiteral("codingColumnBar"));
+        QQuickItem *memoBar = findShownItem(results, QStringLiteral("memoColumnBar"));
+        QQuickItem *codingBar = findShownItem(results, QStringLiteral("codingColumnBar"));
         QVERIFY(memoBar && codingBar);
         QCOMPARE(memoBar->width(), memoColumn);
         QCOMPARE(codingBar->x(), memoColumn);
         QCOMPARE(codingBar->property("color").value<QColor>(),
                  evaluate(QStringLiteral("ApplicationStyle.highlights_bar_color")).value<QColor>());
-        QQuickItem *passage = findItem(results, QStringLiteral("passageText"));
+        QQuickItem *passage = findShownItem(results, QStringLiteral("passageText"));
         QCOMPARE(passage->mapToItem(results, QPointF()).x(),
                  memoColumn + evaluate("CentralManager.highlightsColumnWidth").toDouble());
         evaluate(QStringLiteral("CentralManager.showSearchPanel = false"));
@@ -768,34 +542,37 @@ void WiringTest::searchResultsAndKeys()
         evaluate(QStringLiteral("var memo = instantiator.memo(); memo.start = 0; memo.length = 6;"
                                 " memo.questionId = 1; memo.sourceId = 1; memo.content = 'Note';"
                                 " undoManager.addMemo(memo)"));
-        QVERIFY(waitFor([&] { return findItem(m_window->contentItem(), "memoEditor") != nullptr; },
-                        10000));
+        QVERIFY(
+            waitFor([&] { return findShownItem(window()->contentItem(), "memoEditor") != nullptr; },
+                    10000));
         const int added = evaluate(QStringLiteral("undoManager.index")).toInt();
         click(QStringLiteral("undoButton"));
-        QVERIFY(waitFor([&] { return findItem(m_window->contentItem(), "memoEditor") == nullptr; }));
+        QVERIFY(waitFor(
+            [&] { return findShownItem(window()->contentItem(), "memoEditor") == nullptr; }));
         click(QStringLiteral("redoButton"));
         QVERIFY(waitFor([&] {
-            QQuickItem *note = findItem(m_window->contentItem(), "memoEditor");
+            QQuickItem *note = findShownItem(window()->contentItem(), "memoEditor");
             return note && note->hasActiveFocus();
         }));
         QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), added);
         // The window's shortcuts act in the active window (no window manager activates it here).
-        activate();
-        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+        activateMainWindow();
+        QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(waitFor([&] { return evaluate("undoManager.index").toInt() == added - 1; }));
-        QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(waitFor([&] { return evaluate("undoManager.index").toInt() == added; }));
 
         // Typing in the note and Ctrl+Z: the note's own typing is undone, not the memo.
         QQuickItem *note = nullptr;
-        QVERIFY(waitFor(
-            [&] { return (note = findItem(m_window->contentItem(), "memoEditor")) != nullptr; }));
-        clickAt(note);
-        QTest::keyClick(m_window, Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(waitFor([&] {
+            return (note = findShownItem(window()->contentItem(), "memoEditor")) != nullptr;
+        }));
+        clickItem(note);
+        QTest::keyClick(window(), Qt::Key_End, Qt::ControlModifier);
         for (const char character : {'a', 'b', 'c'})
-            QTest::keyClick(m_window, character);
+            QTest::keyClick(window(), character);
         QVERIFY(note->property("text").toString().endsWith(QLatin1String("abc")));
-        QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!note->property("text").toString().endsWith(QLatin1String("abc")));
         QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), added);
 
@@ -821,7 +598,7 @@ void WiringTest::searchResultsAndKeys()
 // with no password is refused; the query screen's report entries wait for a source.
 void WiringTest::newProjectAndQueryReports()
 {
-    runApplication([&] {
+    runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
         click(QStringLiteral("localButton"));
         QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
@@ -841,7 +618,7 @@ void WiringTest::newProjectAndQueryReports()
         const QString created = scratchPath(QStringLiteral("study.tpj"));
         QVERIFY(QFileInfo::exists(created));
         QVERIFY(!QFileInfo::exists(scratchPath(QStringLiteral("study"))));
-        QCOMPARE(m_window->title(), QStringLiteral("Tessaro 2.5.3 - ") + created);
+        QCOMPARE(window()->title(), QStringLiteral("Tessaro 2.5.3 - ") + created);
         QVERIFY(
             waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
 
@@ -859,7 +636,7 @@ void WiringTest::newProjectAndQueryReports()
         QVERIFY(waitFor([&] { return !evaluate("CentralManager.showQueryScreen").toBool(); }));
         // A new blank source is the current one: the reports can be asked for.
         click(QStringLiteral("addSource"));
-        chooseMenuEntry(QStringLiteral("New Blank Source"));
+        chooseInPopup(QStringLiteral("New Blank Source"));
         QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() > 0; }));
         click(QStringLiteral("queryButton"));
         click(QStringLiteral("exportButton"));
@@ -881,14 +658,9 @@ void WiringTest::choosersAndCopies()
     generateTestProject(path, size);
     UrlRecorder opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "openUrl");
-    runApplication([&] {
+    runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
-        click(QStringLiteral("localButton"));
-        QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
-        typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
-        click(QStringLiteral("openOtherButton"));
-        chooseFile(path);
-        QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
+        openThroughTheDialog(path);
         QVERIFY(waitFor([&] { return evaluate("CentralManager.currentSourceId").toInt() == 1; }));
 
         // Word: a save chooser with the Word filter, which takes a new name.
@@ -921,7 +693,7 @@ void WiringTest::choosersAndCopies()
         click(QStringLiteral("saveAsEntry"));
         chooseFile(scratchPath(QStringLiteral("copy")));
         const QString copy = scratchPath(QStringLiteral("copy.tpj"));
-        QVERIFY(waitFor([&] { return m_window->title().endsWith(copy); }, 20000));
+        QVERIFY(waitFor([&] { return window()->title().endsWith(copy); }, 20000));
         QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
         QCOMPARE(recentFiles().at(0)[QStringLiteral("path")].toString(), copy);
         QCOMPARE(recentFiles().at(1)[QStringLiteral("path")].toString(), path);
@@ -962,7 +734,7 @@ void WiringTest::groupSwitchesShowTheLiveLink()
     size.motifs = 30;
     size.groups = 60;
     generateTestProject(path, size);
-    runApplication([&] {
+    runApplication([&](QQuickWindow *) {
         openProject(path);
         if (QTest::currentTestFailed())
             return;
@@ -978,14 +750,14 @@ void WiringTest::groupSwitchesShowTheLiveLink()
             // time.
             QQuickItem *groupSwitch = nullptr;
             QVERIFY2(waitFor([&] {
-                         groupSwitch = findItem(m_window->contentItem(), "groupSwitch2");
+                         groupSwitch = findShownItem(window()->contentItem(), "groupSwitch2");
                          return groupSwitch && groupSwitch->property("checked").toBool();
                      }),
                      qPrintable(show));
             QTest::qWait(300);
             groupSwitch = item(QStringLiteral("groupSwitch2"));
             const int steps = evaluate(QStringLiteral("undoManager.index")).toInt();
-            clickAt(groupSwitch);
+            clickItem(groupSwitch);
             QVERIFY(waitFor([&] { return !linked(); }));
             QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 1);
 
@@ -993,10 +765,11 @@ void WiringTest::groupSwitchesShowTheLiveLink()
             // row, the first, would stay).
             QQuickItem *list = item(QStringLiteral("groupList"));
             QMetaObject::invokeMethod(list, "positionViewAtEnd");
-            QVERIFY(waitFor([&] { return !findItem(list, QStringLiteral("groupSwitch2")); }));
+            QVERIFY(waitFor([&] { return !findShownItem(list, QStringLiteral("groupSwitch2")); }));
             QMetaObject::invokeMethod(list, "positionViewAtBeginning");
             QVERIFY(waitFor([&] {
-                return (groupSwitch = findItem(list, QStringLiteral("groupSwitch2"))) != nullptr;
+                return (groupSwitch = findShownItem(list, QStringLiteral("groupSwitch2")))
+                       != nullptr;
             }));
             QVERIFY(!groupSwitch->property("checked").toBool());
             QTest::qWait(500);
@@ -1004,7 +777,7 @@ void WiringTest::groupSwitchesShowTheLiveLink()
             QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 1);
 
             // Switched on again, the link is made again.
-            clickAt(groupSwitch);
+            clickItem(groupSwitch);
             QVERIFY(waitFor([&] { return linked(); }));
             QVERIFY(groupSwitch->property("checked").toBool());
             QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 2);
