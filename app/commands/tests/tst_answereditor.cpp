@@ -6,6 +6,7 @@
 #include "commandfixture.h"
 #include "helper.h"
 #include "mainwindowhost.h"
+#include "ownsettings.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
@@ -104,6 +105,8 @@ private:
 void AnswerEditorTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The main window writes the per-user settings: the test's own, or no run.
+    requireOwnSettingsFromEnvironment();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     // As start-up registers them: the session hands its models to QML by these types.
     registerModelMetaTypes();

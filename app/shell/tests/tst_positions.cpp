@@ -12,6 +12,7 @@
 #include "filemanipulationcommand.h"
 #include "helper.h"
 #include "mainwindowhost.h"
+#include "ownsettings.h"
 #include "modelinstantiator.h"
 #include "project.h"
 #include "projectcheck.h"
@@ -196,6 +197,8 @@ private:
 void PositionsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The main window writes the per-user settings: the test's own, or no run.
+    requireOwnSettingsFromEnvironment();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "openUrl");
     AppHelper::setReportViewer([](const QString &, const QString &) {});
