@@ -2,6 +2,7 @@
 #include "chooserhook.h"
 #include "reportviewer.h"
 #include "support/appharness.h"
+#include "support/cloudrun.h"
 #include "testproject.h"
 #include "tpjfile.h"
 #include "urlrecorder.h"
@@ -82,6 +83,7 @@ private slots:
     void newProjectAndQueryReports();
     void choosersAndCopies();
     void groupSwitchesShowTheLiveLink();
+    void cloudFetchErrorIsShown();
 
 private:
     // Signs in locally and opens the generated project at path with its models loaded.
@@ -785,6 +787,47 @@ void WiringTest::groupSwitchesShowTheLiveLink()
             QVERIFY(waitFor([&] { return evaluate("CentralManager.overlayCount").toInt() == 0; }));
         }
     });
+}
+
+// A cloud project whose document cannot be fetched is not announced as password protected: the
+// cloud open dialog shows why it cannot be read, and asks for no password.
+void WiringTest::cloudFetchErrorIsShown()
+{
+    CloudRun cloud("wiring-cloud-fetch-key-0123456789");
+    const QString uuid = cloud.projectUuid();
+    runApplication(
+        [&](QQuickWindow *) {
+            QVERIFY(cloud.connect());
+            HttpsStandIn &manager = cloud.manager();
+            manager.script("GET", "/projects",
+                           StandInAnswer::json(200, QStringLiteral(
+                                                        R"({"status":true,"projects":[)"
+                                                        R"({"name":"Study","project_uuid":"%1",)"
+                                                        R"("created_at":"2026-03-02T09:05:00Z"}]})")
+                                                        .arg(uuid)
+                                                        .toUtf8()));
+            manager.script("GET", "/projects/share",
+                           StandInAnswer::json(200, R"({"status":true,"shares":[]})"));
+            manager.script("GET", "/projects/" + uuid + "/json",
+                           StandInAnswer::json(503,
+                                               R"({"status":false,"message":"Storage is down."})"));
+            evaluate(QStringLiteral("CentralManager.currentAuthor = 'Ann';"
+                                    " CentralManager.cloud = true; CentralManager.showLogin = false;"
+                                    " CentralManager.showCloudOpenFileDialog = true"));
+            QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")).isEmpty(); }, 20000));
+            click(QStringLiteral("openSelectedButton"));
+            QVERIFY(waitFor([&] { return !text(QStringLiteral("errorLine")).isEmpty(); }, 20000));
+            const QString line = text(QStringLiteral("errorLine"));
+            QVERIFY2(!line.contains(QLatin1String("password protected")), qPrintable(line));
+            QString reason;
+            QMetaObject::invokeMethod(contextObject(QStringLiteral("projectMerger")), "probeError",
+                                      Q_RETURN_ARG(QString, reason));
+            QVERIFY(!reason.isEmpty());
+            QCOMPARE(line, reason);
+            QVERIFY(!shown(QStringLiteral("passwordBox")));
+            QVERIFY(!TPJFile::instance()->isOpened());
+        },
+        [&] { cloud.prepare(); });
 }
 
 int main(int argc, char **argv)
