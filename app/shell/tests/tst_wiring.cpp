@@ -54,6 +54,22 @@ QString scratchPath(const QString &name)
     return QDir(scratchFolder("TESSARO_WIRING_DIR")).filePath(name);
 }
 
+// Generates a project of that name in the scratch folder with that many sources (one question,
+// answers of 200 characters), codings and motifs, and what `more` adds; its path.
+QString scratchProject(const QString &name, int sources, int codings, int motifs,
+                       const std::function<void(tessaro::bench::ProjectSize &)> &more = {})
+{
+    tessaro::bench::ProjectSize size = emptyProjectSize();
+    size.sources = sources;
+    size.codings = codings;
+    size.motifs = motifs;
+    if (more)
+        more(size);
+    const QString path = scratchPath(name);
+    generateTestProject(path, size);
+    return path;
+}
+
 QJsonArray recentFiles()
 {
     return QJsonDocument::fromJson(userSettings().value(QStringLiteral("recentFiles")).toByteArray())
@@ -94,6 +110,8 @@ private:
     void rightClick(const QString &name);
     // Moves the pointer onto the item's centre.
     void hover(QQuickItem *target);
+    // Whether no dialog shows, once they have closed (up to the time given).
+    bool noDialogShows(int milliseconds = 5000);
 };
 
 void WiringTest::initTestCase()
@@ -115,7 +133,7 @@ void WiringTest::openProject(const QString &path)
                                true),
              qPrintable(file->getLastOpenError()));
     QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
-    QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+    QVERIFY(noDialogShows());
 }
 
 void WiringTest::openThroughTheDialog(const QString &path)
@@ -127,7 +145,7 @@ void WiringTest::openThroughTheDialog(const QString &path)
     click(QStringLiteral("openOtherButton"));
     chooseFile(path);
     QVERIFY(waitFor([&] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
-    QVERIFY(waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+    QVERIFY(noDialogShows());
 }
 
 void WiringTest::rightClick(const QString &name)
@@ -138,6 +156,13 @@ void WiringTest::rightClick(const QString &name)
     const QPoint centre = restingCentre(target, &rested);
     QVERIFY2(rested, qPrintable(name));
     QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier, centre);
+}
+
+bool WiringTest::noDialogShows(int milliseconds)
+{
+    return waitFor(
+        [&] { return evaluate(QStringLiteral("CentralManager.overlayCount")).toInt() == 0; },
+        milliseconds);
 }
 
 void WiringTest::hover(QQuickItem *target)
@@ -151,16 +176,13 @@ void WiringTest::hover(QQuickItem *target)
 // screen load in the real application without an error or a warning of the QML engine.
 void WiringTest::everyDocumentLoads()
 {
-    const QString path = scratchPath(QStringLiteral("documents.tpj"));
-    tessaro::bench::ProjectSize size = emptyProjectSize();
-    size.sources = 3;
-    size.codings = 30;
-    size.memos = 4;
-    size.motifs = 12;
-    size.groups = 3;
-    size.metadataKeys = 2;
-    size.questions = 2;
-    generateTestProject(path, size);
+    const QString path = scratchProject(QStringLiteral("documents.tpj"), 3, 30, 12,
+                                        [](tessaro::bench::ProjectSize &size) {
+                                            size.memos = 4;
+                                            size.groups = 3;
+                                            size.metadataKeys = 2;
+                                            size.questions = 2;
+                                        });
     // The choosers that dialogs open at once are cancelled.
     ChooserHook::setAnswerForTesting([](const ChooserHook::Request &) { return QStringList(); });
     // The report and word-cloud viewers run their own event loop until they are closed.
@@ -277,14 +299,7 @@ void WiringTest::everyDocumentLoads()
                 if (shown && shown->property("_shown").toBool())
                     QMetaObject::invokeMethod(shown, "close");
                 evaluate(QStringLiteral("CentralManager.showOpenFileDialog = false"));
-                QVERIFY2(waitFor(
-                             [&] {
-                                 return evaluate(QStringLiteral("CentralManager.overlayCount"))
-                                            .toInt()
-                                        == 0;
-                             },
-                             60000),
-                         qPrintable(name));
+                QVERIFY2(noDialogShows(60000), qPrintable(name));
             }
             QVERIFY2(g_problems.isEmpty(), qPrintable(g_problems.join(QLatin1Char('\n'))));
         },
@@ -301,12 +316,7 @@ void WiringTest::everyDocumentLoads()
 // status bar with the pointer, and a long message there stays clear of the zoom slider.
 void WiringTest::tabsAndSources()
 {
-    const QString path = scratchPath(QStringLiteral("sources.tpj"));
-    tessaro::bench::ProjectSize size = emptyProjectSize();
-    size.sources = 4;
-    size.codings = 40;
-    size.motifs = 8;
-    generateTestProject(path, size);
+    const QString path = scratchProject(QStringLiteral("sources.tpj"), 4, 40, 8);
     runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
         // The sign-in's local button: its hover text leaves with the dialog.
@@ -431,12 +441,7 @@ void WiringTest::tabsAndSources()
 // text is the undo manager's.
 void WiringTest::searchResultsAndKeys()
 {
-    const QString path = scratchPath(QStringLiteral("search.tpj"));
-    tessaro::bench::ProjectSize size = emptyProjectSize();
-    size.sources = 3;
-    size.codings = 600;
-    size.motifs = 200;
-    generateTestProject(path, size);
+    const QString path = scratchProject(QStringLiteral("search.tpj"), 3, 600, 200);
     runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
         openThroughTheDialog(path);
@@ -589,8 +594,7 @@ void WiringTest::searchResultsAndKeys()
                    == QStringLiteral("Code into new Motif.");
         }));
         evaluate(QStringLiteral("CentralManager.showPreferencesDialogForMotif = -1"));
-        QVERIFY(
-            waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        QVERIFY(noDialogShows());
         hover(item(QStringLiteral("undoButton")));
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Code into new Motif."));
     });
@@ -621,8 +625,7 @@ void WiringTest::newProjectAndQueryReports()
         QVERIFY(QFileInfo::exists(created));
         QVERIFY(!QFileInfo::exists(scratchPath(QStringLiteral("study"))));
         QCOMPARE(window()->title(), QStringLiteral("Tessaro 2.5.3 - ") + created);
-        QVERIFY(
-            waitFor([&] { return evaluate(QStringLiteral("CentralManager.overlayCount")) == 0; }));
+        QVERIFY(noDialogShows());
 
         // No source yet: neither query report can be asked for.
         click(QStringLiteral("queryButton"));
@@ -652,12 +655,7 @@ void WiringTest::newProjectAndQueryReports()
 // REFI-QDA export names the file it wrote.
 void WiringTest::choosersAndCopies()
 {
-    const QString path = scratchPath(QStringLiteral("copies.tpj"));
-    tessaro::bench::ProjectSize size = emptyProjectSize();
-    size.sources = 2;
-    size.codings = 20;
-    size.motifs = 6;
-    generateTestProject(path, size);
+    const QString path = scratchProject(QStringLiteral("copies.tpj"), 2, 20, 6);
     UrlRecorder opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "openUrl");
     runApplication([&](QQuickWindow *) {
@@ -730,12 +728,8 @@ void WiringTest::choosersAndCopies()
 // as it is, also when its row scrolls out of the list and back; a removed link stays removed.
 void WiringTest::groupSwitchesShowTheLiveLink()
 {
-    const QString path = scratchPath(QStringLiteral("groups.tpj"));
-    tessaro::bench::ProjectSize size = emptyProjectSize();
-    size.sources = 1;
-    size.motifs = 30;
-    size.groups = 60;
-    generateTestProject(path, size);
+    const QString path = scratchProject(QStringLiteral("groups.tpj"), 1, 0, 30,
+                                        [](tessaro::bench::ProjectSize &size) { size.groups = 60; });
     runApplication([&](QQuickWindow *) {
         openProject(path);
         if (QTest::currentTestFailed())
@@ -784,7 +778,7 @@ void WiringTest::groupSwitchesShowTheLiveLink()
             QVERIFY(groupSwitch->property("checked").toBool());
             QCOMPARE(evaluate(QStringLiteral("undoManager.index")).toInt(), steps + 2);
             click(QStringLiteral("cancelButton"));
-            QVERIFY(waitFor([&] { return evaluate("CentralManager.overlayCount").toInt() == 0; }));
+            QVERIFY(noDialogShows());
         }
     });
 }
