@@ -95,7 +95,9 @@ public:
     HtmlDocument(const HtmlDocument &) = delete;
     HtmlDocument &operator=(const HtmlDocument &) = delete;
 
-    // Parses a whole HTML document from UTF-8; null when the parser fails.
+    // Parses a whole HTML document from UTF-8; null when the parser fails. Markup nested more
+    // than 400 levels deep is flattened first: the start tags beyond that depth, with their end
+    // tags, are left out (their text stays).
     static std::unique_ptr<HtmlDocument> parse(const QByteArray &utf8);
 
     Node *root() { return m_root; }

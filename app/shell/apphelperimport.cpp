@@ -310,6 +310,7 @@ QVariantList AppHelper::importCSVHeader(const QUrl &file)
         cells.append(QVariantMap{{QStringLiteral("cellValue"), text},
                                  {QStringLiteral("cellType"), !text.contains(QLatin1Char('?'))}});
     }
-    qCDebug(fileImport) << "CSV header:" << cells;
+    // The count only: a header can hold a million cells.
+    qCDebug(fileImport) << "CSV header:" << cells.size() << "columns";
     return cells;
 }

@@ -588,6 +588,22 @@ void ImportTest::csvHeader()
     QCOMPARE(cells, (QVariantList{cell("Name", true), cell("Age?", false), cell("Quoted", true),
                                   cell("", true)}));
     QCOMPARE(helper.importCSVHeader(file("empty.csv", "")), QVariantList());
+
+    // The log names the number of columns, never the cells: a header can be a million long.
+    QStringList header;
+    for (int column = 0; column < 1000; ++column)
+        header << QStringLiteral("cell%1").arg(column);
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (qstrcmp(context.category, "fileImport") == 0)
+                logged << text;
+        });
+    QCOMPARE(helper.importCSVHeader(file("wide.csv", header.join(',').toUtf8() + "\n")).size(),
+             1000);
+    qInstallMessageHandler(previous);
+    QCOMPARE(logged, QStringList{QStringLiteral("CSV header: 1000 columns")});
 }
 
 QTEST_MAIN(ImportTest)

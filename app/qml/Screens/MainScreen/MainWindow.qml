@@ -583,7 +583,12 @@ TessaroWindow {
                 onAccepted: {
                     var exported = oneFile ? appHelper.exportDocx(fileUrl)
                                            : appHelper.exportDocxWithSeparateSources(fileUrl)
-                    if (!exported)
+                    var failed = oneFile ? [] : appHelper.exportFailures()
+                    if (failed.length > 0)
+                        CentralManager.showAlert(qsTr("Export Error"),
+                                                 qsTr("These sources could not be exported:\n%1")
+                                                 .arg(failed.join("\n")))
+                    else if (!exported)
                         CentralManager.showStatusMessage(qsTr("Failed to export to Word document!"),
                                                          10000)
                     CentralManager.showExportDOCXDialog = 0
