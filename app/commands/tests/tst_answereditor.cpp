@@ -5,6 +5,7 @@
 #include "apphelper.h"
 #include "commandfixture.h"
 #include "helper.h"
+#include "mainwindowhost.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
@@ -13,7 +14,6 @@
 #include "undomanager.h"
 
 #include <QApplication>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -110,18 +110,9 @@ void AnswerEditorTest::initTestCase()
     m_undoManager = std::make_unique<UndoManager>(m_file);
     m_controller = std::make_unique<AppHelper>(m_undoManager.get(), m_file);
     m_engine = std::make_unique<QQmlEngine>();
-    publishContextObjects(m_engine->rootContext(), {m_file, m_controller.get(), m_undoManager.get(),
-                                                    &m_instantiator, &m_merger});
-    QQmlComponent component(m_engine.get(),
-                            QUrl(QStringLiteral("qrc:/qml/Screens/MainScreen/MainWindow.qml")));
-    m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_window->resize(1200, 780);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("localButton")), 20000);
-    click(QStringLiteral("localButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("recentList")), 20000);
+    m_window = showMainWindow(*m_engine, {m_file, m_controller.get(), m_undoManager.get(),
+                                          &m_instantiator, &m_merger});
+    QVERIFY(m_window);
 }
 
 void AnswerEditorTest::init()

@@ -96,7 +96,8 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 
 // A small REFI-QDA archive: one user, a code with a sub-code and a second code, one text source
 // with one coding. Without its sources folder the archive is one that the import refuses.
-bool writeRefiQdaArchive(const QString &path, bool withSources = true)
+// With a loose note, the code "Harbour" refers to a note that belongs to no source.
+bool writeRefiQdaArchive(const QString &path, bool withSources = true, bool withLooseNote = false)
 {
     // Every GUID here is "0d1c7a52-2b1e-4c55-9f43-1a2b3c4d5e" followed by two digits.
     QByteArray document = "<?xml version='1.0' encoding='utf-8'?>\n"
@@ -118,6 +119,12 @@ bool writeRefiQdaArchive(const QString &path, bool withSources = true)
                           "  </TextSource>\n"
                           " </Sources>\n"
                           "</Project>\n";
+    if (withLooseNote) {
+        document.replace("color='#3A7BD5'>\n", "color='#3A7BD5'>\n   <NoteRef targetGUID='@51'/>\n");
+        document.replace(" </Sources>\n", " </Sources>\n <Notes><Note guid='@51'>"
+                                          "<PlainTextContent>On harbours</PlainTextContent>"
+                                          "</Note></Notes>\n");
+    }
     document.replace('@', "0d1c7a52-2b1e-4c55-9f43-1a2b3c4d5e");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -997,7 +1004,7 @@ void DialogsTest::refiQdaLocally()
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     const QString archive = folder.filePath(QStringLiteral("x.QDPX"));
     const QString broken = folder.filePath(QStringLiteral("broken.qdpx"));
-    QVERIFY(writeRefiQdaArchive(archive));
+    QVERIFY(writeRefiQdaArchive(archive, true, true));
     QVERIFY(writeRefiQdaArchive(broken, false));
     const QString target = folder.filePath(QStringLiteral("converted study.tpj"));
     const QStringList bothFilters{QStringLiteral("Motif Files (*.tpj *.TPJ)"),
@@ -1051,6 +1058,23 @@ void DialogsTest::refiQdaLocally()
                  QStringList({QStringLiteral("Converting..."),
                               QStringLiteral("Successful conversion."),
                               QStringLiteral("Loading..."), QString()}));
+
+        // What the conversion left out is told over the opened project.
+        QQuickItem *alert = findItem(window->contentItem(), QStringLiteral("alertBox"));
+        QVERIFY(alert);
+        QVERIFY(waitFor([alert] { return alert->isVisible(); }));
+        QCOMPARE(alert->findChild<QQuickItem *>(QStringLiteral("messageTitle"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("REFI-QDA Import"));
+        QCOMPARE(alert->findChild<QQuickItem *>(QStringLiteral("messageText"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("1 note(s) not attached to a source were left out."));
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("open-refi-notice.png"))));
+        clickItem(alert->findChild<QQuickItem *>(QStringLiteral("messageOk")));
+        QVERIFY(waitFor([alert] { return !alert->isVisible(); }));
 
         // The imported motifs, by the interface's author, the top-level ones on the canvas.
         QVERIFY(waitFor([&] { return file->getMotifModel()->rowCount() == 3; }, 10000));
