@@ -49,9 +49,14 @@ const char *const bundleFiles[][2] = {
     {"tessaro_logo.png", "data"},
 };
 
+// A folder beside the build's programs, where the saved reports are left for a person to look
+// at; the folders a test saves into are emptied first. The run stops unless its environment names
+// the build's programs folder, so that it never empties folders next to wherever it was started.
 QString outputFolder(const char *name)
 {
-    const QString bin = qEnvironmentVariable("TESSARO_BIN_DIR", QDir::currentPath());
+    const QString bin = QDir::cleanPath(qEnvironmentVariable("TESSARO_BIN_DIR"));
+    if (!QDir::isAbsolutePath(bin) || QDir(bin).isRoot())
+        qFatal("Refusing to run: TESSARO_BIN_DIR must name the build's programs folder");
     const QString path = QDir::cleanPath(bin + QStringLiteral("/../") + QLatin1String(name));
     QDir().mkpath(path);
     return path;
