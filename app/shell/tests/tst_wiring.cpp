@@ -435,7 +435,7 @@ void WiringTest::tabsAndSources()
 }
 
 // The search results' copy button and check box act on the parts of the results, as an item's
-// own copy-from-all does; the columns behind the results are as wide as the text panel's; the
+// own copy-from-all and select-from-all do; the columns behind the results are as wide as the text panel's; the
 // circles take their sizes from the coding counts once the project has opened; Ctrl+Z undoes
 // wherever the focus is unless a text has its own typing to undo, and the Undo button's hover
 // text is the undo manager's.
@@ -526,6 +526,17 @@ void WiringTest::searchResultsAndKeys()
         clickItem(selectAll);
         QVERIFY(waitFor([&] { return !copy->isEnabled(); }));
         QCOMPARE(selectAll->property("tooltip").toString(), QStringLiteral("Select All"));
+        // An item's request to select from all selects every part, and then none, as the box does.
+        QQuickItem *result = findAny(results, [](QQuickItem *candidate) {
+            return candidate->property("simpleLoadMore").isValid() && candidate->isVisible();
+        });
+        QVERIFY(result);
+        QMetaObject::invokeMethod(result, "selectFromAllRequested");
+        QVERIFY(waitFor([&] { return copy->isEnabled(); }));
+        QVERIFY(selectAll->property("checked").toBool());
+        QMetaObject::invokeMethod(result, "selectFromAllRequested");
+        QVERIFY(waitFor([&] { return !copy->isEnabled(); }));
+        QVERIFY(!selectAll->property("checked").toBool());
 
         // With the memos shown, the columns behind the results are the text panel's.
         click(QStringLiteral("memoButton"));
