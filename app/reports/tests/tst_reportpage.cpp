@@ -3,8 +3,10 @@
 
 #include "apphelper.h"
 #include "chooserhook.h"
+#include "pagefixture.h"
 #include "reportviewer.h"
 #include "shellreportfolders.h"
+#include "urlrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,8 +34,6 @@
 
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
 
 const char *const bundleFiles[][2] = {
@@ -49,9 +49,14 @@ const char *const bundleFiles[][2] = {
     {"tessaro_logo.png", "data"},
 };
 
+// A folder beside the build's programs, where the saved reports are left for a person to look
+// at; the folders a test saves into are emptied first. The run stops unless its environment names
+// the build's programs folder, so that it never empties folders next to wherever it was started.
 QString outputFolder(const char *name)
 {
-    const QString bin = qEnvironmentVariable("TESSARO_BIN_DIR", QDir::currentPath());
+    const QString bin = QDir::cleanPath(qEnvironmentVariable("TESSARO_BIN_DIR"));
+    if (!QDir::isAbsolutePath(bin) || QDir(bin).isRoot())
+        qFatal("Refusing to run: TESSARO_BIN_DIR must name the build's programs folder");
     const QString path = QDir::cleanPath(bin + QStringLiteral("/../") + QLatin1String(name));
     QDir().mkpath(path);
     return path;
@@ -69,17 +74,6 @@ void writePicture(const QString &path, const QString &label, const QColor &colou
     painter.end();
     QVERIFY(image.save(path));
 }
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
 
 } // namespace
 
@@ -103,6 +97,7 @@ private slots:
     void saveHtmlAsksBeforeReplacing();
     void saveWord();
     void downloadsAndModes();
+    void downloadsOpenTheirOwnFinishedFile();
     void linksGoNowhere();
 
 private:
@@ -172,13 +167,8 @@ QString ReportPageTest::makeReportFolder(const QString &dataEdit)
     const QString folder = m_controller.createReportFolder();
     if (folder.isEmpty())
         return folder;
-    for (const auto &file : bundleFiles) {
-        const QString target = folder + QLatin1Char('/') + QLatin1String(file[1]);
-        QDir().mkpath(target);
-        const QString path = target + QLatin1Char('/') + QLatin1String(file[0]);
-        if (!QFile::copy(QStringLiteral(":/report/") + QLatin1String(file[0]), path))
-            return QString();
-    }
+    if (!copyPageFiles(QStringLiteral(":/report/"), bundleFiles, folder))
+        return QString();
     QFile source(QFINDTESTDATA("fixture/data.js"));
     QFile data(folder + QStringLiteral("/data/js/data.js"));
     if (!source.open(QIODevice::ReadOnly) || !data.open(QIODevice::WriteOnly))
@@ -214,12 +204,7 @@ void ReportPageTest::openViewer(const QString &folder, int mode)
     QWebEngineScript recorder;
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::MainWorld);
-    recorder.setSourceCode(QStringLiteral(
-        "window.__errors = [];"
-        "window.addEventListener('error', function (e) { window.__errors.push(String(e.message)); });"
-        "(function () { var error = console.error; console.error = function () {"
-        " window.__errors.push(Array.prototype.join.call(arguments, ' '));"
-        " return error.apply(console, arguments); }; })();"));
+    recorder.setSourceCode(errorRecorder());
     m_view->page()->scripts().insert(recorder);
     QSignalSpy loaded(m_view, &QWebEngineView::loadFinished);
     m_view->load(QUrl::fromLocalFile(page));
@@ -231,43 +216,17 @@ void ReportPageTest::openViewer(const QString &folder, int mode)
 
 QVariant ReportPageTest::evaluate(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    m_view->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&done] { return done; }, 10000))
-        qWarning("a page script did not answer");
-    return result;
+    return runPageScript(m_view, script);
 }
 
 QJsonValue ReportPageTest::evaluateJson(const QString &script)
 {
-    const QString text = evaluate(QStringLiteral("JSON.stringify((function () { ") + script
-                                  + QStringLiteral(" })())"))
-                             .toString();
-    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
+    return runPageFunction(m_view, script);
 }
 
 void ReportPageTest::clickElement(const QString &selector)
 {
-    const QJsonObject box
-        = evaluateJson(
-              QStringLiteral(
-                  "var e = document.querySelector('%1'); e.scrollIntoView({block: 'center'});"
-                  " var r = e.getBoundingClientRect();"
-                  " return {x: r.left + r.width / 2, y: r.top + r.height / 2};")
-                  .arg(selector))
-              .toObject();
-    QWidget *target = m_view->focusProxy();
-    QVERIFY(target);
-    // The scrolled page reaches the screen before the click.
-    QTest::qWait(300);
-    QTest::mouseClick(target, Qt::LeftButton, {},
-                      QPoint(int(box.value(QStringLiteral("x")).toDouble()),
-                             int(box.value(QStringLiteral("y")).toDouble())));
-    QTest::qWait(100);
+    clickPageElement(m_view, selector);
 }
 
 void ReportPageTest::saveScreenshot(const QString &name)
@@ -793,6 +752,32 @@ void ReportPageTest::downloadsAndModes()
     QVERIFY(!QFileInfo::exists(folder));
 }
 
+// Each finished download opens its own file, and a failed one opens nothing. The downloads ask
+// for their names in the order they come, which need not be the order of the links.
+void ReportPageTest::downloadsOpenTheirOwnFinishedFile()
+{
+    openViewer(makeReportFolder());
+    QStringList names;
+    for (const char *name : {"one.png", "two.png", "three.png"})
+        names.append(m_downloads.path() + QLatin1Char('/') + QLatin1String(name));
+    m_answers = names;
+    evaluate(QStringLiteral("['data/tessaro_logo.png', 'data/tessaro_logo.png', 'data/none.png']"
+                            ".forEach(function (href, i) { var a = document.createElement('a');"
+                            " a.href = href; a.download = 'picture' + i + '.png';"
+                            " document.body.appendChild(a); a.click(); });"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_requests.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_urls.urls.size(), 2, 20000);
+    QTest::qWait(1000);
+    QSet<QUrl> written;
+    for (const QString &name : qAsConst(names)) {
+        if (QFileInfo(name).size() > 0)
+            written.insert(QUrl::fromLocalFile(name));
+    }
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(m_urls.urls.size(), 2);
+    QCOMPARE(QSet<QUrl>(m_urls.urls.begin(), m_urls.urls.end()), written);
+}
+
 // Links in a quote, to another site, to a local listener or to a local file, load nothing into
 // the viewer: the page stays, and the listener is never reached.
 void ReportPageTest::linksGoNowhere()
@@ -824,12 +809,7 @@ void ReportPageTest::linksGoNowhere()
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication application(argc, argv);
-    ReportPageTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runPageTest<ReportPageTest>(argc, argv);
 }
 
 #include "tst_reportpage.moc"
