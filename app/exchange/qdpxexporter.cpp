@@ -39,6 +39,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -122,7 +123,8 @@ bool writeTextFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-bool packFolder(const QString &folder, const QString &target)
+// Packs the folder with Poco's Zip, which writes the extensions that a large archive needs.
+bool packFolderLarge(const QString &folder, const QString &target)
 {
     const QFileInfo info(target);
     QTemporaryFile partial(info.absolutePath() + QLatin1String("/.") + info.fileName()
@@ -154,6 +156,224 @@ bool packFolder(const QString &folder, const QString &target)
     partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                            | QFileDevice::ReadOther);
     if (std::rename(partialPath.constData(), QFile::encodeName(target).constData()) != 0) {
+        qDebug() << "Unable to move the archive to" << target;
+        return false;
+    }
+    partial.setAutoRemove(false);
+    return true;
+}
+
+// One entry of the archive: a folder, or a file with its bytes deflated.
+struct PackedEntry
+{
+    QString path;
+    QByteArray name;
+    bool folder = false;
+    QDateTime modified;
+    quint32 crc = 0;
+    qint64 size = 0;
+    QByteArray deflated;
+    bool read = true;
+};
+
+// The entries under `folder` in the order in which the archive lists them: by name, bytewise,
+// each folder followed by what it holds.
+void listSorted(const QString &folder, const QByteArray &prefix, std::vector<PackedEntry> &entries)
+{
+    std::vector<std::pair<QByteArray, QFileInfo>> children;
+    const QFileInfoList found = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                               | QDir::Hidden | QDir::System,
+                                                           QDir::NoSort);
+    for (const QFileInfo &child : found)
+        children.emplace_back(QFile::encodeName(child.fileName()), child);
+    std::sort(children.begin(), children.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[name, info] : children) {
+        PackedEntry entry;
+        entry.path = info.filePath();
+        entry.folder = info.isDir();
+        entry.name = prefix + name + (entry.folder ? QByteArray("/") : QByteArray());
+        entry.modified = info.lastModified();
+        entries.push_back(entry);
+        if (entry.folder)
+            listSorted(info.filePath(), entry.name, entries);
+    }
+}
+
+// Bytes deflated in blocks of their own, each primed with the 32 KB before it, so that a large
+// file is deflated on several cores into one stream that does not depend on their number.
+constexpr int DeflateBlock = 1 << 20;
+constexpr int DeflateWindow = 1 << 15;
+
+// One block of a raw deflate stream: the bytes from `from`, at most a block, ended with a sync
+// flush unless they end the data; empty when zlib fails.
+QByteArray deflateBlock(const QByteArray &bytes, int from)
+{
+    const int length = std::min(DeflateBlock, bytes.size() - from);
+    const bool last = from + length == bytes.size();
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        return {};
+    if (from > 0) {
+        const int window = std::min(DeflateWindow, from);
+        deflateSetDictionary(&stream,
+                             reinterpret_cast<const Bytef *>(bytes.constData() + from - window),
+                             static_cast<uInt>(window));
+    }
+    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(length))) + 16,
+                   Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData() + from));
+    stream.avail_in = static_cast<uInt>(length);
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    out.resize(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    return done ? out : QByteArray();
+}
+
+// Reads a file and deflates it at the highest level, as a raw stream.
+void deflateEntry(PackedEntry &entry)
+{
+    if (entry.folder)
+        return;
+    QFile file(entry.path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        entry.read = false;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        entry.read = false;
+        return;
+    }
+    entry.size = bytes.size();
+    entry.crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef *>(bytes.constData()),
+                      static_cast<uInt>(bytes.size()));
+    // Each block's start and its deflated bytes.
+    std::vector<std::pair<int, QByteArray>> blocks{{0, QByteArray()}};
+    for (int from = DeflateBlock; from < bytes.size(); from += DeflateBlock)
+        blocks.emplace_back(from, QByteArray());
+    const auto deflateOne = [&bytes](std::pair<int, QByteArray> &block) {
+        block.second = deflateBlock(bytes, block.first);
+    };
+    if (blocks.size() == 1)
+        deflateOne(blocks.front());
+    else
+        QtConcurrent::blockingMap(blocks, deflateOne);
+    for (const auto &[from, block] : blocks) {
+        if (block.isEmpty()) {
+            entry.read = false;
+            return;
+        }
+        entry.deflated += block;
+    }
+}
+
+void put16(QByteArray &out, quint32 value)
+{
+    out.append(static_cast<char>(value & 0xFF));
+    out.append(static_cast<char>((value >> 8) & 0xFF));
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+// The archive of the entries, without the extensions for large archives: empty when it would
+// need them.
+QByteArray zipOf(const std::vector<PackedEntry> &entries)
+{
+    if (entries.size() >= 0xFFFF)
+        return {};
+    QByteArray archive;
+    QByteArray directory;
+    for (const PackedEntry &entry : entries) {
+        if (archive.size() >= 0x7FFFFFFF - entry.deflated.size() - 4096 || entry.size >= 0xFFFFFFFF)
+            return {};
+        const QDateTime local = entry.modified.toLocalTime();
+        const QDate date = local.date().year() < 1980 ? QDate(1980, 1, 1) : local.date();
+        const QTime time = local.date().year() < 1980 ? QTime(0, 0) : local.time();
+        const quint32 dosTime = (time.hour() << 11) | (time.minute() << 5) | (time.second() / 2);
+        const quint32 dosDate = ((date.year() - 1980) << 9) | (date.month() << 5) | date.day();
+        const bool ascii = std::all_of(entry.name.cbegin(), entry.name.cend(),
+                                       [](char c) { return static_cast<uchar>(c) < 0x80; });
+        const quint32 flags = ascii ? 0 : 0x0800;
+        const quint32 method = entry.folder ? 0 : 8;
+        QByteArray common;
+        put16(common, 20);
+        put16(common, flags);
+        put16(common, method);
+        put16(common, dosTime);
+        put16(common, dosDate);
+        put32(common, entry.crc);
+        put32(common, static_cast<quint32>(entry.deflated.size()));
+        put32(common, static_cast<quint32>(entry.size));
+        put16(common, static_cast<quint32>(entry.name.size()));
+        put16(common, 0);
+
+        const quint32 offset = static_cast<quint32>(archive.size());
+        put32(archive, 0x04034b50);
+        archive += common + entry.name + entry.deflated;
+
+        put32(directory, 0x02014b50);
+        put16(directory, (3 << 8) | 20);
+        directory += common;
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, entry.folder ? (0040755u << 16) | 0x10 : 0100644u << 16);
+        put32(directory, offset);
+        directory += entry.name;
+    }
+    const quint32 directoryOffset = static_cast<quint32>(archive.size());
+    archive += directory;
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, static_cast<quint32>(entries.size()));
+    put16(archive, static_cast<quint32>(entries.size()));
+    put32(archive, static_cast<quint32>(directory.size()));
+    put32(archive, directoryOffset);
+    put16(archive, 0);
+    return archive;
+}
+
+// Packs the folder into the archive at `target`, its files deflated on the machine's cores and
+// written in the order of their names, so that the archive does not depend on the cores; an
+// archive too large for the plain format is packed by Poco's Zip.
+bool packFolder(const QString &folder, const QString &target)
+{
+    std::vector<PackedEntry> entries;
+    listSorted(folder, QByteArray(), entries);
+    QtConcurrent::blockingMap(entries, deflateEntry);
+    for (const PackedEntry &entry : entries) {
+        if (!entry.read) {
+            qDebug() << "Unable to read" << entry.path;
+            return false;
+        }
+    }
+    const QByteArray archive = zipOf(entries);
+    if (archive.isEmpty())
+        return packFolderLarge(folder, target);
+
+    const QFileInfo info(target);
+    QTemporaryFile partial(info.absolutePath() + QLatin1String("/.") + info.fileName()
+                           + QLatin1String(".XXXXXX"));
+    if (!partial.open() || partial.write(archive) != archive.size() || !partial.flush()) {
+        qDebug() << "Unable to write the archive" << target << partial.errorString();
+        return false;
+    }
+    partial.close();
+    partial.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(),
+                    QFile::encodeName(target).constData())
+        != 0) {
         qDebug() << "Unable to move the archive to" << target;
         return false;
     }

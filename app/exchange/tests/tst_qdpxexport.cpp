@@ -317,6 +317,8 @@ void TestQDPXExport::validates_data()
                                                          "Cases", "Sources",  "Sets"};
     QTest::addRow("empty author") << "one"
                                   << "" << QStringList{"Users", "Sources"};
+    QTest::addRow("long text") << "long"
+                               << "ann" << QStringList{"Users", "Sources"};
 }
 
 // Each exported document passes the schema and the checks beyond it, with the sections its
@@ -327,6 +329,7 @@ void TestQDPXExport::validates()
     QFETCH(QString, author);
     QFETCH(QStringList, sections);
     Document document;
+    QString longText;
     if (kind == "one") {
         document.answer(document.source("Only", "ann"), 1, "Just text.");
     } else if (kind == "full" || kind == "protected") {
@@ -337,6 +340,12 @@ void TestQDPXExport::validates()
         document = textsFixture();
     } else if (kind == "untimed") {
         document = unsetTimesFixture();
+    } else if (kind == "long") {
+        // Longer than the blocks in which the archive deflates a file on several cores.
+        for (int line = 0; longText.size() < 2600000; ++line)
+            longText += QStringLiteral("Line %1 of a long interview.\n").arg(line);
+        longText += QStringLiteral("The end.");
+        document.answer(document.source("Long", "ann"), 1, longText);
     } else if (kind == "broken") {
         document = brokenTreeFixture();
         // The coding of the missing motif is left out.
@@ -354,6 +363,15 @@ void TestQDPXExport::validates()
     }
     const QString problems = check(archive, document);
     QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    if (kind == "long") {
+        QStringList texts;
+        for (auto file = archive.files.cbegin(); file != archive.files.cend(); ++file) {
+            if (file.key().endsWith(QLatin1String(".txt")))
+                texts << QString::fromUtf8(file.value());
+        }
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.first(), longText);
+    }
 
     const QString schema = validate(archive, kind);
     QVERIFY2(schema.isEmpty(), qPrintable(schema));
