@@ -1,15 +1,10 @@
 #pragma once
 
-#include "apphelper.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
 #include "incubationcontroller.h"
-#include "modelinstantiator.h"
 #include "projectgenerator.h"
-#include "projectmerger.h"
-#include "qmlregistration.h"
-#include "tpjfile.h"
-#include "undomanager.h"
+#include "shellobjects.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -146,18 +141,14 @@ inline QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// The session, the controller, the undo manager, the entity factory and the project merger,
-// published to an engine that builds the main window.
+// The objects that start-up publishes, published to an engine that builds the main window.
 class ShellBench
 {
 public:
     ShellBench()
     {
-        registerQmlTypes();
-        m_file->init();
         m_engine.setIncubationController(&m_incubation);
-        publishContextObjects(m_engine.rootContext(),
-                              {m_file, &m_controller, &m_undoManager, &m_instantiator, &m_merger});
+        m_objects.publishTo(m_engine);
     }
 
     // As at shutdown: the project and the connection close before the window goes.
@@ -254,11 +245,8 @@ public:
     QQmlEngine &engine() { return m_engine; }
 
 private:
-    TPJFile *m_file = TPJFile::instance();
-    UndoManager m_undoManager{m_file};
-    AppHelper m_controller{&m_undoManager, m_file};
-    ModelInstantiator m_instantiator;
-    ProjectMerger m_merger;
+    ShellObjects m_objects;
+    TPJFile *m_file = m_objects.file();
     // The application's: the engine's asynchronous loads run as they do there.
     IncubationController m_incubation;
     QQmlEngine m_engine;

@@ -11,18 +11,15 @@
 // with the result open, against the merger's merge and the session's openProject called
 // directly.
 
-#include "apphelper.h"
 #include "benchsupport.h"
 #include "connection.h"
 #include "datahelper.h"
 #include "framedprocess.h"
 #include "framewait.h"
-#include "modelinstantiator.h"
 #include "projectgenerator.h"
-#include "projectmerger.h"
-#include "qmlregistration.h"
+#include "replywait.h"
+#include "shellobjects.h"
 #include "tpjfile.h"
-#include "undomanager.h"
 #include "xvfbdisplay.h"
 
 #include <QApplication>
@@ -56,17 +53,6 @@ QJsonObject info(const QString &path)
 QVariantMap infoMap(const QString &path)
 {
     return info(path).toVariantMap();
-}
-
-QByteArray await(QNetworkReply *reply)
-{
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
 }
 
 // Runs events until the condition holds, at most boundMs milliseconds.
@@ -124,16 +110,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    registerQmlTypes();
-    TPJFile *file = TPJFile::instance();
-    file->init();
-    UndoManager undoManager(file);
-    AppHelper controller(&undoManager, file);
-    ModelInstantiator instantiator;
-    ProjectMerger projectMerger;
+    ShellObjects objects;
+    TPJFile *file = objects.file();
     QQmlEngine engine;
-    publishContextObjects(engine.rootContext(),
-                          {file, &controller, &undoManager, &instantiator, &projectMerger});
+    objects.publishTo(engine);
     if (!file->dataHelper().connectToServer(false)) {
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
@@ -204,14 +184,14 @@ int main(int argc, char *argv[])
             quietly([&] { QMetaObject::invokeMethod(dialog, "removeAt", Q_ARG(QVariant, 0)); });
 
             start = Clock::now();
-            const QJsonDocument document = QJsonDocument::fromJson(await(manager.get(get)));
+            const QJsonDocument document = QJsonDocument::fromJson(awaitReply(manager.get(get)));
             addGet.push_back(millisecondsSince(start));
             if (document.object().isEmpty()) {
                 std::fprintf(stderr, "the bare GET failed\n");
                 return 1;
             }
         }
-        projectMerger.clearMerger();
+        objects.merger().clearMerger();
     }
     printComparison("add candidate", "document GET", addOurs, addGet);
     std::fflush(stdout);

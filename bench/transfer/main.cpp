@@ -5,6 +5,7 @@
 //   file 50MB: uploadProject and downloadProject of a 50 MB file to and from the HTTPS
 //     stand-in, with the growth of the process's peak resident memory over both.
 #include "api.h"
+#include "benchsupport.h"
 #include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
@@ -21,7 +22,6 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -30,12 +30,6 @@
 namespace {
 
 const QString uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The peak resident memory of this process in kB (VmHWM).
 long peakResidentKb()
@@ -127,7 +121,8 @@ int projectJson(const QTemporaryDir &dir)
         }
     }
     std::printf("project json via client: ours %.1f ms, bare %.1f ms, ratio %.2f (%.1f MB)\n",
-                median(ours), median(theirs), median(ours) / median(theirs), bytes / 1e6);
+                tessaro::bench::median(ours), tessaro::bench::median(theirs),
+                tessaro::bench::median(ours) / tessaro::bench::median(theirs), bytes / 1e6);
     std::fflush(stdout);
     data.closeConnection();
     return 0;
