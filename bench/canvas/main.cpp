@@ -19,12 +19,11 @@
 
 #include "benchsupport.h"
 #include "framedprocess.h"
-#include "incubationcontroller.h"
-#include "modelinstantiator.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
-#include "sessionbench.h"
+#include "sessionengine.h"
+#include "sessionproject.h"
 #include "tpjfile.h"
 #include "xvfbdisplay.h"
 
@@ -287,14 +286,8 @@ int main(int argc, char *argv[])
     if (session->getMotifModel()->rowCount() != size.motifs)
         return fail("the project's motifs did not load");
 
-    ModelInstantiator instantiator;
-    IncubationController incubation;
-    QQmlEngine engine;
-    engine.setIncubationController(&incubation);
-    engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
-    engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-    engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), nullptr);
-    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), nullptr);
+    SessionEngine published(session);
+    QQmlEngine &engine = published.engine();
     QQmlComponent host(&engine);
     host.setData(HostDocument, QUrl(QStringLiteral("qrc:/bench_canvas.qml")));
     if (host.isError())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logoutput.h"
 #include "startup.h"
 
 #include <QByteArray>
@@ -17,8 +18,7 @@ inline void prepareFramedProcess()
     Startup::prepareProcess();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QSG_RENDER_LOOP", "basic");
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    dropLogOutputUnlessDebugging();
 }
 
 // After the application object exists: the settings' organisation of every benchmark, the

@@ -22,12 +22,11 @@
 #include "framedprocess.h"
 #include "framewait.h"
 #include "highlight.h"
-#include "incubationcontroller.h"
 #include "memo.h"
-#include "modelinstantiator.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
 #include "questionanswer.h"
+#include "sessionengine.h"
 #include "tpjfile.h"
 #include "xvfbdisplay.h"
 
@@ -359,14 +358,8 @@ int main(int argc, char *argv[])
     if (!connected || !openStructured(session, showPath))
         return fail("cannot open the project");
 
-    ModelInstantiator instantiator;
-    IncubationController incubation;
-    QQmlEngine engine;
-    engine.setIncubationController(&incubation);
-    engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
-    engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-    engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), nullptr);
-    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), nullptr);
+    SessionEngine published(session);
+    QQmlEngine &engine = published.engine();
     engine.rootContext()->setContextProperty(QStringLiteral("idManager"), nullptr);
     QQmlComponent host(&engine);
     host.setData(HostDocument, QUrl(QStringLiteral("qrc:/bench_questionpanel.qml")));
