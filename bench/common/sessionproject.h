@@ -8,6 +8,12 @@
 
 namespace tessaro::bench {
 
+// The information that opens the project file as a local project.
+inline QJsonObject localProjectInfo(const QString &path)
+{
+    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
+}
+
 // Starts the session and opens the project file on it in the mode of structured questions, with
 // the session's log output dropped; false when either fails.
 inline bool openOnSession(const QString &path)

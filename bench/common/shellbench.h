@@ -4,8 +4,11 @@
 #include "framedprocess.h"
 #include "incubationcontroller.h"
 #include "projectgenerator.h"
+#include "sessionproject.h"
 #include "shellobjects.h"
+#include "xvfbdisplay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
@@ -15,12 +18,14 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 // What the benchmarks of the application's window share: the context objects that start-up
@@ -35,6 +40,41 @@ inline void prepareWindowProcess(const QString &configFolder)
     qputenv("XDG_CONFIG_HOME", configFolder.toLocal8Bit());
     prepareFramedProcess();
 }
+
+// What a benchmark of the application's window runs in: a display (an Xvfb of its own when
+// DISPLAY is unset), a scratch folder in /dev/shm that also holds the settings, and the
+// application object named "bench_<topic>", made once the process is prepared for timing frames.
+class WindowProcess
+{
+public:
+    WindowProcess(int &argc, char **argv, const char *topic)
+        : m_scratch(QStringLiteral("/dev/shm/tessaro-bench-%1-XXXXXX").arg(QLatin1String(topic)))
+    {
+        if (!m_display.isReady()) {
+            m_failure = "no X display and no Xvfb";
+            return;
+        }
+        if (!m_scratch.isValid()) {
+            m_failure = "no scratch folder in /dev/shm";
+            return;
+        }
+        prepareWindowProcess(m_scratch.filePath(QStringLiteral("config")));
+        m_application = std::make_unique<QApplication>(argc, argv);
+        nameBenchApplication(("bench_" + std::string(topic)).c_str());
+    }
+    WindowProcess(const WindowProcess &) = delete;
+    WindowProcess &operator=(const WindowProcess &) = delete;
+
+    // What failed, or null when the application object exists.
+    const char *failure() const { return m_failure; }
+    const QTemporaryDir &scratch() const { return m_scratch; }
+
+private:
+    XvfbDisplay m_display;
+    QTemporaryDir m_scratch;
+    std::unique_ptr<QApplication> m_application;
+    const char *m_failure = nullptr;
+};
 
 // The line that the watchdog prints.
 inline char *watchdogLine()
@@ -228,9 +268,7 @@ public:
     {
         bool opened = false;
         quietly([&] {
-            opened = m_file->openProject(QJsonObject{{QStringLiteral("name"), path},
-                                                     {QStringLiteral("project_uuid"), QString()}},
-                                         false, QString(), true, true);
+            opened = m_file->openProject(localProjectInfo(path), false, QString(), true, true);
         });
         return opened
                && waitUntil(

@@ -18,6 +18,7 @@
 #include "framewait.h"
 #include "projectgenerator.h"
 #include "replywait.h"
+#include "sessionproject.h"
 #include "shellobjects.h"
 #include "tpjfile.h"
 #include "xvfbdisplay.h"
@@ -45,14 +46,9 @@ namespace {
 
 constexpr int Runs = 3;
 
-QJsonObject info(const QString &path)
-{
-    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
-}
-
 QVariantMap infoMap(const QString &path)
 {
-    return info(path).toVariantMap();
+    return localProjectInfo(path).toVariantMap();
 }
 
 // Runs events until the condition holds, at most boundMs milliseconds.
@@ -135,7 +131,9 @@ int main(int argc, char *argv[])
                  QUrl());
     const auto openMaster = [&] {
         bool opened = false;
-        quietly([&] { opened = file->openProject(info(master), false, QString(), true, true); });
+        quietly([&] {
+            opened = file->openProject(localProjectInfo(master), false, QString(), true, true);
+        });
         return opened;
     };
     // A shown dialog with the master listed.
@@ -201,14 +199,14 @@ int main(int argc, char *argv[])
         if (!openMaster())
             return 1;
         ProjectMerger direct;
-        if (!direct.setMaster(info(master), QString())
-            || !direct.addProject(info(candidate), QString()))
+        if (!direct.setMaster(localProjectInfo(master), QString())
+            || !direct.addProject(localProjectInfo(candidate), QString()))
             return 1;
         const QString theirs = dir.filePath(QStringLiteral("direct%1.tpj").arg(run));
         Clock::time_point start = Clock::now();
         bool opened = false;
         quietly([&] {
-            opened = direct.merge(info(theirs), QString())
+            opened = direct.merge(localProjectInfo(theirs), QString())
                      && file->openProject(direct.resultProject(), false, QString(), true, true);
         });
         mergeDirect.push_back(millisecondsSince(start));
