@@ -252,12 +252,9 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_canvas");
+    FramedApplication application(argc, argv, "bench_canvas");
+    if (!application.isReady())
+        return 1;
 
     QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-canvas-XXXXXX"));
     if (!dir.isValid())

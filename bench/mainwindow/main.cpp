@@ -43,14 +43,9 @@ std::unique_ptr<QObject> create(QQmlComponent &component)
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady()) {
-        std::fprintf(stderr, "no X display and no Xvfb\n");
+    FramedApplication application(argc, argv, "bench_mainwindow");
+    if (!application.isReady())
         return 1;
-    }
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_mainwindow");
 
     ShellObjects objects;
     QQmlEngine engine;

@@ -9,6 +9,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "documentcontext.h"
+#include "documentmain.h"
 #include "progresslog.h"
 #include "project.h"
 #include "projectgenerator.h"
@@ -172,10 +173,5 @@ int run(const QTemporaryDir &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    return run(dir);
+    return runDocumentBench(argc, argv, run);
 }

@@ -84,14 +84,9 @@ int listed(QObject *dialog, const char *list)
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady()) {
-        std::fprintf(stderr, "no X display and no Xvfb\n");
+    FramedApplication application(argc, argv, "bench_mergedialog");
+    if (!application.isReady())
         return 1;
-    }
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_mergedialog");
     QTemporaryDir dir;
     const QString master = dir.filePath(QStringLiteral("master.tpj"));
     const QString candidate = dir.filePath(QStringLiteral("candidate.tpj"));

@@ -321,12 +321,9 @@ int main(int argc, char *argv[])
         if (!qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
             std::fprintf(stderr, "%s at %.0f ms\n", name, millisecondsSince(began));
     };
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_questionpanel");
+    FramedApplication application(argc, argv, "bench_questionpanel");
+    if (!application.isReady())
+        return 1;
 
     QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-questionpanel-XXXXXX"));
     if (!dir.isValid())

@@ -9,6 +9,7 @@
 #include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
+#include "documentmain.h"
 #include "message.h"
 #include "projectgenerator.h"
 
@@ -182,14 +183,11 @@ int fileTransfer(const QTemporaryDir &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    // The file transfer first: its peak is measured on a process that has not yet held a
-    // whole-project document.
-    if (const int failed = fileTransfer(dir))
-        return failed;
-    return projectJson(dir);
+    return tessaro::bench::runDocumentBench(argc, argv, [](const QTemporaryDir &dir) {
+        // The file transfer first: its peak is measured on a process that has not yet held a
+        // whole-project document.
+        if (const int failed = fileTransfer(dir))
+            return failed;
+        return projectJson(dir);
+    });
 }
