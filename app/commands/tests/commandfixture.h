@@ -46,16 +46,15 @@ inline bool openFreshProject(const QTemporaryDir &dir, const QString &name, int 
     size.sources = sources;
     size.questions = questions;
     size.motifs = 3;
-    const QJsonObject info = generateTestProject(dir.filePath(name), size);
+    if (!openGeneratedProject(dir.filePath(name), size))
+        return false;
+    if (!structured)
+        return true;
     TPJFile *session = TPJFile::instance();
-    if (!session->dataHelper().isConnected() && !session->dataHelper().connectToServer(false))
-        return false;
-    if (!session->openProject(info, false, QString(), false, true))
-        return false;
-    if (structured
-        && (!session->savePreference(QStringLiteral("___single_question"), 0)
-            || !session->openProject(info, false, QString(), false, true)
-            || session->singleQuestionMode()))
+    if (!session->savePreference(QStringLiteral("___single_question"), 0)
+        || !session->openProject(QJsonObject{{QStringLiteral("name"), dir.filePath(name)}}, false,
+                                 QString(), false, true)
+        || session->singleQuestionMode())
         return false;
     settle();
     return true;

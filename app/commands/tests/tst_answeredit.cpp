@@ -320,8 +320,7 @@ void AnswerEditTest::saveAnswerTouchesNoCoding()
 
 void AnswerEditTest::checkInvariant()
 {
-    const QStringList breaches = projectInvariantBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches());
 }
 
 QTEST_MAIN(AnswerEditTest)

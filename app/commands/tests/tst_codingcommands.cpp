@@ -8,6 +8,7 @@
 #include "batchdeletehighlightscommand.h"
 #include "batchdeletememoscommand.h"
 #include "commandfixture.h"
+#include "commandtable.h"
 #include "deletehighlightcommand.h"
 #include "deletememocommand.h"
 #include "roundtrip.h"
@@ -32,10 +33,6 @@ struct StoredCoding
 };
 
 using StoredCodings = QList<StoredCoding>;
-// Stores what the case needs and builds its command.
-using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
-// Checks the stored state after the command ran; a description of what is wrong, or empty.
-using DoneCheck = std::function<QString()>;
 using DiscardedMaker = std::function<FileManipulationCommand *(TPJFile *, int *deleted)>;
 
 QString expect(const QStringList &actual, const QStringList &expected)
@@ -49,8 +46,6 @@ QString expect(const QStringList &actual, const QStringList &expected)
 } // namespace
 
 Q_DECLARE_METATYPE(StoredCoding)
-Q_DECLARE_METATYPE(CommandMaker)
-Q_DECLARE_METATYPE(DoneCheck)
 Q_DECLARE_METATYPE(DiscardedMaker)
 
 class CodingCommandsTest : public QObject

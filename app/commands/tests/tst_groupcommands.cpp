@@ -183,8 +183,7 @@ void GroupCommandsTest::cleanupTestCase()
 
 void GroupCommandsTest::checkInvariant()
 {
-    const QStringList breaches = projectInvariantBreaches() + groupBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches() + groupBreaches());
 }
 
 void GroupCommandsTest::roundTrip_data()

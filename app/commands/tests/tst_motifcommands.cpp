@@ -5,6 +5,7 @@
 #include "addmotifcommand.h"
 #include "batchoperationmanager.h"
 #include "commandfixture.h"
+#include "commandtable.h"
 #include "deletemotifcommand.h"
 #include "duplicatemotifcommand.h"
 #include "mergemotifscommand.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
-// Checks the stored rows after the command ran; what is wrong, or empty.
-using DoneCheck = std::function<QString()>;
-
 // Every stored row of the tables that motif commands touch, whole, sorted.
 QStringList wholeState()
 {
@@ -35,13 +32,6 @@ QStringList wholeState()
                        + rowsOf<Highlight>(QStringLiteral("coding"));
     rows.sort();
     return rows;
-}
-
-QString expectCount(const QString &what, int actual, int expected)
-{
-    return actual == expected
-               ? QString()
-               : QStringLiteral("%1: %2, expected %3").arg(what).arg(actual).arg(expected);
 }
 
 QList<int> storedMotifIds()
@@ -236,9 +226,6 @@ bool sqlite(const QString &file, const QString &statement)
 
 } // namespace
 
-Q_DECLARE_METATYPE(CommandMaker)
-Q_DECLARE_METATYPE(DoneCheck)
-
 class MotifCommandsTest : public QObject
 {
     Q_OBJECT
@@ -299,8 +286,7 @@ void MotifCommandsTest::cleanupTestCase()
 
 void MotifCommandsTest::checkInvariant()
 {
-    const QStringList breaches = projectInvariantBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches());
 }
 
 void MotifCommandsTest::palette()

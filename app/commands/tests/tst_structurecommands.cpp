@@ -13,6 +13,7 @@
 #include "advancedaddmetadatacommand.h"
 #include "batchoperationmanager.h"
 #include "commandfixture.h"
+#include "commandtable.h"
 #include "deleteanswercommand.h"
 #include "deletemetadatacommand.h"
 #include "deletemetadatakeycommand.h"
@@ -39,10 +40,6 @@
 
 namespace {
 
-using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
-// Checks the stored rows after the command ran; what is wrong, or empty.
-using DoneCheck = std::function<QString()>;
-
 // Every stored row of the tables that these commands touch, whole, sorted.
 QStringList wholeState()
 {
@@ -55,13 +52,6 @@ QStringList wholeState()
     rows += storedState();
     rows.sort();
     return rows;
-}
-
-QString expectCount(const QString &what, int actual, int expected)
-{
-    return actual == expected
-               ? QString()
-               : QStringLiteral("%1: %2, expected %3").arg(what).arg(actual).arg(expected);
 }
 
 int answersOf(int sourceId, int questionId = -1)
@@ -145,9 +135,6 @@ QStringList answersOfSource(int sourceId)
 
 } // namespace
 
-Q_DECLARE_METATYPE(CommandMaker)
-Q_DECLARE_METATYPE(DoneCheck)
-
 class StructureCommandsTest : public QObject
 {
     Q_OBJECT
@@ -194,8 +181,7 @@ void StructureCommandsTest::cleanupTestCase()
 
 void StructureCommandsTest::checkInvariant(bool everyAnswer)
 {
-    const QStringList breaches = projectInvariantBreaches(everyAnswer);
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches(everyAnswer));
 }
 
 void StructureCommandsTest::roundTrip_data()
