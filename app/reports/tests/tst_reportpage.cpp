@@ -123,17 +123,14 @@ void ReportPageTest::cleanup()
 
 QString ReportPageTest::makeReportFolder(const QString &dataEdit)
 {
-    const QString folder = m_controller.createReportFolder();
+    QFile source(QFINDTESTDATA("fixture/data.js"));
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    const QString folder = fillPageFolder(m_controller.createReportFolder(),
+                                          QStringLiteral(":/report/"), bundleFiles,
+                                          source.readAll() + dataEdit.toUtf8());
     if (folder.isEmpty())
         return folder;
-    if (!copyPageFiles(QStringLiteral(":/report/"), bundleFiles, folder))
-        return QString();
-    QFile source(QFINDTESTDATA("fixture/data.js"));
-    QFile data(folder + QStringLiteral("/data/js/data.js"));
-    if (!source.open(QIODevice::ReadOnly) || !data.open(QIODevice::WriteOnly))
-        return QString();
-    data.write(source.readAll() + dataEdit.toUtf8());
-    data.close();
     const QStringList views = {QStringLiteral("default"), QStringLiteral("alpha_asc"),
                                QStringLiteral("alpha_desc"), QStringLiteral("time_asc"),
                                QStringLiteral("time_desc")};
@@ -664,10 +661,9 @@ void ReportPageTest::downloadsAndModes()
     QVERIFY(m_viewer->findChild<QPushButton *>(QStringLiteral("print"))->isHidden());
     QVERIFY(m_viewer->findChild<QPushButton *>(QStringLiteral("saveDOCX"))->isHidden());
     const QString png = m_downloads.path() + QStringLiteral("/cloud.png");
-    m_answers = QStringList{png};
-    m_urls.urls.clear();
-    QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("savePDF")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 20000);
+    saveThroughViewer(png);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_requests.last().caption, QStringLiteral("Save WordCloud as PNG"));
     QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(png));
     QVERIFY(!QImage(png).isNull());

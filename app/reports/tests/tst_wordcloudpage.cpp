@@ -88,16 +88,8 @@ void WordCloudPageTest::cleanup()
 
 QString WordCloudPageTest::makeFolder(const QString &data)
 {
-    const QString folder = m_controller.createWordCloudFolder();
-    if (folder.isEmpty())
-        return folder;
-    if (!copyPageFiles(QStringLiteral(":/wordcloud/"), pageFiles, folder))
-        return QString();
-    QFile out(folder + QStringLiteral("/data/js/data.js"));
-    if (!out.open(QIODevice::WriteOnly))
-        return QString();
-    out.write(data.toUtf8());
-    return folder;
+    return fillPageFolder(m_controller.createWordCloudFolder(), QStringLiteral(":/wordcloud/"),
+                          pageFiles, data.toUtf8());
 }
 
 void WordCloudPageTest::openViewer(const QString &folder)
@@ -385,10 +377,9 @@ void WordCloudPageTest::savePng()
 {
     openViewer(makeFolder());
     const QString png = m_downloads.path() + QStringLiteral("/cloud.png");
-    m_answers = QStringList{png};
-    m_urls.urls.clear();
-    QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("savePDF")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 20000);
+    saveThroughViewer(png);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_requests.last().caption, QStringLiteral("Save WordCloud as PNG"));
     QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(png));
     const QImage image(png);

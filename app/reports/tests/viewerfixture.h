@@ -12,9 +12,12 @@
 #include "shellreportfolders.h"
 #include "urlrecorder.h"
 
+#include <QByteArray>
 #include <QDesktopServices>
+#include <QFile>
 #include <QJsonValue>
 #include <QList>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSize>
 #include <QString>
@@ -90,6 +93,31 @@ protected:
     void clickElement(const QString &selector, int index = 0)
     {
         clickPageElement(m_view, selector, index);
+    }
+
+    // Clicks the viewer's first save button with the path as the chooser's answer, and waits until
+    // the viewer has opened the saved file's URL.
+    void saveThroughViewer(const QString &path)
+    {
+        m_answers = QStringList{path};
+        m_urls.urls.clear();
+        QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("savePDF")),
+                          Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 20000);
+    }
+
+    // Copies the page's files from the resource folder into the folder and writes its data file
+    // there; the folder, or empty when the folder is empty or a file could not be written.
+    template<std::size_t Count>
+    static QString fillPageFolder(const QString &folder, const QString &resources,
+                                  const char *const (&files)[Count][2], const QByteArray &data)
+    {
+        if (folder.isEmpty() || !copyPageFiles(resources, files, folder))
+            return QString();
+        QFile out(folder + QStringLiteral("/data/js/data.js"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+            return QString();
+        return folder;
     }
 
     // Applies a change to the page's scope, as an option of the page would.
