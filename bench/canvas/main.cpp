@@ -17,8 +17,10 @@
 // delegates and a path view per circle cost; the ratio is what the circles' states, rings,
 // gradients and titles add on top.
 
+#include "benchfail.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
+#include "framewait.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
@@ -49,12 +51,6 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr int TopLevelMotifs = 300;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-}
 
 // The canvas as the main screen hosts it, or with `canvas` false the same window empty.
 const char HostDocument[] = R"(
@@ -215,27 +211,14 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
         std::fprintf(stderr, "%s\n", qPrintable(host.errorString()));
         return -1;
     }
-    QEventLoop loop;
-    bool swapped = false;
-    Clock::time_point stop;
-    // The time of the swap itself: the loop may go on to draw a further frame before it returns.
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (!swapped && window->property("loaded").toInt() >= delegates) {
-            stop = Clock::now();
-            swapped = true;
-            loop.quit();
-        }
-    });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const Clock::time_point start = Clock::now();
-    window->setProperty("canvas", canvas);
-    window->show();
-    bound.start(60000);
-    if (!swapped)
-        loop.exec();
-    const double elapsed = std::chrono::duration<double, std::milli>(stop - start).count();
+    const double elapsed = timeToFrame(
+        window,
+        [&] {
+            window->setProperty("canvas", canvas);
+            window->show();
+        },
+        [&] { return window->property("loaded").toInt() >= delegates; });
+    const bool swapped = elapsed >= 0;
     if (swapped && !qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
         std::fprintf(stderr, "%s %.1f ms\n",
                      canvas ? (delegate.isEmpty() ? "canvas" : "floor") : "empty", elapsed);

@@ -18,6 +18,7 @@
 // ours is 100 Page Down presses, each until its frame is swapped; the reference is a plain
 // TextEdit of that text in a Flickable scrolled alike.
 
+#include "benchfail.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
 #include "framewait.h"
@@ -57,12 +58,6 @@ namespace {
 constexpr int Runs = 3;
 constexpr int ScrollRuns = 2;
 constexpr int PageDowns = 100;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-}
 
 // The text panel, or with `reference` set the plain column of the same texts and strips.
 const char HostDocument[] = R"(
@@ -173,28 +168,13 @@ Window {
 double untilFrame(QQuickWindow *window, const std::function<void()> &start,
                   const std::function<bool()> &done)
 {
-    QEventLoop loop;
-    bool swapped = false;
-    Clock::time_point stop;
-    const QMetaObject::Connection watch = QObject::connect(window, &QQuickWindow::frameSwapped,
-                                                           &loop, [&] {
-                                                               if (!swapped && done()) {
-                                                                   stop = Clock::now();
-                                                                   swapped = true;
-                                                                   loop.quit();
-                                                               }
-                                                           });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const Clock::time_point begin = Clock::now();
-    start();
-    window->update();
-    bound.start(60000);
-    if (!swapped)
-        loop.exec();
-    QObject::disconnect(watch);
-    return swapped ? std::chrono::duration<double, std::milli>(stop - begin).count() : -1;
+    return timeToFrame(
+        window,
+        [&] {
+            start();
+            window->update();
+        },
+        done);
 }
 
 void settleEvents(QQmlEngine &engine)

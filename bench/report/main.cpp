@@ -17,6 +17,7 @@
 // circles, built before the clock starts, ten times in a chain, each saved as the generator saves.
 
 #include "apphelper.h"
+#include "benchfail.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
 #include "motifmodel.h"
@@ -56,12 +57,6 @@ namespace {
 
 constexpr int Runs = 3;
 constexpr int Motifs = 300;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-}
 
 // With `generator` set the report's generator, else one prepared canvas of the same circles that
 // `grabTen` grabs ten times. `finished` turns true at the end of either.
