@@ -60,6 +60,33 @@ inline bool openFreshProject(const QTemporaryDir &dir, const QString &name, int 
     return true;
 }
 
+// The fresh projects of a command test, one per case, in a folder of the test's own.
+class FreshProjects
+{
+public:
+    // For initTestCase: whether the folder is there; the session is started.
+    bool start()
+    {
+        TPJFile::instance()->init();
+        return m_dir.isValid();
+    }
+
+    // For init: with "ann" as the current author, opens the next project as openFreshProject
+    // does; whether it opened.
+    bool openNext(int sources = 2, int questions = 2, bool structured = false)
+    {
+        FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
+        return openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_opened), sources,
+                                questions, structured);
+    }
+
+    const QTemporaryDir &dir() const { return m_dir; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_opened = 0;
+};
+
 // A new coding of [start, end) in the answer of the source to the question, without id.
 inline Highlight coding(int motifId, int sourceId, int questionId, int start, int end,
                         const QString &author = QString())

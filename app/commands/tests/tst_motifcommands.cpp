@@ -254,20 +254,17 @@ private:
     }
     void checkInvariant();
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void MotifCommandsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void MotifCommandsTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
     QCOMPARE(storedMotifIds(), (QList<int>{1, 2, 3}));
     // Three top-level motifs without keys; each case adds what it needs.
     reparent(3, -1);
@@ -473,7 +470,7 @@ void MotifCommandsTest::deleteStoredCycle()
 {
     // A project whose motifs 1 and 2 are each other's parent, written into the closed file; 3 is
     // generated under 2.
-    const QString path = m_dir.filePath(QStringLiteral("cycle.tpj"));
+    const QString path = m_projects.dir().filePath(QStringLiteral("cycle.tpj"));
     tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 1;
     size.questions = 1;

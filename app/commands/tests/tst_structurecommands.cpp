@@ -157,20 +157,17 @@ private slots:
 private:
     void checkInvariant(bool everyAnswer);
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void StructureCommandsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void StructureCommandsTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 3, 2, true));
+    QVERIFY(m_projects.openNext(3, 2, true));
     VERIFY_PROJECT_INVARIANT();
 }
 
@@ -639,7 +636,7 @@ void StructureCommandsTest::import()
 void StructureCommandsTest::importSingleQuestion()
 {
     TPJFile *session = TPJFile::instance();
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("single%1.tpj").arg(++m_project), 2, 1));
+    QVERIFY(m_projects.openNext(2, 1));
     QVERIFY(session->singleQuestionMode());
     UndoManager manager(session);
     auto *command = new ImportSourceCommand(QStringLiteral("Plain"),
