@@ -661,11 +661,9 @@ void ReportPageTest::downloadsAndModes()
     QVERIFY(m_viewer->findChild<QPushButton *>(QStringLiteral("print"))->isHidden());
     QVERIFY(m_viewer->findChild<QPushButton *>(QStringLiteral("saveDOCX"))->isHidden());
     const QString png = m_downloads.path() + QStringLiteral("/cloud.png");
-    saveThroughViewer(png);
+    saveThroughViewer(png, QStringLiteral("Save WordCloud as PNG"));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_requests.last().caption, QStringLiteral("Save WordCloud as PNG"));
-    QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(png));
     QVERIFY(!QImage(png).isNull());
     QFile::remove(png);
     m_viewer.reset();

@@ -377,11 +377,9 @@ void WordCloudPageTest::savePng()
 {
     openViewer(makeFolder());
     const QString png = m_downloads.path() + QStringLiteral("/cloud.png");
-    saveThroughViewer(png);
+    saveThroughViewer(png, QStringLiteral("Save WordCloud as PNG"));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(m_requests.last().caption, QStringLiteral("Save WordCloud as PNG"));
-    QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(png));
     const QImage image(png);
     QCOMPARE(image.size(), QSize(800, 600));
     int dark = 0;

@@ -96,14 +96,16 @@ protected:
     }
 
     // Clicks the viewer's first save button with the path as the chooser's answer, and waits until
-    // the viewer has opened the saved file's URL.
-    void saveThroughViewer(const QString &path)
+    // the viewer has opened the saved file's URL; the chooser asked with that caption.
+    void saveThroughViewer(const QString &path, const QString &caption)
     {
         m_answers = QStringList{path};
         m_urls.urls.clear();
         QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("savePDF")),
                           Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 20000);
+        QCOMPARE(m_requests.last().caption, caption);
+        QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(path));
     }
 
     // Copies the page's files from the resource folder into the folder and writes its data file
