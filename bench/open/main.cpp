@@ -45,26 +45,15 @@ int fail(const char *what)
     return 1;
 }
 
-QJsonObject describe(const QString &path)
-{
-    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     const Clock::time_point benchStart = Clock::now();
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-open-XXXXXX"));
-    if (!scratch.isValid())
-        return fail("no scratch folder in /dev/shm");
-    // Settings of this run only.
-    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_open");
+    WindowProcess process(argc, argv, "open");
+    if (const char *failed = process.failure())
+        return fail(failed);
+    const QTemporaryDir &scratch = process.scratch();
 
     const QString first = scratch.filePath(QStringLiteral("first.tpj"));
     const QString second = scratch.filePath(QStringLiteral("second.tpj"));
@@ -189,9 +178,9 @@ int main(int argc, char *argv[])
         const Clock::time_point sessionStart = Clock::now();
         bool opened = false;
         quietly([&] {
-            Project probe(describe(path));
+            Project probe(localProjectInfo(path));
             opened = probe.isOpened()
-                     && file->openProject(describe(path), false, QString(), true, false);
+                     && file->openProject(localProjectInfo(path), false, QString(), true, false);
         });
         openSession.push_back(millisecondsSince(sessionStart));
         if (verbose)
