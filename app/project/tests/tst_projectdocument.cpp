@@ -10,6 +10,7 @@
 #include "projectkey.h"
 #include "projectmerger.h"
 #include "simplecrypt.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QFile>
@@ -753,5 +754,5 @@ void TestProjectDocument::cloud()
     QCOMPARE(body["project_json"]["sources"].toArray().size(), 3);
 }
 
-QTEST_MAIN(TestProjectDocument)
+TESSARO_TEST_MAIN(TestProjectDocument)
 #include "tst_projectdocument.moc"
