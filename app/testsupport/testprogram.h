@@ -24,7 +24,7 @@ bool add(const char *name, Main main);
 #define TESSARO_TEST_MAIN(TestObject) \
     static int tessaroTestMain(int argc, char *argv[]) \
     { \
-        QTEST_MAIN_IMPL(TestObject) \
+        QTEST_MAIN_IMPL(TestObject); \
     } \
     TESSARO_TEST_REGISTER(tessaroTestMain)
 
