@@ -15,8 +15,9 @@ packages=(
     libqt5svg5-dev libqt5sql5-sqlite qtwebengine5-dev qttools5-dev-tools
     # Application libraries
     libpoco-dev libgumbo-dev libxml2-dev libxml2-utils
-    # Import: Qt's zip reader (private API) for DOCX packages, libcsv for CSV files
-    qtbase5-private-dev libcsv-dev
+    # Import: Qt's zip writer (private API) for DOCX packages, zlib to inflate archives within
+    # bounds, libcsv for CSV files
+    qtbase5-private-dev zlib1g-dev libcsv-dev
     # Service libraries
     libboost1.81-dev libboost-system1.81-dev libboost-json1.81-dev libssl-dev
     libsqlite3-dev sqlite3 libpq-dev libpqxx-dev uuid-dev

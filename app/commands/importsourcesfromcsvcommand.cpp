@@ -10,6 +10,7 @@
 #include "csvimportmodel.h"
 #include "dataaccess.h"
 #include "deletequestioncommand.h"
+#include "helper.h"
 #include "idmanager.h"
 #include "reservedids_p.h"
 #include "tpjfile.h"
@@ -235,7 +236,9 @@ void ImportSourcesFromCSVCommand::init(TransposedCSVImportModel *model)
             const int column = columnOfQuestion.at(i);
             new AddAnswerCommand(QuestionAnswer(-1, questions.at(i).questionId(), source.sourceId(),
                                                 QString(),
-                                                column < 0 ? QString() : cellText(csv, row, column),
+                                                column < 0 ? QString()
+                                                           : Helper::richTextOfPlainText(
+                                                               cellText(csv, row, column)),
                                                 QDateTime()),
                                  session, this);
         }

@@ -1,30 +1,21 @@
 #include "highlight.h"
 
+#include "answerrange_p.h"
 #include "fieldextractor.h"
-#include "jsonfieldreader_p.h"
-#include "setfield_p.h"
-#include "textrange_p.h"
 
-#include <QSharedData>
-
-class HighlightPrivate : public QSharedData, public TextRange
+class HighlightPrivate : public AnswerRangeRecord
 {
 public:
     bool fromJson(const QJsonObject &json, const char *queryId);
 
     int highlightId = -1;
     int motifId = -1;
-    int sourceId = -1;
-    int questionId = -1;
     QColor color;
-    QString author;
-    QDateTime timestamp;
     int column = 0;
-    int y1 = 0;
-    int y2 = 0;
     bool overlapping = false;
-    bool dirty = false;
 };
+
+template class AnswerRange<HighlightField, HighlightPrivate>;
 
 namespace {
 
@@ -69,28 +60,18 @@ bool HighlightPrivate::fromJson(const QJsonObject &json, const char *queryId)
     JsonFieldReader<Highlight> reader(json, queryId);
     highlightId = reader.read(F::highlightId, -1);
     motifId = reader.read(F::motifId, -1);
-    sourceId = reader.read(F::sourceId, -1);
-    questionId = reader.read(F::questionId, -1);
     color = reader.read(F::color, QColor(Qt::black));
-    start = reader.read(F::start, -1);
-    length = reader.read(F::length, -1);
-    author = reader.read(F::author, QString());
-    timestamp = reader.read(F::timestamp, QDateTime());
-    end = start + length;
+    readRange(reader);
     dataValid = reader.allRead();
     return dataValid;
 }
 
-Highlight::Highlight()
-    : d(new HighlightPrivate)
-{
-}
+Highlight::Highlight() = default;
 
 Highlight::Highlight(int highlightId, int motifId, int sourceId, int questionId,
                      const QColor &color, int start, int length, int end, const QString &author,
                      const QDateTime &timestamp, int column, int y1, int y2, bool overlapping)
-    : IModel(false, true)
-    , d(new HighlightPrivate)
+    : AnswerRange(false, true)
 {
     d->highlightId = highlightId;
     d->motifId = motifId;
@@ -110,38 +91,21 @@ Highlight::Highlight(int highlightId, int motifId, int sourceId, int questionId,
 }
 
 Highlight::Highlight(const QJsonObject &json, const char *queryId)
-    : IModel(true, false)
-    , d(new HighlightPrivate)
+    : AnswerRange(true, false)
 {
     m_valid = d->fromJson(json, queryId);
 }
 
-Highlight::Highlight(const Highlight &other)
-    : IModel(other)
-    , d(other.d)
-{
-}
+Highlight::Highlight(const Highlight &other) = default;
 
 Highlight::Highlight(const Highlight &other, int offset, int windowLength)
-    : IModel(other)
-    , d(new HighlightPrivate(*other.d))
+    : AnswerRange(other, offset, windowLength)
 {
-    d->moveToWindow(offset, windowLength);
 }
 
-Highlight &Highlight::operator=(const Highlight &other)
-{
-    IModel::operator=(other);
-    d = other.d;
-    return *this;
-}
+Highlight &Highlight::operator=(const Highlight &other) = default;
 
 Highlight::~Highlight() = default;
-
-bool Highlight::operator<(const Highlight &other) const
-{
-    return d->precedes(*other.d);
-}
 
 QString Highlight::getTypeIdentifier()
 {
@@ -212,11 +176,6 @@ QVariant Highlight::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-void Highlight::detach()
-{
-    d.detach();
-}
-
 int Highlight::highlightId() const
 {
     return d->highlightId;
@@ -225,49 +184,13 @@ int Highlight::motifId() const
 {
     return d->motifId;
 }
-int Highlight::sourceId() const
-{
-    return d->sourceId;
-}
-int Highlight::questionId() const
-{
-    return d->questionId;
-}
 QColor Highlight::color() const
 {
     return d->color;
 }
-int Highlight::start() const
-{
-    return d->start;
-}
-int Highlight::length() const
-{
-    return d->length;
-}
-int Highlight::end() const
-{
-    return d->end;
-}
-QString Highlight::author() const
-{
-    return d->author;
-}
-QDateTime Highlight::timestamp() const
-{
-    return d->timestamp;
-}
 int Highlight::column() const
 {
     return d->column;
-}
-int Highlight::y1() const
-{
-    return d->y1;
-}
-int Highlight::y2() const
-{
-    return d->y2;
 }
 bool Highlight::overlapping() const
 {
@@ -284,40 +207,9 @@ void Highlight::setMotifId(int motifId)
     setField(d, &HighlightPrivate::motifId, motifId);
 }
 
-void Highlight::setSourceId(int sourceId)
-{
-    setField(d, &HighlightPrivate::sourceId, sourceId);
-}
-
-void Highlight::setQuestionId(int questionId)
-{
-    setField(d, &HighlightPrivate::questionId, questionId);
-}
-
 void Highlight::setColor(const QColor &color)
 {
     setField(d, &HighlightPrivate::color, color);
-}
-
-void Highlight::setStart(int start)
-{
-    d->setStart(start);
-}
-
-void Highlight::setLength(int length)
-{
-    if (d->setLength(length))
-        m_valid = length > 0;
-}
-
-void Highlight::setAuthor(const QString &author)
-{
-    setField(d, &HighlightPrivate::author, author);
-}
-
-void Highlight::setTimestamp(const QDateTime &timestamp)
-{
-    setField(d, &HighlightPrivate::timestamp, timestamp);
 }
 
 void Highlight::setColumn(int column)
@@ -325,60 +217,7 @@ void Highlight::setColumn(int column)
     setField(d, &HighlightPrivate::column, column);
 }
 
-void Highlight::setY1(int y1)
-{
-    setField(d, &HighlightPrivate::y1, y1);
-}
-
-void Highlight::setY2(int y2)
-{
-    setField(d, &HighlightPrivate::y2, y2);
-}
-
 void Highlight::setOverlapping(bool overlapping)
 {
     setField(d, &HighlightPrivate::overlapping, overlapping);
-}
-
-bool Highlight::isDirty() const
-{
-    return d->dirty;
-}
-
-void Highlight::markDirty(bool dirty)
-{
-    d->dirty = dirty;
-}
-
-bool Highlight::isOverlapping(const Highlight &other) const
-{
-    return d == other.d || d->overlaps(*other.d);
-}
-
-bool Highlight::isOverlapping(int from, int to) const
-{
-    return d->overlaps(from, to);
-}
-
-bool Highlight::isAfterRange(int, int to) const
-{
-    return d->isAfterRange(to);
-}
-
-bool Highlight::isBeforeRange(int from, int) const
-{
-    return d->isBeforeRange(from);
-}
-
-bool Highlight::extendRangeIfOverlapping(Range &range) const
-{
-    return d->extendIfOverlapping(range);
-}
-
-bool Highlight::extendRangeIfOverlapping(Range &range, const Highlight &other) const
-{
-    if (!isOverlapping(other))
-        return false;
-    d->extendToBoth(range, *other.d);
-    return true;
 }

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "answerrange.h"
 #include "entityfields.h"
-#include "imodel.h"
 
 #include <QColor>
-#include <QDateTime>
-#include <QExplicitlySharedDataPointer>
 #include <QMetaType>
-#include <QPair>
 
 class HighlightPrivate;
 
@@ -15,11 +12,8 @@ template<>
 IModel<int, HighlightField>::FieldTable IModel<int, HighlightField>::initAllFields();
 
 // One coding: the half-open character range [start, end) of one source's answer to one question,
-// coded with one motif.
-//
-// Shared explicitly: copies share one record and every setter changes it in place, so that all
-// copies see the change, until detach() gives a value a record of its own.
-class Highlight : public IModel<int, HighlightField>
+// coded with one motif, as AnswerRange describes.
+class Highlight : public AnswerRange<HighlightField, HighlightPrivate>
 {
     Q_GADGET
     Q_PROPERTY(int highlightId READ highlightId WRITE setHighlightId)
@@ -39,9 +33,6 @@ class Highlight : public IModel<int, HighlightField>
     Q_PROPERTY(bool isValid READ isValid)
 
 public:
-    // A start and an end position.
-    using Range = QPair<int, int>;
-
     Highlight();
     Highlight(int highlightId, int motifId, int sourceId, int questionId, const QColor &color,
               int start, int length, int end, const QString &author, const QDateTime &timestamp,
@@ -55,11 +46,6 @@ public:
     Highlight &operator=(const Highlight &other);
     ~Highlight() override;
 
-    bool operator==(const Highlight &other) const { return getId() == other.getId(); }
-    bool operator!=(const Highlight &other) const { return !(*this == other); }
-    // By start; at equal starts the longer coding first.
-    bool operator<(const Highlight &other) const;
-
     static QString getTypeIdentifier();
 
     bool isValid() const override;
@@ -67,55 +53,17 @@ public:
     QStringList toJsonStringList() const override;
     QVariant getFieldValue(int field, ValueMode mode = ValueMode::Stored) const override;
 
-    // Gives this value a record of its own when the record is shared.
-    void detach();
-
     int highlightId() const;
     int motifId() const;
-    int sourceId() const;
-    int questionId() const;
     QColor color() const;
-    int start() const;
-    int length() const;
-    int end() const;
-    QString author() const;
-    QDateTime timestamp() const;
     int column() const;
-    int y1() const;
-    int y2() const;
     bool overlapping() const;
 
     void setHighlightId(int highlightId);
     void setMotifId(int motifId);
-    void setSourceId(int sourceId);
-    void setQuestionId(int questionId);
     void setColor(const QColor &color);
-    void setStart(int start);
-    // A length of 0 or less makes the coding invalid.
-    void setLength(int length);
-    void setAuthor(const QString &author);
-    void setTimestamp(const QDateTime &timestamp);
     void setColumn(int column);
-    void setY1(int y1);
-    void setY2(int y2);
     void setOverlapping(bool overlapping);
-
-    // Set while an edit of the text has moved the coding and it is not saved yet.
-    bool isDirty() const;
-    void markDirty(bool dirty);
-
-    // True for two values that share one record, and for ranges that overlap.
-    bool isOverlapping(const Highlight &other) const;
-    bool isOverlapping(int from, int to) const;
-    bool isAfterRange(int from, int to) const;
-    bool isBeforeRange(int from, int to) const;
-    // Widens range to cover this coding when the two overlap.
-    bool extendRangeIfOverlapping(Range &range) const;
-    // Widens range to cover both codings when they overlap.
-    bool extendRangeIfOverlapping(Range &range, const Highlight &other) const;
-
-private:
-    QExplicitlySharedDataPointer<HighlightPrivate> d;
 };
 
 Q_DECLARE_METATYPE(Highlight)

@@ -1,12 +1,16 @@
 #include "htmldocument.h"
 
+#include <QDebug>
+#include <QHash>
 #include <QSet>
 
 #include <gumbo.h>
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -189,6 +193,385 @@ void appendEscaped(QString &out, const QString &text, bool attributeMode)
     out.append(run, static_cast<int>(end - run));
 }
 
+// Markup nested deeper than this is flattened before it is parsed: the parser's work grows with
+// the square of the depth and the tree's destruction recurses once per level.
+constexpr int maxNestingDepth = 400;
+
+bool isSpaceByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+using NameSet = QSet<QByteArray>;
+
+// The elements that the HTML parser treats as special: end tags of other elements do not close
+// anything beyond them.
+const NameSet &specialElements()
+{
+    static const NameSet names = {"address",
+                                  "applet",
+                                  "area",
+                                  "article",
+                                  "aside",
+                                  "base",
+                                  "basefont",
+                                  "bgsound",
+                                  "blockquote",
+                                  "body",
+                                  "br",
+                                  "button",
+                                  "caption",
+                                  "center",
+                                  "col",
+                                  "colgroup",
+                                  "dd",
+                                  "details",
+                                  "dir",
+                                  "div",
+                                  "dl",
+                                  "dt",
+                                  "embed",
+                                  "fieldset",
+                                  "figcaption",
+                                  "figure",
+                                  "footer",
+                                  "form",
+                                  "frame",
+                                  "frameset",
+                                  "h1",
+                                  "h2",
+                                  "h3",
+                                  "h4",
+                                  "h5",
+                                  "h6",
+                                  "head",
+                                  "header",
+                                  "hgroup",
+                                  "hr",
+                                  "html",
+                                  "iframe",
+                                  "img",
+                                  "input",
+                                  "keygen",
+                                  "li",
+                                  "link",
+                                  "listing",
+                                  "main",
+                                  "marquee",
+                                  "menu",
+                                  "meta",
+                                  "nav",
+                                  "noembed",
+                                  "noframes",
+                                  "noscript",
+                                  "object",
+                                  "ol",
+                                  "p",
+                                  "param",
+                                  "plaintext",
+                                  "pre",
+                                  "script",
+                                  "section",
+                                  "select",
+                                  "source",
+                                  "style",
+                                  "summary",
+                                  "table",
+                                  "tbody",
+                                  "td",
+                                  "template",
+                                  "textarea",
+                                  "tfoot",
+                                  "th",
+                                  "thead",
+                                  "title",
+                                  "tr",
+                                  "track",
+                                  "ul",
+                                  "wbr",
+                                  "xmp",
+                                  "mi",
+                                  "mo",
+                                  "mn",
+                                  "ms",
+                                  "mtext",
+                                  "annotation-xml",
+                                  "foreignobject",
+                                  "desc"};
+    return names;
+}
+
+// The elements that bound the scope in which an end tag or an implied end finds its element.
+const NameSet &scopeBoundaries()
+{
+    static const NameSet names
+        = {"applet",         "caption",       "html", "table", "td",  "th",   "marquee",
+           "object",         "template",      "mi",   "mo",    "mn",  "ms",   "mtext",
+           "annotation-xml", "foreignobject", "desc", "title", "svg", "math", "button"};
+    return names;
+}
+
+// Start tags that close an open paragraph.
+const NameSet &paragraphClosers()
+{
+    static const NameSet names = {"address",  "article",    "aside",   "blockquote", "center",
+                                  "details",  "dialog",     "dir",     "div",        "dl",
+                                  "fieldset", "figcaption", "figure",  "footer",     "header",
+                                  "hgroup",   "main",       "menu",    "nav",        "ol",
+                                  "p",        "section",    "summary", "ul",         "h1",
+                                  "h2",       "h3",         "h4",      "h5",         "h6",
+                                  "pre",      "listing",    "form",    "li",         "dd",
+                                  "dt",       "plaintext",  "hr",      "xmp"};
+    return names;
+}
+
+// Elements that never hold others, and those that the parser never opens twice.
+bool opensNoLevel(const QByteArray &name)
+{
+    static const NameSet names = {"area",  "base",  "basefont", "bgsound", "br",    "col",
+                                  "embed", "frame", "hr",       "img",     "input", "keygen",
+                                  "link",  "meta",  "param",    "source",  "track", "wbr",
+                                  "html",  "head",  "body",     "frameset"};
+    return names.contains(name);
+}
+
+bool isHeading(const QByteArray &name)
+{
+    return name.size() == 2 && name.at(0) == 'h' && name.at(1) >= '1' && name.at(1) <= '6';
+}
+
+// The elements open at a point of the markup, innermost last, with a count per name so that a
+// search for a name that is not open costs nothing.
+class OpenElements
+{
+public:
+    int size() const { return int(m_names.size()); }
+    bool empty() const { return m_names.empty(); }
+    const QByteArray &at(int k) const { return m_names[size_t(k)]; }
+    const QByteArray &back() const { return m_names.back(); }
+    bool has(const QByteArray &name) const { return m_counts.value(name) > 0; }
+    void push(const QByteArray &name)
+    {
+        m_names.push_back(name);
+        ++m_counts[name];
+    }
+    void truncate(int size)
+    {
+        while (this->size() > size) {
+            --m_counts[m_names.back()];
+            m_names.pop_back();
+        }
+    }
+
+private:
+    std::vector<QByteArray> m_names;
+    QHash<QByteArray, int> m_counts;
+};
+
+// Closes the innermost open element named in `names`, unless `stops` says that an element
+// before it bounds the search.
+template<typename Stop>
+void closeImplied(OpenElements &open, std::initializer_list<const char *> names, Stop stops)
+{
+    bool any = false;
+    for (const char *name : names)
+        any = any || open.has(name);
+    if (!any)
+        return;
+    for (int k = open.size() - 1; k >= 0; --k) {
+        for (const char *name : names) {
+            if (open.at(k) == name) {
+                open.truncate(k);
+                return;
+            }
+        }
+        if (stops(open.at(k)))
+            return;
+    }
+}
+
+// The end of a tag whose name ends at `at`: the position after its ">", -1 when the markup ends
+// first. Attribute values in quotes may hold ">".
+int endOfTag(const QByteArray &markup, int at)
+{
+    const int size = markup.size();
+    while (at < size) {
+        const char c = markup.at(at);
+        if (c == '>')
+            return at + 1;
+        if (isSpaceByte(c) || c == '/') {
+            ++at;
+            continue;
+        }
+        ++at;
+        while (at < size && !isSpaceByte(markup.at(at)) && markup.at(at) != '/'
+               && markup.at(at) != '>' && markup.at(at) != '=')
+            ++at;
+        while (at < size && isSpaceByte(markup.at(at)))
+            ++at;
+        if (at >= size || markup.at(at) != '=')
+            continue;
+        ++at;
+        while (at < size && isSpaceByte(markup.at(at)))
+            ++at;
+        if (at < size && (markup.at(at) == '"' || markup.at(at) == '\'')) {
+            const int close = markup.indexOf(markup.at(at), at + 1);
+            if (close < 0)
+                return -1;
+            at = close + 1;
+        } else {
+            while (at < size && !isSpaceByte(markup.at(at)) && markup.at(at) != '>')
+                ++at;
+        }
+    }
+    return -1;
+}
+
+// The markup with its nesting bounded by maxNestingDepth: the levels that the parser would open
+// are followed tag by tag (implied ends and scopes as the parser has them, erring towards more
+// depth), and start tags beyond the bound are left out with their end tags. Markup within the
+// bound comes back unchanged.
+QByteArray boundedNesting(const QByteArray &markup)
+{
+    OpenElements open;
+    std::vector<QByteArray> dropped;
+    std::vector<std::pair<int, int>> cuts;
+    const NameSet &special = specialElements();
+    const NameSet &boundaries = scopeBoundaries();
+    const auto isSpecial = [&special](const QByteArray &name) { return special.contains(name); };
+    const auto isBoundary = [&boundaries](const QByteArray &name) {
+        return boundaries.contains(name);
+    };
+    const auto listStop = [&special](const QByteArray &name) {
+        return special.contains(name) && name != "address" && name != "div" && name != "p";
+    };
+    const int size = markup.size();
+    int at = 0;
+    while ((at = markup.indexOf('<', at)) >= 0) {
+        const int tagStart = at;
+        if (markup.mid(at, 4) == "<!--") {
+            // "<!-->" and "<!--->" end at once; otherwise at "-->" or "--!>".
+            int end = -1;
+            if (markup.mid(at + 4, 1) == ">")
+                end = at + 5;
+            else if (markup.mid(at + 4, 2) == "->")
+                end = at + 6;
+            else {
+                const int plain = markup.indexOf("-->", at + 4);
+                const int bang = markup.indexOf("--!>", at + 4);
+                end = plain < 0 ? (bang < 0 ? -1 : bang + 4)
+                                : (bang < 0 || plain < bang ? plain + 3 : bang + 4);
+            }
+            if (end < 0)
+                break;
+            at = end;
+            continue;
+        }
+        const bool closing = at + 1 < size && markup.at(at + 1) == '/';
+        const int nameAt = at + (closing ? 2 : 1);
+        if (nameAt >= size || !isAsciiLetter(markup.at(nameAt))) {
+            // Declarations, processing instructions and bogus end tags end at the next ">";
+            // a lone "<" is text.
+            if (nameAt < size && (closing || markup.at(nameAt) == '!' || markup.at(nameAt) == '?')) {
+                const int end = markup.indexOf('>', nameAt);
+                if (end < 0)
+                    break;
+                at = end + 1;
+            } else {
+                at = nameAt;
+            }
+            continue;
+        }
+        int nameEnd = nameAt;
+        while (nameEnd < size && !isSpaceByte(markup.at(nameEnd)) && markup.at(nameEnd) != '/'
+               && markup.at(nameEnd) != '>')
+            ++nameEnd;
+        const QByteArray name = markup.mid(nameAt, nameEnd - nameAt).toLower();
+        const int tagEnd = endOfTag(markup, nameEnd);
+        if (tagEnd < 0)
+            break;
+        at = tagEnd;
+
+        if (closing) {
+            if (!dropped.empty() && dropped.back() == name) {
+                dropped.pop_back();
+                cuts.emplace_back(tagStart, tagEnd);
+                continue;
+            }
+            // A table's end tag closes its cells and rows, a cell's or a row's stops at its
+            // table; another special element's end tag finds it within its scope, and any other
+            // stops at the first special element.
+            const bool ownSpecial = special.contains(name);
+            const bool tablePart = name == "td" || name == "th" || name == "tr" || name == "tbody"
+                                   || name == "thead" || name == "tfoot";
+            const auto stops = [&](const QByteArray &element) {
+                if (name == "table")
+                    return element == "html" || element == "template";
+                if (tablePart)
+                    return element == "table" || element == "html" || element == "template";
+                return ownSpecial ? isBoundary(element) : isSpecial(element);
+            };
+            for (int k = open.has(name) ? open.size() - 1 : -1; k >= 0; --k) {
+                if (open.at(k) == name) {
+                    open.truncate(k);
+                    break;
+                }
+                if (stops(open.at(k)))
+                    break;
+            }
+            continue;
+        }
+
+        if (paragraphClosers().contains(name))
+            closeImplied(open, {"p"}, isBoundary);
+        if (name == "li")
+            closeImplied(open, {"li"}, listStop);
+        else if (name == "dd" || name == "dt")
+            closeImplied(open, {"dd", "dt"}, listStop);
+        else if (name == "tr")
+            closeImplied(open, {"tr"}, [](const QByteArray &n) {
+                return n == "table" || n == "html" || n == "template";
+            });
+        else if (name == "td" || name == "th")
+            closeImplied(open, {"td", "th"}, [](const QByteArray &n) {
+                return n == "tr" || n == "table" || n == "html" || n == "template";
+            });
+        else if ((name == "option" || name == "optgroup") && !open.empty()
+                 && open.back() == "option")
+            open.truncate(open.size() - 1);
+        if (name == "optgroup" && !open.empty() && open.back() == "optgroup")
+            open.truncate(open.size() - 1);
+        if (isHeading(name) && !open.empty() && isHeading(open.back()))
+            open.truncate(open.size() - 1);
+        if (opensNoLevel(name))
+            continue;
+        if (open.size() >= maxNestingDepth) {
+            dropped.push_back(name);
+            cuts.emplace_back(tagStart, tagEnd);
+            continue;
+        }
+        open.push(name);
+    }
+    if (cuts.empty())
+        return markup;
+    qDebug() << "Markup nested deeper than" << maxNestingDepth << "levels flattened;" << cuts.size()
+             << "tags left out";
+    QByteArray flat;
+    flat.reserve(markup.size());
+    int from = 0;
+    for (const auto &cut : cuts) {
+        flat.append(markup.constData() + from, cut.first - from);
+        from = cut.second;
+    }
+    flat.append(markup.constData() + from, size - from);
+    return flat;
+}
+
 } // namespace
 
 // Turns the parser's tree into an HtmlDocument. Adjacent text is joined into one text node, as
@@ -293,8 +676,9 @@ std::unique_ptr<HtmlDocument> HtmlDocument::parse(const QByteArray &utf8)
 {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // the application has no use for the parse error list
-    GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(),
-                                                   static_cast<size_t>(utf8.size()));
+    const QByteArray markup = boundedNesting(utf8);
+    GumboOutput *output = gumbo_parse_with_options(&options, markup.constData(),
+                                                   static_cast<size_t>(markup.size()));
     if (!output)
         return nullptr;
     auto document = std::make_unique<HtmlDocument>();

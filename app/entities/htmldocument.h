@@ -95,13 +95,16 @@ public:
     HtmlDocument(const HtmlDocument &) = delete;
     HtmlDocument &operator=(const HtmlDocument &) = delete;
 
-    // Parses a whole HTML document from UTF-8; null when the parser fails.
+    // Parses a whole HTML document from UTF-8; null when the parser fails. Markup nested more
+    // than 400 levels deep is flattened first: the start tags beyond that depth, with their end
+    // tags, are left out (their text stays).
     static std::unique_ptr<HtmlDocument> parse(const QByteArray &utf8);
 
     Node *root() { return m_root; }
     const Node *root() const { return m_root; }
     // The body element of the html element; null when there is none (a frameset document).
     const Node *body() const;
+    Node *body() { return const_cast<Node *>(static_cast<const HtmlDocument *>(this)->body()); }
     int nodeCount() const { return static_cast<int>(m_nodes.size()); }
 
     // Appends to parent a copy of source (of any document) without its children; a template

@@ -1,27 +1,18 @@
 #include "memo.h"
 
+#include "answerrange_p.h"
 #include "fieldextractor.h"
-#include "jsonfieldreader_p.h"
-#include "setfield_p.h"
-#include "textrange_p.h"
 
-#include <QSharedData>
-
-class MemoPrivate : public QSharedData, public TextRange
+class MemoPrivate : public AnswerRangeRecord
 {
 public:
     bool fromJson(const QJsonObject &json, const char *queryId);
 
     int memoId = -1;
-    int sourceId = -1;
-    int questionId = -1;
     QString content = QLatin1String("");
-    QString author;
-    QDateTime timestamp;
-    int y1 = 0;
-    int y2 = 0;
-    bool dirty = false;
 };
+
+template class AnswerRange<MemoField, MemoPrivate>;
 
 namespace {
 
@@ -61,27 +52,17 @@ bool MemoPrivate::fromJson(const QJsonObject &json, const char *queryId)
     using F = MemoField;
     JsonFieldReader<Memo> reader(json, queryId);
     memoId = reader.read(F::memoId, -1);
-    sourceId = reader.read(F::sourceId, -1);
-    questionId = reader.read(F::questionId, -1);
     content = reader.read(F::content, QString());
-    start = reader.read(F::start, -1);
-    length = reader.read(F::length, -1);
-    author = reader.read(F::author, QString());
-    timestamp = reader.read(F::timestamp, QDateTime());
-    end = start + length;
+    readRange(reader);
     dataValid = reader.allRead();
     return dataValid;
 }
 
-Memo::Memo()
-    : d(new MemoPrivate)
-{
-}
+Memo::Memo() = default;
 
 Memo::Memo(int memoId, int sourceId, int questionId, const QString &content, int start, int length,
            int end, const QString &author, const QDateTime &timestamp, int y1, int y2)
-    : IModel(false, true)
-    , d(new MemoPrivate)
+    : AnswerRange(false, true)
 {
     d->memoId = memoId;
     d->sourceId = sourceId;
@@ -98,38 +79,21 @@ Memo::Memo(int memoId, int sourceId, int questionId, const QString &content, int
 }
 
 Memo::Memo(const QJsonObject &json, const char *queryId)
-    : IModel(true, false)
-    , d(new MemoPrivate)
+    : AnswerRange(true, false)
 {
     m_valid = d->fromJson(json, queryId);
 }
 
-Memo::Memo(const Memo &other)
-    : IModel(other)
-    , d(other.d)
-{
-}
+Memo::Memo(const Memo &other) = default;
 
 Memo::Memo(const Memo &other, int offset, int windowLength)
-    : IModel(other)
-    , d(new MemoPrivate(*other.d))
+    : AnswerRange(other, offset, windowLength)
 {
-    d->moveToWindow(offset, windowLength);
 }
 
-Memo &Memo::operator=(const Memo &other)
-{
-    IModel::operator=(other);
-    d = other.d;
-    return *this;
-}
+Memo &Memo::operator=(const Memo &other) = default;
 
 Memo::~Memo() = default;
-
-bool Memo::operator<(const Memo &other) const
-{
-    return d->precedes(*other.d);
-}
 
 QString Memo::getTypeIdentifier()
 {
@@ -194,54 +158,13 @@ QVariant Memo::getFieldValue(int field, ValueMode mode) const
     return QVariant();
 }
 
-void Memo::detach()
-{
-    d.detach();
-}
-
 int Memo::memoId() const
 {
     return d->memoId;
 }
-int Memo::sourceId() const
-{
-    return d->sourceId;
-}
-int Memo::questionId() const
-{
-    return d->questionId;
-}
 QString Memo::content() const
 {
     return d->content;
-}
-int Memo::start() const
-{
-    return d->start;
-}
-int Memo::length() const
-{
-    return d->length;
-}
-int Memo::end() const
-{
-    return d->end;
-}
-QString Memo::author() const
-{
-    return d->author;
-}
-QDateTime Memo::timestamp() const
-{
-    return d->timestamp;
-}
-int Memo::y1() const
-{
-    return d->y1;
-}
-int Memo::y2() const
-{
-    return d->y2;
 }
 
 void Memo::setMemoId(int memoId)
@@ -249,81 +172,7 @@ void Memo::setMemoId(int memoId)
     setField(d, &MemoPrivate::memoId, memoId);
 }
 
-void Memo::setSourceId(int sourceId)
-{
-    setField(d, &MemoPrivate::sourceId, sourceId);
-}
-
-void Memo::setQuestionId(int questionId)
-{
-    setField(d, &MemoPrivate::questionId, questionId);
-}
-
 void Memo::setContent(const QString &content)
 {
     setField(d, &MemoPrivate::content, content);
-}
-
-void Memo::setStart(int start)
-{
-    d->setStart(start);
-}
-
-void Memo::setLength(int length)
-{
-    if (d->setLength(length))
-        m_valid = length > 0;
-}
-
-void Memo::setAuthor(const QString &author)
-{
-    setField(d, &MemoPrivate::author, author);
-}
-
-void Memo::setTimestamp(const QDateTime &timestamp)
-{
-    setField(d, &MemoPrivate::timestamp, timestamp);
-}
-
-void Memo::setY1(int y1)
-{
-    setField(d, &MemoPrivate::y1, y1);
-}
-
-void Memo::setY2(int y2)
-{
-    setField(d, &MemoPrivate::y2, y2);
-}
-
-bool Memo::isDirty() const
-{
-    return d->dirty;
-}
-
-void Memo::markDirty(bool dirty)
-{
-    d->dirty = dirty;
-}
-
-bool Memo::isAfterRange(int, int to) const
-{
-    return d->isAfterRange(to);
-}
-
-bool Memo::isBeforeRange(int from, int) const
-{
-    return d->isBeforeRange(from);
-}
-
-bool Memo::extendRangeIfOverlapping(Range &range) const
-{
-    return d->extendIfOverlapping(range);
-}
-
-bool Memo::extendRangeIfOverlapping(Range &range, const Memo &other) const
-{
-    if (d != other.d && !d->overlaps(*other.d))
-        return false;
-    d->extendToBoth(range, *other.d);
-    return true;
 }

@@ -1,12 +1,9 @@
 #pragma once
 
+#include "answerrange.h"
 #include "entityfields.h"
-#include "imodel.h"
 
-#include <QDateTime>
-#include <QExplicitlySharedDataPointer>
 #include <QMetaType>
-#include <QPair>
 
 class MemoPrivate;
 
@@ -14,9 +11,8 @@ template<>
 IModel<int, MemoField>::FieldTable IModel<int, MemoField>::initAllFields();
 
 // A researcher's note on the half-open character range [start, end) of one source's answer to
-// one question. Shared explicitly, like a coding: setters change the record that every copy sees
-// until detach() gives a value a record of its own.
-class Memo : public IModel<int, MemoField>
+// one question, as AnswerRange describes.
+class Memo : public AnswerRange<MemoField, MemoPrivate>
 {
     Q_GADGET
     Q_PROPERTY(int memoId READ memoId WRITE setMemoId)
@@ -33,9 +29,6 @@ class Memo : public IModel<int, MemoField>
     Q_PROPERTY(bool isValid READ isValid)
 
 public:
-    // A start and an end position.
-    using Range = QPair<int, int>;
-
     Memo();
     Memo(int memoId, int sourceId, int questionId, const QString &content, int start, int length,
          int end, const QString &author, const QDateTime &timestamp, int y1, int y2);
@@ -48,11 +41,6 @@ public:
     Memo &operator=(const Memo &other);
     ~Memo() override;
 
-    bool operator==(const Memo &other) const { return getId() == other.getId(); }
-    bool operator!=(const Memo &other) const { return !(*this == other); }
-    // By start; at equal starts the longer memo first.
-    bool operator<(const Memo &other) const;
-
     static QString getTypeIdentifier();
 
     bool isValid() const override;
@@ -60,45 +48,11 @@ public:
     QStringList toJsonStringList() const override;
     QVariant getFieldValue(int field, ValueMode mode = ValueMode::Stored) const override;
 
-    // Gives this value a record of its own when the record is shared.
-    void detach();
-
     int memoId() const;
-    int sourceId() const;
-    int questionId() const;
     QString content() const;
-    int start() const;
-    int length() const;
-    int end() const;
-    QString author() const;
-    QDateTime timestamp() const;
-    int y1() const;
-    int y2() const;
 
     void setMemoId(int memoId);
-    void setSourceId(int sourceId);
-    void setQuestionId(int questionId);
     void setContent(const QString &content);
-    void setStart(int start);
-    // A length of 0 or less makes the memo invalid.
-    void setLength(int length);
-    void setAuthor(const QString &author);
-    void setTimestamp(const QDateTime &timestamp);
-    void setY1(int y1);
-    void setY2(int y2);
-
-    bool isDirty() const;
-    void markDirty(bool dirty);
-
-    bool isAfterRange(int from, int to) const;
-    bool isBeforeRange(int from, int to) const;
-    // Widens range to cover this memo when the two overlap.
-    bool extendRangeIfOverlapping(Range &range) const;
-    // Widens range to cover both memos when they overlap (sharing one record counts).
-    bool extendRangeIfOverlapping(Range &range, const Memo &other) const;
-
-private:
-    QExplicitlySharedDataPointer<MemoPrivate> d;
 };
 
 Q_DECLARE_METATYPE(Memo)

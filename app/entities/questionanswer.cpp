@@ -51,16 +51,6 @@ struct QuestionAnswer::Derived
     QString htmlAnswer;
     // Derived from the stored markup by parsing it, so that a copy may share it.
     bool fromMarkup = false;
-    // The line feeds of the body's text that the plain text leaves out: one after the opening
-    // tag of the wrapper, one before its closing tag (0 or 1 each).
-    int skipLead = 0;
-    int skipTrail = 0;
-
-    // The text of the body with the skipped line feeds cut off.
-    QString trimmed(const QString &text) const
-    {
-        return text.mid(skipLead, std::max(0, text.size() - skipLead - skipTrail));
-    }
 
     // Built on the first excerpt cut from this document.
     const std::vector<NodePositions> &positions() const;
@@ -126,6 +116,37 @@ std::unique_ptr<HtmlDocument> wrappedTextDocument(const QString &text)
             stack.emplace_back(*it, copy);
     }
     return document;
+}
+
+// The characters of an answer, the one rule that every position of the application counts by:
+// the plain text of its document, in which the line feed right after the opening tag of the
+// pre-wrap body and the one right before its closing tag (as the rich-text answer form writes
+// them, and as the rich-text readers leave them out) are no characters. They are taken out of
+// the document itself, so that its serialisation, its excerpts, its runs and every reader of
+// them again (the text item included) count the same characters.
+void leaveOutWrapperLineFeeds(HtmlDocument &document, const QString &markup)
+{
+    if (!markup.startsWith(wrapperOpen()))
+        return;
+    Node *body = document.body();
+    if (!body)
+        return;
+    auto leaf = [body](bool first) {
+        Node *node = body;
+        while (node->hasChildren())
+            node = first ? node->children().front() : node->children().back();
+        return node;
+    };
+    if (markup.startsWith(wrapperOpen() + QLatin1Char('\n'))) {
+        Node *node = leaf(true);
+        if (node->isText() && node->text().startsWith(QLatin1Char('\n')))
+            document.setText(node, node->text().mid(1));
+    }
+    if (markup.endsWith(QLatin1String("\n</body>"))) {
+        Node *node = leaf(false);
+        if (node->isText() && node->text().endsWith(QLatin1Char('\n')))
+            document.setText(node, node->text().chopped(1));
+    }
 }
 
 QString key(QuestionAnswerField field)
@@ -529,9 +550,8 @@ QuestionAnswer::QuestionAnswer(const QuestionAnswer &other, int from, int to)
     const Derived &whole = *m_derived;
     auto excerpt = std::make_shared<Derived>();
     excerpt->document = std::make_unique<HtmlDocument>();
-    // Positions count the plain text, which may leave out the body's first line feed.
     pruneChildren(whole.document->root(), *excerpt->document, excerpt->document->root(),
-                  whole.positions(), from + whole.skipLead, to + whole.skipLead);
+                  whole.positions(), from, to);
     excerpt->htmlAnswer = excerpt->document->serialize();
     excerpt->textAnswer = plainText(excerpt->document->root(), false);
     d->answer = excerpt->htmlAnswer;
@@ -600,20 +620,9 @@ void QuestionAnswer::derive()
     if (!derived->document) {
         qDebug() << "Failed to parse HTML";
     } else {
+        leaveOutWrapperLineFeeds(*derived->document, d.constData()->answer);
         derived->htmlAnswer = derived->document->serialize();
-        const QString text = plainText(derived->document->body(), false);
-        const QString &stored = d.constData()->answer;
-        derived->skipLead = stored.startsWith(wrapperOpen() + QLatin1Char('\n'))
-                                    && text.startsWith(QLatin1Char('\n'))
-                                ? 1
-                                : 0;
-        derived->skipTrail = stored.startsWith(wrapperOpen())
-                                     && stored.endsWith(QLatin1String("\n</body>"))
-                                     && text.size() > derived->skipLead
-                                     && text.endsWith(QLatin1Char('\n'))
-                                 ? 1
-                                 : 0;
-        derived->textAnswer = derived->trimmed(text);
+        derived->textAnswer = plainText(derived->document->body(), false);
     }
     m_derived = std::move(derived);
 }
@@ -733,31 +742,14 @@ QString QuestionAnswer::taggedAnswer() const
 {
     if (!m_derived || !m_derived->document)
         return QString();
-    QString tagged = plainText(m_derived->document->body(), true);
-    // The skipped line feeds stand first and last unless an unclosed tag holds them.
-    if (m_derived->skipLead && tagged.startsWith(QLatin1Char('\n')))
-        tagged.remove(0, 1);
-    if (m_derived->skipTrail && tagged.endsWith(QLatin1Char('\n')))
-        tagged.chop(1);
-    return tagged;
+    return plainText(m_derived->document->body(), true);
 }
 
 QVector<QuestionAnswer::TextRun> QuestionAnswer::textRuns() const
 {
     if (!m_derived || !m_derived->document)
         return {};
-    QVector<TextRun> runs = textRunsOf(m_derived->document->body());
-    if (m_derived->skipLead && !runs.isEmpty()) {
-        runs.first().text.remove(0, 1);
-        if (runs.first().text.isEmpty())
-            runs.removeFirst();
-    }
-    if (m_derived->skipTrail && !runs.isEmpty()) {
-        runs.last().text.chop(1);
-        if (runs.last().text.isEmpty())
-            runs.removeLast();
-    }
-    return runs;
+    return textRunsOf(m_derived->document->body());
 }
 
 int QuestionAnswer::length() const

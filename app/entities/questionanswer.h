@@ -21,9 +21,11 @@ IModel<int, QuestionAnswerField>::FieldTable IModel<int, QuestionAnswerField>::i
 // text is derived; every text position of the application (codings, memos, search hits,
 // excerpts) counts UTF-16 code units of that plain text.
 //
-// Markup that starts with the pre-wrap body is read as the rich-text readers read it: a line feed
-// right after the body's opening tag and one right before the closing "</body>" are not part of
-// the plain text. The stored markup keeps them.
+// The characters of an answer are the plain text of its document, in which the line feed right
+// after the opening tag of the pre-wrap body and the one right before its closing "</body>" are
+// no characters; they are left out of the document itself, so that its serialisation (htmlAnswer)
+// parsed again gives the same characters. The stored markup keeps them. Everything that shows or
+// counts an answer's characters (the text item included) reads them from a QuestionAnswer.
 //
 // The fields are implicitly shared; the parsed document and the texts derived from it belong to
 // each value (copies may share them while neither changes its markup). In a project with a

@@ -40,7 +40,8 @@ void CSVImportModel::setHeaderData(const QStringList &headers)
                                                                : CSVColumnType::Property));
     }
     CsvTableModel::setHeaderData(headers);
-    qDebug() << "opts" << m_columnTypes;
+    // The count only: a header can hold a million columns.
+    qDebug() << "opts" << m_columnTypes.size() << "columns";
 }
 
 QString CSVImportModel::unquoted(const QString &text)

@@ -1,5 +1,7 @@
 #include "csvtablemodel.h"
 
+#include "filetextextractor.h"
+
 #include <QFile>
 
 #include <csv.h>
@@ -51,9 +53,13 @@ bool CsvTableModel::setSource(const QString &fileName, bool withHeader, QChar se
     QFile file(fileName);
     const bool readable = separator.unicode() < 0x80 && file.open(QIODevice::ReadOnly);
     if (readable) {
-        QByteArray bytes = file.readAll();
-        if (bytes.startsWith("\xef\xbb\xbf"))
-            bytes.remove(0, 3);
+        // Decoded as every imported text file is, without the characters that an answer does not
+        // keep (a zero character would end it), then parsed as UTF-8.
+        const QByteArray bytes
+            = FileTextExtractor::withoutDroppedControls(FileTextExtractor::decodeBytes(
+                                                            file.readAll()),
+                                                        nullptr)
+                  .toUtf8();
         Records records;
         csv_parser parser;
         csv_init(&parser, 0);

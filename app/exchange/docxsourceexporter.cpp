@@ -7,6 +7,7 @@
 #include "source.h"
 #include "sourcemodel.h"
 #include "tpjfile.h"
+#include "xmlcharacters.h"
 
 #include <QBuffer>
 #include <QDebug>
@@ -57,13 +58,14 @@ bool isControlCharacter(ushort code)
     return code <= 0x1F || (code >= 0x7F && code <= 0x9F);
 }
 
-// Appends the text without control characters, with "&", "<", ">" and the double quote
-// written as references.
+// Appends the text without control characters and the other characters that XML forbids, with
+// "&", "<", ">" and the double quote written as references.
 void appendEscaped(QString &output, QStringView text)
 {
-    for (const QChar character : text) {
+    for (int index = 0; index < text.size(); ++index) {
+        const QChar character = text.at(index);
         const ushort code = character.unicode();
-        if (isControlCharacter(code))
+        if (isControlCharacter(code) || !allowedInXml(text, index))
             continue;
         switch (code) {
         case '&':
@@ -272,6 +274,7 @@ bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool use
     }
     SourceModel *model = m_file ? m_file->getSourceModel() : nullptr;
     const QList<Source> sources = model ? model->items() : QList<Source>();
+    m_failedSources.clear();
     bool result = true;
     for (const Source &source : sources) {
         QString fileName;
@@ -286,6 +289,7 @@ bool DocxSourceExporter::doExportSeparateSources(const QString &folder, bool use
         }
         if (!doExport(folder + QLatin1Char('/') + fileName, {source}, includeTitle)) {
             qDebug() << "Failed to export Source:" << fileName;
+            m_failedSources.append(source.title());
             result = false;
         }
     }
@@ -304,7 +308,25 @@ QString DocxSourceExporter::separateFileName(int sourceId, const QString &title)
             || character.unicode() == 0)
             character = QLatin1Char('_');
     }
-    return QStringLiteral("%1_%2.docx").arg(sourceId).arg(name);
+    // The id prefix and the suffix stay; the title gives up its last characters, a surrogate
+    // pair as one.
+    const QString prefix = QString::number(sourceId) + QLatin1Char('_');
+    const QString suffix = QStringLiteral(".docx");
+    const int room = maxFileNameBytes - QFile::encodeName(prefix + suffix).size();
+    if (QFile::encodeName(name).size() > room) {
+        int bytes = 0;
+        int kept = 0;
+        while (kept < name.size()) {
+            const int width = name.at(kept).isHighSurrogate() && kept + 1 < name.size() ? 2 : 1;
+            const int size = QFile::encodeName(name.mid(kept, width)).size();
+            if (bytes + size > room)
+                break;
+            bytes += size;
+            kept += width;
+        }
+        name.truncate(kept);
+    }
+    return prefix + name + suffix;
 }
 
 void DocxSourceExporter::reset()

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -71,13 +72,19 @@ public:
     bool doExport(const QString &path, const QList<Source> &sources, bool includeTitle);
     // One package per source into the folder (made with its parents when missing), named by the
     // source's export GUID or by its id and title. False when the folder cannot be made or a
-    // package cannot be written; the other sources are still written.
+    // package cannot be written; the other sources are still written, and failedSources() names
+    // those that were not.
     bool doExportSeparateSources(const QString &folder, bool useGUID, bool includeTitle);
+    // The titles of the sources that the last per-source export could not write.
+    const QStringList &failedSources() const { return m_failedSources; }
 
     // The file name of a source in the per-source export without GUIDs: "<id>_<title>.docx",
     // the title trimmed ("Untitled" when blank), its "/", "\" and NUL and its leading dots
-    // replaced by "_", so that the name stays inside the folder.
+    // replaced by "_", so that the name stays inside the folder; a title too long for a file
+    // name of maxFileNameBytes bytes (in the file system's encoding) is cut to fit, whole
+    // characters only.
     static QString separateFileName(int sourceId, const QString &title);
+    static constexpr int maxFileNameBytes = 255;
 
     // The text made safe for XML character data and attributes, in UTF-8.
     static QByteArray escapeWithStreamWriter(const QString &text);
@@ -116,4 +123,5 @@ private:
     StyleWriter m_styleWriter;
     // The titles of the motifs looked up so far, by id.
     QHash<int, QString> m_motifTitles;
+    QStringList m_failedSources;
 };

@@ -1,10 +1,10 @@
 #include "docxtextextractor.h"
 
+#include "boundedzipreader.h"
 #include "helper.h"
 
 #include <QDebug>
 #include <QXmlStreamReader>
-#include <QtGui/private/qzipreader_p.h>
 
 #include <utility>
 
@@ -22,37 +22,6 @@ const QString &mainPartContentType()
     static const QString type = QStringLiteral(
         "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     return type;
-}
-
-enum class EntryRead { Read, Missing, TooLarge };
-
-// The bytes of one zip entry up to its first zero byte. A package that cannot be read counts as
-// one without the entry.
-EntryRead readEntry(const QString &packagePath, const QString &entryName, QByteArray *data)
-{
-    QZipReader reader(packagePath);
-    if (!reader.isReadable() || reader.status() != QZipReader::NoError)
-        return EntryRead::Missing;
-    bool found = false;
-    const QVector<QZipReader::FileInfo> entries = reader.fileInfoList();
-    for (const QZipReader::FileInfo &entry : entries) {
-        if (entry.isFile && entry.filePath == entryName) {
-            if (entry.size > DOCXTextExtractor::MaxPartSize) {
-                qDebug() << "DOCX part too large:" << entryName << entry.size;
-                return EntryRead::TooLarge;
-            }
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        return EntryRead::Missing;
-    *data = reader.fileData(entryName);
-    reader.close();
-    const int zero = data->indexOf('\0');
-    if (zero >= 0)
-        data->truncate(zero);
-    return EntryRead::Read;
 }
 
 // Appends `text` with the characters that would read as markup escaped.
@@ -85,8 +54,10 @@ QString DOCXTextExtractor::extractText()
 {
     m_output.clear();
     m_pendingClosingTags.clear();
+    m_pendingFormats = 0;
     m_elements.clear();
     m_skipDepth = 0;
+    m_problem = Problem::None;
     if (m_docxPath.isEmpty())
         return QString();
     m_mainPartName = findDocumentXmlLocation();
@@ -98,8 +69,7 @@ QString DOCXTextExtractor::extractText()
 QString DOCXTextExtractor::findDocumentXmlLocation()
 {
     QByteArray contentTypes;
-    if (readEntry(m_docxPath, QStringLiteral("[Content_Types].xml"), &contentTypes)
-        != EntryRead::Read)
+    if (!readEntry(QStringLiteral("[Content_Types].xml"), &contentTypes))
         return QString();
 
     // The PartName of the first Override child of the root Types element that declares the main
@@ -142,9 +112,10 @@ QString DOCXTextExtractor::findDocumentXmlLocation()
 
 QString DOCXTextExtractor::readDocumentXml()
 {
-    // A missing main part reads as an empty one; one declared too large is not read at all.
+    // A missing main part reads as an empty one; one declared too large, or damaged, is not
+    // read at all.
     QByteArray document;
-    if (readEntry(m_docxPath, m_mainPartName, &document) == EntryRead::TooLarge)
+    if (!readEntry(m_mainPartName, &document) && m_problem != Problem::None)
         return QString();
     m_output.reserve(document.size() / 4);
 
@@ -244,13 +215,13 @@ void DOCXTextExtractor::startElement(Element element, const QXmlStreamReader &xm
         m_output += QLatin1Char('\t');
         break;
     case Element::Bold:
-        openFormat(xml, QLatin1String("<b>"), QLatin1String("</b>"));
+        openFormat(xml, 1, QLatin1String("<b>"), QLatin1String("</b>"));
         break;
     case Element::Italic:
-        openFormat(xml, QLatin1String("<i>"), QLatin1String("</i>"));
+        openFormat(xml, 2, QLatin1String("<i>"), QLatin1String("</i>"));
         break;
     case Element::Underline:
-        openFormat(xml, QLatin1String("<u>"), QLatin1String("</u>"));
+        openFormat(xml, 4, QLatin1String("<u>"), QLatin1String("</u>"));
         break;
     default:
         break;
@@ -293,9 +264,12 @@ void DOCXTextExtractor::fatalError(const QXmlStreamReader &xml)
                               .arg(xml.errorString());
 }
 
-void DOCXTextExtractor::openFormat(const QXmlStreamReader &xml, QLatin1String openTag,
-                                   QLatin1String closeTag)
+void DOCXTextExtractor::openFormat(const QXmlStreamReader &xml, quint8 format,
+                                   QLatin1String openTag, QLatin1String closeTag)
 {
+    // Once per run: the closing tags wait for its end, whatever the properties repeat.
+    if (m_pendingFormats & format)
+        return;
     // A value of "0", "false", "off" or "none" switches the formatting off.
     QStringRef value;
     const QXmlStreamAttributes attributes = xml.attributes();
@@ -310,6 +284,7 @@ void DOCXTextExtractor::openFormat(const QXmlStreamReader &xml, QLatin1String op
         return;
     m_output += openTag;
     m_pendingClosingTags.prepend(closeTag);
+    m_pendingFormats |= format;
 }
 
 void DOCXTextExtractor::closePendingTags()
@@ -318,4 +293,34 @@ void DOCXTextExtractor::closePendingTags()
         return;
     m_output += m_pendingClosingTags;
     m_pendingClosingTags.clear();
+    m_pendingFormats = 0;
+}
+
+bool DOCXTextExtractor::readEntry(const QString &entryName, QByteArray *data)
+{
+    // A package that cannot be read counts as one without the entry.
+    BoundedZipReader reader(m_docxPath);
+    const BoundedZipReader::Entry *entry = reader.find(entryName);
+    if (!entry)
+        return false;
+    const qint64 left = qMax<qint64>(m_budget - m_inflated, 0);
+    switch (reader.read(*entry, qMin(MaxPartSize, left), data)) {
+    case BoundedZipReader::Status::Read:
+        break;
+    case BoundedZipReader::Status::TooLarge:
+        qDebug() << "DOCX part too large:" << entryName << entry->size;
+        m_problem = entry->size > quint64(MaxPartSize) ? Problem::TooLarge : Problem::OverBudget;
+        return false;
+    default:
+        qDebug() << "DOCX part damaged:" << entryName;
+        m_inflated += data->size();
+        data->clear();
+        m_problem = Problem::Damaged;
+        return false;
+    }
+    m_inflated += data->size();
+    const int zero = data->indexOf('\0');
+    if (zero >= 0)
+        data->truncate(zero);
+    return true;
 }

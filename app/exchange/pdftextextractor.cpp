@@ -79,11 +79,8 @@ void PDFTextExtractor::doExtractText(const QString &pdfPath, const QString &txtP
         QFile output(txtPath);
         if (output.open(QIODevice::ReadOnly | QIODevice::Text)) {
             qDebug() << "opened";
-            QByteArray bytes = output.readAll();
-            const int zero = bytes.indexOf('\0');
-            if (zero >= 0)
-                bytes.truncate(zero);
-            text = QString::fromUtf8(bytes);
+            // A zero character would end the answer where it stands: it is left out.
+            text = QString::fromUtf8(output.readAll().replace('\0', QByteArray()));
         }
     }
     emit extracted(exitCode, text.trimmed());

@@ -13,6 +13,7 @@
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
 #include "tpjfile.h"
+#include "xmlcharacters.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -54,23 +55,6 @@ QUuid randomUuid()
     return QUuid(uint(high >> 32), ushort(high >> 16), ushort(high), uchar(low >> 56),
                  uchar(low >> 48), uchar(low >> 40), uchar(low >> 32), uchar(low >> 24),
                  uchar(low >> 16), uchar(low >> 8), uchar(low));
-}
-
-// Characters that an XML 1.0 document cannot hold: controls but tab, line feed and carriage
-// return, the two non-characters at the end of the first plane, and lone surrogates.
-bool allowedInXml(const QString &text, int i)
-{
-    const QChar c = text.at(i);
-    const ushort u = c.unicode();
-    if (u < 0x20)
-        return u == 0x9 || u == 0xA || u == 0xD;
-    if (u == 0xFFFE || u == 0xFFFF)
-        return false;
-    if (c.isHighSurrogate())
-        return i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-    if (c.isLowSurrogate())
-        return i > 0 && text.at(i - 1).isHighSurrogate();
-    return true;
 }
 
 QString attribute(const char *name, const QString &value)

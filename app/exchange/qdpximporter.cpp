@@ -1,6 +1,9 @@
 #include "qdpximporter.h"
 
+#include "boundedzipreader.h"
+#include "docxtextextractor.h"
 #include "filetextextractor.h"
+#include "helper.h"
 #include "project.h"
 #include "questionanswer.h"
 
@@ -10,17 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
-#include <Poco/Exception.h>
-#include <Poco/Zip/SkipCallback.h>
-#include <Poco/Zip/ZipArchive.h>
-#include <Poco/Zip/ZipLocalFileHeader.h>
-#include <Poco/Zip/ZipStream.h>
-
-#include <fstream>
 #include <functional>
-#include <set>
+#include <limits>
 
 namespace {
 
@@ -38,20 +33,6 @@ Message failure(int code, const QString &text)
     return message;
 }
 
-// Counts the entries while the archive is parsed, and gives up past the limit.
-class CountingCallback final : public Poco::Zip::SkipCallback
-{
-public:
-    bool handleZipEntry(std::istream &zipStream,
-                        const Poco::Zip::ZipLocalFileHeader &header) override
-    {
-        if (++entries > QDPXImporter::maxEntries)
-            throw Poco::RangeException("too many entries in the archive");
-        return SkipCallback::handleZipEntry(zipStream, header);
-    }
-    int entries = 0;
-};
-
 // Whether an entry name stays inside the folder it is unpacked into: relative, and without a
 // ".." part.
 bool isInside(const QString &name)
@@ -63,84 +44,32 @@ bool isInside(const QString &name)
     return !parts.contains(QStringLiteral(".."));
 }
 
-int number(const QStringRef &text)
+// A position of a selection: a non-negative integer that an int holds.
+bool position(const QStringRef &text, int *value)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : 0;
+    const qlonglong number = text.trimmed().toLongLong(&ok);
+    if (!ok || number < 0 || number > std::numeric_limits<int>::max())
+        return false;
+    *value = int(number);
+    return true;
+}
+
+// The positions of a selection element; false when they are not valid or end before the start.
+bool selectionRange(const QXmlStreamAttributes &attributes, int *start, int *end)
+{
+    return position(attributes.value(QLatin1String("startPosition")), start)
+           && position(attributes.value(QLatin1String("endPosition")), end) && *end >= *start;
+}
+
+QString mebibytes(quint64 bytes)
+{
+    return QString::number(bytes >> 20);
 }
 
 QDateTime timeOf(const QStringRef &text)
 {
     return QDateTime::fromString(text.toString(), Qt::ISODate);
-}
-
-// Plain text as answer markup: markup characters escaped, so that they stay text.
-QString markupOf(const QString &text)
-{
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&')))
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    escaped.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    escaped.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return escaped;
-}
-
-quint64 little(const QByteArray &bytes, qint64 at, int size)
-{
-    quint64 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes.at(int(at) + i));
-    return value;
-}
-
-// The names of the entries that the archive's central directory marks as symbolic links; false
-// when the directory cannot be found.
-bool linkEntries(const QString &archivePath, std::set<std::string> &links)
-{
-    QFile file(archivePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const qint64 tailSize = qMin<qint64>(size, 65535 + 22 + 20);
-    file.seek(size - tailSize);
-    const QByteArray tail = file.read(tailSize);
-    const int end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (end < 0 || end + 22 > tail.size())
-        return false;
-    quint64 directorySize = little(tail, end + 12, 4);
-    quint64 directoryOffset = little(tail, end + 16, 4);
-    if (directoryOffset == 0xFFFFFFFF || directorySize == 0xFFFFFFFF) {
-        // The 64-bit end record, named by its locator just before the end record.
-        if (end < 20 || tail.mid(end - 20, 4) != QByteArray("PK\x06\x07", 4))
-            return false;
-        const quint64 recordAt = little(tail, end - 20 + 8, 8);
-        if (!file.seek(qint64(recordAt)))
-            return false;
-        const QByteArray record = file.read(56);
-        if (record.size() < 56 || !record.startsWith(QByteArray("PK\x06\x06", 4)))
-            return false;
-        directorySize = little(record, 40, 8);
-        directoryOffset = little(record, 48, 8);
-    }
-    if (directoryOffset + directorySize > quint64(size) || directorySize > quint64(size))
-        return false;
-    file.seek(qint64(directoryOffset));
-    const QByteArray directory = file.read(qint64(directorySize));
-    qint64 at = 0;
-    while (at + 46 <= directory.size() && directory.mid(int(at), 4) == QByteArray("PK\x01\x02", 4)) {
-        const int nameLength = int(little(directory, at + 28, 2));
-        const int extraLength = int(little(directory, at + 30, 2));
-        const int commentLength = int(little(directory, at + 32, 2));
-        const quint32 mode = quint32(little(directory, at + 38, 4) >> 16);
-        if (at + 46 + nameLength > directory.size())
-            return false;
-        if ((mode & 0170000) == 0120000)
-            links.insert(directory.mid(int(at + 46), nameLength).toStdString());
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    return true;
 }
 
 } // namespace
@@ -180,8 +109,10 @@ Message QDPXImporter::importQDPX(const QString &archivePath, const QJsonObject &
         return failure(-1, QStringLiteral("Unable to create a temporary folder."));
 
     m_project.reset();
-    if (!unpack(archivePath, work.path()))
-        return failure(200, corruptedText);
+    m_notice.clear();
+    const QString refusal = unpack(archivePath, work.path());
+    if (!refusal.isEmpty())
+        return failure(200, refusal);
 
     QString document;
     m_sources = QDir();
@@ -207,85 +138,86 @@ Message QDPXImporter::importQDPX(const QString &archivePath, const QJsonObject &
         return failure(-1, invalidText);
     case Failure::Parsing:
         return failure(-1, parsingText);
+    case Failure::Refused:
+        return failure(200, m_refusal);
     case Failure::None:
         break;
     }
+    attachNotes();
     assemble();
-    return m_project->writeProject(projectInfo, password);
+    const Message written = m_project->writeProject(projectInfo, password);
+    if (written.status)
+        m_notice = composeNotice();
+    return written;
 }
 
-bool QDPXImporter::unpack(const QString &archivePath, const QString &folder)
+QString QDPXImporter::unpack(const QString &archivePath, const QString &folder)
 {
     const QFileInfo archiveInfo(archivePath);
-    if (!archiveInfo.isFile())
-        return false;
-    const qint64 budget = qMax<qint64>(archiveInfo.size(), 1) * inflationFactor;
-    std::ifstream in(QFile::encodeName(archivePath).constData(), std::ios::binary);
-    if (!in)
-        return false;
-    const QDir root(folder);
-    std::set<std::string> links;
-    if (!linkEntries(archivePath, links))
-        return false;
-    try {
-        CountingCallback counter;
-        const Poco::Zip::ZipArchive archive(in, counter);
-        // The sizes the archive declares, before anything is inflated.
-        quint64 declared = 0;
-        int files = 0;
-        for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it) {
-            declared += it->second.getUncompressedSize();
-            ++files;
-        }
-        if (files == 0 || files > maxEntries || declared > quint64(budget))
-            return false;
+    if (!archiveInfo.isFile() || !archiveInfo.isReadable())
+        return QStringLiteral("Unable to read the file.");
+    BoundedZipReader zip(archivePath, maxEntries);
+    if (zip.state() == BoundedZipReader::State::TooManyEntries)
+        return QStringLiteral("Refused: The archive holds more than %1 entries.").arg(maxEntries);
+    if (zip.state() != BoundedZipReader::State::Read)
+        return QStringLiteral("Corrupted file: The file is not a ZIP archive.");
+    if (zip.entries().isEmpty())
+        return QStringLiteral("Corrupted file: The archive is empty.");
 
-        qint64 written = 0;
-        std::vector<char> buffer(1 << 16);
-        for (auto it = archive.fileInfoBegin(); it != archive.fileInfoEnd(); ++it) {
-            const Poco::Zip::ZipFileInfo &info = it->second;
-            const QString name = QString::fromStdString(info.getFileName());
-            if (!isInside(name) || links.count(info.getFileName()) > 0 || info.isEncrypted()) {
-                qDebug() << "Archive entry skipped:" << name;
-                continue;
-            }
-            if (name.endsWith(QLatin1Char('/'))) {
-                root.mkpath(name);
-                continue;
-            }
-            const auto header = archive.findHeader(info.getFileName());
-            if (header == archive.headerEnd())
-                continue;
-            const QString target = root.filePath(name);
-            if (!root.mkpath(QFileInfo(target).path()))
-                return false;
-            QFile out(target);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return false;
-            in.clear();
-            Poco::Zip::ZipInputStream entry(in, header->second, true);
-            while (entry) {
-                entry.read(buffer.data(), std::streamsize(buffer.size()));
-                const std::streamsize got = entry.gcount();
-                if (got <= 0)
-                    break;
-                written += got;
-                if (written > budget) {
-                    qDebug() << "Archive inflates beyond" << budget << "bytes; refused";
-                    return false;
-                }
-                if (out.write(buffer.data(), got) != got)
-                    return false;
-            }
+    // The sizes the archive declares, before anything is inflated; no entry inflates to more
+    // than it declares.
+    const qint64 archiveSize = qMax<qint64>(archiveInfo.size(), 1);
+    const qint64 budget = qMin(maxInflated, qMax(ratioFloor, archiveSize * inflationFactor));
+    quint64 declared = 0;
+    for (const BoundedZipReader::Entry &entry : zip.entries())
+        declared += entry.size;
+    if (declared > quint64(budget))
+        return inflationRefusal(declared, archiveSize);
+
+    const QDir root(folder);
+    qint64 written = 0;
+    for (const BoundedZipReader::Entry &entry : zip.entries()) {
+        if (!isInside(entry.name) || entry.isSymbolicLink() || entry.isEncrypted()) {
+            qDebug() << "Archive entry skipped:" << entry.name;
+            continue;
         }
-    } catch (const Poco::Exception &error) {
-        qDebug() << "Unable to unpack" << archivePath << error.displayText().c_str();
-        return false;
-    } catch (const std::exception &error) {
-        qDebug() << "Unable to unpack" << archivePath << error.what();
-        return false;
+        if (entry.isDirectory()) {
+            root.mkpath(entry.name);
+            continue;
+        }
+        const QString target = root.filePath(entry.name);
+        if (!root.mkpath(QFileInfo(target).path()))
+            return QStringLiteral("Unable to unpack the archive into a temporary folder.");
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QStringLiteral("Unable to unpack the archive into a temporary folder.");
+        switch (zip.read(entry, budget - written, &out)) {
+        case BoundedZipReader::Status::Read:
+            break;
+        case BoundedZipReader::Status::WriteFailed:
+            return QStringLiteral("Unable to unpack the archive into a temporary folder.");
+        default:
+            return QStringLiteral("Corrupted file: The archive entry \"%1\" is damaged.")
+                .arg(entry.name);
+        }
+        written += out.size();
     }
-    return true;
+    m_inflationBudget = budget;
+    m_budgetLeft = budget - written;
+    return QString();
+}
+
+QString QDPXImporter::inflationRefusal(quint64 inflated, qint64 archiveSize) const
+{
+    qDebug() << "Archive inflates to" << inflated << "bytes; refused";
+    if (inflated > quint64(maxInflated))
+        return QStringLiteral("Refused: The archive would inflate to more than %1 MiB.")
+            .arg(mebibytes(quint64(maxInflated)));
+    return QStringLiteral("Refused: The archive would inflate to %1 MiB, more than %2 times its "
+                          "own size of %3 KiB.")
+        .arg(mebibytes(inflated))
+        .arg(inflationFactor)
+        .arg(archiveSize >> 10);
 }
 
 void QDPXImporter::fail(Failure failure)
@@ -328,6 +260,10 @@ QDPXImporter::Failure QDPXImporter::readDocument(const QString &path)
     m_codeDepth = 0;
     m_notes.clear();
     m_noteSources.clear();
+    m_noteRanges.clear();
+    m_invalidSelections = 0;
+    m_notesWithoutSource = 0;
+    m_emptySources.clear();
     m_groups.clear();
     m_members.clear();
     m_x = 0;
@@ -594,12 +530,13 @@ void QDPXImporter::processTextSource()
     source.author = userName(attributes.value(QLatin1String("modifyingUser")).toString());
     source.title = attributes.value(QLatin1String("name")).toString();
     source.timestamp = timeOf(attributes.value(QLatin1String("modifiedDateTime")));
-    const bool fromFile = readTextFile(attributes.value(QLatin1String("plainTextPath")).toString(),
-                                       source.text);
+    const QString path = attributes.value(QLatin1String("plainTextPath")).toString();
+    const bool fromFile = readTextFile(path, source.text);
+    if (m_failure != Failure::None)
+        return;
 
     QString content;
     bool haveContent = false;
-    Selection selection;
     walk(m_xml, [&](const QString &name) {
         if (name == QLatin1String("plaintextcontent")) {
             const QString text = readText();
@@ -609,46 +546,114 @@ void QDPXImporter::processTextSource()
             return true;
         }
         if (name == QLatin1String("plaintextselection")) {
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            selection.author = userName(attributes.value(QLatin1String("modifyingUser")).toString());
-            selection.start = number(attributes.value(QLatin1String("startPosition")));
-            selection.end = number(attributes.value(QLatin1String("endPosition")));
-            selection.timestamp = timeOf(attributes.value(QLatin1String("modifiedDateTime")));
-            return false;
+            processSelection(source);
+            return true;
         }
         if (name == QLatin1String("coding")) {
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            const QStringRef created = attributes.value(QLatin1String("creationDateTime"));
-            if (!created.isEmpty())
-                selection.timestamp = timeOf(created);
-            const QStringRef creator = attributes.value(QLatin1String("creatingUser"));
-            if (!creator.isEmpty())
-                selection.author = userName(creator.toString());
-            return false;
-        }
-        if (name == QLatin1String("coderef")) {
-            Selection coding = selection;
-            coding.motifGuid
-                = getIdForGuid(m_xml.attributes().value(QLatin1String("targetGUID")).toString(),
-                               m_codeGuids, m_codeIndex);
-            source.codings.append(coding);
-            m_xml.skipCurrentElement();
+            // Outside any selection: the coding holds the whole text.
+            Selection whole;
+            whole.wholeText = true;
+            whole.author = source.author;
+            whole.timestamp = source.timestamp;
+            processCoding(source, whole);
             return true;
         }
         if (name == QLatin1String("noteref")) {
-            const QString note = m_xml.attributes().value(QLatin1String("targetGUID")).toString();
-            if (!m_noteSources.contains(note))
-                m_noteSources.insert(note, id);
+            referNote(m_xml.attributes().value(QLatin1String("targetGUID")).toString(), id, nullptr);
             m_xml.skipCurrentElement();
             return true;
         }
         return false;
     });
     // One text per source: the file's, else the inline one.
-    if (!fromFile)
+    if (!fromFile) {
         source.text = storedText(content);
+        if (!path.isEmpty() && !haveContent)
+            m_emptySources.append(
+                QStringLiteral("\"%1\" (%2)")
+                    .arg(source.title, path.startsWith(QLatin1String("absolute://"))
+                                           ? QStringLiteral("absolute paths are not read")
+                                           : QStringLiteral("its file could not be read")));
+    }
+    const int codePoints = source.text.storedAt.size() - 1;
+    for (Selection &coding : source.codings) {
+        if (coding.wholeText) {
+            coding.start = 0;
+            coding.end = codePoints;
+        }
+    }
     m_sourceAt.insert(id, m_pendingSources.size());
     m_pendingSources.append(source);
+}
+
+void QDPXImporter::processSelection(PendingSource &source)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    Selection selection;
+    const bool valid = selectionRange(attributes, &selection.start, &selection.end);
+    if (!valid) {
+        qDebug() << "Selection with invalid positions skipped"
+                 << attributes.value(QLatin1String("guid"));
+        ++m_invalidSelections;
+    }
+    selection.author = userName(attributes.value(QLatin1String("modifyingUser")).toString());
+    selection.timestamp = timeOf(attributes.value(QLatin1String("modifiedDateTime")));
+    walk(m_xml, [&](const QString &name) {
+        if (name == QLatin1String("coding")) {
+            processCoding(source, selection, valid);
+            return true;
+        }
+        if (name == QLatin1String("noteref")) {
+            referNote(m_xml.attributes().value(QLatin1String("targetGUID")).toString(), source.id,
+                      valid ? &selection : nullptr);
+            m_xml.skipCurrentElement();
+            return true;
+        }
+        return false;
+    });
+}
+
+void QDPXImporter::referNote(const QString &note, int sourceId, const Selection *range)
+{
+    // A note referred to from several places belongs to the first; the range of the selection
+    // that referred to it serves a note without a selection of its own.
+    if (m_noteSources.contains(note))
+        return;
+    m_noteSources.insert(note, sourceId);
+    if (range && !range->wholeText)
+        m_noteRanges.insert(note, qMakePair(range->start, range->end));
+}
+
+void QDPXImporter::processCoding(PendingSource &source, Selection &selection, bool valid)
+{
+    // A coding without these attributes keeps what the selection, or an earlier coding of the
+    // same selection, set.
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const QStringRef created = attributes.value(QLatin1String("creationDateTime"));
+    if (!created.isEmpty())
+        selection.timestamp = timeOf(created);
+    const QStringRef creator = attributes.value(QLatin1String("creatingUser"));
+    if (!creator.isEmpty())
+        selection.author = userName(creator.toString());
+    walk(m_xml, [&](const QString &name) {
+        if (name == QLatin1String("noteref")) {
+            referNote(m_xml.attributes().value(QLatin1String("targetGUID")).toString(), source.id,
+                      valid ? &selection : nullptr);
+            m_xml.skipCurrentElement();
+            return true;
+        }
+        if (name != QLatin1String("coderef"))
+            return false;
+        if (valid) {
+            Selection coding = selection;
+            coding.motifGuid
+                = getIdForGuid(m_xml.attributes().value(QLatin1String("targetGUID")).toString(),
+                               m_codeGuids, m_codeIndex);
+            source.codings.append(coding);
+        }
+        m_xml.skipCurrentElement();
+        return true;
+    });
 }
 
 void QDPXImporter::processNotes()
@@ -669,6 +674,8 @@ void QDPXImporter::processNotes()
         SourceText file;
         if (readTextFile(attributes.value(QLatin1String("plainTextPath")).toString(), file))
             note.content = file.text;
+        if (m_failure != Failure::None)
+            return true;
         walk(m_xml, [this, &note](const QString &name) {
             if (name == QLatin1String("plaintextcontent")) {
                 note.content = readText();
@@ -679,9 +686,15 @@ void QDPXImporter::processNotes()
                 if (note.author.isEmpty())
                     note.author = userName(
                         attributes.value(QLatin1String("modifyingUser")).toString());
-                note.hasSelection = true;
-                note.start = number(attributes.value(QLatin1String("startPosition")));
-                note.end = number(attributes.value(QLatin1String("endPosition")));
+                int start = 0;
+                int end = 0;
+                if (selectionRange(attributes, &start, &end)) {
+                    note.hasSelection = true;
+                    note.start = start;
+                    note.end = end;
+                } else {
+                    ++m_invalidSelections;
+                }
                 m_xml.skipCurrentElement();
                 return true;
             }
@@ -727,10 +740,12 @@ void QDPXImporter::processSets()
         m_groups.append(qMakePair(sets, title));
 }
 
-bool QDPXImporter::readTextFile(const QString &plainTextPath, SourceText &text) const
+bool QDPXImporter::readTextFile(const QString &plainTextPath, SourceText &text)
 {
+    // Both kinds of path name a file in the sources folder by what follows their 11 characters.
     static const QLatin1String internal("internal://");
-    if (!plainTextPath.startsWith(internal))
+    static const QLatin1String relative("relative://");
+    if (!plainTextPath.startsWith(internal) && !plainTextPath.startsWith(relative))
         return false;
     const QString name = plainTextPath.mid(internal.size());
     if (!isInside(name))
@@ -745,8 +760,30 @@ bool QDPXImporter::readTextFile(const QString &plainTextPath, SourceText &text) 
         text = storedText(FileTextExtractor(info.filePath()).extractText());
         return true;
     }
-    if (suffix == QLatin1String("rtf") || suffix == QLatin1String("docx")) {
-        // These come as rich text; selections count the characters of its plain text.
+    if (suffix == QLatin1String("docx")) {
+        // Its parts count against the archive's budget.
+        DOCXTextExtractor docx(info.absoluteFilePath());
+        docx.setInflateBudget(m_budgetLeft);
+        const QString markup = docx.extractText();
+        m_budgetLeft -= docx.inflatedBytes();
+        switch (docx.problem()) {
+        case DOCXTextExtractor::Problem::OverBudget:
+            m_refusal = QStringLiteral("Refused: The archive and the documents in it would "
+                                       "inflate to more than %1 MiB.")
+                            .arg(mebibytes(quint64(m_inflationBudget)));
+            fail(Failure::Refused);
+            return false;
+        case DOCXTextExtractor::Problem::Damaged:
+        case DOCXTextExtractor::Problem::TooLarge:
+            return false;
+        case DOCXTextExtractor::Problem::None:
+            break;
+        }
+        text = storedText(QuestionAnswer(0, 1, 0, QString(), markup, QDateTime()).textAnswer());
+        return true;
+    }
+    if (suffix == QLatin1String("rtf")) {
+        // Rich text; selections count the characters of its plain text.
         const QString markup = FileTextExtractor(info.filePath()).extractText();
         text = storedText(QuestionAnswer(0, 1, 0, QString(), markup, QDateTime()).textAnswer());
         return true;
@@ -754,15 +791,7 @@ bool QDPXImporter::readTextFile(const QString &plainTextPath, SourceText &text) 
     QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    QString decoded;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        decoded = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        decoded = QTextCodec::codecForUtfText(bytes)->toUnicode(bytes.mid(2));
-    else
-        decoded = QString::fromUtf8(bytes);
-    text = storedText(decoded);
+    text = storedText(FileTextExtractor::decodeBytes(file.readAll()));
     return true;
 }
 
@@ -806,6 +835,44 @@ bool QDPXImporter::storedRange(const SourceText &text, int start, int end, int &
     return length > 0;
 }
 
+void QDPXImporter::attachNotes()
+{
+    for (PendingNote &note : m_notes) {
+        const auto at = m_sourceAt.constFind(m_noteSources.value(note.guidText, 0));
+        if (at == m_sourceAt.constEnd()) {
+            // Notes on the project, on a code or on nothing have no text to stand beside.
+            ++m_notesWithoutSource;
+            continue;
+        }
+        if (note.hasSelection)
+            continue;
+        const auto range = m_noteRanges.constFind(note.guidText);
+        note.hasSelection = true;
+        if (range != m_noteRanges.constEnd()) {
+            note.start = range->first;
+            note.end = range->second;
+        } else {
+            note.start = 0;
+            note.end = m_pendingSources.at(*at).text.storedAt.size() - 1;
+        }
+    }
+}
+
+QString QDPXImporter::composeNotice() const
+{
+    QStringList lines;
+    if (m_notesWithoutSource > 0)
+        lines << QStringLiteral("%1 note(s) not attached to a source were left out.")
+                     .arg(m_notesWithoutSource);
+    if (m_invalidSelections > 0)
+        lines << QStringLiteral("%1 selection(s) with invalid positions were skipped.")
+                     .arg(m_invalidSelections);
+    if (!m_emptySources.isEmpty())
+        lines << QStringLiteral("Sources left without text: %1.")
+                     .arg(m_emptySources.join(QStringLiteral(", ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
 void QDPXImporter::assemble()
 {
     m_project = std::make_unique<Project>(true);
@@ -837,7 +904,7 @@ void QDPXImporter::assemble()
         project.addSource(
             Source(pending.id, pending.title, QString(), pending.author, pending.timestamp));
         const QuestionAnswer answer(++answers, 1, pending.id, pending.author,
-                                    markupOf(pending.text.text), QDateTime());
+                                    Helper::richTextOfPlainText(pending.text.text), QDateTime());
         project.addAnswer(answer);
         // Should the stored text differ from the one read, ranges are at least kept inside it.
         const int storedLength = answer.length();

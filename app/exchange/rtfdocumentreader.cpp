@@ -1,5 +1,7 @@
 #include "rtfdocumentreader.h"
 
+#include <QCoreApplication>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCodec>
 #include <QTextCursor>
@@ -85,14 +87,22 @@ public:
             switch (c) {
             case '{':
                 m_fallbackLeft = 0;
+                // Deeper groups keep the state of the deepest one kept; their text is read.
                 if (int(m_groups.size()) >= RtfDocumentReader::MaxGroupDepth) {
-                    flush();
-                    return;
+                    ++m_overflow;
+                    m_wentTooDeep = true;
+                    break;
                 }
                 m_groups.push_back(m_state);
                 break;
             case '}':
                 m_fallbackLeft = 0;
+                if (m_overflow > 0) {
+                    if (m_overflowSkipFrom == m_overflow)
+                        m_overflowSkipFrom = 0;
+                    --m_overflow;
+                    break;
+                }
                 if (m_groups.empty()) {
                     flush();
                     return;
@@ -118,6 +128,22 @@ public:
             }
         }
         flush();
+    }
+
+    // What reading left out or could not keep, in words for the user.
+    QStringList notes() const
+    {
+        QStringList notes;
+        if (m_zeros > 0)
+            notes.append(QCoreApplication::translate("FileTextExtractor",
+                                                     "%n zero character(s) left out", nullptr,
+                                                     m_zeros));
+        if (m_wentTooDeep)
+            notes.append(QCoreApplication::translate(
+                             "FileTextExtractor",
+                             "groups nested deeper than %1 levels read without their formatting")
+                             .arg(RtfDocumentReader::MaxGroupDepth));
+        return notes;
     }
 
 private:
@@ -210,16 +236,16 @@ private:
             consumeFallback();
             return;
         }
-        if (m_destinationFollows) {
+        if (m_destinationFollows || (!skipping() && isSkippedDestination(word))) {
             m_destinationFollows = false;
-            m_state.skipped = true;
+            // A destination past the kept depth is skipped until its group closes.
+            if (m_overflow == 0)
+                m_state.skipped = true;
+            else if (m_overflowSkipFrom == 0)
+                m_overflowSkipFrom = m_overflow;
         }
-        if (m_state.skipped)
+        if (skipping())
             return;
-        if (isSkippedDestination(word)) {
-            m_state.skipped = true;
-            return;
-        }
         if (word == "u") {
             m_fallbackLeft = 0;
             if (parameter < -32768 || parameter > 65535)
@@ -229,6 +255,11 @@ private:
             return;
         }
         if (consumeFallback())
+            return;
+        // Past the kept depth formatting would outlast its group.
+        if (m_overflow > 0
+            && (word == "b" || word == "i" || word == "ul" || word == "ulnone" || word == "plain"
+                || word == "uc"))
             return;
         const bool on = !hasParameter || parameter != 0;
         if (word == "b") {
@@ -292,9 +323,11 @@ private:
         m_pendingFormat = m_state;
     }
 
+    bool skipping() const { return m_state.skipped || m_overflowSkipFrom > 0; }
+
     void appendByte(char byte)
     {
-        if (m_state.skipped)
+        if (skipping())
             return;
         beginText();
         m_bytes.append(byte);
@@ -302,7 +335,7 @@ private:
 
     void appendText(QChar c)
     {
-        if (m_state.skipped)
+        if (skipping())
             return;
         beginText();
         flushBytes();
@@ -320,6 +353,10 @@ private:
     void flush()
     {
         flushBytes();
+        // A zero character (\u0, \'00) would end the answer's text where it stands.
+        const int length = m_text.size();
+        m_text.remove(QChar(0));
+        m_zeros += length - m_text.size();
         if (m_text.isEmpty())
             return;
         QTextCharFormat format;
@@ -335,7 +372,7 @@ private:
 
     void paragraph()
     {
-        if (m_state.skipped)
+        if (skipping())
             return;
         flush();
         m_cursor.insertBlock();
@@ -353,16 +390,24 @@ private:
     QString m_text;
     int m_fallbackLeft = 0;
     bool m_destinationFollows = false;
+    // Groups open beyond the kept depth, and the one of them (counted from 1) in which a skipped
+    // destination began (0: none).
+    int m_overflow = 0;
+    int m_overflowSkipFrom = 0;
+    bool m_wentTooDeep = false;
+    int m_zeros = 0;
 };
 
 } // namespace
 
-bool RtfDocumentReader::read(const QByteArray &rtf, QTextDocument *document)
+bool RtfDocumentReader::read(const QByteArray &rtf, QTextDocument *document, QStringList *notes)
 {
     document->clear();
     if (!rtf.startsWith("{\\rtf"))
         return false;
     RtfParser parser(rtf, document);
     parser.run();
+    if (notes)
+        *notes = parser.notes();
     return true;
 }

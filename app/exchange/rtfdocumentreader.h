@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -12,14 +13,16 @@ class QTextDocument;
 // byte in the code page named by \ansicpg (Windows-1252 when none); \uN is a UTF-16 code unit
 // (negative values count from 65536) followed by \ucN fallback characters that are dropped.
 // \binN data, "{\*...}" destinations and the font, colour, style, information and picture tables
-// are left out. Reading ends with the text so far when groups nest deeper than MaxGroupDepth or
-// the outermost group closes.
+// are left out, and so are zero characters. Reading ends when the outermost group closes. Groups
+// nested deeper than MaxGroupDepth keep the formatting of the deepest group kept: their text is
+// read, their own formatting is not.
 class RtfDocumentReader
 {
 public:
     static constexpr int MaxGroupDepth = 1000;
 
     // Replaces the document's content with the text of `rtf`; false (and the document left
-    // empty) when `rtf` does not open with "{\rtf".
-    static bool read(const QByteArray &rtf, QTextDocument *document);
+    // empty) when `rtf` does not open with "{\rtf". What reading left out or could not keep is
+    // put into notes, in words for the user.
+    static bool read(const QByteArray &rtf, QTextDocument *document, QStringList *notes = nullptr);
 };

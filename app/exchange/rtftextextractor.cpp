@@ -17,7 +17,7 @@ QString RTFTextExtractor::extractText()
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     QTextDocument document;
-    if (!RtfDocumentReader::read(file.readAll(), &document))
+    if (!RtfDocumentReader::read(file.readAll(), &document, &m_notes))
         return QString();
     // At merge: return Helper::convertDocToRichtText(&document);
     return Helper::convertDocToRichtText(&document);

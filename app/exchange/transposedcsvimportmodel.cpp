@@ -126,10 +126,14 @@ bool TransposedCSVImportModel::openFile(const QUrl &file)
     beginResetModel();
     m_loading = true;
     m_csvModel->setSource(path, true, QLatin1Char(','));
+    // A column without a header text is named by its position, so that it can be told apart
+    // and its values are not lost.
     QStringList headers;
-    for (int column = 0; column < m_csvModel->columnCount(); ++column)
-        headers.append(
-            CSVImportModel::unquoted(m_csvModel->headerData(column, Qt::Horizontal).toString()));
+    for (int column = 0; column < m_csvModel->columnCount(); ++column) {
+        const QString header = CSVImportModel::unquoted(
+            m_csvModel->headerData(column, Qt::Horizontal).toString());
+        headers.append(header.isEmpty() ? tr("Column %1").arg(column + 1) : header);
+    }
     m_csvModel->setHeaderData(headers);
     m_loading = false;
     endResetModel();

@@ -36,7 +36,8 @@ public:
 
     // The number of data rows of the loaded file.
     int sourcesCount() const;
-    // Loads the file in place of the one before; whether it has a data row.
+    // Loads the file in place of the one before; whether it has a data row. A column whose
+    // header is empty is named "Column N", N its position from 1.
     Q_INVOKABLE bool openFile(const QUrl &file);
     // The entries of the column-type drop-down, maps of "name" and "value".
     Q_INVOKABLE QVariantList columnTypeDropDownModel() const;

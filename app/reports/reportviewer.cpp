@@ -4,8 +4,10 @@
 #include "reportfolders.h"
 #include "ui_reportviewer.h"
 
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -53,6 +55,70 @@ QString askFolder(QWidget *parent, const QString &caption)
                                              QFileDialog::ShowDirsOnly);
 }
 
+// The page of the viewer, which goes nowhere outside the viewer's folder: a link in a quote does
+// not load another page, local or remote, into the window that prints and saves.
+class FolderPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    FolderPage(const QString &folder, QObject *parent)
+        : QWebEnginePage(parent)
+        , m_folder(QFileInfo(folder).canonicalFilePath())
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
+    {
+        if (url.isLocalFile() && !m_folder.isEmpty()) {
+            const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+            if (path.startsWith(m_folder + QLatin1Char('/')))
+                return true;
+        }
+        qDebug() << "Navigation outside the report folder refused:" << url.toString();
+        return false;
+    }
+
+private:
+    QString m_folder;
+};
+
+bool sameContents(const QString &first, const QString &second)
+{
+    QFile a(first);
+    QFile b(second);
+    if (a.size() != b.size() || !a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly))
+        return false;
+    while (!a.atEnd()) {
+        if (a.read(1 << 16) != b.read(1 << 16))
+            return false;
+    }
+    return true;
+}
+
+// The files (relative paths) that copying `folder` into `target` would replace although they
+// hold something else and are no earlier report's: a target whose page file is the same as the
+// folder's holds an earlier report, whose files are replaced.
+QStringList filesToReplace(const QString &folder, const QString &target, const QString &pageName)
+{
+    const QDir from(folder);
+    const QDir to(target);
+    if (sameContents(from.filePath(pageName), to.filePath(pageName)))
+        return {};
+    QStringList replaced;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString relative = from.relativeFilePath(path);
+        const QFileInfo existing(to.filePath(relative));
+        if (existing.exists() && (!existing.isFile() || !sameContents(path, existing.filePath())))
+            replaced.append(relative);
+    }
+    replaced.sort();
+    return replaced;
+}
+
 void progress(const QString &line)
 {
     std::fprintf(stdout, "%s\n", line.toUtf8().constData());
@@ -98,6 +164,7 @@ ReportViewer::ReportViewer(const QString &pagePath, const QString &folder, int m
 {
     m_form->setupUi(this);
     // The page reaches nothing outside its folder and opens no windows.
+    m_form->webView->setPage(new FolderPage(folder, m_form->webView));
     QWebEngineSettings *settings = m_form->webView->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
@@ -187,6 +254,24 @@ void ReportViewer::on_saveHTML_clicked()
     const QString target = askFolder(this, tr("Select HTML Report Folder"));
     if (target.isEmpty())
         return;
+    // The user's own files of the same names are replaced only when the user says so.
+    const QStringList replaced = filesToReplace(m_folder, target,
+                                                QFileInfo(m_pageUrl.toLocalFile()).fileName());
+    if (!replaced.isEmpty()) {
+        constexpr int listed = 10;
+        QString names = QStringList(replaced.mid(0, listed)).join(QLatin1Char('\n'));
+        if (replaced.size() > listed)
+            names += QLatin1Char('\n') + tr("and %1 more").arg(replaced.size() - listed);
+        QMessageBox question(QMessageBox::Question, tr("Replace Files"),
+                             tr("The selected folder already holds files of the same names that "
+                                "are not an earlier report's:\n\n%1\n\nReplace them?")
+                                 .arg(names),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setObjectName(QStringLiteral("replaceFilesQuestion"));
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return;
+    }
     ReportFolders *folders = ReportFolders::instance();
     if (folders && folders->copyRecursively(m_folder, target)) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(target));
@@ -237,3 +322,5 @@ void ReportViewer::onDownloadFinished()
         QDesktopServices::openUrl(QUrl::fromLocalFile(
             QDir(m_downloadItem->downloadDirectory()).filePath(m_downloadItem->downloadFileName())));
 }
+
+#include "reportviewer.moc"

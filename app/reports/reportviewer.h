@@ -12,7 +12,8 @@ class Ui_ReportViewer;
 
 // The modal window that shows a report (mode 1) or word cloud (mode 2) folder's page and prints
 // it, saves it as PDF or PNG, as HTML and as a Word document, and stores the page's downloads.
-// Destroying the viewer removes the folder.
+// Destroying the viewer removes the folder. The page never navigates outside the folder, and
+// "Save HTML" asks before it replaces files that are not an earlier report's.
 class ReportViewer : public QDialog
 {
     Q_OBJECT

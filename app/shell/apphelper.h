@@ -103,6 +103,8 @@ public:
     // source's export GUID), and opens the folder when asked; false when a document failed.
     Q_INVOKABLE bool exportDocxWithSeparateSources(const QUrl &folder, bool open = true,
                                                    bool useGUID = false, bool includeTitle = true);
+    // The titles of the sources that the last per-source export could not write.
+    Q_INVOKABLE QStringList exportFailures() const { return m_exportFailures; }
     // Asks for one existing file, starting in the documents folder; its URL, empty when none was
     // chosen. Tests answer through the chooser hook.
     Q_INVOKABLE QString chooseFile(const QString &caption, const QString &filter) const;
@@ -207,7 +209,8 @@ public:
     // file path in local mode, the title in the cloud), with the password (none when empty).
     // In local mode an existing file is replaced only once the new project has been written;
     // a folder, or the open project's file, is refused with "Unable to overwrite project.".
-    // The Message's map.
+    // The Message's map; after a success, "notice" tells what the import left out (empty when
+    // nothing).
     Q_INVOKABLE QVariantMap importQDPX(const QString &archivePath, const QJsonObject &projectInfo,
                                        const QString &author, int canvasWidth, int canvasHeight,
                                        const QString &password = QString());
@@ -256,11 +259,14 @@ private:
     QClipboard *m_clipboard;
     CsvTableModel *m_csvModel = nullptr;
     bool m_importing = false;
+    // What reading the last file imported left out, replaced or had to guess.
+    QStringList m_importNotes;
     // The questions and sources of the running batch, which all its imports share.
     ImportSourceRegistry *m_importRegistry = nullptr;
     // Raised whenever a project is opened or closed; a batch import ends when it changes.
     int m_projectChanges = 0;
     bool m_clipboardContainsText = false;
     QString m_userInvokedFile;
+    QStringList m_exportFailures;
     Search::SourceSearch *m_sourceSearch = nullptr;
 };

@@ -278,11 +278,13 @@ bool AppHelper::exportDocx(const QUrl &file)
 bool AppHelper::exportDocxWithSeparateSources(const QUrl &folder, bool open, bool useGUID,
                                               bool includeTitle)
 {
+    m_exportFailures.clear();
     const QString path = localPathOf(folder);
     if (path.isEmpty())
         return false;
     DocxSourceExporter exporter(m_file);
     const bool exported = exporter.doExportSeparateSources(path, useGUID, includeTitle);
+    m_exportFailures = exporter.failedSources();
     if (open && exported)
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     return exported;

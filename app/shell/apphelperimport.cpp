@@ -6,6 +6,7 @@
 #include "chooserhook.h"
 #include "csvtablemodel.h"
 #include "filetextextractor.h"
+#include "helper.h"
 #include "importsourcecommand.h"
 #include "logcategories.h"
 #include "tpjfile.h"
@@ -39,6 +40,19 @@ QString wholeTextTitle(const QString &text)
 QString pathOf(const QUrl &url)
 {
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+// The pairs of a plain text with their answers in the answers' rich-text form, so that what the
+// text holds ("<laughter>", "&") stays text.
+QVariantList withPlainAnswers(QVariantList pairs)
+{
+    for (QVariant &pair : pairs) {
+        QVariantMap map = pair.toMap();
+        const QString answer = map.value(QStringLiteral("answer")).toString();
+        map.insert(QStringLiteral("answer"), Helper::richTextOfPlainText(answer));
+        pair = map;
+    }
+    return pairs;
 }
 
 // The importer of the running batch, whatever goes wrong on the way out.
@@ -122,18 +136,21 @@ QVariantList AppHelper::importQuestions(const QUrl &file, const QString &questio
     }
     FileTextExtractor extractor(pathOf(file));
     const QString text = extractor.extractText();
+    m_importNotes = extractor.notes();
     if (!extractor.couldOpen()) {
         qCDebug(fileImport) << "Cannot open file in read-only mode" << file;
         return {};
     }
-    return importQuestions(text, questionMarker, answerMarker, noLoadedFile);
+    const QVariantList pairs = importQuestions(text, questionMarker, answerMarker, noLoadedFile);
+    return extractor.isRichText() ? pairs : withPlainAnswers(pairs);
 }
 
 QVariantList AppHelper::importQuestionsFromClipboard(const QString &questionMarker,
                                                      const QString &answerMarker)
 {
-    return importQuestions(QGuiApplication::clipboard()->text(), questionMarker, answerMarker,
-                           false);
+    const QString text
+        = FileTextExtractor::withoutDroppedControls(QGuiApplication::clipboard()->text(), nullptr);
+    return withPlainAnswers(importQuestions(text, questionMarker, answerMarker, false));
 }
 
 bool AppHelper::saveImportedQuestions(const QString &sourceTitle, const QVariantList &questions)
@@ -219,6 +236,7 @@ int AppHelper::batchImportQuestions(const QList<QUrl> &files, const QString &que
 
     ImportSourceRegistry registry;
     m_importRegistry = &registry;
+    QStringList notes;
     m_undoManager->beginMacro(tr("Batch Import Sources"));
     int count = 0;
     int value = 0;
@@ -229,6 +247,9 @@ int AppHelper::batchImportQuestions(const QList<QUrl> &files, const QString &que
         if (progress->wasCanceled() || projectChanges != m_projectChanges)
             break;
         const QVariantList pairs = importQuestions(file, questionMarker, answerMarker, false);
+        if (!m_importNotes.isEmpty())
+            notes.append(QStringLiteral("%1: %2").arg(QFileInfo(pathOf(file)).fileName(),
+                                                      m_importNotes.join(QStringLiteral("; "))));
         QCoreApplication::processEvents();
         if (projectChanges != m_projectChanges)
             break;
@@ -248,9 +269,11 @@ int AppHelper::batchImportQuestions(const QList<QUrl> &files, const QString &que
     progress.reset();
 
     if (showInfo) {
-        QMessageBox box(QMessageBox::Information, tr("Information"),
-                        tr("%1 Source(s) have successfully been imported.").arg(count),
-                        QMessageBox::Ok);
+        QString text = tr("%1 Source(s) have successfully been imported.").arg(count);
+        // What reading a file left out or had to guess, file by file.
+        if (!notes.isEmpty())
+            text += QStringLiteral("\n\n") + notes.join(QLatin1Char('\n'));
+        QMessageBox box(QMessageBox::Information, tr("Information"), text, QMessageBox::Ok);
         box.setObjectName(QStringLiteral("importInformation"));
         box.exec();
     }
@@ -287,6 +310,7 @@ QVariantList AppHelper::importCSVHeader(const QUrl &file)
         cells.append(QVariantMap{{QStringLiteral("cellValue"), text},
                                  {QStringLiteral("cellType"), !text.contains(QLatin1Char('?'))}});
     }
-    qCDebug(fileImport) << "CSV header:" << cells;
+    // The count only: a header can hold a million cells.
+    qCDebug(fileImport) << "CSV header:" << cells.size() << "columns";
     return cells;
 }

@@ -120,7 +120,11 @@ QVariantMap AppHelper::importQDPX(const QString &archivePath, const QJsonObject 
         if (!result.status)
             QFile::remove(partial);
     }
-    return result.toVariantMap(true);
+    QVariantMap map = result.toVariantMap(true);
+    // What the import left out, for the interface to tell.
+    if (result.status)
+        map.insert(QStringLiteral("notice"), importer.notice());
+    return map;
 }
 
 QString AppHelper::chooseFileToSave(const QString &caption, const QString &filter) const

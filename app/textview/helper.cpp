@@ -99,3 +99,13 @@ QString Helper::removeBodyTags(QString text)
         text.chop(bodyClose().size());
     return text;
 }
+
+QString Helper::richTextOfPlainText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QString escaped;
+    escaped.reserve(text.size() + text.size() / 16);
+    appendEscaped(escaped, text, 0, text.size());
+    return addBodyTags(escaped);
+}

@@ -27,4 +27,8 @@ public:
     // The text without the wrapper that addBodyTags puts around it; each half is removed only
     // where it stands exactly at the start or at the end.
     static QString removeBodyTags(QString text);
+    // A plain text (a text file, a PDF's text, pasted text, a CSV cell) as an answer in this
+    // form: "&", "<" and ">" escaped, so that they stay text, inside the pre-wrap body. Its
+    // characters are exactly the text's; an empty text stays empty.
+    static QString richTextOfPlainText(const QString &text);
 };

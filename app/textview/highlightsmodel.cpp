@@ -1,94 +1,35 @@
 #include "highlightsmodel.h"
 
-#include "batchoperationmanager.h"
-#include "highlightquery.h"
-#include "linetops.h"
 #include "motifmodel.h"
-#include "tessarotextedit.h"
-#include "tpjfile.h"
 
 #include <QFontMetricsF>
-#include <QTimer>
-
-#include <algorithm>
-
-namespace {
-
-// Set while any highlights model applies a list: signals emitted meanwhile must not start
-// another.
-bool applyingList = false;
-
-} // namespace
 
 HighlightsModel::HighlightsModel(TessaroTextEdit *textEdit, DataHelper &dataHelper, QObject *parent)
-    : IModelList(dataHelper, parent)
-    , m_textEdit(textEdit)
-    , m_readOnly(textEdit ? textEdit->isReadOnly() : true)
+    : AnswerRangesModel(textEdit, dataHelper, parent)
 {
-    qRegisterMetaType<Highlight>();
-    qRegisterMetaType<QList<Highlight>>();
-    qRegisterMetaType<QPair<int, int>>();
     // Until the text item sets it, a line is as high as the item's font.
     if (textEdit)
         m_lineHeight = QFontMetricsF(textEdit->font()).height();
-    m_positionTimer.setSingleShot(true);
-    m_positionTimer.setInterval(50);
-    connect(&m_positionTimer, &QTimer::timeout, this, [this] { updatePositions(true); });
-
-    connect(this, &HighlightsModel::dataFetched, this, &HighlightsModel::doReloadData);
+    connect(this, &HighlightsModel::dataFetched, this, &HighlightsModel::applyRows);
     TPJFile *session = TPJFile::instance();
     connect(session, &TPJFile::highlightSaved, this, &HighlightsModel::onHighlightSaved);
     connect(session, &TPJFile::highlightDeleted, this, &HighlightsModel::onHighlightDeleted);
-    connect(session, &TPJFile::batchHighlightSaved, this, &HighlightsModel::onBatchHighlightChanged);
-    connect(session, &TPJFile::batchHighlightDeleted, this,
-            &HighlightsModel::onBatchHighlightChanged);
+    connect(session, &TPJFile::batchHighlightSaved, this, &HighlightsModel::onBatchChanged);
+    connect(session, &TPJFile::batchHighlightDeleted, this, &HighlightsModel::onBatchChanged);
     if (MotifModel *motifs = session->getMotifModel())
         connect(motifs, &MotifModel::motifColorChanged, this, &HighlightsModel::motifColorChanged);
-    if (textEdit) {
-        connect(textEdit, &QQuickTextEdit::contentSizeChanged, this,
-                &HighlightsModel::delayedUpdatePositions);
-        connect(textEdit, &QQuickTextEdit::readOnlyChanged, this, &HighlightsModel::updateReadOnly);
-    }
     if (BatchOperationManager *manager = session->operationManager()) {
-        connect(manager, &BatchOperationManager::editAnswerFinished, this,
-                &HighlightsModel::maybeReloadData);
         connect(manager, &BatchOperationManager::highlightsBatchUpdateFinished, this,
                 &HighlightsModel::maybeReloadData);
         connect(manager, &BatchOperationManager::batchUpdateMotifsFinished, this,
-                &HighlightsModel::delayedReload);
+                &HighlightsModel::reload);
     }
 }
 
 HighlightsModel::~HighlightsModel()
 {
-    m_positionTimer.stop();
-    TPJFile *session = TPJFile::instance();
-    session->disconnect(this);
-    if (MotifModel *motifs = session->getMotifModel())
+    if (MotifModel *motifs = TPJFile::instance()->getMotifModel())
         motifs->disconnect(this);
-    if (BatchOperationManager *manager = session->operationManager())
-        manager->disconnect(this);
-    if (m_textEdit)
-        m_textEdit->disconnect(this);
-    disconnect(this);
-}
-
-void HighlightsModel::setQuestionId(int questionId)
-{
-    if (questionId == m_questionId)
-        return;
-    m_questionId = questionId;
-    emit questionIdChanged();
-    reload();
-}
-
-void HighlightsModel::setSourceId(int sourceId)
-{
-    if (sourceId == m_sourceId)
-        return;
-    m_sourceId = sourceId;
-    emit sourceIdChanged();
-    reload();
 }
 
 void HighlightsModel::setLineHeight(double lineHeight)
@@ -100,110 +41,11 @@ void HighlightsModel::setLineHeight(double lineHeight)
     emit lineHeightChanged();
 }
 
-void HighlightsModel::updateReadOnly(bool ro)
+void HighlightsModel::installRows(QList<Highlight> &list)
 {
-    m_readOnly = ro;
-}
-
-bool HighlightsModel::canUseHighlights() const
-{
-    const BatchOperationManager *manager = TPJFile::instance()->operationManager();
-    return !manager || manager->canUseHighlights(m_sourceId, m_questionId);
-}
-
-void HighlightsModel::load(int sourceId, int questionId, int sourceOffset, int sourceLength)
-{
-    m_sourceId = sourceId;
-    m_questionId = questionId;
-    m_sourceOffset = sourceOffset;
-    m_sourceLength = sourceLength;
-    if (m_readOnly)
-        fetchData();
-}
-
-void HighlightsModel::reload()
-{
-    if (!m_readOnly || !canUseHighlights())
-        return;
-    if (m_sourceId < 1 || m_questionId < 1) {
-        clear();
-        return;
-    }
-    fetchData();
-}
-
-void HighlightsModel::delayedReload()
-{
-    reload();
-}
-
-void HighlightsModel::fetchData()
-{
-    if (!canUseHighlights())
-        return;
-    const QSharedPointer<Reply<QList<Highlight>>> reply = m_dataHelper.queryListAsync<Highlight>(
-        HighlightQuery::findBySourceAndQuestionWithOffset(m_sourceId, m_questionId, m_sourceOffset,
-                                                          m_sourceLength));
-    if (!reply)
-        return;
-    // The model keeps the reply until its answer has been handled; a newer load replaces it.
-    m_pendingReply = reply;
-    Reply<QList<Highlight>> *pending = reply.data();
-    const int sourceId = m_sourceId;
-    const int questionId = m_questionId;
-    auto connection = QSharedPointer<QMetaObject::Connection>::create();
-    *connection = connect(pending, &ReplyBase::finished, this,
-                          [this, pending, connection, sourceId, questionId] {
-                              disconnect(*connection);
-                              QList<Highlight> list = pending->getFormattedReply();
-                              if (!list.isEmpty())
-                                  std::stable_sort(list.begin(), list.end());
-                              // Released after the reply's own signal has returned.
-                              QTimer::singleShot(0, this, [held = std::move(m_pendingReply)] {
-                                  Q_UNUSED(held)
-                              });
-                              emit dataFetched(list, sourceId, questionId);
-                          });
-}
-
-void HighlightsModel::setExternalHighlights(const QList<Highlight> &list, int sourceId,
-                                            int questionId)
-{
-    if (m_readOnly)
-        return;
-    if (sourceId != m_sourceId) {
-        m_sourceId = sourceId;
-        emit sourceIdChanged();
-        reload();
-    }
-    if (questionId != m_questionId) {
-        m_questionId = questionId;
-        emit questionIdChanged();
-        reload();
-    }
-    doReloadData(list, sourceId, questionId);
-}
-
-void HighlightsModel::maybeReloadData(int sourceId, int questionId)
-{
-    if (sourceId == m_sourceId && questionId == m_questionId && canUseHighlights())
-        reload();
-}
-
-void HighlightsModel::doReloadData(QList<Highlight> list, int sourceId, int questionId)
-{
-    if (applyingList || sourceId != m_sourceId || questionId != m_questionId)
-        return;
-    applyingList = true;
-    if (!m_textEdit) {
-        clear();
-    } else {
-        const int columns = layOut(list);
-        setData(list);
-        setColumns(columns);
-    }
-    applyingList = false;
-    emit modelReady(sourceId, questionId, m_sourceOffset, m_sourceLength);
+    const int columns = layOut(list);
+    setData(list);
+    setColumns(columns);
 }
 
 int HighlightsModel::layOut(QList<Highlight> &list, QVector<int> *changedRows) const
@@ -219,8 +61,11 @@ int HighlightsModel::layOut(QList<Highlight> &list, QVector<int> *changedRows) c
         Highlight &highlight = list[row];
         if (highlight.end() > textLength)
             break;
-        const int y1 = int(lines.top(highlight.start()));
-        const int y2 = int(lines.top(highlight.end()) + m_lineHeight);
+        const int oldY1 = highlight.y1();
+        const int oldY2 = highlight.y2();
+        placeBeside(highlight, lines, m_lineHeight);
+        const int y1 = highlight.y1();
+        const int y2 = highlight.y2();
         int column = 0;
         while (column < columnEnds.size() && columnEnds.at(column) > y1)
             ++column;
@@ -228,11 +73,8 @@ int HighlightsModel::layOut(QList<Highlight> &list, QVector<int> *changedRows) c
             columnEnds.append(y2);
         else
             columnEnds[column] = y2;
-        if (changedRows
-            && (highlight.y1() != y1 || highlight.y2() != y2 || highlight.column() != column))
+        if (changedRows && (oldY1 != y1 || oldY2 != y2 || highlight.column() != column))
             changedRows->append(row);
-        highlight.setY1(y1);
-        highlight.setY2(y2);
         highlight.setColumn(column);
         ++laidOut;
     }
@@ -261,11 +103,6 @@ void HighlightsModel::notifyStripChanges(const QVector<int> &rows)
     }
 }
 
-void HighlightsModel::delayedUpdatePositions()
-{
-    m_positionTimer.start();
-}
-
 void HighlightsModel::updatePositions(bool notifyChanges)
 {
     layOutRows(notifyChanges ? Notify::AllRows : Notify::None);
@@ -273,7 +110,7 @@ void HighlightsModel::updatePositions(bool notifyChanges)
 
 void HighlightsModel::layOutRows(Notify notify)
 {
-    if (!m_textEdit || !m_textEdit->isUsable() || !canUseHighlights())
+    if (!canLayOut())
         return;
     QVector<int> changed;
     {
@@ -287,21 +124,6 @@ void HighlightsModel::layOutRows(Notify notify)
                          {static_cast<int>(HighlightField::y1), static_cast<int>(HighlightField::y2),
                           static_cast<int>(HighlightField::column)});
     }
-}
-
-QPair<int, int> HighlightsModel::getAffectedRange(int index, const Highlight &highlight) const
-{
-    QPair<int, int> range(highlight.start(), highlight.end());
-    QMutexLocker locker(&m_lock);
-    for (int row = index; row >= 0 && row < m_rows.size(); ++row) {
-        if (!m_rows.at(row).extendRangeIfOverlapping(range, highlight))
-            break;
-    }
-    for (int row = qMin(index, m_rows.size()) - 1; row >= 0; --row) {
-        if (!m_rows.at(row).extendRangeIfOverlapping(range, highlight))
-            break;
-    }
-    return range;
 }
 
 int HighlightsModel::insertInOrder(const Highlight &highlight)
@@ -324,7 +146,7 @@ int HighlightsModel::insertInOrder(const Highlight &highlight)
 
 void HighlightsModel::onHighlightSaved(Highlight pushed)
 {
-    if (!m_readOnly || !canUseHighlights() || pushed.sourceId() != m_sourceId
+    if (!m_readOnly || !canUseRows() || pushed.sourceId() != m_sourceId
         || pushed.questionId() != m_questionId)
         return;
     const Highlight highlight(pushed, m_sourceOffset, m_sourceLength);
@@ -365,24 +187,13 @@ void HighlightsModel::onHighlightDeleted(Highlight highlight)
         removeModel(highlight.getId());
 }
 
-void HighlightsModel::onModelDeleted(int row, const Highlight &item)
-{
-    onModelRemoved(row, item);
-}
-
 void HighlightsModel::onModelRemoved(int row, const Highlight &item)
 {
-    if (!m_readOnly || !canUseHighlights())
+    if (!m_readOnly || !canUseRows())
         return;
     const QPair<int, int> affected = getAffectedRange(row, item);
     layOutRows(Notify::ChangedRows);
     emit highlightRemoved(item, affected);
-}
-
-void HighlightsModel::onBatchHighlightChanged(QSet<int> sources, QSet<int> questions)
-{
-    if (sources.contains(m_sourceId) && questions.contains(m_questionId))
-        reload();
 }
 
 void HighlightsModel::motifColorChanged(Motif motif)
@@ -407,13 +218,10 @@ QVariant HighlightsModel::data(const QModelIndex &index, int role) const
         if (!index.isValid() || index.row() >= rowCount())
             return QVariant();
         const int motifId
-            = IModelList::data(index, static_cast<int>(HighlightField::motifId)).toInt();
+            = AnswerRangesModel::data(index, static_cast<int>(HighlightField::motifId)).toInt();
         return TPJFile::instance()->motif(motifId).title();
     }
-    if (role < static_cast<int>(IModel<int, HighlightField>::firstField())
-        || role > static_cast<int>(IModel<int, HighlightField>::lastField()))
-        return QVariant();
-    return IModelList::data(index, role);
+    return AnswerRangesModel::data(index, role);
 }
 
 QHash<int, QByteArray> HighlightsModel::roleNames() const

@@ -1,24 +1,19 @@
 #pragma once
 
+#include "answerrangesmodel.h"
 #include "highlight.h"
-#include "imodellist.h"
+#include "highlightquery.h"
 #include "motif.h"
-#include "reply.h"
 
 #include <QList>
 #include <QPair>
-#include <QPointer>
-#include <QSet>
-#include <QSharedPointer>
-#include <QTimer>
 #include <QVector>
 
-class TessaroTextEdit;
-
-// The codings shown on one text item: those of one answer (source and question), in the
-// positions of the window of the answer that the item shows, in ascending order. The text item
-// loads it for every answer it shows and waits for modelReady before its highlighter paints.
-class HighlightsModel : public IModelList<Highlight, int, HighlightField>
+// The codings shown on one text item, as AnswerRangesModel describes, each in a column of the
+// codings bar beside the text. The text item loads it for every answer it shows and waits for
+// modelReady before its highlighter paints.
+class HighlightsModel :
+    public AnswerRangesModel<HighlightsModel, Highlight, HighlightField, HighlightQuery>
 {
     Q_OBJECT
     Q_PROPERTY(int questionId READ questionId WRITE setQuestionId NOTIFY questionIdChanged)
@@ -35,30 +30,17 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    void onModelDeleted(int row, const Highlight &item) override;
     void onModelRemoved(int row, const Highlight &item) override;
 
-    int questionId() const { return m_questionId; }
-    void setQuestionId(int questionId);
-    int sourceId() const { return m_sourceId; }
-    void setSourceId(int sourceId);
     int columns() const { return m_columns; }
     double lineHeight() const { return m_lineHeight; }
     void setLineHeight(double lineHeight);
-    int sourceOffset() const { return m_sourceOffset; }
-    int sourceLength() const { return m_sourceLength; }
 
-    // Takes the answer and window to show, without change signals, and fetches the codings
-    // when the model follows the service (read-only mode).
-    void load(int sourceId, int questionId, int sourceOffset, int sourceLength);
     // The codings of an edited text, as the change tracker keeps them; edit mode only.
-    void setExternalHighlights(const QList<Highlight> &list, int sourceId, int questionId);
-    // False while a batch touches this text.
-    bool canUseHighlights() const;
-    void fetchData();
-    // The part of the shown text whose painting a coding at row index changes: its own range,
-    // widened by the neighbouring rows that overlap it.
-    QPair<int, int> getAffectedRange(int index, const Highlight &highlight) const;
+    void setExternalHighlights(const QList<Highlight> &list, int sourceId, int questionId)
+    {
+        setExternalRows(list, sourceId, questionId);
+    }
 
 signals:
     void questionIdChanged();
@@ -71,22 +53,14 @@ signals:
     void highlightRemoved(Highlight highlight, QPair<int, int> affectedRange);
     void colorsChanged();
 
-public slots:
-    void reload();
-    void delayedReload();
-
 private slots:
-    void delayedUpdatePositions();
-    void updatePositions(bool notifyChanges = true);
-    void doReloadData(QList<Highlight> list, int sourceId, int questionId);
+    void updatePositions(bool notifyChanges = true) override;
     void onHighlightSaved(Highlight highlight);
     void onHighlightDeleted(Highlight highlight);
-    void onBatchHighlightChanged(QSet<int> sources, QSet<int> questions);
-    void updateReadOnly(bool ro);
-    void maybeReloadData(int sourceId, int questionId);
     void motifColorChanged(Motif motif);
 
 private:
+    void installRows(QList<Highlight> &list) override;
     // Writes y1, y2 and column into the codings, in row order, up to the first one that ends
     // beyond the text; the number of columns. changedRows, when given, receives the rows whose
     // y1, y2 or column took a new value.
@@ -101,14 +75,6 @@ private:
     // Inserts a coding at its place in the row order.
     int insertInOrder(const Highlight &highlight);
 
-    QTimer m_positionTimer;
-    QPointer<TessaroTextEdit> m_textEdit;
-    int m_questionId = -1;
-    int m_sourceId = -1;
-    int m_sourceOffset = 0;
-    int m_sourceLength = -1;
     int m_columns = 1;
     double m_lineHeight = 0;
-    bool m_readOnly = true;
-    QSharedPointer<Reply<QList<Highlight>>> m_pendingReply;
 };

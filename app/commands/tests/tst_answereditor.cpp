@@ -5,14 +5,15 @@
 #include "apphelper.h"
 #include "commandfixture.h"
 #include "helper.h"
+#include "mainwindowhost.h"
 #include "modelinstantiator.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
 #include "questionanswermainmodel.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QApplication>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -25,19 +26,6 @@
 #include <memory>
 
 namespace {
-
-QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findVisibleItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 QuestionAnswer storedAnswer(int sourceId, int questionId)
 {
@@ -98,7 +86,6 @@ private:
     void clickAt(int position, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void click(const QString &name);
     void typeText(const QString &text);
-    void saveScreenshot(const QString &name);
 
     QTemporaryDir m_dir;
     int m_project = 0;
@@ -123,18 +110,9 @@ void AnswerEditorTest::initTestCase()
     m_undoManager = std::make_unique<UndoManager>(m_file);
     m_controller = std::make_unique<AppHelper>(m_undoManager.get(), m_file);
     m_engine = std::make_unique<QQmlEngine>();
-    publishContextObjects(m_engine->rootContext(), {m_file, m_controller.get(), m_undoManager.get(),
-                                                    &m_instantiator, &m_merger});
-    QQmlComponent component(m_engine.get(),
-                            QUrl(QStringLiteral("qrc:/qml/Screens/MainScreen/MainWindow.qml")));
-    m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-    QVERIFY2(m_window, qPrintable(component.errorString()));
-    m_window->resize(1200, 780);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("localButton")), 20000);
-    click(QStringLiteral("localButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("recentList")), 20000);
+    m_window = showMainWindow(*m_engine, {m_file, m_controller.get(), m_undoManager.get(),
+                                          &m_instantiator, &m_merger});
+    QVERIFY(m_window);
 }
 
 void AnswerEditorTest::init()
@@ -173,7 +151,7 @@ void AnswerEditorTest::cleanupTestCase()
 
 QQuickItem *AnswerEditorTest::item(const QString &name) const
 {
-    return findVisibleItem(m_window->contentItem(), name);
+    return findShownItem(m_window->contentItem(), name);
 }
 
 QVariant AnswerEditorTest::evaluate(const QString &script) const
@@ -220,15 +198,6 @@ void AnswerEditorTest::typeText(const QString &text)
         QTest::keyClick(m_window.get(), character.toLatin1());
 }
 
-void AnswerEditorTest::saveScreenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(m_window->grabWindow().save(QDir(folder).filePath(name)));
-}
-
 void AnswerEditorTest::opensScrolledToTheClickedLine()
 {
     const int line40 = longText().indexOf(QStringLiteral("Line 40 "));
@@ -245,7 +214,7 @@ void AnswerEditorTest::opensScrolledToTheClickedLine()
     QCOMPARE(evaluate(QStringLiteral("CentralManager.overlayCount")).toInt(), 1);
     QVERIFY(m_text->hasActiveFocus());
     QTest::qWait(400);
-    saveScreenshot(QStringLiteral("answereditor-open.png"));
+    saveScreenshot(m_window.get(), QStringLiteral("answereditor-open.png"));
 }
 
 void AnswerEditorTest::pageKeys()
@@ -325,7 +294,7 @@ void AnswerEditorTest::editsAreSavedAsOneStep()
     // The cursor elsewhere, so that the picture shows the bold word unselected.
     clickAt(longText().indexOf(QStringLiteral("Line 45 ")) + 4);
     QTest::qWait(600);
-    saveScreenshot(QStringLiteral("answereditor-edited.png"));
+    saveScreenshot(m_window.get(), QStringLiteral("answereditor-edited.png"));
 
     const QString typed = m_text->property("text").toString();
     const QStringList stored = storedState();

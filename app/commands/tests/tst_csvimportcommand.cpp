@@ -366,12 +366,13 @@ void CsvImportCommandTest::roundTrip_data()
                       + expect("answers", answersTo("Q?"), QStringList{"quoted", "plain"})
                       + expect("links", metadataRows(), QStringList{"\"T\" Kind: v"});
            });
-    QTest::addRow("a property column without a name makes no key")
+    QTest::addRow("a property column without a name is named by its position")
         << Start::NewStructured << none << QByteArray("Q?,\"\"\"\"\"\",Kind\na,x,k\n") << Types{}
         << Check([] {
+               const int source = storedSources().value(0).sourceId();
                return expect("links", metadataRows(),
-                             QStringList{QStringLiteral("Source %1 Kind: k")
-                                             .arg(storedSources().value(0).sourceId())})
+                             QStringList{QStringLiteral("Source %1 Column 2: x").arg(source),
+                                         QStringLiteral("Source %1 Kind: k").arg(source)})
                       + expect("answers", answersTo("Q?"), QStringList{"a"});
            });
     QByteArray manyRows("Q1?,Q2?,Size\n");

@@ -4,8 +4,9 @@
 #include "apphelper.h"
 #include "chooserhook.h"
 #include "commandfixture.h"
-#include "qmlhost.h"
+#include "dialoghost.h"
 #include "qmlregistration.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QAbstractButton>
@@ -18,22 +19,6 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-
-// Delegates are children in the item tree only, so the search walks that tree.
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 class CsvImportDialogTest : public QObject
 {
     Q_OBJECT
@@ -44,9 +29,11 @@ private slots:
     void choosesColumnsRefusesAndImports();
 
 private:
-    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
+    QQuickItem *item(const QString &name) const
+    {
+        return findItem(m_host.view->rootObject(), name);
+    }
     QQuickItem *row(int index) const { return item(QStringLiteral("csvColumn%1").arg(index)); }
-    void click(QQuickItem *target);
     // Picks the entry steps below (or above, when negative) the drop-down's current one.
     void stepDropDown(QQuickItem *box, int steps);
     QString folder() const;
@@ -54,59 +41,40 @@ private:
 
     QTemporaryDir m_dir;
     int m_files = 0;
-    UndoManager *m_undoManager = nullptr;
-    AppHelper *m_appHelper = nullptr;
-    QQuickView *m_view = nullptr;
+    DialogHost m_host;
 };
 
 void CsvImportDialogTest::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_csvimportdialog"));
-    registerQmlTypes();
-    registerModelMetaTypes();
+    startDialogSession("tst_csvimportdialog");
     QVERIFY(m_dir.isValid());
     TPJFile *session = TPJFile::instance();
-    session->init();
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
     QVERIFY(session->dataHelper().connectToServer(false));
     QVERIFY(session->openProject(QJsonObject{{QStringLiteral("name"),
                                               m_dir.filePath(QStringLiteral("csv.tpj"))}},
                                  true, QString(), false, true));
     settle();
-    m_undoManager = new UndoManager(session, this);
-    m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = showQmlHost(QStringLiteral(CSV_IMPORT_HOST), {{"tpjFile", session},
-                                                           {"appHelper", m_appHelper},
-                                                           {"undoManager", m_undoManager}});
-    QVERIFY(m_view);
+    m_host = showDialogHost(QStringLiteral(CSV_IMPORT_HOST), this);
+    QVERIFY(m_host.view);
 }
 
 void CsvImportDialogTest::cleanupTestCase()
 {
     ChooserHook::setAnswerForTesting({});
-    delete m_view;
-    TPJFile::instance()->closeAndReset();
-}
-
-void CsvImportDialogTest::click(QQuickItem *target)
-{
-    QVERIFY(target);
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
-                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
-                          .toPoint());
+    closeDialogHost(m_host);
 }
 
 void CsvImportDialogTest::stepDropDown(QQuickItem *box, int steps)
 {
     QVERIFY(box);
-    click(box);
+    clickCentre(m_host.view, box);
     QTest::qWait(300);
     // Escape closes the list; the box keeps the focus and takes the arrow keys.
-    QTest::keyClick(m_view, Qt::Key_Escape);
+    QTest::keyClick(m_host.view, Qt::Key_Escape);
     QTRY_VERIFY(box->hasActiveFocus());
     for (int i = 0; i < qAbs(steps); ++i)
-        QTest::keyClick(m_view, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(m_host.view, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
 }
 
 QString CsvImportDialogTest::folder() const
@@ -135,7 +103,7 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
         return QStringList{chosen};
     });
 
-    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog");
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "openDialog");
     QTRY_VERIFY(item(QStringLiteral("csvImport"))
                 && item(QStringLiteral("csvImport"))->opacity() == 1.0);
     QQuickItem *importButton = item(QStringLiteral("importButton"));
@@ -149,7 +117,7 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
 
     // An empty file: nothing to list, and the list says so.
     chosen = write("");
-    click(selectButton);
+    clickCentre(m_host.view, selectButton);
     QTRY_COMPARE(emptyText->property("text").toString(),
                  QStringLiteral("The selected file did not contain any relevant data."));
     QVERIFY(emptyText->isVisible());
@@ -157,7 +125,7 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
 
     // A header without rows lists its columns; nothing to import.
     chosen = write("Name,Age?\n");
-    click(selectButton);
+    clickCentre(m_host.view, selectButton);
     QTRY_VERIFY(row(1));
     QCOMPARE(asked.size(), 2);
     QCOMPARE(asked.first().kind, ChooserHook::Kind::OpenFile);
@@ -174,7 +142,7 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
     const QString longName = QStringLiteral("Notes ").repeated(20);
     chosen = write("How old are you?,How old are you?,City,Respondent," + longName.toUtf8()
                    + "\n30,thirty,Rome,Ann,x\n41,forty-one,Oslo,Bob,y\n52,,Rome,Cy,z\n");
-    click(selectButton);
+    clickCentre(m_host.view, selectButton);
     QTRY_COMPARE(count->property("text").toString(), QStringLiteral("Sources to import: 3"));
     QTRY_VERIFY(row(3));
     QVERIFY(importButton->isEnabled());
@@ -197,7 +165,7 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
                  QStringLiteral("Title"));
     QTest::qWait(300);
     if (!folder().isEmpty())
-        QVERIFY(m_view->grabWindow().save(QDir(folder()).filePath("csv-import-dialog.png")));
+        QVERIFY(m_host.view->grabWindow().save(QDir(folder()).filePath("csv-import-dialog.png")));
 
     // Import refuses the repeated question in a box; the dialog stays, its file fixed.
     QString boxText;
@@ -210,7 +178,7 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
         boxText = box->text();
         if (!folder().isEmpty()) {
             QTest::qWait(200);
-            QImage picture = m_view->grabWindow();
+            QImage picture = m_host.view->grabWindow();
             QPainter painter(&picture);
             const QImage boxPicture = box->grab().toImage();
             painter.drawImage((picture.width() - boxPicture.width()) / 2,
@@ -221,13 +189,13 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
         box->button(QMessageBox::Ok)->click();
     });
     poll.start(50);
-    click(importButton);
+    clickCentre(m_host.view, importButton);
     QTRY_VERIFY(!boxText.isEmpty());
     QCOMPARE(boxText, QStringLiteral("Cannot start import. Please fix the following problem:\n\n"
                                      "One or more identical questions appear multiple times."));
     QVERIFY(item(QStringLiteral("csvImport")));
     QVERIFY(!selectButton->isEnabled());
-    QCOMPARE(m_undoManager->count(), 0);
+    QCOMPARE(m_host.undoManager->count(), 0);
 
     // The second column ignored, Import stores the three sources and closes the dialog.
     stepDropDown(findItem(row(1), QStringLiteral("columnTypeBox")), -1);
@@ -235,9 +203,9 @@ void CsvImportDialogTest::choosesColumnsRefusesAndImports()
                      ->property("currentText")
                      .toString(),
                  QStringLiteral("Ignore"));
-    click(importButton);
+    clickCentre(m_host.view, importButton);
     QTRY_VERIFY(!item(QStringLiteral("csvImport")));
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
     settle();
     VERIFY_PROJECT_INVARIANT();
     QStringList titles;

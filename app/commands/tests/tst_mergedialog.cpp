@@ -3,30 +3,15 @@
 
 #include "apphelper.h"
 #include "commandfixture.h"
-#include "qmlhost.h"
+#include "dialoghost.h"
 #include "qmlregistration.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QtTest>
-
-namespace {
-
-// Delegates are children in the item tree only, so the search walks that tree.
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class MergeDialogTest : public QObject
 {
@@ -38,25 +23,20 @@ private slots:
     void proposesNameAndMergesInOneStep();
 
 private:
-    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
-    void click(QQuickItem *target);
-    void saveScreenshot(const QString &name);
+    QQuickItem *item(const QString &name) const
+    {
+        return findItem(m_host.view->rootObject(), name);
+    }
 
     QTemporaryDir m_dir;
-    UndoManager *m_undoManager = nullptr;
-    AppHelper *m_appHelper = nullptr;
-    QQuickView *m_view = nullptr;
+    DialogHost m_host;
 };
 
 void MergeDialogTest::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_mergedialog"));
-    registerQmlTypes();
-    registerModelMetaTypes();
+    startDialogSession("tst_mergedialog");
     QVERIFY(m_dir.isValid());
     TPJFile *session = TPJFile::instance();
-    session->init();
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
     QVERIFY(openFreshProject(m_dir, QStringLiteral("merge.tpj")));
     // Titles that sort apart from the ids: 3 "Alpha" first, 1 "<b>Zeta</b>" shown as written.
@@ -68,40 +48,18 @@ void MergeDialogTest::initTestCase()
         session->saveMotif(motif);
     }
     settle();
-    m_undoManager = new UndoManager(session, this);
-    m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = showQmlHost(QStringLiteral(MERGE_HOST), {{"tpjFile", session},
-                                                      {"appHelper", m_appHelper},
-                                                      {"undoManager", m_undoManager}});
-    QVERIFY(m_view);
+    m_host = showDialogHost(QStringLiteral(MERGE_HOST), this);
+    QVERIFY(m_host.view);
 }
 
 void MergeDialogTest::cleanupTestCase()
 {
-    delete m_view;
-    TPJFile::instance()->closeAndReset();
-}
-
-void MergeDialogTest::click(QQuickItem *target)
-{
-    QVERIFY(target);
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
-                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
-                          .toPoint());
-}
-
-void MergeDialogTest::saveScreenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(m_view->grabWindow().save(QDir(folder).filePath(name)));
+    closeDialogHost(m_host);
 }
 
 void MergeDialogTest::proposesNameAndMergesInOneStep()
 {
-    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog", Q_ARG(QVariant, 1));
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "openDialog", Q_ARG(QVariant, 1));
     QTRY_VERIFY(item(QStringLiteral("mergeMotifs"))
                 && item(QStringLiteral("mergeMotifs"))->opacity() == 1.0);
     QQuickItem *dialog = item(QStringLiteral("mergeMotifsDialog"));
@@ -121,31 +79,31 @@ void MergeDialogTest::proposesNameAndMergesInOneStep()
 
     // Choosing another entry with the mouse and the keys proposes its name.
     QPointer<QQuickItem> watched(dialog);
-    click(box);
+    clickCentre(m_host.view, box);
     QTest::qWait(300);
     // Escape closes the list; the box keeps the focus.
-    QTest::keyClick(m_view, Qt::Key_Escape);
+    QTest::keyClick(m_host.view, Qt::Key_Escape);
     QTest::qWait(100);
     QTRY_VERIFY(box->hasActiveFocus());
-    QTest::keyClick(m_view, Qt::Key_Down);
+    QTest::keyClick(m_host.view, Qt::Key_Down);
     QVERIFY(watched);
     QTRY_COMPARE(box->property("currentText").toString(), QStringLiteral("Mid"));
     QCOMPARE(name->property("text").toString(), QStringLiteral("Mid (merged)"));
-    saveScreenshot(QStringLiteral("merge-dialog.png"));
+    saveScreenshot(m_host.view, QStringLiteral("merge-dialog.png"));
 
     // A blank name disables OK.
-    click(name);
-    QTest::keySequence(m_view, QKeySequence::SelectAll);
-    QTest::keyClick(m_view, Qt::Key_Space);
+    clickCentre(m_host.view, name);
+    QTest::keySequence(m_host.view, QKeySequence::SelectAll);
+    QTest::keyClick(m_host.view, Qt::Key_Space);
     QTRY_VERIFY(!ok->isEnabled());
-    QTest::keyClick(m_view, Qt::Key_Backspace);
+    QTest::keyClick(m_host.view, Qt::Key_Backspace);
     for (const char character : QByteArray("Joined"))
-        QTest::keyClick(m_view, character);
+        QTest::keyClick(m_host.view, character);
     QTRY_VERIFY(ok->isEnabled());
 
-    click(ok);
+    clickCentre(m_host.view, ok);
     QTRY_VERIFY(!item(QStringLiteral("mergeMotifsDialog")));
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
     settle();
     TPJFile *session = TPJFile::instance();
     QVERIFY(!session->motif(1).isValid());

@@ -4,9 +4,10 @@
 
 #include "apphelper.h"
 #include "commandfixture.h"
+#include "dialoghost.h"
 #include "modelinstantiator.h"
-#include "qmlhost.h"
 #include "qmlregistration.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QGuiApplication>
@@ -15,26 +16,6 @@
 #include <QQuickView>
 #include <QStyleHints>
 #include <QtTest>
-
-namespace {
-
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QPoint centre(QQuickItem *target)
-{
-    return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-}
-
-} // namespace
 
 class MotifMenusTest : public QObject
 {
@@ -47,31 +28,28 @@ private slots:
     void menuCommandIsOneStepAndUndoRestores();
 
 private:
-    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
+    QQuickItem *item(const QString &name) const
+    {
+        return findItem(m_host.view->rootObject(), name);
+    }
     QPoint circleCentre(int motifId) const
     {
         QVariant point;
-        QMetaObject::invokeMethod(m_view->rootObject(), "circleCentre",
+        QMetaObject::invokeMethod(m_host.view->rootObject(), "circleCentre",
                                   Q_RETURN_ARG(QVariant, point), Q_ARG(QVariant, motifId));
         return point.toPointF().toPoint();
     }
 
     QTemporaryDir m_dir;
-    UndoManager *m_undoManager = nullptr;
-    AppHelper *m_appHelper = nullptr;
     ModelInstantiator m_instantiator;
-    QQuickView *m_view = nullptr;
+    DialogHost m_host;
 };
 
 void MotifMenusTest::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_motifmenus"));
-    registerQmlTypes();
-    registerModelMetaTypes();
+    startDialogSession("tst_motifmenus");
     QVERIFY(m_dir.isValid());
     TPJFile *session = TPJFile::instance();
-    session->init();
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
     QVERIFY(openFreshProject(m_dir, QStringLiteral("menus.tpj")));
     storeCodings({coding(1, 1, 1, 0, 10, "bob"), coding(1, 2, 2, 5, 9, "bob"),
@@ -85,19 +63,13 @@ void MotifMenusTest::initTestCase()
         session->saveMotif(motif);
     }
     settle();
-    m_undoManager = new UndoManager(session, this);
-    m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = showQmlHost(QStringLiteral(MENUS_HOST), {{"tpjFile", session},
-                                                      {"appHelper", m_appHelper},
-                                                      {"undoManager", m_undoManager},
-                                                      {"instantiator", &m_instantiator}});
-    QVERIFY(m_view);
+    m_host = showDialogHost(QStringLiteral(MENUS_HOST), this, {{"instantiator", &m_instantiator}});
+    QVERIFY(m_host.view);
 }
 
 void MotifMenusTest::cleanupTestCase()
 {
-    delete m_view;
-    TPJFile::instance()->closeAndReset();
+    closeDialogHost(m_host);
 }
 
 void MotifMenusTest::menuCommandIsOneStepAndUndoRestores_data()
@@ -121,25 +93,26 @@ void MotifMenusTest::menuCommandIsOneStepAndUndoRestores()
     TPJFile *session = TPJFile::instance();
     settle();
     const QStringList before = storedState();
-    const int count = m_undoManager->count();
+    const int count = m_host.undoManager->count();
 
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QObject *menu = nullptr;
     if (onCanvas) {
         QPoint point;
         QTRY_VERIFY((point = circleCentre(motifId)).x() >= 0);
-        QObject *mouse = m_view->rootObject()->property("canvasMouse").value<QObject *>();
-        QTest::mouseMove(m_view, point);
+        QObject *mouse = m_host.view->rootObject()->property("canvasMouse").value<QObject *>();
+        QTest::mouseMove(m_host.view, point);
         QTRY_COMPARE(mouse->property("level0MotifId").toInt(), motifId);
-        QTest::mouseClick(m_view, Qt::RightButton, Qt::NoModifier, point);
+        QTest::mouseClick(m_host.view, Qt::RightButton, Qt::NoModifier, point);
         QVariant circle;
-        QMetaObject::invokeMethod(m_view->rootObject(), "circle", Q_RETURN_ARG(QVariant, circle),
-                                  Q_ARG(QVariant, motifId), Q_ARG(QVariant, QVariant()));
+        QMetaObject::invokeMethod(m_host.view->rootObject(), "circle",
+                                  Q_RETURN_ARG(QVariant, circle), Q_ARG(QVariant, motifId),
+                                  Q_ARG(QVariant, QVariant()));
         QTRY_VERIFY((menu = circle.value<QObject *>()->property("_menu").value<QObject *>()));
     } else {
         QQuickItem *label = nullptr;
         QTRY_VERIFY((label = item(QStringLiteral("treeLabel%1").arg(motifId))));
-        QTest::mouseClick(m_view, Qt::RightButton, Qt::NoModifier, centre(label));
+        QTest::mouseClick(m_host.view, Qt::RightButton, Qt::NoModifier, centreOf(label));
         menu = label->property("menu").value<QObject *>();
     }
     QVERIFY(menu);
@@ -147,14 +120,14 @@ void MotifMenusTest::menuCommandIsOneStepAndUndoRestores()
     QTest::qWait(200);
     // The menu's window goes as the command runs: the release follows only while it stands.
     QPointer<QWindow> popup(QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()
-                                                           : m_view);
+                                                           : m_host.view);
     for (int i = 0; i < downs && popup; ++i)
         QTest::keyClick(popup, Qt::Key_Down);
     QVERIFY(popup);
     QTest::keyPress(popup, Qt::Key_Return);
     if (popup)
         QTest::keyRelease(popup, Qt::Key_Return);
-    QTRY_COMPARE(m_undoManager->count(), count + 1);
+    QTRY_COMPARE(m_host.undoManager->count(), count + 1);
     settle();
     VERIFY_PROJECT_INVARIANT();
     QList<int> ids;
@@ -164,17 +137,17 @@ void MotifMenusTest::menuCommandIsOneStepAndUndoRestores()
     QCOMPARE(ids, motifsAfter);
 
     // A click on empty ground first takes back the mouse that the menu held.
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(1300, 640));
+    QTest::mouseClick(m_host.view, Qt::LeftButton, Qt::NoModifier, QPoint(1300, 640));
     QQuickItem *undo = item(QStringLiteral("undoButton"));
     QVERIFY(undo);
     QTRY_VERIFY(undo->isEnabled());
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre(undo));
-    QTRY_COMPARE(m_undoManager->index(), count);
+    QTest::mouseClick(m_host.view, Qt::LeftButton, Qt::NoModifier, centreOf(undo));
+    QTRY_COMPARE(m_host.undoManager->index(), count);
     settle();
     VERIFY_PROJECT_INVARIANT();
     QCOMPARE(storedState(), before);
     QCOMPARE(session->dataHelper().findAll<Motif>().size(), 3);
-    m_undoManager->clearStack();
+    m_host.undoManager->clearStack();
 }
 
 QTEST_MAIN(MotifMenusTest)

@@ -76,6 +76,7 @@ private slots:
     void dropDown();
     void headerWithoutRows();
     void secondFileReplacesFirst();
+    void emptyHeadersNamedByPosition();
 
 private:
     QUrl write(const QByteArray &bytes);
@@ -177,7 +178,7 @@ void CsvImportModelsTest::headerTypes()
     QCOMPARE(m_proxyHeaders->count(), 0);
     QCOMPARE(m_proxyData->count(), 0);
     QCOMPARE(columnNames(*m_model), (QStringList{"Age", "How old are you?", "Why? Explain",
-                                                 "Gender", "", "\"Name", "Name"}));
+                                                 "Gender", "Column 5", "\"Name", "Name"}));
     QCOMPARE(columnTypes(*m_model), (QList<int>{1, 2, 2, 1, 1, 1, 1}));
     QCOMPARE(m_model->rowCount(), 7);
     QCOMPARE(m_model->columnCount(), 1);
@@ -185,7 +186,8 @@ void CsvImportModelsTest::headerTypes()
     QCOMPARE(m_model->roleNames().value(NameRole), QByteArray("columnName"));
     QCOMPARE(m_model->roleNames().value(TypeRole), QByteArray("columnType"));
     QCOMPARE(m_model->getQuestions(), (QStringList{"How old are you?", "Why? Explain"}));
-    QCOMPARE(m_model->getPropertyKeys(), (QStringList{"Age", "Gender", "", "\"Name", "Name"}));
+    QCOMPARE(m_model->getPropertyKeys(),
+             (QStringList{"Age", "Gender", "Column 5", "\"Name", "Name"}));
 
     // The user's choice reaches both models as one header change of that column.
     const int csvHeaders = m_csvHeaders->count();
@@ -202,7 +204,7 @@ void CsvImportModelsTest::headerTypes()
     QCOMPARE(m_proxyResets->count(), 1);
     QCOMPARE(m_csv->headerData(6, Qt::Horizontal, TypeRole).toInt(), 3);
     QCOMPARE(columnTypes(*m_model), (QList<int>{0, 2, 2, 1, 1, 1, 3}));
-    QCOMPARE(m_model->getPropertyKeys(), (QStringList{"Gender", "", "\"Name"}));
+    QCOMPARE(m_model->getPropertyKeys(), (QStringList{"Gender", "Column 5", "\"Name"}));
 
     // A column without a type answers no type; other roles and orientations are refused.
     QVERIFY(!m_csv->headerData(9, Qt::Horizontal, TypeRole).isValid());
@@ -262,6 +264,18 @@ void CsvImportModelsTest::secondFileReplacesFirst()
     QCOMPARE(columnTypes(*m_model), QList<int>{1});
     QVERIFY(!m_csv->headerData(1, Qt::Horizontal, TypeRole).isValid());
     QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("r"));
+}
+
+// A column whose header is empty is named by its position, so that the import keeps its values
+// under a name of their own.
+void CsvImportModelsTest::emptyHeadersNamedByPosition()
+{
+    QVERIFY(m_model->openFile(write("Name,,Why?,\"\"\nAnn,30,because,x\n")));
+    QCOMPARE(columnNames(*m_model), (QStringList{"Name", "Column 2", "Why?", "Column 4"}));
+    QCOMPARE(columnTypes(*m_model), (QList<int>{1, 1, 2, 1}));
+    QCOMPARE(m_model->getPropertyKeys(), (QStringList{"Name", "Column 2", "Column 4"}));
+    QCOMPARE(m_model->index(1, 0).data().toString(), QStringLiteral("30"));
+    QVERIFY(m_model->canImport(false));
 }
 
 QTEST_MAIN(CsvImportModelsTest)

@@ -114,6 +114,10 @@ void TestCsvTable::load_data()
         << QByteArray("\xef\xbb\xbfName,Gr\xc3\xb6\xc3\x9f"
                       "e?\nAnn,5\n")
         << true << comma << QStringList{"Name", QString::fromUtf8("Größe?")} << Table{{"Ann", "5"}};
+    QTest::addRow("Latin-1, zero bytes left out")
+        << QByteArray("Name,Gr\xf6\xdf"
+                      "e?\nAnn,5\0\n")
+        << true << comma << QStringList{"Name", QString::fromUtf8("Größe?")} << Table{{"Ann", "5"}};
     QTest::addRow("no header, semicolons")
         << QByteArray("1;2\n3;\"4;5\"\n") << false << QChar(';') << QStringList{"1", "2"}
         << Table{{"1", "2"}, {"3", "4;5"}};

@@ -151,6 +151,9 @@ private slots:
     void separateFilesByTitle();
     void separateFilesByGuid();
     void failuresKeepWhatIsThere();
+    void longTitlesFitTheNameLimit_data();
+    void longTitlesFitTheNameLimit();
+    void failedSourcesAreNamed();
 
 private:
     // Unpacks the package into a folder of its own; the folder.
@@ -400,6 +403,10 @@ void TestDocxExport::tokensAndEscaping_data()
     QTest::addRow("escapes and control characters")
         << QStringLiteral("&<>\"\t\r\x7f\u0085'") << textRun("", "&amp;&lt;&gt;&quot;'");
     QTest::addRow("closing tag without opening") << "</b>x" << textRun("", "") + textRun("", "x");
+    QTest::addRow("characters XML forbids")
+        << QStringLiteral("a\uFFFEb\uFFFF") + QChar(0xD800) + QStringLiteral("c") + QChar(0xDC00)
+               + QString::fromUcs4(U"\U0001F600")
+        << textRun("", "abc\xF0\x9F\x98\x80");
 }
 
 // A title's tokens as runs; formatting left open by one paragraph does not reach the next.
@@ -513,6 +520,43 @@ void TestDocxExport::failuresKeepWhatIsThere()
     QCOMPARE(readFile(existing), old);
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("existing.docx*")}, QDir::Files),
              QStringList{QStringLiteral("existing.docx")});
+}
+
+void TestDocxExport::longTitlesFitTheNameLimit_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("kept");
+    QTest::addRow("300 ASCII characters") << QString(300, QLatin1Char('a')) << 248;
+    QTest::addRow("100 CJK characters") << QString(100, QChar(0x6F22)) << 82;
+    QTest::addRow("100 characters outside the BMP")
+        << QString::fromUcs4(U"\U0001F600").repeated(100) << 2 * 62;
+    QTest::addRow("short title") << QStringLiteral("short") << 5;
+}
+
+// A title too long for a file name is cut, whole characters only, so that the name with its id
+// prefix fits the file system's limit in bytes; the file can be made.
+void TestDocxExport::longTitlesFitTheNameLimit()
+{
+    QFETCH(QString, title);
+    QFETCH(int, kept);
+    const QString name = DocxSourceExporter::separateFileName(7, title);
+    QCOMPARE(name, QStringLiteral("7_") + title.left(kept) + QStringLiteral(".docx"));
+    QVERIFY(QFile::encodeName(name).size() <= 255);
+    QVERIFY(writeFile(m_dir.filePath(name), "x"));
+}
+
+// A source whose package cannot be written is named; the others are written.
+void TestDocxExport::failedSourcesAreNamed()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("named failures"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/4_One.docx")));
+    QVERIFY(!m_helper->exportDocxWithSeparateSources(QUrl::fromLocalFile(folder), false));
+    QCOMPARE(m_helper->exportFailures(), QStringList{QStringLiteral("One")});
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), fixtureSources().size() - 1);
+    QVERIFY(m_helper->exportDocxWithSeparateSources(QUrl::fromLocalFile(m_dir.filePath(
+                                                        QStringLiteral("no failures"))),
+                                                    false));
+    QVERIFY(m_helper->exportFailures().isEmpty());
 }
 
 QTEST_MAIN(TestDocxExport)

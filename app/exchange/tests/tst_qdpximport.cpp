@@ -11,6 +11,7 @@
 #include "qdpxexporter.h"
 #include "qdpxfixtures.h"
 #include "qdpximporter.h"
+#include "rawzip.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -188,6 +189,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void otherToolsForms();
+    void codedWordsComeInWhole_data();
+    void codedWordsComeInWhole();
     void failures_data();
     void failures();
     void hostile_data();
@@ -195,13 +198,17 @@ private slots:
     void inflationIsRefusedQuickly();
     void textPathsStayInside();
     void overwrite();
+    void foreignArchives_data();
+    void foreignArchives();
+    void archiveLimits_data();
+    void archiveLimits();
 
 private:
     // Stores the document as a project file and opens it in the session.
     QJsonObject store(const Document &document);
-    // Imports the archive into a new project file; the result and, on success, the project read
-    // back from the service (its invariants checked).
-    Message import(const QString &archive, QString *target = nullptr);
+    // Imports the archive into a new project file; the result, and what the import told it left
+    // out.
+    Message import(const QString &archive, QString *target = nullptr, QString *notice = nullptr);
     std::unique_ptr<Project> load(const QString &target);
 
     QTemporaryDir m_dir;
@@ -239,14 +246,17 @@ QJsonObject TestQDPXImport::store(const Document &document)
     return info;
 }
 
-Message TestQDPXImport::import(const QString &archive, QString *target)
+Message TestQDPXImport::import(const QString &archive, QString *target, QString *notice)
 {
     const QString path = m_dir.filePath(QStringLiteral("i%1.tpj").arg(++m_files));
     if (target)
         *target = path;
     QDPXImporter importer(QStringLiteral("importer"), 700, 525);
     importer.setSeed(7);
-    return importer.importQDPX(archive, QJsonObject{{"name", path}});
+    const Message result = importer.importQDPX(archive, QJsonObject{{"name", path}});
+    if (notice)
+        *notice = importer.notice();
+    return result;
 }
 
 std::unique_ptr<Project> TestQDPXImport::load(const QString &target)
@@ -517,10 +527,14 @@ void TestQDPXImport::otherToolsForms()
                                    {"Sources/both.txt", "from file"},
                                    {"Sources/scan.pdf", "%PDF-1.4 not really"}}));
     QString target;
-    const Message imported = import(archive, &target);
+    QString notice;
+    const Message imported = import(archive, &target, &notice);
     QVERIFY2(imported.status, qPrintable(imported.message));
     const std::unique_ptr<Project> p = load(target);
     QVERIFY(p);
+    // The note on a code, and the reversed and the negative selection, are told.
+    QCOMPARE(notice, QStringLiteral("1 note(s) not attached to a source were left out.\n"
+                                    "2 selection(s) with invalid positions were skipped."));
 
     // Sources: the PDF source is skipped; one answer per source.
     QHash<QString, int> sourceId;
@@ -571,7 +585,7 @@ void TestQDPXImport::otherToolsForms()
              QStringList({"L1:word:", "L2:d two:", "L3:inline:", "L5:word:Una", "Red:word:Una"}));
 
     // Notes: the one no source refers to is left out; the one of two sources belongs to the
-    // first, with its last selection.
+    // first, with its last valid selection.
     QCOMPARE(p->memoList.size(), 1);
     const Memo &memo = p->memoList.first();
     QCOMPARE(memo.sourceId(), sourceId.value("File text"));
@@ -595,6 +609,64 @@ void TestQDPXImport::otherToolsForms()
     QCOMPARE(p->groupList.at(0).title(), QStringLiteral("no description"));
     QCOMPARE(p->groupList.at(1).title(), QStringLiteral("Named"));
     QCOMPARE(p->motifGroupList.size(), 1);
+}
+
+void TestQDPXImport::codedWordsComeInWhole_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("words");
+
+    // Positions count the code points of the file as it stands.
+    QTest::addRow("one line break first")
+        << QByteArray("\nInterview transcript. Final word") << 23 << 33 << "Final word";
+    QTest::addRow("Windows line break first")
+        << QByteArray("\r\nWindows file, last word") << 16 << 25 << "last word";
+    QTest::addRow("three line breaks first")
+        << QByteArray("\n\n\nThree leading breaks, end") << 25 << 28 << "end";
+    QTest::addRow("coding ends with the final line break")
+        << QByteArray("Ends with a break\n") << 12 << 18 << "break\n";
+    QTest::addRow("angle brackets and ampersand")
+        << QByteArray("Yes <laughter> &amp; no") << 4 << 20 << "<laughter> &amp;";
+    QTest::addRow("Latin-1 bytes") << QByteArray("Gr\xfc\xdf"
+                                                 "e, caf\xe9!")
+                                   << 7 << 11 << QString::fromUtf8("café");
+}
+
+// A coding of an archive's text file reads the same words once imported, in the stored plain
+// text and in the text that a text item shows of the answer's document.
+void TestQDPXImport::codedWordsComeInWhole()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, words);
+    const QByteArray body = "<CodeBook><Codes><Code guid=\"cccccccc-0000-4000-8000-000000000001\""
+                            " name=\"Theme\" isCodable=\"true\"/></Codes></CodeBook>\n"
+                            "<Sources><TextSource guid=\"bbbbbbbb-0000-4000-8000-000000000001\""
+                            " name=\"Text\" plainTextPath=\"internal://t.txt\">"
+                            "<PlainTextSelection guid=\"ffffffff-0000-4000-8000-000000000001\""
+                            " startPosition=\""
+                            + QByteArray::number(start) + "\" endPosition=\""
+                            + QByteArray::number(end)
+                            + "\"><Coding guid=\"ffffffff-0000-4000-8000-000000000002\">"
+                              "<CodeRef targetGUID=\"cccccccc-0000-4000-8000-000000000001\"/>"
+                              "</Coding></PlainTextSelection></TextSource></Sources>\n";
+    const QString archive = m_dir.filePath(QStringLiteral("w%1.qdpx").arg(++m_files));
+    QVERIFY(writeArchive(archive, {{"project.qde", document(body)}, {"sources/t.txt", file}}));
+    QString target;
+    const Message imported = import(archive, &target);
+    QVERIFY2(imported.status, qPrintable(imported.message));
+    const std::unique_ptr<Project> project = load(target);
+    QVERIFY(project);
+    QCOMPARE(project->highlightList.size(), 1);
+    QCOMPARE(project->answerList.size(), 1);
+    const Highlight &coding = project->highlightList.first();
+    const QuestionAnswer &answer = project->answerList.first();
+    QCOMPARE(answer.textAnswer().mid(coding.start(), coding.length()), words);
+    const QuestionAnswer shown(1, 1, 1, QString(), answer.htmlAnswer(), QDateTime());
+    QCOMPARE(shown.textAnswer(), answer.textAnswer());
 }
 
 void TestQDPXImport::failures_data()
@@ -644,12 +716,12 @@ void TestQDPXImport::hostile_data()
     QTest::addColumn<QString>("message");
     const QString invalid = "Invalid QDPX format.";
     const QString parsing = "Error in QDPX parsing.";
-    const QString corrupted
-        = "Corrupted file: Extracted directory does not contain qde file or sources folder.";
     QTest::newRow("names outside") << "outside" << QString();
     QTest::newRow("link entry") << "link" << QString();
-    QTest::newRow("200,000 entries") << "entries" << corrupted;
-    QTest::newRow("text file named .qdpx") << "text" << corrupted;
+    QTest::newRow("200,000 entries") << "entries"
+                                     << "Refused: The archive holds more than 100000 entries.";
+    QTest::newRow("text file named .qdpx") << "text"
+                                           << "Corrupted file: The file is not a ZIP archive.";
     QTest::newRow("external entity") << "external" << invalid;
     QTest::newRow("nested entities") << "nested" << invalid;
     QTest::newRow("10,000 nested codes") << "deep" << parsing;
@@ -859,6 +931,200 @@ void TestQDPXImport::overwrite()
     }
     QVERIFY(leftovers().isEmpty());
     session->close();
+}
+
+void TestQDPXImport::foreignArchives_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("codings");
+    QTest::addColumn<QStringList>("memos");
+    QTest::addColumn<QString>("notice");
+
+    const QByteArray code = "<CodeBook><Codes><Code guid=\"cccccccc-0000-4000-8000-000000000001\""
+                            " name=\"C\" isCodable=\"true\"/></Codes></CodeBook>";
+    const auto source = [](const QByteArray &name, const QByteArray &attributes,
+                           const QByteArray &content) {
+        static int count = 0;
+        return "<TextSource guid=\"bbbbbbbb-0000-4000-8000-"
+               + QByteArray::number(++count).rightJustified(12, '0') + "\" name=\"" + name + "\" "
+               + attributes + ">" + content + "</TextSource>";
+    };
+    const QByteArray inlineText = "<PlainTextContent>alpha beta gamma</PlainTextContent>";
+    const auto selection = [](const QByteArray &start, const QByteArray &end,
+                              const QByteArray &content) {
+        return "<PlainTextSelection guid=\"" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+               + "\" startPosition=\"" + start + "\" endPosition=\"" + end + "\">" + content
+               + "</PlainTextSelection>";
+    };
+    const QByteArray coding = "<Coding guid=\""
+                              + QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+                              + "\"><CodeRef targetGUID=\"cccccccc-0000-4000-8000-000000000001\"/>"
+                                "</Coding>";
+    const auto noteRef = [](int note) {
+        return "<NoteRef targetGUID=\"eeeeeeee-0000-4000-8000-00000000000"
+               + QByteArray::number(note) + "\"/>";
+    };
+    const auto note = [](int note, const QByteArray &text) {
+        return "<Note guid=\"eeeeeeee-0000-4000-8000-00000000000" + QByteArray::number(note)
+               + "\"><PlainTextContent>" + text + "</PlainTextContent></Note>";
+    };
+    const Files sources{{"sources/other.txt", "other"}};
+
+    QTest::newRow("note referred to by a selection")
+        << code + "<Sources>"
+               + source("S", "", inlineText + selection("6", "10", coding + noteRef(1)))
+               + "</Sources><Notes>" + note(1, "on beta") + "</Notes>"
+        << sources << QStringList{"C:beta"} << QStringList{"beta:on beta"} << QString();
+    QTest::newRow("note referred to by its source")
+        << "<Sources>" + source("S", "", inlineText + noteRef(1)) + "</Sources><Notes>"
+               + note(1, "whole") + "</Notes>"
+        << sources << QStringList() << QStringList{"alpha beta gamma:whole"} << QString();
+    QTest::newRow("notes on the project, on a code and on nothing")
+        << "<CodeBook><Codes><Code guid=\"cccccccc-0000-4000-8000-000000000001\" name=\"C\""
+           " isCodable=\"true\">"
+               + noteRef(1) + "</Code></Codes></CodeBook><Sources>" + source("S", "", inlineText)
+               + "</Sources><Notes>" + note(1, "a") + note(2, "b") + note(3, "c") + "</Notes>"
+               + noteRef(2)
+        << sources << QStringList() << QStringList()
+        << "3 note(s) not attached to a source were left out.";
+    QTest::newRow("coding directly inside the text source")
+        << code + "<Sources>" + source("S", "", inlineText + selection("0", "5", coding) + coding)
+               + "</Sources>"
+        << sources << QStringList{"C:alpha", "C:alpha beta gamma"} << QStringList() << QString();
+    QTest::newRow("invalid positions")
+        << code + "<Sources>"
+               + source("S", "",
+                        inlineText + selection("x", "5", coding)
+                            + selection("0", "99999999999", coding) + selection("-1", "3", coding)
+                            + selection("6", "2", coding) + selection("11", "16", coding))
+               + "</Sources>"
+        << sources << QStringList{"C:gamma"} << QStringList()
+        << "4 selection(s) with invalid positions were skipped.";
+    QTest::newRow("relative path")
+        << code + "<Sources>"
+               + source("S", "plainTextPath=\"relative://texts/one.txt\"",
+                        selection("6", "10", coding))
+               + "</Sources>"
+        << Files{{"sources/texts/one.txt", "alpha beta gamma"}} << QStringList{"C:beta"}
+        << QStringList() << QString();
+    QTest::newRow("absolute and missing paths")
+        << code + "<Sources>"
+               + source("Abs", "plainTextPath=\"absolute:///etc/hostname\"",
+                        selection("0", "2", coding))
+               + source("Gone", "plainTextPath=\"relative://missing.txt\"", QByteArray())
+               + "</Sources>"
+        << sources << QStringList() << QStringList()
+        << "Sources left without text: \"Abs\" (absolute paths are not read), \"Gone\" (its file "
+           "could not be read).";
+}
+
+// What other tools write: notes wherever the standard lets them be referred to, codings of a
+// whole text, positions that are no positions, and text files named in the other path forms.
+// Each imports as it means, and what cannot be kept is told.
+void TestQDPXImport::foreignArchives()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(Files, files);
+    QFETCH(QStringList, codings);
+    QFETCH(QStringList, memos);
+    QFETCH(QString, notice);
+    const QString archive = m_dir.filePath(QStringLiteral("foreign%1.qdpx").arg(++m_files));
+    QVERIFY(writeArchive(archive, Files{{"project.qde", document(body)}} + files));
+    QString target;
+    QString told;
+    const Message imported = import(archive, &target, &told);
+    QVERIFY2(imported.status, qPrintable(imported.message));
+    const std::unique_ptr<Project> p = load(target);
+    QVERIFY(p);
+    QHash<int, QString> text;
+    for (const QuestionAnswer &answer : p->answerList)
+        text.insert(answer.sourceId(), answer.textAnswer());
+    QStringList coded;
+    for (const Highlight &h : p->highlightList)
+        coded << p->motif(h.motifId())->title() + ":"
+                     + text.value(h.sourceId()).mid(h.start(), h.length());
+    coded.sort();
+    QCOMPARE(coded, codings);
+    QStringList kept;
+    for (const Memo &m : p->memoList)
+        kept << text.value(m.sourceId()).mid(m.start(), m.length()) + ":" + m.content();
+    kept.sort();
+    QCOMPARE(kept, memos);
+    QCOMPARE(told, notice);
+}
+
+void TestQDPXImport::archiveLimits_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty archive") << "empty"
+                                   << "Corrupted file: The archive is empty.";
+    QTest::newRow("1 MiB from 2 KiB opens") << "repetitive" << QString();
+    QTest::newRow("300 MiB from 300 KiB") << "bomb"
+                                          << "Refused: The archive would inflate to 300 MiB, more "
+                                             "than 100 times its own size of %1 KiB.";
+    QTest::newRow("declaring 5 GiB") << "huge"
+                                     << "Refused: The archive would inflate to more than 4096 MiB.";
+    QTest::newRow("entry inflating to more than it declares")
+        << "damaged"
+        << "Corrupted file: The archive entry \"sources/a.txt\" is damaged.";
+    QTest::newRow("documents inflating past the archive's budget")
+        << "documents"
+        << "Refused: The archive and the documents in it would inflate to more "
+           "than 256 MiB.";
+}
+
+// An archive is refused for what it holds, and says what it found; a repetitive archive opens
+// while it stays below 256 MiB, and the DOCX files of its sources count against its budget.
+void TestQDPXImport::archiveLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    const QString archive = m_dir.filePath(kind + QStringLiteral(".qdpx"));
+    const QByteArray plain = document(
+        "<Sources><TextSource guid=\"bbbbbbbb-0000-4000-8000-000000000001\" name=\"S\""
+        " plainTextPath=\"internal://a.txt\"/></Sources>");
+    QVector<rawzip::Entry> entries{rawzip::deflatedEntry("project.qde", plain)};
+    if (kind == "repetitive")
+        entries << rawzip::repeatedEntry("sources/a.txt", QByteArray(1 << 16, 'a'), 16);
+    else if (kind == "bomb")
+        entries << rawzip::repeatedEntry("sources/a.txt", QByteArray(1 << 20, 'a'), 300);
+    else if (kind == "huge")
+        entries << rawzip::repeatedEntry("sources/a.txt", "a", 1, qint64(5) << 30);
+    else if (kind == "damaged")
+        entries << rawzip::deflatedEntry("sources/a.txt", "0123456789ABC", 10);
+    else if (kind == "documents")
+        entries = {rawzip::deflatedEntry(
+                       "project.qde",
+                       document("<Sources><TextSource guid=\"bbbbbbbb-0000-4000-8000-000000000001\""
+                                " name=\"S\" plainTextPath=\"internal://a.docx\"/></Sources>")),
+                   rawzip::repeatedEntry("sources/filler.bin", QByteArray(1 << 20, '\0'), 250),
+                   rawzip::deflatedEntry("sources/a.docx",
+                                         rawzip::docxPackage(
+                                             rawzip::repeatedEntry(QString(),
+                                                                   QByteArray(1 << 20, ' '), 10)))};
+    else if (kind == "empty")
+        entries.clear();
+    QVERIFY(rawzip::write(archive, entries));
+    message = message.arg(QFileInfo(archive).size() >> 10);
+
+    const QStringList before = tempEntries();
+    QString target;
+    const Message result = import(archive, &target);
+    QCOMPARE(tempEntries(), before);
+    if (message.isEmpty()) {
+        QVERIFY2(result.status, qPrintable(result.message));
+        const std::unique_ptr<Project> p = load(target);
+        QVERIFY(p);
+        QCOMPARE(p->answerList.size(), 1);
+        QCOMPARE(p->answerList.first().length(), 1 << 20);
+    } else {
+        QVERIFY(!result.status);
+        QCOMPARE(result.code, 200);
+        QCOMPARE(result.message, message);
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 QTEST_MAIN(TestQDPXImport)

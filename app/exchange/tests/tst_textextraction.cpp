@@ -127,7 +127,7 @@ private slots:
     void docxWrittenByPythonDocx();
     void rtfDocument_data();
     void rtfDocument();
-    void rtfDeepNestingEndsReading();
+    void rtfDeepNestingKeepsTheText();
     void rtfExtractor();
     void pdfWrittenByQt();
     void pdfConverterFailures_data();
@@ -356,14 +356,17 @@ void TestTextExtraction::rtfDocument()
     QCOMPARE(describe(document), expected);
 }
 
-void TestTextExtraction::rtfDeepNestingEndsReading()
+void TestTextExtraction::rtfDeepNestingKeepsTheText()
 {
     const int depth = 100000;
-    const QByteArray rtf = "{\\rtf1 before" + QByteArray(depth, '{') + "inside"
+    const QByteArray rtf = "{\\rtf1 before" + QByteArray(depth, '{') + "\\b inside{\\*\\x hidden}"
                            + QByteArray(depth, '}') + "after}";
     QTextDocument document;
-    QVERIFY(RtfDocumentReader::read(rtf, &document));
-    QCOMPARE(document.toPlainText(), QStringLiteral("before"));
+    QStringList notes;
+    QVERIFY(RtfDocumentReader::read(rtf, &document, &notes));
+    QCOMPARE(describe(document), QStringLiteral("beforeinsideafter"));
+    QCOMPARE(notes, QStringList{"groups nested deeper than 1000 levels read without their "
+                                "formatting"});
 }
 
 void TestTextExtraction::rtfExtractor()
@@ -421,29 +424,56 @@ void TestTextExtraction::fileText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("notes");
 
     const QString text = QString::fromUtf8("Größe: 5 €");
-    QByteArray utf16le("\xff\xfe");
-    QByteArray utf16be("\xfe\xff");
+    QByteArray utf16le;
+    QByteArray utf16be;
     for (const QChar c : text) {
         utf16le += char(c.unicode() & 0xff);
         utf16le += char(c.unicode() >> 8);
         utf16be += char(c.unicode() >> 8);
         utf16be += char(c.unicode() & 0xff);
     }
-    QTest::addRow("text file in capitals") << "notes.TXT" << text.toUtf8() << text;
-    QTest::addRow("no suffix") << "README" << text.toUtf8() << text;
+    const QStringList none;
+    QTest::addRow("text file in capitals") << "notes.TXT" << text.toUtf8() << text << none;
+    QTest::addRow("no suffix") << "README" << text.toUtf8() << text << none;
     QTest::addRow("UTF-8 with a byte-order mark") << "bom.txt"
-                                                  << "\xef\xbb\xbf" + text.toUtf8() << text;
-    QTest::addRow("UTF-16 little endian") << "le.txt" << utf16le << text;
-    QTest::addRow("UTF-16 big endian") << "be.txt" << utf16be << text;
-    QTest::addRow("a zero byte ends the text")
-        << "zero.txt" << QByteArray("before\0after", 12) << "before";
-    QTest::addRow("Windows line ends")
-        << "crlf.txt" << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n";
+                                                  << "\xef\xbb\xbf" + text.toUtf8() << text << none;
+    QTest::addRow("UTF-16 little endian") << "le.txt"
+                                          << "\xff\xfe" + utf16le << text << none;
+    QTest::addRow("UTF-16 big endian") << "be.txt"
+                                       << "\xfe\xff" + utf16be << text << none;
+    QTest::addRow("UTF-16 little endian without a byte-order mark")
+        << "le-nobom.txt" << utf16le << text << QStringList{"read as UTF-16 (little endian)"};
+    QTest::addRow("UTF-16 big endian without a byte-order mark")
+        << "be-nobom.txt" << utf16be << text << QStringList{"read as UTF-16 (big endian)"};
+    QTest::addRow("Latin-1") << "latin1.txt"
+                             << QByteArray("Gr\xfc\xdf"
+                                           "e, caf\xe9")
+                             << QString::fromUtf8("Grüße, café")
+                             << QStringList{"not UTF-8: read as Windows-1252"};
+    QTest::addRow("Windows-1252 quotes and euro")
+        << "cp1252.txt" << QByteArray("\x93quoted\x94 \x80 5") << QString::fromUtf8("“quoted” € 5")
+        << QStringList{"not UTF-8: read as Windows-1252"};
+    QTest::addRow("not UTF-8 after a UTF-8 byte-order mark")
+        << "badbom.txt"
+        << QByteArray("\xef\xbb\xbf"
+                      "a\xff"
+                      "b")
+        << QString::fromUtf8("a\uFFFDb")
+        << QStringList{"1 character(s) that could not be read replaced by \"\uFFFD\""};
+    QTest::addRow("zero bytes are left out, the text after them kept")
+        << "zero.txt" << QByteArray("before\0after\0", 13) << "beforeafter"
+        << QStringList{"2 control character(s) left out (zero, bell, backspace, DC1, DC3)"};
+    QTest::addRow("Windows line ends") << "crlf.txt" << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
+                                       << none;
     QTest::addRow("RTF in capitals")
-        << "story.RTF" << QByteArray("{\\rtf1 a \\b b}") << body("a <b>b</b>");
-    QTest::addRow("DOCX in mixed case") << "story.Docx" << QByteArray() << body("x\n\n");
+        << "story.RTF" << QByteArray("{\\rtf1 a \\b b}") << body("a <b>b</b>") << none;
+    QTest::addRow("RTF with a zero character")
+        << "zero.rtf" << QByteArray("{\\rtf1 before\\u0?after}") << body("beforeafter")
+        << QStringList{"1 zero character(s) left out"};
+    QTest::addRow("DOCX in mixed case") << "story.Docx" << QByteArray() << body("x\n\n") << none;
 }
 
 void TestTextExtraction::fileText()
@@ -451,6 +481,7 @@ void TestTextExtraction::fileText()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
+    QFETCH(QStringList, notes);
     const QString path = m_folder.filePath(name);
     if (name.endsWith(QLatin1String("Docx")))
         writeZip(path, {{"[Content_Types].xml", overrideFor("/word/document.xml")},
@@ -460,6 +491,7 @@ void TestTextExtraction::fileText()
     FileTextExtractor extractor(path);
     QCOMPARE(extractor.extractText(), expected);
     QVERIFY(extractor.couldOpen());
+    QCOMPARE(extractor.notes(), notes);
 }
 
 void TestTextExtraction::unreadableTextFile()

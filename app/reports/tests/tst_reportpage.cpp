@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineProfile>
@@ -99,8 +100,10 @@ private slots:
     void pageOptionsPictures();
     void savePdf();
     void saveHtml();
+    void saveHtmlAsksBeforeReplacing();
     void saveWord();
     void downloadsAndModes();
+    void linksGoNowhere();
 
 private:
     // A report folder made by the controller, holding the bundle and the fixture's data.js
@@ -113,6 +116,9 @@ private:
     void clickElement(const QString &selector);
     void saveScreenshot(const QString &name);
     QStringList chooserAnswer(const ChooserHook::Request &request);
+    // Clicks "Save HTML" with the folder as the chooser's answer, answering a message box that
+    // shows with `button`; the box's name and text, empty when none showed.
+    QString saveHtmlInto(const QString &folder, QMessageBox::StandardButton button);
 
     AppHelper m_controller{nullptr, nullptr};
     UrlRecorder m_urls;
@@ -588,22 +594,42 @@ void ReportPageTest::savePdf()
     QVERIFY(count.match(text).captured(1).toInt() >= 5);
 }
 
+QString ReportPageTest::saveHtmlInto(const QString &folder, QMessageBox::StandardButton button)
+{
+    QString shown;
+    QTimer::singleShot(300, [&shown, button] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->objectName() + QStringLiteral(": ") + box->text();
+            box->button(button)->click();
+        }
+    });
+    m_answers = QStringList{folder};
+    QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("saveHTML")),
+                      Qt::LeftButton);
+    QTest::qWait(400);
+    return shown;
+}
+
 void ReportPageTest::saveHtml()
 {
     openViewer(makeReportFolder());
+    // A folder holding an earlier report (the same page, data of its own) and a file of the
+    // user's.
     const QString target = outputFolder("exchange/report-html");
+    QDir(target).removeRecursively();
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/data/js")));
+    QVERIFY(QFile::copy(m_folder + QStringLiteral("/report.html"),
+                        target + QStringLiteral("/report.html")));
     QFile other(target + QStringLiteral("/other.txt"));
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("kept");
     other.close();
-    QFile stale(target + QStringLiteral("/report.html"));
+    QFile stale(target + QStringLiteral("/data/js/data.js"));
     QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("an earlier report");
+    stale.write("var earlier = 1;");
     stale.close();
 
-    m_answers = QStringList{target};
-    QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("saveHTML")),
-                      Qt::LeftButton);
+    QCOMPARE(saveHtmlInto(target, QMessageBox::No), QString());
     QCOMPARE(m_requests.last().caption, QStringLiteral("Select HTML Report Folder"));
     QCOMPARE(m_requests.last().kind, ChooserHook::Kind::Folder);
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(target)});
@@ -629,6 +655,41 @@ void ReportPageTest::saveHtml()
     QCOMPARE(warning,
              QStringLiteral("It was not possible to save the HTML report in the selected folder."));
     QVERIFY(m_urls.urls.isEmpty());
+}
+
+// The user's own files of the report's names are replaced only when the user says so.
+void ReportPageTest::saveHtmlAsksBeforeReplacing()
+{
+    openViewer(makeReportFolder());
+    const QString target = outputFolder("exchange/report-html-own");
+    QDir(target).removeRecursively();
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/data/js")));
+    const QStringList own{QStringLiteral("report.html"), QStringLiteral("data/js/app.js")};
+    for (const QString &name : own) {
+        QFile file(target + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the user's own " + name.toUtf8());
+    }
+    const auto contents = [&target](const QString &name) {
+        QFile file(target + QLatin1Char('/') + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    const QString question = QStringLiteral(
+        "replaceFilesQuestion: The selected folder already holds files of the same names that "
+        "are not an earlier report's:\n\ndata/js/app.js\nreport.html\n\nReplace them?");
+    QCOMPARE(saveHtmlInto(target, QMessageBox::No), question);
+    QVERIFY(m_urls.urls.isEmpty());
+    for (const QString &name : own)
+        QCOMPARE(contents(name), "the user's own " + name.toUtf8());
+    QVERIFY(!QFile::exists(target + QStringLiteral("/data/js/data.js")));
+
+    QCOMPARE(saveHtmlInto(target, QMessageBox::Yes), question);
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(target)});
+    QProcess diff;
+    diff.start(QStringLiteral("diff"), {QStringLiteral("-r"), m_folder, target});
+    QVERIFY(diff.waitForFinished(20000));
+    QVERIFY2(diff.exitCode() == 0, diff.readAllStandardOutput().constData());
 }
 
 void ReportPageTest::saveWord()
@@ -730,6 +791,35 @@ void ReportPageTest::downloadsAndModes()
     QFile::remove(png);
     m_viewer.reset();
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// Links in a quote, to another site, to a local listener or to a local file, load nothing into
+// the viewer: the page stays, and the listener is never reached.
+void ReportPageTest::linksGoNowhere()
+{
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    const QString quote = QStringLiteral("<a href=\"http://127.0.0.1:%1/page\">remote</a> "
+                                         "<a href=\"file:///etc/hostname\">local</a>")
+                              .arg(listener.serverPort());
+    openViewer(makeReportFolder(
+        QStringLiteral("\ntextSortedByCode[0].quotes[0].answer = '%1';\n").arg(quote)));
+    const QUrl page = m_view->url();
+    const QStringList links{QStringLiteral("a[href^=\"http:\"]"),
+                            QStringLiteral("a[href^=\"file:\"]")};
+    QCOMPARE(evaluate(QStringLiteral("document.querySelectorAll('%1').length")
+                          .arg(links.join(QStringLiteral(", "))))
+                 .toInt(),
+             2);
+    for (const QString &link : links) {
+        clickElement(link);
+        QTest::qWait(1500);
+        QCOMPARE(m_view->url(), page);
+        QVERIFY(!listener.hasPendingConnections());
+        QCOMPARE(evaluate(QStringLiteral("document.title")).toString(),
+                 QStringLiteral("Tessaro Report"));
+    }
+    saveScreenshot(QStringLiteral("report-links-refused.png"));
 }
 
 int main(int argc, char *argv[])

@@ -320,6 +320,10 @@ void TestAnswerText::serialisationParsesBackToSameText_data()
     QTest::addRow("table") << "<div><table><tr><td>a</td></tr>x</table></div>";
     QTest::addRow("template text") << "<div><template>hidden</template>shown</div>";
     QTest::addRow("entities") << "<p>&lt;b&gt; &amp;amp; &quot;</p>";
+    QTest::addRow("written form") << wrapped("\nFirst paragraph: <b>bold</b>\n\nsecond\n");
+    QTest::addRow("written form with blank edges") << wrapped("\n\n\nthird\n\n");
+    QTest::addRow("written form, tag open at the end") << wrapped("\n<b>a\n");
+    QTest::addRow("plain text with a line feed first") << "\nlead";
 }
 
 void TestAnswerText::serialisationParsesBackToSameText()
@@ -347,7 +351,7 @@ void TestAnswerText::taggedText_data()
     QTest::addRow("text not escaped") << "1 &lt; 2"
                                       << "1 < 2";
     QTest::addRow("written form") << wrapped("\n<b>a</b> b\n") << "<b>a</b> b";
-    QTest::addRow("written form with an unclosed tag") << wrapped("\n<b>a\n") << "<b>a\n</b>";
+    QTest::addRow("written form with an unclosed tag") << wrapped("\n<b>a\n") << "<b>a</b>";
 }
 
 void TestAnswerText::taggedText()

@@ -1,29 +1,20 @@
-#include "api.h"
 #include "apphelper.h"
-#include "buildsettings.h"
 #include "cloudstandin.h"
-#include "connection.h"
 #include "database.h"
 #include "project.h"
 #include "reportviewer.h"
-#include "startup.h"
-#include "support/guitest.h"
-#include "testcertificates.h"
 #include "testproject.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
 
-#include "support/cloudsetup.h"
-#include "support/privilegeendpoint.h"
-#include "support/serviceprocess.h"
+#include "support/appharness.h"
+#include "support/cloudrun.h"
 
 #include <private/qzipwriter_p.h>
 
-#include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCompleter>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -32,90 +23,34 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QMap>
 #include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRect>
 #include <QSet>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
-#include <QWindow>
 
 #include <functional>
 #include <memory>
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "Tessaro";
-char *g_argv[] = {g_name, nullptr};
-
 // The project file of the local road: a blank and a "#" in its name.
 QString projectPath()
 {
-    return QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR"))
-        .filePath(QStringLiteral("my project #1.tpj"));
-}
-
-// The visible item of that name anywhere under `root`.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// Every visible item of that name under `root`.
-QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            found.append(child);
-        found.append(findItems(child, name));
-    }
-    return found;
-}
-
-// The implementation that a dialog base holds: the item of its loader.
-QObject *dialogOf(QQuickItem *base)
-{
-    const QList<QQuickItem *> children = base->childItems();
-    for (QQuickItem *child : children) {
-        const QVariant loaded = child->property("item");
-        if (loaded.isValid() && loaded.value<QObject *>())
-            return loaded.value<QObject *>();
-    }
-    return nullptr;
+    return QDir(scratchFolder("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("my project #1.tpj"));
 }
 
 // The motif ids of the top-level circles that the canvas shows.
 QSet<int> shownCircles(QQuickItem *root)
 {
     QSet<int> shown;
-    QQuickItem *canvas = findItem(root, QStringLiteral("circleCanvas"));
+    QQuickItem *canvas = findShownItem(root, QStringLiteral("circleCanvas"));
     const QList<QQuickItem *> children = canvas ? canvas->childItems() : QList<QQuickItem *>();
     for (QQuickItem *child : children) {
         auto *circle = child->property("item").value<QQuickItem *>();
@@ -123,12 +58,6 @@ QSet<int> shownCircles(QQuickItem *root)
             shown.insert(circle->property("motifId").toInt());
     }
     return shown;
-}
-
-// The per-user settings that the application reads and writes.
-QSettings userSettings()
-{
-    return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
 }
 
 // The recent-projects list as the settings hold it.
@@ -167,7 +96,8 @@ void recordMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 
 // A small REFI-QDA archive: one user, a code with a sub-code and a second code, one text source
 // with one coding. Without its sources folder the archive is one that the import refuses.
-bool writeRefiQdaArchive(const QString &path, bool withSources = true)
+// With a loose note, the code "Harbour" refers to a note that belongs to no source.
+bool writeRefiQdaArchive(const QString &path, bool withSources = true, bool withLooseNote = false)
 {
     // Every GUID here is "0d1c7a52-2b1e-4c55-9f43-1a2b3c4d5e" followed by two digits.
     QByteArray document = "<?xml version='1.0' encoding='utf-8'?>\n"
@@ -189,6 +119,12 @@ bool writeRefiQdaArchive(const QString &path, bool withSources = true)
                           "  </TextSource>\n"
                           " </Sources>\n"
                           "</Project>\n";
+    if (withLooseNote) {
+        document.replace("color='#3A7BD5'>\n", "color='#3A7BD5'>\n   <NoteRef targetGUID='@51'/>\n");
+        document.replace(" </Sources>\n", " </Sources>\n <Notes><Note guid='@51'>"
+                                          "<PlainTextContent>On harbours</PlainTextContent>"
+                                          "</Note></Notes>\n");
+    }
     document.replace('@', "0d1c7a52-2b1e-4c55-9f43-1a2b3c4d5e");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -246,7 +182,7 @@ QStringList chooserFilters()
 // start-ups against the real local service (the cloud against the HTTPS stand-in). Each function
 // runs in its own process; the runs of one settings folder share it and its project, a later run
 // finding what an earlier one left.
-class DialogsTest : public QObject
+class DialogsTest : public AppHarness
 {
     Q_OBJECT
 
@@ -267,241 +203,11 @@ private slots:
     void cloudCopyRefused();
     void refiQdaLocally();
     void refiQdaInTheCloud();
-
-private:
-    void chooseFile(const QString &path);
-    // Starts Tessaro and runs `steps` once the main window shows; fails the test when the steps
-    // fail or the program does not end.
-    void runApplication(const std::function<void(QQuickWindow *)> &steps,
-                        const std::function<void()> &afterApplicationCreated = {});
-    QQuickItem *item(const QString &name);
-    void click(const QString &name, bool twice = false);
-    void typeInto(const QString &name, const QString &text);
-    QString text(const QString &name);
-    // Evaluates a script in the main window's scope (the central manager is reachable there).
-    QVariant evaluate(const QString &script);
-    AppHelper *controller();
-    // The dialog that the main window's dialog base of that name holds.
-    QObject *dialog(const QString &loader);
-    // Waits until the open dialog has come back after a project was opened and closed.
-    void waitForOpenDialog();
-    // Shows the source with that id from the source list, so that the tool bar's project entries
-    // are enabled.
-    void showSource(int sourceId);
-    // Clicks the entry of the tool bar menu that the button opens.
-    void chooseFromMenu(const QString &button, const QString &entry);
-
-    QQuickWindow *m_window = nullptr;
 };
-
-void DialogsTest::runApplication(const std::function<void(QQuickWindow *)> &steps,
-                                 const std::function<void()> &afterApplicationCreated)
-{
-    Startup startup(g_argc, g_argv);
-    if (afterApplicationCreated)
-        startup.setAfterApplicationCreated(afterApplicationCreated);
-    bool ran = false;
-    startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
-        QTimer::singleShot(0, qApp, [&] {
-            QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor(
-                [&] {
-                    m_window = root->property("mainWindow").value<QQuickWindow *>();
-                    return m_window && m_window->isExposed();
-                },
-                20000));
-
-            steps(m_window);
-            // What the window showed when a step failed.
-            if (QTest::currentTestFailed())
-                m_window->grabWindow().save(screenshotPath(
-                    QStringLiteral("failure-%1.png").arg(QTest::currentTestFunction())));
-            ran = true;
-            QCoreApplication::exit(0);
-        });
-        // Whatever happens, the program ends.
-        QTimer::singleShot(90000, qApp, [] { QCoreApplication::exit(3); });
-    });
-    QCOMPARE(startup.run(), 0);
-    QVERIFY(ran);
-}
-
-// The chooser is the platform's file dialog; the path is typed into its name field. On a loaded
-// machine the dialog may still be settling when it becomes the modal widget, and the name field's
-// completer may pop up while the path is typed and take the Return: type again until the typed
-// path stands in the field with no popup over it, and until the Return has closed the dialog.
-void DialogsTest::chooseFile(const QString &path)
-{
-    QFileDialog *chooser = nullptr;
-    QVERIFY(waitFor(
-        [&] {
-            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
-        },
-        10000));
-    QPointer<QFileDialog> open(chooser);
-    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, path);
-        // The chooser may still put a name of its own into the field once its folder has been
-        // read: then the name is typed again.
-        if (!waitFor([&] {
-                QCompleter *completer = name->completer();
-                if (completer && completer->popup() && completer->popup()->isVisible())
-                    completer->popup()->hide();
-                return name->text() == path;
-            }))
-            continue;
-        QTest::keyClick(name, Qt::Key_Return);
-        waitFor([&] { return !open || !open->isVisible(); }, 5000);
-    }
-    QVERIFY2(!open || !open->isVisible(), qPrintable(path));
-}
-
-QQuickItem *DialogsTest::item(const QString &name)
-{
-    // A dialog that has just closed may still be on its way out of the window under the same
-    // name: take the one whose centre is in the window, else the first visible one.
-    const QRect window(QPoint(), m_window->size());
-    QQuickItem *found = nullptr;
-    waitFor(
-        [&] {
-            const QList<QQuickItem *> candidates = findItems(m_window->contentItem(), name);
-            for (QQuickItem *candidate : candidates) {
-                const QPointF centre(candidate->width() / 2, candidate->height() / 2);
-                if (window.contains(candidate->mapToScene(centre).toPoint())) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            found = candidates.value(0);
-            return false;
-        },
-        10000);
-    return found;
-}
-
-void DialogsTest::click(const QString &name, bool twice)
-{
-    QQuickItem *target = item(name);
-    QVERIFY2(target, qPrintable(name));
-    QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(name));
-    // Layouts settle when the window is polished for a frame: click where the item stays, inside
-    // the window, for two frames drawn in a row (a frame may take seconds on a loaded machine).
-    const auto centreOf = [target] {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    };
-    QPoint centre = centreOf();
-    int steadyFrames = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (steadyFrames < 2 && clock.elapsed() < 10000) {
-        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        if (!frame.wait(10000))
-            continue;
-        const QPoint settled = centreOf();
-        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
-        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
-        centre = settled;
-    }
-    QVERIFY2(steadyFrames >= 2,
-             qPrintable(QStringLiteral("%1 did not come to rest in the window, last at %2, %3")
-                            .arg(name)
-                            .arg(centre.x())
-                            .arg(centre.y())));
-    if (twice)
-        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-    else
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-void DialogsTest::typeInto(const QString &name, const QString &value)
-{
-    click(name);
-    // Keys reach the focused item of the active window only.
-    QQuickItem *target = item(name);
-    QVERIFY(target);
-    if (!waitFor([target] { return target->hasActiveFocus(); }, 2000)) {
-        m_window->requestActivate();
-        QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
-    }
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window, Qt::Key_Backspace);
-    for (const char character : value.toLatin1())
-        QTest::keyClick(m_window, character);
-}
-
-QString DialogsTest::text(const QString &name)
-{
-    QQuickItem *target = item(name);
-    return target ? target->property("text").toString() : QString();
-}
-
-QVariant DialogsTest::evaluate(const QString &script)
-{
-    QQmlExpression expression(qmlContext(m_window), m_window, script);
-    const QVariant result = expression.evaluate();
-    if (expression.hasError())
-        qFatal("%s", qPrintable(expression.error().toString()));
-    return result;
-}
-
-AppHelper *DialogsTest::controller()
-{
-    return qobject_cast<AppHelper *>(qmlEngine(m_window)
-                                         ->rootContext()
-                                         ->contextProperty(QStringLiteral("appHelper"))
-                                         .value<QObject *>());
-}
-
-QObject *DialogsTest::dialog(const QString &name)
-{
-    // The implementation may still be loading.
-    QObject *found = nullptr;
-    waitFor([&] {
-        QQuickItem *base = findItem(m_window->contentItem(), name);
-        return (found = base ? dialogOf(base) : nullptr) != nullptr;
-    });
-    return found;
-}
-
-void DialogsTest::waitForOpenDialog()
-{
-    QVERIFY(waitFor([&] {
-        QQuickItem *base = item(QStringLiteral("open"));
-        return base && base->opacity() == 1.0;
-    }));
-}
-
-void DialogsTest::showSource(int sourceId)
-{
-    const QString row = QStringLiteral("sourceRow%1").arg(sourceId);
-    // The list of all sources opens from the tab bar.
-    QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
-    QVERIFY(toggle);
-    if (!toggle->property("checked").toBool())
-        click(QStringLiteral("toggleAllSources"));
-    click(row);
-    QVERIFY(waitFor([&] {
-        return evaluate(QStringLiteral("CentralManager.currentSourceId")).toInt() == sourceId;
-    }));
-}
-
-void DialogsTest::chooseFromMenu(const QString &button, const QString &entry)
-{
-    click(button);
-    click(entry);
-}
 
 void DialogsTest::createProject()
 {
-    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
-    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    freshScratchFolder("TESSARO_DIALOGS_DIR");
     userSettings().clear();
     // The introduction has a run of its own (mainScreenFirstRun); here it would cover the
     // opened project.
@@ -509,20 +215,17 @@ void DialogsTest::createProject()
     runApplication([this](QQuickWindow *window) {
         click(QStringLiteral("localButton"));
         QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }));
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("dialogs-open.png"))));
+        picture(QStringLiteral("dialogs-open.png"));
 
         click(QStringLiteral("newProjectButton"));
         typeInto(QStringLiteral("authorField"), QStringLiteral("Ada"));
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("newproject-dialog.png"))));
+        picture(QStringLiteral("newproject-dialog.png"));
         click(QStringLiteral("newProjectButton"));
         chooseFile(projectPath());
         QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
         QVERIFY(waitFor([&] { return item(QStringLiteral("open")) == nullptr; }));
         QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("dialogs-opened.png"))));
+        picture(QStringLiteral("dialogs-opened.png"));
     });
     const QJsonArray recent = QJsonDocument::fromJson(
                                   userSettings().value(QStringLiteral("recentFiles")).toByteArray())
@@ -548,7 +251,7 @@ void DialogsTest::reopenProject()
         click(QStringLiteral("recentRow0"), true);
         if (!waitFor([] { return TPJFile::instance()->isOpened(); }, 20000))
             QFAIL(qPrintable(QStringLiteral("not opened: ") + text(QStringLiteral("errorLine"))));
-        QVERIFY(findItem(window->contentItem(), QStringLiteral("passwordBox")) == nullptr);
+        QVERIFY(!shown(QStringLiteral("passwordBox")));
         QCOMPARE(window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
     });
     QCOMPARE(recentFiles().size(), 1);
@@ -559,8 +262,8 @@ void DialogsTest::reopenProject()
 // opens it.
 void DialogsTest::protectedProject()
 {
-    const QString path = QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR"))
-                             .filePath(QStringLiteral("protected.tpj"));
+    const QString path
+        = QDir(scratchFolder("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("protected.tpj"));
     runApplication([&](QQuickWindow *window) {
         click(QStringLiteral("localButton"));
         QVERIFY(item(QStringLiteral("recentList")));
@@ -571,10 +274,7 @@ void DialogsTest::protectedProject()
         file->close();
         QVERIFY(waitFor([] { return !TPJFile::instance()->isOpened(); }));
         // The open dialog closed on the open and comes back on the close: let it settle.
-        QVERIFY(waitFor([&] {
-            QQuickItem *base = item(QStringLiteral("open"));
-            return base && base->opacity() == 1.0;
-        }));
+        waitForOpenDialog();
 
         click(QStringLiteral("openOtherButton"));
         chooseFile(path);
@@ -690,16 +390,13 @@ void DialogsTest::failedBackup()
         click(QStringLiteral("recentRow0"), true);
         QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
         // The alert stays after the open dialog has gone.
-        QVERIFY(waitFor(
-            [&] { return findItem(m_window->contentItem(), QStringLiteral("open")) == nullptr; }));
+        QVERIFY(waitFor([&] { return !shown(QStringLiteral("open")); }));
         QCOMPARE(text(QStringLiteral("messageTitle")), QStringLiteral("Failed to create backup"));
         QCOMPARE(text(QStringLiteral("messageText")),
                  QStringLiteral("Tessaro failed to backup your file. Please make sure you make "
                                 "regular backups to prevent data loss."));
         click(QStringLiteral("messageOk"));
-        QVERIFY(waitFor([&] {
-            return findItem(m_window->contentItem(), QStringLiteral("messageText")) == nullptr;
-        }));
+        QVERIFY(waitFor([&] { return !shown(QStringLiteral("messageText")); }));
     });
     QDir(blocker).removeRecursively();
     QVERIFY(QFile::rename(aside, blocker));
@@ -715,9 +412,7 @@ void DialogsTest::failedBackup()
 // file keeps every coding, and the backup is not replaced.
 void DialogsTest::damagedProject()
 {
-    const QDir dir(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
-    QDir(dir.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(dir.path()));
+    const QDir dir(freshScratchFolder("TESSARO_DIALOGS_DIR"));
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     userSettings().setValue(QStringLiteral("lastAuthor"), QStringLiteral("Ada"));
@@ -749,7 +444,8 @@ void DialogsTest::damagedProject()
         click(QStringLiteral("recentRow0"), true);
         QVERIFY(waitFor(
             [&] {
-                QQuickItem *box = findItem(window->contentItem(), QStringLiteral("messageText"));
+                QQuickItem *box = findShownItem(window->contentItem(),
+                                                QStringLiteral("messageText"));
                 return box && box->property("text").toString().contains(QLatin1String("tbl_motif"));
             },
             20000));
@@ -757,8 +453,7 @@ void DialogsTest::damagedProject()
                     .startsWith(QLatin1String("The project file is damaged: the table tbl_motif "
                                               "is missing")));
         QVERIFY(!TPJFile::instance()->isOpened());
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("damaged-project.png"))));
+        picture(QStringLiteral("damaged-project.png"));
     });
     QCOMPARE(codings(path), size.codings);
     QCOMPARE(codings(backup), size.codings);
@@ -779,9 +474,7 @@ void DialogsTest::serviceCannotStart()
                  QStringLiteral("Unable to start the local server."));
         QVERIFY(!item(QStringLiteral("localButton"))->isEnabled());
         click(QStringLiteral("errorOkButton"));
-        QVERIFY(waitFor([&] {
-            return findItem(m_window->contentItem(), QStringLiteral("errorBox")) == nullptr;
-        }));
+        QVERIFY(waitFor([&] { return !shown(QStringLiteral("errorBox")); }));
 
         WebSocketHandler::setServiceProgramForTesting(QString());
         click(QStringLiteral("localButton"));
@@ -890,7 +583,7 @@ void DialogsTest::cloud()
                 waitFor([&] { return cloudDialog->property("ownProjects").toList().size() == 2; }));
             QCOMPARE(requestsTo("GET", QStringLiteral("/projects/share")), sharedBefore + 1);
             QCOMPARE(text(QStringLiteral("errorLine")), QString());
-            QVERIFY(findItem(window->contentItem(), QStringLiteral("tryAgainButton")) == nullptr);
+            QVERIFY(!shown(QStringLiteral("tryAgainButton")));
             const QVariantList own = cloudDialog->property("ownProjects").toList();
             QCOMPARE(own.at(0).toMap().value(QStringLiteral("name")).toString(),
                      QStringLiteral("Interviews"));
@@ -902,7 +595,7 @@ void DialogsTest::cloud()
                      QStringLiteral("Team study"));
             // Local time, which the test's environment sets to UTC.
             QStringList times;
-            for (QQuickItem *row : findItems(window->contentItem(), QStringLiteral("createdAt")))
+            for (QQuickItem *row : shownItems(window->contentItem(), QStringLiteral("createdAt")))
                 times.append(row->property("text").toString());
             times.sort();
             QCOMPARE(times, QStringList({"09:05  02 Mar 2026", "17:45  20 Nov 2025",
@@ -925,8 +618,7 @@ void DialogsTest::cloud()
             QCOMPARE(requestsTo("GET", QStringLiteral("/projects")), 3);
             QCOMPARE(text(QStringLiteral("errorLine")),
                      QStringLiteral("Project removed successfully"));
-            QTest::qWait(300);
-            QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("dialogs-cloud.png"))));
+            picture(QStringLiteral("dialogs-cloud.png"));
         },
         [&] {
             qInstallMessageHandler(recordMessage);
@@ -946,8 +638,7 @@ void DialogsTest::cloud()
 // and the about box.
 void DialogsTest::mainScreenFirstRun()
 {
-    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
-    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    freshScratchFolder("TESSARO_DIALOGS_DIR");
     userSettings().clear();
     runApplication([this](QQuickWindow *) {
         click(QStringLiteral("localButton"));
@@ -965,7 +656,7 @@ void DialogsTest::mainScreenFirstRun()
             waitFor([&] { return text(QStringLiteral("introHeading")) == "Return to Main View"; }));
         click(QStringLiteral("introClose"));
         QVERIFY(waitFor([&] {
-            return findItem(m_window->contentItem(), QStringLiteral("introClose")) == nullptr
+            return !shown(QStringLiteral("introClose"))
                    && evaluate(QStringLiteral("firstRow")).toInt() == -1;
         }));
         QCOMPARE(evaluate(QStringLiteral("CentralManager.overlayCount")).toInt(), 0);
@@ -981,27 +672,21 @@ void DialogsTest::mainScreenFirstRun()
         click(QStringLiteral("openNewOrExisting"));
         QVERIFY(item(QStringLiteral("recentList")));
         click(QStringLiteral("cancelButton"));
-        QVERIFY(waitFor([&] {
-            return findItem(m_window->contentItem(), QStringLiteral("recentList")) == nullptr;
-        }));
+        QVERIFY(waitFor([&] { return !shown(QStringLiteral("recentList")); }));
         QVERIFY(TPJFile::instance()->isOpened());
 
         click(QStringLiteral("settingsButton"));
         click(QStringLiteral("generalPreferencesEntry"));
         click(QStringLiteral("lightSwitch"));
         click(QStringLiteral("saveButton"));
-        QVERIFY(waitFor([&] {
-            return findItem(m_window->contentItem(), QStringLiteral("lightSwitch")) == nullptr;
-        }));
+        QVERIFY(waitFor([&] { return !shown(QStringLiteral("lightSwitch")); }));
         QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
 
         click(QStringLiteral("helpButton"));
         click(QStringLiteral("aboutEntry"));
         QVERIFY(!text(QStringLiteral("licencesText")).isEmpty());
         click(QStringLiteral("okButton"));
-        QVERIFY(waitFor([&] {
-            return findItem(m_window->contentItem(), QStringLiteral("licencesText")) == nullptr;
-        }));
+        QVERIFY(waitFor([&] { return !shown(QStringLiteral("licencesText")); }));
     });
     QCOMPARE(userSettings().value(QStringLiteral("showFirstTimeIntro")).toBool(), false);
     QCOMPARE(userSettings().value(QStringLiteral("darkTheme")).toBool(), false);
@@ -1010,7 +695,7 @@ void DialogsTest::mainScreenFirstRun()
 // The second start with the first one's settings: no introduction, the light theme kept.
 void DialogsTest::mainScreenSecondRun()
 {
-    runApplication([this](QQuickWindow *window) {
+    runApplication([this](QQuickWindow *) {
         QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
         click(QStringLiteral("localButton"));
         waitForOpenDialog();
@@ -1018,7 +703,7 @@ void DialogsTest::mainScreenSecondRun()
         QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
         QVERIFY(item(QStringLiteral("statusBar")));
         QTest::qWait(1000);
-        QVERIFY(findItem(window->contentItem(), QStringLiteral("introNext")) == nullptr);
+        QVERIFY(!shown(QStringLiteral("introNext")));
         QVERIFY(!evaluate(QStringLiteral("CentralManager.darkTheme")).toBool());
     });
 }
@@ -1028,12 +713,11 @@ void DialogsTest::mainScreenSecondRun()
 // every source and the status bar the coded share.
 void DialogsTest::mainScreenFilledAfterOpen()
 {
-    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
-    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    freshScratchFolder("TESSARO_DIALOGS_DIR");
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     const QString path
-        = QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("filled.tpj"));
+        = QDir(scratchFolder("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("filled.tpj"));
     tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 30;
     size.codings = 600;
@@ -1071,7 +755,7 @@ void DialogsTest::mainScreenFilledAfterOpen()
                  qPrintable(
                      QStringLiteral("%1 of %2 circles").arg(shown.size()).arg(topLevel.size())));
 
-        QQuickItem *list = findItem(window->contentItem(), QStringLiteral("sourcesListView"));
+        QQuickItem *list = findShownItem(window->contentItem(), QStringLiteral("sourcesListView"));
         QVERIFY(list);
         QVERIFY(waitFor([&] { return list->property("count").toInt() == size.sources; }));
         QVERIFY(waitFor([&] {
@@ -1087,7 +771,7 @@ void DialogsTest::mainScreenFilledAfterOpen()
 
         // A chosen source shows its text, codings painted and listed beside it.
         evaluate(QStringLiteral("CentralManager.currentSourceId = 1"));
-        QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("textPanel"));
+        QQuickItem *panel = findShownItem(window->contentItem(), QStringLiteral("textPanel"));
         QVERIFY(panel);
         QVERIFY(waitFor([&] {
             QObject *shown = panel->property("item").value<QObject *>();
@@ -1096,14 +780,13 @@ void DialogsTest::mainScreenFilledAfterOpen()
         }));
         // The text row shows once the answer is set.
         QVERIFY(waitFor([&] {
-            QQuickItem *answer = findItem(panel, QStringLiteral("answerText"));
+            QQuickItem *answer = findShownItem(panel, QStringLiteral("answerText"));
             return answer && answer->property("length").toInt() == size.answerLength;
         }));
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("mainscreen-source.png"))));
+        picture(QStringLiteral("mainscreen-source.png"));
 
         // A selection of the text dragged onto a circle of the canvas is coded.
-        auto *text = findItem(panel, QStringLiteral("answerText"));
+        auto *text = findShownItem(panel, QStringLiteral("answerText"));
         // The circle itself: the first visible item of the type "motif" in a level-0 delegate.
         std::function<QQuickItem *(QQuickItem *)> circleIn = [&](QQuickItem *item) {
             for (QQuickItem *child : item->childItems()) {
@@ -1117,7 +800,7 @@ void DialogsTest::mainScreenFilledAfterOpen()
             }
             return static_cast<QQuickItem *>(nullptr);
         };
-        QQuickItem *canvas = findItem(window->contentItem(), QStringLiteral("circleCanvas"));
+        QQuickItem *canvas = findShownItem(window->contentItem(), QStringLiteral("circleCanvas"));
         QVERIFY(canvas);
         QQuickItem *circle = circleIn(canvas);
         QVERIFY(circle);
@@ -1156,12 +839,11 @@ void DialogsTest::mainScreenFilledAfterOpen()
 // is removed and forgotten.
 void DialogsTest::reportFromTheMainWindow()
 {
-    QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).removeRecursively();
-    QDir().mkpath(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
+    freshScratchFolder("TESSARO_DIALOGS_DIR");
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     const QString path
-        = QDir(qEnvironmentVariable("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("report.tpj"));
+        = QDir(scratchFolder("TESSARO_DIALOGS_DIR")).filePath(QStringLiteral("report.tpj"));
     tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 5;
     size.codings = 60;
@@ -1236,9 +918,7 @@ void DialogsTest::reportFromTheMainWindow()
 // names; its "Export Project (Sources Only)" writes a new file without a word in the status bar.
 void DialogsTest::saveAsFromTheToolBar()
 {
-    const QDir folder(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder.path());
+    const QDir folder(freshScratchFolder("TESSARO_DIALOGS_DIR"));
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     const QString original = folder.filePath(QStringLiteral("interviews.tpj"));
@@ -1268,8 +948,7 @@ void DialogsTest::saveAsFromTheToolBar()
                  qPrintable(window->title()));
         QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
         QCOMPARE(file->getSourceModel()->rowCount(), size.sources);
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("saveas-opened.png"))));
+        picture(QStringLiteral("saveas-opened.png"));
 
         showSource(file->getSourceModel()->items().first().sourceId());
         chooseFromMenu(QStringLiteral("exportButton"), QStringLiteral("exportSourcesEntry"));
@@ -1286,47 +965,17 @@ void DialogsTest::saveAsFromTheToolBar()
 // the HTTPS stand-in.
 void DialogsTest::cloudCopyRefused()
 {
-    using namespace tessaro::testing;
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
-    const std::string tokenKey = "dialogs-cloud-copy-key-0123456789";
-    std::unique_ptr<CloudStandIn> cloud;
-    TemporaryDirectory serviceDir;
-    PrivilegeEndpoint privileges;
-    const unsigned short port = freeTcpPort();
-    const std::unique_ptr<ServiceProcess> service
-        = startCloudService(serviceDir, port,
-                            {{"token_private_key", tokenKey},
-                             {"project_privilege_endpoint", privileges.urlTemplate()}});
-    const std::string user = randomUuid();
-    const QString uuid = QString::fromStdString(randomUuid());
-    privileges.setRight(user, uuid.toStdString(), "owner");
+    CloudRun cloud("dialogs-cloud-copy-key-0123456789");
     const QString refusal = QStringLiteral("A project named Taken exists already.");
     runApplication(
-        [&](QQuickWindow *window) {
+        [&](QQuickWindow *) {
             TPJFile *file = TPJFile::instance();
-            file->dataHelper().connection()->setTokens(QString::fromStdString(
-                                                           signedAccessToken(user, tokenKey)),
-                                                       QStringLiteral("R1"));
-            API::instance()->setCurrentRegion(QStringLiteral("eu"));
-            API::instance()->setRegionalServiceMap(
-                QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(port)}});
-            QVERIFY(file->dataHelper().connectToServer(true));
-            evaluate(
-                QStringLiteral("CentralManager.cloud = true; CentralManager.showLogin = false"));
-            const QJsonObject project{{"name", "Study"}, {"project_uuid", uuid}, {"region", "eu"}};
-            QVERIFY2(file->openProject(project, true, QString(), false, true),
-                     qPrintable(file->getLastOpenError()));
-            file->saveSource(Source(1, QStringLiteral("Interview"), QString(), "ann", QDateTime()));
-            QVERIFY(waitFor([&] { return file->getSourceModel()->rowCount() == 1; }, 10000));
-            showSource(1);
-
-            HttpsStandIn &manager = cloud->server();
-            const QByteArray document
-                = QJsonDocument(QJsonObject{{"status", true},
-                                            {"project_json", Project(false).convertToJson()}})
-                      .toJson(QJsonDocument::Compact);
-            manager.script("GET", "/projects/" + uuid + "/json", StandInAnswer::json(200, document));
+            cloud.openStudy(*this, false);
+            if (QTest::currentTestFailed())
+                return;
+            HttpsStandIn &manager = cloud.manager();
             manager.script("POST", "/projects/json",
                            StandInAnswer::json(200, QJsonDocument(QJsonObject{{"status", false},
                                                                               {"message", refusal}})
@@ -1339,17 +988,10 @@ void DialogsTest::cloudCopyRefused()
             QCOMPARE(QJsonDocument::fromJson(manager.requests().last().body)["name"].toString(),
                      QStringLiteral("Taken"));
             QVERIFY(file->isOpened());
-            QTest::qWait(300);
-            QVERIFY(window->grabWindow().save(
-                screenshotPath(QStringLiteral("saveas-cloud-error.png"))));
+            picture(QStringLiteral("saveas-cloud-error.png"));
             file->close();
         },
-        [&] {
-            cloud = std::make_unique<CloudStandIn>();
-            QVERIFY2(cloud->error().isEmpty(), qPrintable(cloud->error()));
-            QVERIFY(
-                TestCertificates::trustFile(QString::fromStdString(serviceDir.file("cert.pem"))));
-        });
+        [&] { cloud.prepare(); });
 }
 
 // A REFI-QDA archive chosen in the local open dialog (its suffix in capitals) shows the REFI-QDA
@@ -1357,14 +999,12 @@ void DialogsTest::cloudCopyRefused()
 // An archive that the import refuses leaves the dialog with the import's message.
 void DialogsTest::refiQdaLocally()
 {
-    const QDir folder(qEnvironmentVariable("TESSARO_DIALOGS_DIR"));
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder.path());
+    const QDir folder(freshScratchFolder("TESSARO_DIALOGS_DIR"));
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     const QString archive = folder.filePath(QStringLiteral("x.QDPX"));
     const QString broken = folder.filePath(QStringLiteral("broken.qdpx"));
-    QVERIFY(writeRefiQdaArchive(archive));
+    QVERIFY(writeRefiQdaArchive(archive, true, true));
     QVERIFY(writeRefiQdaArchive(broken, false));
     const QString target = folder.filePath(QStringLiteral("converted study.tpj"));
     const QStringList bothFilters{QStringLiteral("Motif Files (*.tpj *.TPJ)"),
@@ -1406,8 +1046,7 @@ void DialogsTest::refiQdaLocally()
         QVERIFY(text(QStringLiteral("refiNote"))
                     .contains(QStringLiteral("<a href=\"%1\">")
                                   .arg(controller()->qdaStandardUrl().toString())));
-        QTest::qWait(300);
-        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("open-refi-box.png"))));
+        picture(QStringLiteral("open-refi-box.png"));
 
         click(QStringLiteral("refiSaveAs"));
         chooseFile(target);
@@ -1419,6 +1058,23 @@ void DialogsTest::refiQdaLocally()
                  QStringList({QStringLiteral("Converting..."),
                               QStringLiteral("Successful conversion."),
                               QStringLiteral("Loading..."), QString()}));
+
+        // What the conversion left out is told over the opened project.
+        QQuickItem *alert = findItem(window->contentItem(), QStringLiteral("alertBox"));
+        QVERIFY(alert);
+        QVERIFY(waitFor([alert] { return alert->isVisible(); }));
+        QCOMPARE(alert->findChild<QQuickItem *>(QStringLiteral("messageTitle"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("REFI-QDA Import"));
+        QCOMPARE(alert->findChild<QQuickItem *>(QStringLiteral("messageText"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("1 note(s) not attached to a source were left out."));
+        QTest::qWait(300);
+        QVERIFY(window->grabWindow().save(screenshotPath(QStringLiteral("open-refi-notice.png"))));
+        clickItem(alert->findChild<QQuickItem *>(QStringLiteral("messageOk")));
+        QVERIFY(waitFor([alert] { return !alert->isVisible(); }));
 
         // The imported motifs, by the interface's author, the top-level ones on the canvas.
         QVERIFY(waitFor([&] { return file->getMotifModel()->rowCount() == 3; }, 10000));
@@ -1453,35 +1109,18 @@ void DialogsTest::refiQdaLocally()
 // manager names, on the real cloud-mode service.
 void DialogsTest::refiQdaInTheCloud()
 {
-    using namespace tessaro::testing;
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     QTemporaryDir folder;
     const QString archive = QDir(folder.path()).filePath(QStringLiteral("field notes.qdpx"));
     QVERIFY(writeRefiQdaArchive(archive));
-    const std::string tokenKey = "dialogs-cloud-refi-key-0123456789";
-    std::unique_ptr<CloudStandIn> cloud;
-    TemporaryDirectory serviceDir;
-    PrivilegeEndpoint privileges;
-    const unsigned short port = freeTcpPort();
-    const std::unique_ptr<ServiceProcess> service
-        = startCloudService(serviceDir, port,
-                            {{"token_private_key", tokenKey},
-                             {"project_privilege_endpoint", privileges.urlTemplate()}});
-    const std::string user = randomUuid();
-    const QString uuid = QString::fromStdString(randomUuid());
-    privileges.setRight(user, uuid.toStdString(), "owner");
+    CloudRun cloud("dialogs-cloud-refi-key-0123456789");
+    const QString uuid = cloud.projectUuid();
     runApplication(
         [&](QQuickWindow *window) {
             TPJFile *file = TPJFile::instance();
-            file->dataHelper().connection()->setTokens(QString::fromStdString(
-                                                           signedAccessToken(user, tokenKey)),
-                                                       QStringLiteral("R1"));
-            API::instance()->setCurrentRegion(QStringLiteral("eu"));
-            API::instance()->setRegionalServiceMap(
-                QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(port)}});
-            QVERIFY(file->dataHelper().connectToServer(true));
-            HttpsStandIn &manager = cloud->server();
+            QVERIFY(cloud.connect());
+            HttpsStandIn &manager = cloud.manager();
             manager.script("GET", "/projects",
                            StandInAnswer::json(200, R"({"status":true,"projects":[]})"));
             manager.script("GET", "/projects/share",
@@ -1535,9 +1174,7 @@ void DialogsTest::refiQdaInTheCloud()
             QVERIFY(waitFor([&] { return text(QStringLiteral("errorLine")) == refusal; }, 30000));
             QVERIFY(!file->isOpened());
             QCOMPARE(text(QStringLiteral("newProjectButton")), QStringLiteral("Convert and Save"));
-            QTest::qWait(300);
-            QVERIFY(window->grabWindow().save(
-                screenshotPath(QStringLiteral("cloud-refi-convert.png"))));
+            picture(QStringLiteral("cloud-refi-convert.png"));
             const int before = manager.requestCount();
             click(QStringLiteral("newProjectButton"));
             if (!waitFor([&] { return file->isOpened(); }, 30000))
@@ -1579,12 +1216,7 @@ void DialogsTest::refiQdaInTheCloud()
                 window->grabWindow().save(screenshotPath(QStringLiteral("cloud-refi-opened.png"))));
             file->close();
         },
-        [&] {
-            cloud = std::make_unique<CloudStandIn>();
-            QVERIFY2(cloud->error().isEmpty(), qPrintable(cloud->error()));
-            QVERIFY(
-                TestCertificates::trustFile(QString::fromStdString(serviceDir.file("cert.pem"))));
-        });
+        [&] { cloud.prepare(); });
 }
 
 int main(int argc, char *argv[])

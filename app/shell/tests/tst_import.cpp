@@ -1,6 +1,7 @@
 #include "apphelper.h"
 #include "chooserhook.h"
 #include "commandfixture.h"
+#include "helper.h"
 #include "support/guitest.h"
 #include "undomanager.h"
 
@@ -26,6 +27,12 @@ namespace {
 QVariantMap pair(const QString &question, const QString &answer)
 {
     return {{QStringLiteral("question"), question}, {QStringLiteral("answer"), answer}};
+}
+
+// A pair of a plain text (a text file, pasted text): its answer escaped into the rich-text form.
+QVariantMap plainPair(const QString &question, const QString &answer)
+{
+    return pair(question, Helper::richTextOfPlainText(answer));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -143,6 +150,7 @@ private slots:
     void cancelWhileTheSecondIsRead();
     void structuredFilesShareANewQuestion();
     void emptyAndFailingImports();
+    void textKeptAsTheFileHoldsIt();
     void projectClosedMidBatch();
     void clipboard();
     void csvHeader();
@@ -260,11 +268,11 @@ void ImportTest::reading()
     AppHelper helper(nullptr, nullptr);
     const QUrl upper = file(QStringLiteral("NOTES.TXT"), "Q: one?\r\nA: yes\r\n");
     QCOMPARE(helper.importQuestions(upper, QStringLiteral("Q:"), QStringLiteral("A:")),
-             QVariantList{pair("one?", "yes")});
+             QVariantList{plainPair("one?", "yes")});
     // Empty markers in a structured project read nothing; the whole text needs no markers.
     QCOMPARE(helper.importQuestions(upper, QString(), QStringLiteral("A:")), QVariantList());
     QCOMPARE(helper.importQuestions(upper, QString(), QString(), true),
-             QVariantList{pair("Q: one?\nA: yes\n", "Q: one?\nA: yes\n")});
+             QVariantList{plainPair("Q: one?\nA: yes\n", "Q: one?\nA: yes\n")});
     QCOMPARE(helper.importQuestions(QUrl::fromLocalFile(m_dir.filePath("missing.txt")),
                                     QStringLiteral("Q:"), QStringLiteral("A:"), true),
              QVariantList());
@@ -424,7 +432,7 @@ void ImportTest::cancelWhileTheSecondIsRead()
     QCOMPARE(m_undo->undoText(), QStringLiteral("Batch Import Sources"));
     int answered = 0;
     for (const QuestionAnswer &answer : TPJFile::instance()->dataHelper().findAll<QuestionAnswer>())
-        answered += answer.answer().contains(QLatin1String(">slow text<")) ? 1 : 0;
+        answered += answer.textAnswer() == QLatin1String("slow text") ? 1 : 0;
     QCOMPARE(answered, 1);
     VERIFY_PROJECT_INVARIANT();
 
@@ -494,6 +502,40 @@ void ImportTest::emptyAndFailingImports()
     VERIFY_PROJECT_INVARIANT();
 }
 
+// Text files come in with the characters they hold: markup characters as text, bytes that are
+// not UTF-8 as Windows-1252, UTF-16 without a byte-order mark by its zero bytes, zero characters
+// left out with the text after them kept; the information box names what was guessed or left
+// out, file by file.
+void ImportTest::textKeptAsTheFileHoldsIt()
+{
+    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 1, 1));
+    const QString markup = QStringLiteral("<b>literal tag</b>, &amp; entity, <script>x</script> "
+                                          "<laughter>");
+    QByteArray utf16;
+    for (const QChar c : QStringLiteral("UTF-16 words"))
+        utf16 += QByteArray(1, char(c.unicode())) + QByteArray(1, '\0');
+    const QList<QUrl> files{file("kept/markup.txt", markup.toUtf8()),
+                            file("kept/latin1.txt", "Gr\xfc\xdf"
+                                                    "e, caf\xe9"),
+                            file("kept/utf16.txt", utf16),
+                            file("kept/zero.txt", QByteArray("before\0after", 12))};
+    BoxAnswerer box;
+    QCOMPARE(m_helper->batchImportQuestions(files, QString(), QString()), 4);
+    QCOMPARE(box.text, QStringLiteral("4 Source(s) have successfully been imported.\n\n"
+                                      "latin1.txt: not UTF-8: read as Windows-1252\n"
+                                      "utf16.txt: read as UTF-16 (little endian)\n"
+                                      "zero.txt: 1 control character(s) left out (zero, bell, "
+                                      "backspace, DC1, DC3)"));
+    settle();
+    QStringList texts;
+    for (const QuestionAnswer &answer : TPJFile::instance()->dataHelper().findAll<QuestionAnswer>())
+        texts.append(answer.textAnswer());
+    for (const QString &expected : {markup, QString::fromUtf8("Grüße, café"),
+                                    QStringLiteral("UTF-16 words"), QStringLiteral("beforeafter")})
+        QVERIFY2(texts.contains(expected), qPrintable(expected));
+    VERIFY_PROJECT_INVARIANT();
+}
+
 void ImportTest::projectClosedMidBatch()
 {
     QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 1, 1));
@@ -528,7 +570,7 @@ void ImportTest::clipboard()
     QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 1, 1));
     QGuiApplication::clipboard()->setText(QStringLiteral("copied words"));
     const QVariantList pairs = m_helper->importQuestionsFromClipboard(QString(), QString());
-    QCOMPARE(pairs, QVariantList{pair("copied words", "copied words")});
+    QCOMPARE(pairs, QVariantList{plainPair("copied words", "copied words")});
     QVERIFY(m_helper->saveImportedQuestions(QStringLiteral("Clipboard"), pairs));
     settle();
     QVERIFY(sourceTitles().contains(QStringLiteral("Clipboard")));
@@ -546,6 +588,22 @@ void ImportTest::csvHeader()
     QCOMPARE(cells, (QVariantList{cell("Name", true), cell("Age?", false), cell("Quoted", true),
                                   cell("", true)}));
     QCOMPARE(helper.importCSVHeader(file("empty.csv", "")), QVariantList());
+
+    // The log names the number of columns, never the cells: a header can be a million long.
+    QStringList header;
+    for (int column = 0; column < 1000; ++column)
+        header << QStringLiteral("cell%1").arg(column);
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (qstrcmp(context.category, "fileImport") == 0)
+                logged << text;
+        });
+    QCOMPARE(helper.importCSVHeader(file("wide.csv", header.join(',').toUtf8() + "\n")).size(),
+             1000);
+    qInstallMessageHandler(previous);
+    QCOMPARE(logged, QStringList{QStringLiteral("CSV header: 1000 columns")});
 }
 
 QTEST_MAIN(ImportTest)

@@ -1,48 +1,31 @@
-#include "apphelper.h"
-#include "buildsettings.h"
-#include "startup.h"
-#include "support/guitest.h"
 #include "tpjfile.h"
 #include "urlrecorder.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
+#include "support/appharness.h"
+#include "support/boxanswerer.h"
+
 #include <QApplication>
 #include <QColorDialog>
-#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTextCodec>
 #include <QTimer>
 
-#include <csignal>
 #include <functional>
-#include <unistd.h>
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "Tessaro";
-char *g_argv[] = {g_name, nullptr};
 
 // The scratch folder of the journey: its project files and the files it imports.
 QString scratch(const QString &name)
 {
-    return QDir(qEnvironmentVariable("TESSARO_JOURNEY_DIR")).filePath(name);
+    return QDir(scratchFolder("TESSARO_JOURNEY_DIR")).filePath(name);
 }
 
 QString projectPath()
@@ -60,39 +43,6 @@ const QString g_passage = QStringLiteral(
 const QString g_secondText = QStringLiteral(
     "Second interview: the street met every Sunday and \u00e9t\u00e9 was the busiest time.");
 
-QSettings userSettings()
-{
-    return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
-}
-
-// Every visible item under `root` that `matches`.
-void collect(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches,
-             QList<QQuickItem *> &found)
-{
-    if (!root)
-        return;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (!child->isVisible())
-            continue;
-        if (matches(child))
-            found.append(child);
-        collect(child, matches, found);
-    }
-}
-
-QList<QQuickItem *> itemsWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &matches)
-{
-    QList<QQuickItem *> found;
-    collect(root, matches, found);
-    return found;
-}
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // The text that a rich text item shows, without its markup.
 QString plainText(QQuickItem *text)
 {
@@ -107,73 +57,25 @@ QList<Motif> motifs()
     return TPJFile::instance()->allMotifs();
 }
 
-QStringList sourceTitles()
-{
-    QStringList titles;
-    for (const Source &source : TPJFile::instance()->getSourceModel()->items())
-        titles.append(source.title());
-    titles.sort();
-    return titles;
-}
-
-// Presses OK with the mouse on each information box that shows, while it lives.
-class BoxAnswerer : public QObject
-{
-public:
-    BoxAnswerer()
-    {
-        m_timer.setInterval(50);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed() || box == m_last)
-                return;
-            m_last = box;
-            texts.append(box->text());
-            QAbstractButton *ok = box->button(QMessageBox::Ok);
-            if (ok)
-                QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
-        });
-        m_timer.start();
-    }
-
-    QStringList texts;
-
-private:
-    QTimer m_timer;
-    QPointer<QMessageBox> m_last;
-};
-
 } // namespace
 
 // A researcher's first study in the real application, driven only by mouse and key events on
 // what the window shows: signing in locally, a new project, two imported sources, motifs, a
 // coding, a memo, a search, undo and redo, a query, an export, closing and reopening, a restart
 // and a second project. A picture is saved after every step.
-class JourneyTest : public QObject
+class JourneyTest : public AppHarness
 {
     Q_OBJECT
+
+public:
+    JourneyTest() { setTimeLimit(240000); }
 
 private slots:
     void firstRun();
     void restart();
 
 private:
-    // Runs the application and `steps`; the application is then ended by SIGTERM when
-    // `terminate` is set, else by leaving its event loop.
-    void runApplication(const std::function<void()> &steps, bool terminate = false);
-    QQuickItem *item(const QString &name);
-    // Waits for the item to rest in the window for two frames and returns its centre.
-    QPoint restingCentre(QQuickItem *target);
-    void click(const QString &name, bool twice = false);
-    void clickItem(QQuickItem *target, Qt::MouseButton button = Qt::LeftButton);
-    void typeInto(const QString &name, const QString &text);
-    void activateMainWindow();
-    // Clicks the entry with that text in the popup menu that shows.
-    void chooseInPopup(const QString &entry);
-    void chooseFile(const QString &typed, const QString &expected = {});
     QQuickItem *circle(int motifId);
-    void picture(const QString &name);
-    QVariant evaluate(const QString &script);
 
     void signInAndCreate();
     void importSources();
@@ -192,8 +94,6 @@ private:
     void reopen();
     void secondProject();
     void exportCsv();
-    // Clicks the enabled item of the main window that shows that text.
-    void clickText(const QString &text);
 
     // Where the text item shows the cursor position `position`, in the window.
     QRect positionRect(int position);
@@ -208,208 +108,12 @@ private:
     bool codingsColumnShowsTrust(const QImage &image);
     int passageStart() const { return g_firstText.indexOf(g_passage); }
 
-    QQuickWindow *m_window = nullptr;
     int m_trust = -1;
     int m_child = -1;
     int m_firstSource = -1;
     int m_coding = -1;
     int m_memo = -1;
 };
-
-void JourneyTest::runApplication(const std::function<void()> &steps, bool terminate)
-{
-    Startup startup(g_argc, g_argv);
-    bool ran = false;
-    startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
-        QTimer::singleShot(0, qApp, [&] {
-            QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor(
-                [&] {
-                    m_window = root->property("mainWindow").value<QQuickWindow *>();
-                    return m_window && m_window->isExposed();
-                },
-                20000));
-            steps();
-            if (QTest::currentTestFailed())
-                m_window->grabWindow().save(screenshotPath(
-                    QStringLiteral("journey-failure-%1.png").arg(QTest::currentTestFunction())));
-            ran = true;
-            if (terminate && !QTest::currentTestFailed())
-                ::kill(::getpid(), SIGTERM);
-            else
-                QCoreApplication::exit(0);
-        });
-        QTimer::singleShot(240000, qApp, [] { QCoreApplication::exit(3); });
-    });
-    QCOMPARE(startup.run(), 0);
-    QVERIFY(ran);
-}
-
-QQuickItem *JourneyTest::item(const QString &name)
-{
-    const QRect window(QPoint(), m_window->size());
-    QQuickItem *found = nullptr;
-    waitFor(
-        [&] {
-            const QList<QQuickItem *> candidates = itemsWhere(m_window->contentItem(),
-                                                              [&](QQuickItem *item) {
-                                                                  return item->objectName() == name;
-                                                              });
-            for (QQuickItem *candidate : candidates) {
-                if (window.contains(centreOf(candidate))) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            found = candidates.value(0);
-            return false;
-        },
-        10000);
-    return found;
-}
-
-QPoint JourneyTest::restingCentre(QQuickItem *target)
-{
-    QPoint centre = centreOf(target);
-    int steadyFrames = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (steadyFrames < 2 && clock.elapsed() < 10000) {
-        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        if (!frame.wait(10000))
-            continue;
-        const QPoint settled = centreOf(target);
-        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
-        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
-        centre = settled;
-    }
-    return centre;
-}
-
-void JourneyTest::clickItem(QQuickItem *target, Qt::MouseButton button)
-{
-    QVERIFY(target);
-    QVERIFY(waitFor([target] { return target->isEnabled(); }));
-    const QPoint centre = restingCentre(target);
-    QTest::mouseMove(m_window, centre);
-    QTest::mouseClick(m_window, button, Qt::NoModifier, centre);
-}
-
-void JourneyTest::click(const QString &name, bool twice)
-{
-    QQuickItem *target = item(name);
-    QVERIFY2(target, qPrintable(name));
-    QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(name));
-    const QPoint centre = restingCentre(target);
-    if (twice)
-        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-    else
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-// Keys go to the active window: a closed menu or chooser may have left none active (the display
-// has no window manager to give the focus back).
-void JourneyTest::activateMainWindow()
-{
-    if (QGuiApplication::focusWindow() == m_window)
-        return;
-    m_window->requestActivate();
-    waitFor([&] { return QGuiApplication::focusWindow() == m_window; }, 2000);
-}
-
-void JourneyTest::typeInto(const QString &name, const QString &value)
-{
-    activateMainWindow();
-    click(name);
-    QQuickItem *target = item(name);
-    QVERIFY(target);
-    if (!waitFor([target] { return target->hasActiveFocus(); }, 2000)) {
-        m_window->requestActivate();
-        QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
-    }
-    // A field that is still settling may drop the first keys, and a closed popup may leave no
-    // window active: activate the window, click the field and type again until it holds the text.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0) {
-            activateMainWindow();
-            click(name);
-            waitFor([target] { return target->hasActiveFocus(); }, 2000);
-        }
-        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(m_window, Qt::Key_Backspace);
-        for (const char character : value.toLatin1())
-            QTest::keyClick(m_window, character);
-        if (waitFor([&] { return target->property("text").toString() == value; }, 1000))
-            return;
-    }
-    QCOMPARE(target->property("text").toString(), value);
-}
-
-void JourneyTest::chooseInPopup(const QString &entry)
-{
-    QQuickWindow *popup = nullptr;
-    QQuickItem *found = nullptr;
-    QVERIFY2(waitFor(
-                 [&] {
-                     const auto windows = QGuiApplication::topLevelWindows();
-                     for (QWindow *candidate : windows) {
-                         auto *quick = qobject_cast<QQuickWindow *>(candidate);
-                         if (!quick || quick == m_window || !quick->isExposed())
-                             continue;
-                         const auto items = itemsWhere(quick->contentItem(), [&](QQuickItem *item) {
-                             return item->property("text").toString() == entry;
-                         });
-                         if (!items.isEmpty()) {
-                             popup = quick;
-                             found = items.first();
-                             return true;
-                         }
-                     }
-                     return false;
-                 },
-                 10000),
-             qPrintable(entry));
-    QTest::qWait(200);
-    const QPoint at = centreOf(found);
-    QPointer<QQuickWindow> shown(popup);
-    QTest::mouseMove(popup, at);
-    QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, at);
-    QVERIFY(waitFor([&] { return !shown || !shown->isVisible(); }));
-    if (popup != m_window)
-        activateMainWindow();
-}
-
-// The chooser is the platform's file dialog; the path is typed into its name field, again while
-// its completer takes the Return.
-void JourneyTest::chooseFile(const QString &typed, const QString &expected)
-{
-    QFileDialog *chooser = nullptr;
-    QVERIFY(waitFor(
-        [&] {
-            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
-        },
-        10000));
-    QPointer<QFileDialog> open(chooser);
-    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, typed);
-        QVERIFY(waitFor([&] {
-            QCompleter *completer = name->completer();
-            if (completer && completer->popup() && completer->popup()->isVisible())
-                completer->popup()->hide();
-            return name->text() == typed;
-        }));
-        QTest::keyClick(name, Qt::Key_Return);
-        waitFor([&] { return !open || !open->isVisible(); }, 5000);
-    }
-    QVERIFY2(!open || !open->isVisible(), qPrintable(expected.isEmpty() ? typed : expected));
-}
 
 QQuickItem *JourneyTest::circle(int motifId)
 {
@@ -422,21 +126,6 @@ QQuickItem *JourneyTest::circle(int motifId)
                && item->width() > 0 && item->opacity() > 0;
     });
     return circles.value(0);
-}
-
-void JourneyTest::picture(const QString &name)
-{
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(screenshotPath(name)));
-}
-
-QVariant JourneyTest::evaluate(const QString &script)
-{
-    QQmlExpression expression(qmlContext(m_window), m_window, script);
-    const QVariant result = expression.evaluate();
-    if (expression.hasError())
-        qFatal("%s", qPrintable(expression.error().toString()));
-    return result;
 }
 
 // 1. Local storage, the author, and a new free-flow project at a typed path.
@@ -453,7 +142,7 @@ void JourneyTest::signInAndCreate()
     QVERIFY(waitFor([] { return TPJFile::instance()->isOpened(); }, 20000));
     QVERIFY(waitFor([] { return !TPJFile::instance()->modelsWaiting(); }, 20000));
     QVERIFY(TPJFile::instance()->singleQuestionMode());
-    QCOMPARE(m_window->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
+    QCOMPARE(window()->title(), QStringLiteral("Tessaro 2.5.3 - ") + projectPath());
     QCOMPARE(userSettings().value(QStringLiteral("lastAuthor")).toString(), QStringLiteral("Ada"));
     picture(QStringLiteral("journey-01-signin.png"));
 }
@@ -501,7 +190,7 @@ void JourneyTest::importSources()
         click(QStringLiteral("toggleAllSources"));
     for (const QString &title : expected) {
         QVERIFY2(waitFor([&] {
-                     return !itemsWhere(m_window->contentItem(), [&](QQuickItem *item) {
+                     return !itemsWhere(window()->contentItem(), [&](QQuickItem *item) {
                                  return item->objectName().startsWith(QLatin1String("sourceRow"))
                                         && itemsWhere(item,
                                                       [&](QQuickItem *label) {
@@ -589,8 +278,8 @@ void JourneyTest::addMotifs()
             = canvas->mapToScene(QPointF(canvas->width() * place.x(), canvas->height() * place.y()))
                   .toPoint();
         const int before = motifs().size();
-        QTest::mouseMove(m_window, at);
-        QTest::mouseClick(m_window, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseMove(window(), at);
+        QTest::mouseClick(window(), Qt::RightButton, Qt::NoModifier, at);
         chooseInPopup(QStringLiteral("Add Motif Here"));
         QVERIFY(waitFor([&] { return motifs().size() == before + 1; }));
         int newest = -1;
@@ -608,7 +297,7 @@ void JourneyTest::addMotifs()
         if (QTest::currentTestFailed())
             return;
         QVERIFY(waitFor([&] {
-            return itemsWhere(m_window->contentItem(),
+            return itemsWhere(window()->contentItem(),
                               [](QQuickItem *item) {
                                   return item->objectName()
                                          == QLatin1String("motifPreferencesDialog");
@@ -623,29 +312,29 @@ void JourneyTest::addMotifs()
     // fades out does not reach the canvas: the drag is made again then.
     for (int attempt = 0; attempt < 5; ++attempt) {
         // From off the circles, so that the canvas tracks the pointer coming onto the third.
-        QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
+        QTest::mouseMove(window(), QPoint(5, window()->height() - 5));
         QTest::qWait(300);
         QQuickItem *third = circle(m_child);
         QVERIFY(third);
         const QPoint from = restingCentre(third);
         const QPoint to = restingCentre(circle(m_trust));
-        QTest::mouseMove(m_window, from + QPoint(3, 0));
+        QTest::mouseMove(window(), from + QPoint(3, 0));
         QTest::qWait(100);
-        QTest::mouseMove(m_window, from);
+        QTest::mouseMove(window(), from);
         QTest::qWait(400);
-        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
         for (int step = 1; step <= 20; ++step) {
-            QTest::mouseMove(m_window, from + (to - from) * step / 20);
+            QTest::mouseMove(window(), from + (to - from) * step / 20);
             QTest::qWait(20);
         }
         QTest::qWait(200);
-        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to);
         if (waitFor([&] { return TPJFile::instance()->motif(m_child).parentMotifId() == m_trust; },
                     3000))
             break;
     }
     QCOMPARE(TPJFile::instance()->motif(m_child).parentMotifId(), m_trust);
-    QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
+    QTest::mouseMove(window(), QPoint(5, window()->height() - 5));
     picture(QStringLiteral("journey-03-motifs.png"));
 }
 
@@ -666,13 +355,13 @@ void JourneyTest::selectPassage()
     const QRect last = positionRect(passageStart() + g_passage.size());
     const QPoint from(first.x() + 1, first.center().y());
     const QPoint to(last.x() - 1, last.center().y());
-    QTest::mouseMove(m_window, from);
-    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window(), from);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
     for (int step = 1; step <= 10; ++step) {
-        QTest::mouseMove(m_window, from + (to - from) * step / 10);
+        QTest::mouseMove(window(), from + (to - from) * step / 10);
         QTest::qWait(10);
     }
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to);
     QVERIFY(waitFor([&] { return text->property("selectedText").toString() == g_passage; }));
 }
 
@@ -680,14 +369,14 @@ void JourneyTest::dragSelectionTo(const QPoint &to)
 {
     const QRect inside = positionRect(passageStart() + 6);
     const QPoint from(inside.x() + 2, inside.center().y());
-    QTest::mouseMove(m_window, from);
-    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(window(), from);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
     for (int step = 1; step <= 20; ++step) {
-        QTest::mouseMove(m_window, from + (to - from) * step / 20);
+        QTest::mouseMove(window(), from + (to - from) * step / 20);
         QTest::qWait(20);
     }
     QTest::qWait(200);
-    QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to);
 }
 
 bool JourneyTest::showsTrustColour(const QImage &image, int from, int to)
@@ -753,16 +442,16 @@ void JourneyTest::codePassage()
     }));
     // A click after the text ends the selection that the drag kept.
     const QRect after = positionRect(g_firstText.size() - 2);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, after.center());
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, after.center());
     QVERIFY(waitFor([&] {
         return item(QStringLiteral("answerText"))->property("selectedText").toString().isEmpty();
     }));
     // Trust's circle counts it; the words are painted in Trust's colour, and no others.
     QVERIFY(waitFor(
         [&] { return circle(m_trust)->property("codingText").toString() == QLatin1String("1"); }));
-    QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
+    QTest::mouseMove(window(), QPoint(5, window()->height() - 5));
     QTest::qWait(300);
-    const QImage shown = m_window->grabWindow();
+    const QImage shown = window()->grabWindow();
     QVERIFY(showsTrustColour(shown, passageStart(), passageStart() + 3));
     QVERIFY(showsTrustColour(shown, passageStart() + g_passage.size() - 3,
                              passageStart() + g_passage.size()));
@@ -794,11 +483,11 @@ void JourneyTest::addMemo()
         clickItem(editor);
     QVERIFY(waitFor([&] { return editor->hasActiveFocus(); }));
     for (const char character : QByteArray("Trust grows with shared work"))
-        QTest::keyClick(m_window, character);
+        QTest::keyClick(window(), character);
     // The note is kept when it loses the focus: a click into the text. The note shows what was
     // typed, and still does once the saved memo has come back and given it the focus again.
     const QRect after = positionRect(g_firstText.size() - 2);
-    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, after.center());
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, after.center());
     QCOMPARE(editor->property("text").toString(), QStringLiteral("Trust grows with shared work"));
     QVERIFY(waitFor([&] {
         return TPJFile::instance()->memo(m_memo).content()
@@ -813,7 +502,7 @@ void JourneyTest::addMemo()
 // 6. The passage's words found by the search panel.
 void JourneyTest::search()
 {
-    const auto toggles = itemsWhere(m_window->contentItem(), [](QQuickItem *item) {
+    const auto toggles = itemsWhere(window()->contentItem(), [](QQuickItem *item) {
         return item->property("tooltip").toString() == QLatin1String("Toggle Search Panel");
     });
     QVERIFY(!toggles.isEmpty());
@@ -821,14 +510,14 @@ void JourneyTest::search()
     QVERIFY(waitFor(
         [&] { return evaluate(QStringLiteral("CentralManager.showSearchPanel")).toBool(); }));
     typeInto(QStringLiteral("searchField"), QStringLiteral("neighbours grew slowly"));
-    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::keyClick(window(), Qt::Key_Return);
     QVERIFY(waitFor([&] {
         QQuickItem *count = item(QStringLiteral("resultsCount"));
         return count && count->property("text").toString() == QLatin1String("1");
     }));
     // The result's item fades in once it is built: wait until its question row shows fully.
     QVERIFY(waitFor([&] {
-        const auto rows = itemsWhere(m_window->contentItem(), [](QQuickItem *item) {
+        const auto rows = itemsWhere(window()->contentItem(), [](QQuickItem *item) {
             return item->objectName() == QLatin1String("headerRow") && item->isVisible()
                    && item->width() > 0;
         });
@@ -861,9 +550,9 @@ void JourneyTest::undoAndRedo()
     QVERIFY(waitFor([&] { return TPJFile::instance()->totalHighlightsCount() == 0; }));
     QVERIFY(waitFor(
         [&] { return circle(m_trust)->property("codingText").toString() != QLatin1String("1"); }));
-    QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
+    QTest::mouseMove(window(), QPoint(5, window()->height() - 5));
     QTest::qWait(300);
-    QImage shown = m_window->grabWindow();
+    QImage shown = window()->grabWindow();
     QVERIFY(!showsTrustColour(shown, passageStart(), passageStart() + g_passage.size()));
     QVERIFY(!codingsColumnShowsTrust(shown));
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-undone.png"))));
@@ -878,11 +567,11 @@ void JourneyTest::undoAndRedo()
     }));
     QVERIFY(waitFor(
         [&] { return circle(m_trust)->property("codingText").toString() == QLatin1String("1"); }));
-    QTest::mouseMove(m_window, QPoint(5, m_window->height() - 5));
+    QTest::mouseMove(window(), QPoint(5, window()->height() - 5));
     QTest::qWait(300);
     // The memo's note has the focus again and shows its range over the passage: the coding
     // shows in the codings column beside it.
-    shown = m_window->grabWindow();
+    shown = window()->grabWindow();
     QVERIFY(codingsColumnShowsTrust(shown));
     QVERIFY(shown.save(screenshotPath(QStringLiteral("journey-07-redone.png"))));
 }
@@ -897,14 +586,14 @@ void JourneyTest::chooseInBox(QQuickItem *row, const QString &box, const QString
     const QPoint centre = restingCentre(target);
     // The drop-down opens on the press and takes the pointer: the release goes to its window, as
     // the display sends it there, and a click on the entry chooses it.
-    QTest::mouseMove(m_window, centre);
-    QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseMove(window(), centre);
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, centre);
     QQuickWindow *popup = nullptr;
     const bool opened = waitFor([&] {
         const auto windows = QGuiApplication::topLevelWindows();
         for (QWindow *candidate : windows) {
             auto *quick = qobject_cast<QQuickWindow *>(candidate);
-            if (quick && quick != m_window && quick->isExposed()
+            if (quick && quick != window() && quick->isExposed()
                 && (quick->flags() & Qt::WindowType_Mask) == Qt::Popup) {
                 popup = quick;
                 return true;
@@ -913,10 +602,10 @@ void JourneyTest::chooseInBox(QQuickItem *row, const QString &box, const QString
         return false;
     });
     if (!opened)
-        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, centre);
     QVERIFY2(opened, qPrintable(box));
     QTest::mouseRelease(popup, Qt::LeftButton, Qt::NoModifier,
-                        popup->mapFromGlobal(m_window->mapToGlobal(centre)));
+                        popup->mapFromGlobal(window()->mapToGlobal(centre)));
     chooseInPopup(entry);
     QVERIFY2(waitFor([&] { return target->property("currentText").toString() == entry; }),
              qPrintable(entry));
@@ -992,20 +681,6 @@ void JourneyTest::query()
     QVERIFY(waitFor(
         [&] { return !evaluate(QStringLiteral("CentralManager.showQueryScreen")).toBool(); }));
     QVERIFY(waitFor([&] { return item(QStringLiteral("answerText")) != nullptr; }));
-}
-
-void JourneyTest::clickText(const QString &text)
-{
-    QQuickItem *entry = nullptr;
-    QVERIFY2(waitFor([&] {
-                 const auto found = itemsWhere(m_window->contentItem(), [&](QQuickItem *item) {
-                     return item->property("text").toString() == text && item->isEnabled();
-                 });
-                 entry = found.value(0);
-                 return entry != nullptr;
-             }),
-             qPrintable(text));
-    clickItem(entry);
 }
 
 // 9. "Export" to CSV into a folder of the scratch folder, its path typed into the chooser: the
@@ -1092,7 +767,7 @@ void JourneyTest::openRecentStudy()
     QTest::qWait(300);
     click(QStringLiteral("recentRow0"), true);
     QVERIFY(waitFor(
-        [&] { return m_window->title() == QStringLiteral("Tessaro 2.5.3 - ") + projectPath(); },
+        [&] { return window()->title() == QStringLiteral("Tessaro 2.5.3 - ") + projectPath(); },
         20000));
     checkStudy();
 }
@@ -1126,7 +801,7 @@ void JourneyTest::secondProject()
     click(QStringLiteral("newProjectButton"));
     const QString second = scratch(QStringLiteral("second study.tpj"));
     chooseFile(second);
-    QVERIFY(waitFor([&] { return m_window->title() == QStringLiteral("Tessaro 2.5.3 - ") + second; },
+    QVERIFY(waitFor([&] { return window()->title() == QStringLiteral("Tessaro 2.5.3 - ") + second; },
                     20000));
     TPJFile *file = TPJFile::instance();
     QVERIFY(waitFor([file] { return file->isOpened() && !file->modelsWaiting(); }, 20000));
@@ -1143,11 +818,10 @@ void JourneyTest::secondProject()
 // the author, and opens the study as it was; then a second project is created (12).
 void JourneyTest::restart()
 {
-    const QString home = qEnvironmentVariable("TESSARO_JOURNEY_HOME");
-    QVERIFY(!home.isEmpty());
+    const QString home = scratchFolder("TESSARO_JOURNEY_HOME");
     QCOMPARE(QDir(QDir::homePath()).absolutePath(), QDir(home).absolutePath());
     QVERIFY(QFile::exists(projectPath()));
-    runApplication([this] {
+    runApplication([this](QQuickWindow *) {
         click(QStringLiteral("localButton"));
         QVERIFY(waitFor([&] { return item(QStringLiteral("recentList")) != nullptr; }, 20000));
         QCOMPARE(item(QStringLiteral("authorField"))->property("text").toString(),
@@ -1162,21 +836,15 @@ void JourneyTest::restart()
 
 void JourneyTest::firstRun()
 {
-    // The folders are emptied only when the test's own are named: never the current folder or
-    // the user's home.
-    const QString folder = qEnvironmentVariable("TESSARO_JOURNEY_DIR");
-    const QString home = qEnvironmentVariable("TESSARO_JOURNEY_HOME");
-    QVERIFY2(QDir::isAbsolutePath(folder) && QDir::isAbsolutePath(home),
-             "TESSARO_JOURNEY_DIR and TESSARO_JOURNEY_HOME name the scratch folders");
+    // The home is emptied as well: only when it is the one that the application sees.
+    const QString home = scratchFolder("TESSARO_JOURNEY_HOME");
     QCOMPARE(QDir(QDir::homePath()).absolutePath(), QDir(home).absolutePath());
-    QDir(folder).removeRecursively();
-    QDir(home).removeRecursively();
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QDir().mkpath(home));
+    freshScratchFolder("TESSARO_JOURNEY_DIR");
+    freshScratchFolder("TESSARO_JOURNEY_HOME");
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     runApplication(
-        [this] {
+        [this](QQuickWindow *) {
             signInAndCreate();
             if (QTest::currentTestFailed())
                 return;
@@ -1194,7 +862,7 @@ void JourneyTest::firstRun()
                 step(this);
             }
         },
-        true);
+        {}, Ending::Terminate);
 }
 
 int main(int argc, char **argv)

@@ -2,90 +2,27 @@
 // local service, and the cloud mode on the real cloud-mode service with the project manager's
 // HTTPS stand-in.
 
-#include "api.h"
 #include "apphelper.h"
-#include "buildsettings.h"
 #include "cloudstandin.h"
-#include "connection.h"
 #include "documentcheck.h"
 #include "project.h"
 #include "projectmerger.h"
-#include "startup.h"
-#include "support/guitest.h"
-#include "testcertificates.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
-#include "support/cloudsetup.h"
-#include "support/privilegeendpoint.h"
-#include "support/serviceprocess.h"
+#include "support/appharness.h"
+#include "support/cloudrun.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
-#include <QCompleter>
+#include <QColor>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
 
 namespace {
-
-int g_argc = 1;
-char g_name[] = "Tessaro";
-char *g_argv[] = {g_name, nullptr};
-
-QList<QQuickItem *> findItems(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> found;
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->objectName() == name)
-            found.append(child);
-        found.append(findItems(child, name));
-    }
-    return found;
-}
-
-// The visible item under root whose "text" is that text and that has a handler of that name.
-QQuickItem *findByText(QQuickItem *root, const QString &text, const char *method)
-{
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (!child->isVisible())
-            continue;
-        if (child->property("text").toString() == text
-            && child->metaObject()->indexOfMethod(method) >= 0)
-            return child;
-        if (QQuickItem *found = findByText(child, text, method))
-            return found;
-    }
-    return nullptr;
-}
-
-QSettings userSettings()
-{
-    return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
-}
 
 QJsonObject info(const QString &path)
 {
@@ -94,9 +31,12 @@ QJsonObject info(const QString &path)
 
 } // namespace
 
-class MergeDialogTest : public QObject
+class MergeDialogTest : public AppHarness
 {
     Q_OBJECT
+
+public:
+    MergeDialogTest() { setTimeLimit(150000); }
 
 private slots:
     void mergeLocally();
@@ -104,211 +44,25 @@ private slots:
     void cloud();
 
 private:
-    void runApplication(const std::function<void(QQuickWindow *)> &steps,
-                        const std::function<void()> &afterApplicationCreated = {});
-    // Types the text into the open file chooser and accepts it; a question whether to replace
-    // an existing file is answered with Yes.
-    void chooseFile(const QString &typed);
-    QQuickItem *item(const QString &name);
-    // Whether a visible item of that name is there now.
-    bool shown(const QString &name);
-    void click(const QString &name, bool twice = false);
-    void clickItem(QQuickItem *target, bool twice = false);
-    void typeInto(const QString &name, const QString &text);
-    QString text(const QString &name);
-    QVariant evaluate(const QString &script);
     ProjectMerger *merger();
     QObject *mergeDialog();
     QVariantList entries(const char *list);
-    void showSource(int sourceId);
     void openMergeDialog();
-    void grab(const QString &name);
     // Makes a closed project through the session.
     QString created(const QString &name, bool singleQuestion, const QString &password);
 
-    QQuickWindow *m_window = nullptr;
     QDir m_folder;
 };
 
-void MergeDialogTest::runApplication(const std::function<void(QQuickWindow *)> &steps,
-                                     const std::function<void()> &afterApplicationCreated)
-{
-    Startup startup(g_argc, g_argv);
-    if (afterApplicationCreated)
-        startup.setAfterApplicationCreated(afterApplicationCreated);
-    bool ran = false;
-    startup.setBeforeEventLoop([&](QQmlApplicationEngine &engine) {
-        QTimer::singleShot(0, qApp, [&] {
-            QObject *root = engine.rootObjects().value(0);
-            QVERIFY(waitFor(
-                [&] {
-                    m_window = root->property("mainWindow").value<QQuickWindow *>();
-                    return m_window && m_window->isExposed();
-                },
-                20000));
-            steps(m_window);
-            if (QTest::currentTestFailed())
-                m_window->grabWindow().save(screenshotPath(
-                    QStringLiteral("failure-%1.png").arg(QTest::currentTestFunction())));
-            ran = true;
-            QCoreApplication::exit(0);
-        });
-        QTimer::singleShot(150000, qApp, [] { QCoreApplication::exit(3); });
-    });
-    QCOMPARE(startup.run(), 0);
-    QVERIFY(ran);
-}
-
-void MergeDialogTest::chooseFile(const QString &typed)
-{
-    QFileDialog *chooser = nullptr;
-    QVERIFY(waitFor(
-        [&] {
-            chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            return chooser && chooser->windowHandle() && chooser->windowHandle()->isExposed();
-        },
-        10000));
-    QPointer<QFileDialog> open(chooser);
-    auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-    QVERIFY(name);
-    // The question whether to replace a file runs in a loop of its own inside the Return: it is
-    // answered from a timer that runs in that loop.
-    QTimer answerer;
-    answerer.setInterval(50);
-    connect(&answerer, &QTimer::timeout, this, [] {
-        const auto widgets = QApplication::topLevelWidgets();
-        for (QWidget *widget : widgets) {
-            auto *question = qobject_cast<QMessageBox *>(widget);
-            if (question && question->isVisible() && question->button(QMessageBox::Yes)) {
-                QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
-                return;
-            }
-        }
-    });
-    answerer.start();
-    for (int attempt = 0; attempt < 3 && open && open->isVisible(); ++attempt) {
-        name->setFocus();
-        name->selectAll();
-        QTest::keyClick(name, Qt::Key_Backspace);
-        QTest::keyClicks(name, typed);
-        // The chooser may still put a name of its own into the field once its folder has been
-        // read: then the name is typed again.
-        if (!waitFor([&] {
-                QCompleter *completer = name->completer();
-                if (completer && completer->popup() && completer->popup()->isVisible())
-                    completer->popup()->hide();
-                return name->text() == typed;
-            }))
-            continue;
-        QTest::keyClick(name, Qt::Key_Return);
-        waitFor([&] { return !open || !open->isVisible(); }, 5000);
-    }
-    QVERIFY2(!open || !open->isVisible(), qPrintable(typed));
-}
-
-QQuickItem *MergeDialogTest::item(const QString &name)
-{
-    const QRect window(QPoint(), m_window->size());
-    QQuickItem *found = nullptr;
-    waitFor(
-        [&] {
-            const QList<QQuickItem *> candidates = findItems(m_window->contentItem(), name);
-            for (QQuickItem *candidate : candidates) {
-                const QPointF centre(candidate->width() / 2, candidate->height() / 2);
-                if (window.contains(candidate->mapToScene(centre).toPoint())) {
-                    found = candidate;
-                    return true;
-                }
-            }
-            found = candidates.value(0);
-            return false;
-        },
-        10000);
-    return found;
-}
-
-bool MergeDialogTest::shown(const QString &name)
-{
-    return !findItems(m_window->contentItem(), name).isEmpty();
-}
-
-void MergeDialogTest::click(const QString &name, bool twice)
-{
-    QQuickItem *target = item(name);
-    QVERIFY2(target, qPrintable(name));
-    QVERIFY2(waitFor([target] { return target->isEnabled(); }), qPrintable(name));
-    clickItem(target, twice);
-}
-
-void MergeDialogTest::clickItem(QQuickItem *target, bool twice)
-{
-    // Click where the item stays for two frames drawn in a row.
-    const auto centreOf = [target] {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    };
-    QPoint centre = centreOf();
-    int steadyFrames = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (steadyFrames < 2 && clock.elapsed() < 10000) {
-        QSignalSpy frame(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        if (!frame.wait(10000))
-            continue;
-        const QPoint settled = centreOf();
-        const bool inside = QRect(QPoint(), m_window->size()).contains(settled);
-        steadyFrames = settled == centre && inside ? steadyFrames + 1 : 0;
-        centre = settled;
-    }
-    QVERIFY2(steadyFrames >= 2, qPrintable(target->objectName()));
-    if (twice)
-        QTest::mouseDClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-    else
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-void MergeDialogTest::typeInto(const QString &name, const QString &value)
-{
-    click(name);
-    QQuickItem *target = item(name);
-    QVERIFY(target);
-    if (!waitFor([target] { return target->hasActiveFocus(); }, 2000)) {
-        m_window->requestActivate();
-        QVERIFY(waitFor([target] { return target->hasActiveFocus(); }));
-    }
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window, Qt::Key_Backspace);
-    for (const char character : value.toLatin1())
-        QTest::keyClick(m_window, character);
-}
-
-QString MergeDialogTest::text(const QString &name)
-{
-    QQuickItem *target = item(name);
-    return target ? target->property("text").toString() : QString();
-}
-
-QVariant MergeDialogTest::evaluate(const QString &script)
-{
-    QQmlExpression expression(qmlContext(m_window), m_window, script);
-    const QVariant result = expression.evaluate();
-    if (expression.hasError())
-        qFatal("%s", qPrintable(expression.error().toString()));
-    return result;
-}
-
 ProjectMerger *MergeDialogTest::merger()
 {
-    return qobject_cast<ProjectMerger *>(qmlEngine(m_window)
-                                             ->rootContext()
-                                             ->contextProperty(QStringLiteral("projectMerger"))
-                                             .value<QObject *>());
+    return qobject_cast<ProjectMerger *>(contextObject(QStringLiteral("projectMerger")));
 }
 
 QObject *MergeDialogTest::mergeDialog()
 {
     // The lists' page may be hidden: any item that holds the lists.
-    QList<QQuickItem *> pending{m_window->contentItem()};
+    QList<QQuickItem *> pending{window()->contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem *candidate = pending.takeFirst();
         if (candidate->property("masterEntries").isValid())
@@ -324,35 +78,20 @@ QVariantList MergeDialogTest::entries(const char *list)
     return dialog ? dialog->property(list).toList() : QVariantList();
 }
 
-void MergeDialogTest::showSource(int sourceId)
-{
-    QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
-    QVERIFY(toggle);
-    if (!toggle->property("checked").toBool())
-        click(QStringLiteral("toggleAllSources"));
-    click(QStringLiteral("sourceRow%1").arg(sourceId));
-    QVERIFY(waitFor([&] {
-        return evaluate(QStringLiteral("CentralManager.currentSourceId")).toInt() == sourceId;
-    }));
-}
-
 void MergeDialogTest::openMergeDialog()
 {
     click(QStringLiteral("projectButton"));
+    // The menu's entry: the shown item of that text that can be triggered.
     QQuickItem *entry = nullptr;
     QVERIFY(waitFor([&] {
-        return (entry = findByText(m_window->contentItem(), QStringLiteral("Merge Projects"),
-                                   "trigger()"))
-               != nullptr;
+        entry = itemsWhere(window()->contentItem(), [](QQuickItem *item) {
+                    return item->property("text").toString() == QLatin1String("Merge Projects")
+                           && item->metaObject()->indexOfMethod("trigger()") >= 0;
+                }).value(0);
+        return entry != nullptr;
     }));
     clickItem(entry);
     QVERIFY(waitFor([&] { return item(QStringLiteral("masterList")) != nullptr; }));
-}
-
-void MergeDialogTest::grab(const QString &name)
-{
-    QTest::qWait(300);
-    QVERIFY(m_window->grabWindow().save(screenshotPath(name)));
 }
 
 QString MergeDialogTest::created(const QString &name, bool singleQuestion, const QString &password)
@@ -369,9 +108,7 @@ QString MergeDialogTest::created(const QString &name, bool singleQuestion, const
 // refusals, removing, page two's validation, an existing target and the opened result.
 void MergeDialogTest::mergeLocally()
 {
-    m_folder = QDir(qEnvironmentVariable("TESSARO_MERGE_DIR"));
-    QDir(m_folder).removeRecursively();
-    QDir().mkpath(m_folder.path());
+    m_folder = QDir(freshScratchFolder("TESSARO_MERGE_DIR"));
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     const QString a = m_folder.filePath(QStringLiteral("A.tpj"));
@@ -428,7 +165,7 @@ void MergeDialogTest::mergeLocally()
         QCOMPARE(text(QStringLiteral("boxPassword")), QString());
         QCOMPARE(entries("mergeEntries").size(), 1);
         typeInto(QStringLiteral("boxPassword"), QStringLiteral("sec"));
-        grab(QStringLiteral("merge-password.png"));
+        picture(QStringLiteral("merge-password.png"));
         typeInto(QStringLiteral("boxPassword"), QStringLiteral("secret"));
         QTest::keyClick(window, Qt::Key_Return);
         QVERIFY(waitFor([&] { return entries("mergeEntries").size() == 2; }));
@@ -438,7 +175,7 @@ void MergeDialogTest::mergeLocally()
         }));
         QVERIFY(item(QStringLiteral("mergeEntry1")));
         QCOMPARE(merger()->addedProjects().size(), 2);
-        grab(QStringLiteral("merge-lists.png"));
+        picture(QStringLiteral("merge-lists.png"));
 
         // A cannot be merged into itself, nor B become the master while it is on the list.
         click(QStringLiteral("addProjectButton"));
@@ -483,7 +220,7 @@ void MergeDialogTest::mergeLocally()
         click(QStringLiteral("mergeButton"));
         QCOMPARE(text(QStringLiteral("errorLine")),
                  QStringLiteral("Please repeat password exactly!"));
-        grab(QStringLiteral("merge-page-two.png"));
+        picture(QStringLiteral("merge-page-two.png"));
         typeInto(QStringLiteral("passwordRepeatField"), QStringLiteral("one"));
         QVERIFY(waitFor([&] { return !shown(QStringLiteral("passwordMismatch")); }));
 
@@ -508,7 +245,7 @@ void MergeDialogTest::mergeLocally()
         QCOMPARE(evaluate(QStringLiteral("CentralManager.currentProject.name")).toString(), result);
         QVERIFY(waitFor([&] { return !file->modelsWaiting(); }, 10000));
         QCOMPARE(file->getSourceModel()->rowCount(), size.sources);
-        grab(QStringLiteral("merge-opened.png"));
+        picture(QStringLiteral("merge-opened.png"));
 
         Project written(info(result));
         QVERIFY(written.parseProject(QStringLiteral("one")));
@@ -523,9 +260,7 @@ void MergeDialogTest::mergeLocally()
 // merge empties the merger.
 void MergeDialogTest::protectedMaster()
 {
-    m_folder = QDir(qEnvironmentVariable("TESSARO_MERGE_DIR"));
-    QDir(m_folder).removeRecursively();
-    QDir().mkpath(m_folder.path());
+    m_folder = QDir(freshScratchFolder("TESSARO_MERGE_DIR"));
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     runApplication([&](QQuickWindow *window) {
@@ -574,48 +309,18 @@ void MergeDialogTest::protectedMaster()
 // empty; page two asks for a title that the project manager does not know yet.
 void MergeDialogTest::cloud()
 {
-    using namespace tessaro::testing;
     userSettings().clear();
     userSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
-    const std::string tokenKey = "merge-dialog-cloud-key-0123456789";
-    std::unique_ptr<CloudStandIn> cloud;
-    TemporaryDirectory serviceDir;
-    PrivilegeEndpoint privileges;
-    const unsigned short port = freeTcpPort();
-    const std::unique_ptr<ServiceProcess> service
-        = startCloudService(serviceDir, port,
-                            {{"token_private_key", tokenKey},
-                             {"project_privilege_endpoint", privileges.urlTemplate()}});
-    const std::string user = randomUuid();
-    const QString uuid = QString::fromStdString(randomUuid());
-    privileges.setRight(user, uuid.toStdString(), "owner");
+    CloudRun cloud("merge-dialog-cloud-key-0123456789");
     runApplication(
         [&](QQuickWindow *window) {
             TPJFile *file = TPJFile::instance();
-            file->dataHelper().connection()->setTokens(QString::fromStdString(
-                                                           signedAccessToken(user, tokenKey)),
-                                                       QStringLiteral("R1"));
-            API::instance()->setCurrentRegion(QStringLiteral("eu"));
-            API::instance()->setRegionalServiceMap(
-                QJsonObject{{"euv2", QStringLiteral("127.0.0.1:%1").arg(port)}});
-            QVERIFY(file->dataHelper().connectToServer(true));
-            evaluate(
-                QStringLiteral("CentralManager.cloud = true; CentralManager.showLogin = false"));
-            const QJsonObject project{{"name", "Study"}, {"project_uuid", uuid}, {"region", "eu"}};
-            QVERIFY2(file->openProject(project, true, QString(), true, true),
-                     qPrintable(file->getLastOpenError()));
-            file->saveSource(Source(1, QStringLiteral("Interview"), QString(), "ann", QDateTime()));
-            QVERIFY(waitFor([&] { return file->getSourceModel()->rowCount() == 1; }, 10000));
-            showSource(1);
-
-            HttpsStandIn &manager = cloud->server();
-            const QByteArray document
-                = QJsonDocument(QJsonObject{{"status", true},
-                                            {"project_json", Project(true).convertToJson()}})
-                      .toJson(QJsonDocument::Compact);
-            manager.script("GET", "/projects/" + uuid + "/json", StandInAnswer::json(200, document));
+            cloud.openStudy(*this, true);
+            if (QTest::currentTestFailed())
+                return;
+            HttpsStandIn &manager = cloud.manager();
             manager.script("GET", "/projects/22222222-2222-4222-8222-222222222222/json",
-                           StandInAnswer::json(200, document));
+                           StandInAnswer::json(200, CloudRun::projectDocument(true)));
             openMergeDialog();
             QVERIFY(waitFor([&] { return entries("masterEntries").size() == 1; }, 20000));
             QCOMPARE(text(QStringLiteral("entryTitle")), QStringLiteral("Study"));
@@ -633,7 +338,7 @@ void MergeDialogTest::cloud()
 
             manager.reset();
             manager.script("GET", "/projects/22222222-2222-4222-8222-222222222222/json",
-                           StandInAnswer::json(200, document));
+                           StandInAnswer::json(200, CloudRun::projectDocument(true)));
             manager.script(
                 "GET", "/projects",
                 StandInAnswer::json(
@@ -664,18 +369,13 @@ void MergeDialogTest::cloud()
                                         "the merge result.");
             }));
             QCOMPARE(manager.requests().last().queryValue("name"), QStringLiteral("Taken"));
-            grab(QStringLiteral("merge-cloud.png"));
+            picture(QStringLiteral("merge-cloud.png"));
             click(QStringLiteral("cancelButton"));
             QVERIFY(waitFor([&] { return !shown(QStringLiteral("mergeProjects")); }));
             Q_UNUSED(window)
             file->close();
         },
-        [&] {
-            cloud = std::make_unique<CloudStandIn>();
-            QVERIFY2(cloud->error().isEmpty(), qPrintable(cloud->error()));
-            QVERIFY(
-                TestCertificates::trustFile(QString::fromStdString(serviceDir.file("cert.pem"))));
-        });
+        [&] { cloud.prepare(); });
 }
 
 int main(int argc, char *argv[])

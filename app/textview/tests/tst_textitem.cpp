@@ -85,9 +85,15 @@ void TextItemTest::itemShowsThePlainTextOfTheEntityModel()
 {
     QFETCH(QString, markup);
     const QuestionAnswer answer(1, 2, 3, QString(), markup, QDateTime());
+    // The panels hand the item the answer's serialised document, the answer editor its markup:
+    // both show the characters that every output counts.
+    for (const QString &given : {answer.htmlAnswer(), markup}) {
+        TessaroTextEdit shown;
+        shown.setAnswer(2, 3, given, 0);
+        QCOMPARE(shown.plainText(), answer.textAnswer());
+    }
     TessaroTextEdit item;
     item.setAnswer(2, 3, markup, 0);
-    QCOMPARE(item.plainText(), answer.textAnswer());
     QCOMPARE(item.text(), answer.textAnswer());
 
     // What the editor would save reads back at the same length, in the item and the model.

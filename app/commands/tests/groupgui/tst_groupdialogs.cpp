@@ -4,12 +4,13 @@
 
 #include "apphelper.h"
 #include "commandfixture.h"
+#include "dialoghost.h"
 #include "groupmodel.h"
 #include "modelinstantiator.h"
 #include "motifgroupmodel.h"
 #include "motifshortcutkeymodel.h"
-#include "qmlhost.h"
 #include "qmlregistration.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QQuickItem>
@@ -18,18 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-// Delegates are children in the item tree only, so the search walks that tree.
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // The first item, in the item tree, whose text property is text.
 QQuickItem *findByText(QQuickItem *parent, const QString &text)
@@ -70,45 +59,32 @@ private:
                            int motifId = -1);
     void click(QQuickItem *target);
     void typeText(const QString &text);
-    void saveScreenshot(const QString &name);
 
     QTemporaryDir m_dir;
     int m_project = 0;
     ModelInstantiator m_instantiator;
-    UndoManager *m_undoManager = nullptr;
-    AppHelper *m_appHelper = nullptr;
-    QQuickView *m_view = nullptr;
+    DialogHost m_host;
     QList<int> m_motifs;
 };
 
 void TestGroupDialogs::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_groupdialogs"));
-    registerQmlTypes();
-    registerModelMetaTypes();
+    startDialogSession("tst_groupdialogs");
     QVERIFY(m_dir.isValid());
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    m_undoManager = new UndoManager(session, this);
-    m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = showQmlHost(QStringLiteral(GROUPS_HOST), {{"tpjFile", session},
-                                                       {"appHelper", m_appHelper},
-                                                       {"undoManager", m_undoManager},
-                                                       {"instantiator", &m_instantiator}});
-    QVERIFY(m_view);
+    m_host = showDialogHost(QStringLiteral(GROUPS_HOST), this, {{"instantiator", &m_instantiator}});
+    QVERIFY(m_host.view);
 }
 
 void TestGroupDialogs::init()
 {
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
     QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
-    m_undoManager->clearStack();
+    m_host.undoManager->clearStack();
     m_motifs.clear();
     for (const Motif &motif : TPJFile::instance()->getMotifModel()->items())
         m_motifs.append(motif.motifId());
     QCOMPARE(m_motifs.size(), 3);
-    QMetaObject::invokeMethod(m_view->rootObject(), "setCanMutate", Q_ARG(QVariant, true));
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "setCanMutate", Q_ARG(QVariant, true));
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
 }
 
@@ -120,19 +96,18 @@ void TestGroupDialogs::cleanup()
 
 void TestGroupDialogs::cleanupTestCase()
 {
-    delete m_view;
-    TPJFile::instance()->closeAndReset();
+    closeDialogHost(m_host);
 }
 
 QQuickItem *TestGroupDialogs::item(const QString &name) const
 {
-    return findItem(m_view->rootObject(), name);
+    return findItem(m_host.view->rootObject(), name);
 }
 
 QQuickItem *TestGroupDialogs::openDialog(const QString &path, const QString &frameName,
                                          const QString &dialogName, int motifId)
 {
-    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog", Q_ARG(QVariant, path),
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "openDialog", Q_ARG(QVariant, path),
                               Q_ARG(QVariant, frameName), Q_ARG(QVariant, motifId));
     QQuickItem *dialog = nullptr;
     const bool shown = QTest::qWaitFor(
@@ -147,26 +122,14 @@ QQuickItem *TestGroupDialogs::openDialog(const QString &path, const QString &fra
 
 void TestGroupDialogs::click(QQuickItem *target)
 {
-    QVERIFY(target);
-    const QPoint centre
-        = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre);
+    clickCentre(m_host.view, target);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
 }
 
 void TestGroupDialogs::typeText(const QString &text)
 {
     for (const QChar character : text)
-        QTest::keyClick(m_view, character.toLatin1());
-}
-
-void TestGroupDialogs::saveScreenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(m_view->grabWindow().save(QDir(folder).filePath(name)));
+        QTest::keyClick(m_host.view, character.toLatin1());
 }
 
 // New, rename, the empty name, delete, and Undo and Redo bound to the dialog's own steps.
@@ -175,7 +138,7 @@ void TestGroupDialogs::groupEditor()
     TPJFile *session = TPJFile::instance();
     GroupModel *groups = session->getGroupModel();
     // A step made before the dialog opened is out of its reach.
-    m_undoManager->addGroup(-1, QStringLiteral("Before"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Before"));
     settle();
     QQuickItem *dialog
         = openDialog(QStringLiteral("GroupDialogs/GroupEditorDialogImplementation.qml"),
@@ -189,7 +152,7 @@ void TestGroupDialogs::groupEditor()
 
     // The empty name makes nothing.
     click(item(QStringLiteral("newGroupButton")));
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
 
     click(item(QStringLiteral("nameField")));
     typeText(QStringLiteral("Places"));
@@ -201,7 +164,7 @@ void TestGroupDialogs::groupEditor()
     QVERIFY(undo->isEnabled());
 
     for (int motif : m_motifs.mid(0, 2))
-        m_undoManager->addMotifGroup(motif, placesId);
+        m_host.undoManager->addMotifGroup(motif, placesId);
     settle();
     QQuickItem *row = nullptr;
     QTRY_VERIFY((row = item(QStringLiteral("groupRow%1").arg(placesId))));
@@ -210,14 +173,14 @@ void TestGroupDialogs::groupEditor()
     QCOMPARE(item(QStringLiteral("nameField"))->property("text").toString(),
              QStringLiteral("Places"));
     typeText(QStringLiteral("Spaces"));
-    QTest::keyClick(m_view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_host.view, Qt::Key_A, Qt::ControlModifier);
     typeText(QStringLiteral("Spaces"));
-    const int steps = m_undoManager->count();
+    const int steps = m_host.undoManager->count();
     click(item(QStringLiteral("renameButton")));
     settle();
-    QCOMPARE(m_undoManager->count(), steps + 1);
+    QCOMPARE(m_host.undoManager->count(), steps + 1);
     QTRY_COMPARE(groups->findItemWithId(placesId).title(), QStringLiteral("Spaces"));
-    saveScreenshot(QStringLiteral("group-editor.png"));
+    saveScreenshot(m_host.view, QStringLiteral("group-editor.png"));
 
     click(undo);
     settle();
@@ -242,7 +205,7 @@ void TestGroupDialogs::groupEditor()
     while (undo->isEnabled())
         click(undo);
     settle();
-    QCOMPARE(m_undoManager->index(), 1);
+    QCOMPARE(m_host.undoManager->index(), 1);
     QCOMPARE(groups->rowCount(), 1);
     QCOMPARE(groups->get(0).title(), QStringLiteral("Before"));
     QTRY_VERIFY(item(QStringLiteral("noGroupsHint"))
@@ -258,40 +221,40 @@ void TestGroupDialogs::groupsOfMotif()
     TPJFile *session = TPJFile::instance();
     MotifGroupModel *links = session->getMotifGroupModel();
     const int motif = m_motifs.first();
-    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
-    m_undoManager->addGroup(-1, QStringLiteral("Themes"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Themes"));
     settle();
     const int first = session->getGroupModel()->get(0).groupId();
     const int second = session->getGroupModel()->get(1).groupId();
-    m_undoManager->addMotifGroup(motif, first);
+    m_host.undoManager->addMotifGroup(motif, first);
     settle();
-    m_undoManager->clearStack();
+    m_host.undoManager->clearStack();
     const int firstLink = links->find(motif, first).id();
 
     QQuickItem *dialog = openDialog(QStringLiteral("GroupDialogs/GroupsMotifDialog.qml"),
                                     QStringLiteral("motifGroups"),
                                     QStringLiteral("groupsMotifDialog"), motif);
     QVERIFY(dialog);
-    QCOMPARE(m_undoManager->count(), 0);
+    QCOMPARE(m_host.undoManager->count(), 0);
     QQuickItem *firstSwitch = item(QStringLiteral("groupSwitch%1").arg(first));
     QQuickItem *secondSwitch = item(QStringLiteral("groupSwitch%1").arg(second));
     QVERIFY(firstSwitch && secondSwitch);
     QVERIFY(firstSwitch->property("checked").toBool());
     QVERIFY(!secondSwitch->property("checked").toBool());
-    saveScreenshot(QStringLiteral("groups-of-motif.png"));
+    saveScreenshot(m_host.view, QStringLiteral("groups-of-motif.png"));
 
     click(firstSwitch);
     QVERIFY(!firstSwitch->property("checked").toBool());
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
     settle();
     QCOMPARE(links->find(motif, first).id(), -1);
     click(firstSwitch);
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
     settle();
     QVERIFY(links->find(motif, first).id() > firstLink);
 
     click(secondSwitch);
-    QCOMPARE(m_undoManager->count(), 3);
+    QCOMPARE(m_host.undoManager->count(), 3);
     settle();
     QVERIFY(links->find(motif, second).isValid());
 
@@ -308,10 +271,10 @@ void TestGroupDialogs::groupsSaveKeepsLaterTitle()
     TPJFile *session = TPJFile::instance();
     const int motif = m_motifs.first();
     const QString renamed = session->motif(motif).title() + QStringLiteral(" (renamed)");
-    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Interviews"));
     settle();
     const int group = session->getGroupModel()->get(0).groupId();
-    m_undoManager->clearStack();
+    m_host.undoManager->clearStack();
 
     QQuickItem *dialog = openDialog(QStringLiteral("GroupDialogs/GroupsMotifDialog.qml"),
                                     QStringLiteral("motifGroups"),
@@ -319,8 +282,8 @@ void TestGroupDialogs::groupsSaveKeepsLaterTitle()
     QVERIFY(dialog);
     Motif changed = session->motif(motif);
     changed.setTitle(renamed);
-    m_undoManager->updateMotif(changed);
-    QCOMPARE(m_undoManager->count(), 1);
+    m_host.undoManager->updateMotif(changed);
+    QCOMPARE(m_host.undoManager->count(), 1);
     settle();
     QTRY_COMPARE(session->motif(motif).title(), renamed);
 
@@ -328,7 +291,7 @@ void TestGroupDialogs::groupsSaveKeepsLaterTitle()
     QVERIFY(groupSwitch);
     click(groupSwitch);
     QVERIFY(groupSwitch->property("checked").toBool());
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
     click(item(QStringLiteral("saveButton")));
     QTRY_VERIFY(!item(QStringLiteral("groupsMotifDialog")));
     settle();
@@ -339,7 +302,7 @@ void TestGroupDialogs::groupsSaveKeepsLaterTitle()
             stored = row.title();
     QCOMPARE(stored, renamed);
     QVERIFY(session->getMotifGroupModel()->find(motif, group).isValid());
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
 }
 
 // A wheel over a drop-down changes nothing; a key chosen by the keyboard binds its motif at once,
@@ -348,8 +311,8 @@ void TestGroupDialogs::shortcutEditor()
 {
     TPJFile *session = TPJFile::instance();
     MotifShortcutKeyModel *keys = session->getMotifShortcutKeyModel();
-    m_undoManager->setMotifShortcut(QStringLiteral("A"), m_motifs.last());
-    QCOMPARE(m_undoManager->count(), 1);
+    m_host.undoManager->setMotifShortcut(QStringLiteral("A"), m_motifs.last());
+    QCOMPARE(m_host.undoManager->count(), 1);
     QQuickItem *dialog = openDialog(QStringLiteral("MotifDialogs/MotifShortcutKeyEditorDialog.qml"),
                                     QStringLiteral("shortcutKeys"),
                                     QStringLiteral("motifShortcutKeyEditorDialog"));
@@ -359,30 +322,30 @@ void TestGroupDialogs::shortcutEditor()
     QCOMPARE(box0->property("currentIndex").toInt(), 0);
 
     const QPoint centre = box0->mapToScene(QPointF(box0->width() / 2, box0->height() / 2)).toPoint();
-    QWheelEvent wheel(centre, m_view->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(m_view, &wheel);
+    QWheelEvent wheel(centre, m_host.view->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_host.view, &wheel);
     QCOMPARE(box0->property("currentIndex").toInt(), 0);
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
 
     // Keys move through the drop-down's entries, each an activation.
     box0->forceActiveFocus();
-    QTest::keyClick(m_view, Qt::Key_Down);
+    QTest::keyClick(m_host.view, Qt::Key_Down);
     QCOMPARE(box0->property("currentIndex").toInt(), 1);
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
     QVERIFY(keys->findItemWithId(QStringLiteral("0")).motifId() > 0);
-    QTest::keyClick(m_view, Qt::Key_Up);
-    QCOMPARE(m_undoManager->count(), 3);
+    QTest::keyClick(m_host.view, Qt::Key_Up);
+    QCOMPARE(m_host.undoManager->count(), 3);
     QCOMPARE(keys->findIndexOfItemWithId(QStringLiteral("0")), -1);
 
     // The bound key shows its motif; the empty entry of the unbound key 9 changes nothing.
     QQuickItem *boxA = nullptr;
     QTRY_VERIFY((boxA = item(QStringLiteral("motifBoxA"))));
     QVERIFY(boxA->property("currentIndex").toInt() > 0);
-    saveScreenshot(QStringLiteral("shortcut-editor.png"));
-    m_undoManager->setMotifShortcut(QStringLiteral("9"), -1);
-    m_undoManager->setMotifShortcut(QStringLiteral("A"), m_motifs.last());
-    QCOMPARE(m_undoManager->count(), 3);
+    saveScreenshot(m_host.view, QStringLiteral("shortcut-editor.png"));
+    m_host.undoManager->setMotifShortcut(QStringLiteral("9"), -1);
+    m_host.undoManager->setMotifShortcut(QStringLiteral("A"), m_motifs.last());
+    QCOMPARE(m_host.undoManager->count(), 3);
 
     click(item(QStringLiteral("okButton")));
     QTRY_VERIFY(!item(QStringLiteral("motifShortcutKeyEditorDialog")));
@@ -395,33 +358,33 @@ void TestGroupDialogs::motifPreferencesSwitches()
     TPJFile *session = TPJFile::instance();
     MotifGroupModel *links = session->getMotifGroupModel();
     const int motif = m_motifs.last();
-    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Interviews"));
     settle();
     const int group = session->getGroupModel()->get(0).groupId();
-    m_undoManager->clearStack();
+    m_host.undoManager->clearStack();
     QQuickItem *dialog
         = openDialog(QStringLiteral("MotifDialogs/MotifPreferencesDialogImplementation.qml"),
                      QStringLiteral("motifPreferences"), QStringLiteral("motifPreferencesDialog"),
                      motif);
     QVERIFY(dialog);
-    QCOMPARE(m_undoManager->count(), 0);
+    QCOMPARE(m_host.undoManager->count(), 0);
     QQuickItem *groupSwitch = item(QStringLiteral("groupSwitch%1").arg(group));
     QVERIFY(groupSwitch);
     click(groupSwitch);
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
     settle();
     QVERIFY(links->find(motif, group).isValid());
     click(groupSwitch);
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
     settle();
     QVERIFY(!links->find(motif, group).isValid());
     click(groupSwitch);
-    QCOMPARE(m_undoManager->count(), 3);
+    QCOMPARE(m_host.undoManager->count(), 3);
     click(item(QStringLiteral("cancelButton")));
     QTRY_VERIFY(!item(QStringLiteral("motifPreferencesDialog")));
     settle();
     QCOMPARE(links->associatedGroups(motif), QList<int>({group}));
-    m_undoManager->undo();
+    m_host.undoManager->undo();
     settle();
     QVERIFY(!links->find(motif, group).isValid());
 }
@@ -431,17 +394,17 @@ void TestGroupDialogs::motifPreferencesSwitches()
 void TestGroupDialogs::toolBarGroupsMenu()
 {
     TPJFile *session = TPJFile::instance();
-    m_undoManager->addGroup(-1, QStringLiteral("Interviews"));
-    m_undoManager->addGroup(-1, QStringLiteral("Themes"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Interviews"));
+    m_host.undoManager->addGroup(-1, QStringLiteral("Themes"));
     settle();
     const int first = session->getGroupModel()->get(0).groupId();
     const int second = session->getGroupModel()->get(1).groupId();
-    m_undoManager->addMotifGroup(m_motifs.at(0), first);
-    m_undoManager->addMotifGroup(m_motifs.at(1), first);
-    m_undoManager->addMotifGroup(m_motifs.at(2), second);
+    m_host.undoManager->addMotifGroup(m_motifs.at(0), first);
+    m_host.undoManager->addMotifGroup(m_motifs.at(1), first);
+    m_host.undoManager->addMotifGroup(m_motifs.at(2), second);
     settle();
     QVariant made;
-    QMetaObject::invokeMethod(m_view->rootObject(), "makeBar", Q_RETURN_ARG(QVariant, made));
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "makeBar", Q_RETURN_ARG(QVariant, made));
     auto *bar = made.value<QQuickItem *>();
     QVERIFY(bar);
     const auto shown = [session, this] {
@@ -454,7 +417,7 @@ void TestGroupDialogs::toolBarGroupsMenu()
     const auto tick = [&](const QString &title) {
         click(item(QStringLiteral("groupsButton")));
         QQuickItem *entry = nullptr;
-        QTRY_VERIFY((entry = findByText(m_view->contentItem(), title)));
+        QTRY_VERIFY((entry = findByText(m_host.view->contentItem(), title)));
         click(entry);
     };
     QCOMPARE(shown(), QStringLiteral("111"));
@@ -468,7 +431,7 @@ void TestGroupDialogs::toolBarGroupsMenu()
     QCOMPARE(shown(), QStringLiteral("111"));
     QCOMPARE(bar->property("numberOfChecked").toInt(), 0);
     // The filter makes no step: only the two groups and three links.
-    QCOMPARE(m_undoManager->count(), 5);
+    QCOMPARE(m_host.undoManager->count(), 5);
 }
 
 QTEST_MAIN(TestGroupDialogs)

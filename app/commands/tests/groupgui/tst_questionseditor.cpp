@@ -3,10 +3,11 @@
 
 #include "apphelper.h"
 #include "commandfixture.h"
+#include "dialoghost.h"
 #include "modelinstantiator.h"
-#include "qmlhost.h"
 #include "qmlregistration.h"
 #include "questionmodel.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QQuickItem>
@@ -15,17 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // The stored questions as "text=order", sorted.
 QStringList storedOrders()
@@ -57,49 +47,37 @@ private:
     QQuickItem *item(const QString &name) const;
     void click(QQuickItem *target);
     void replaceText(const QString &text);
-    void saveScreenshot(const QString &name);
     QString errorText() const;
 
     QTemporaryDir m_dir;
     int m_project = 0;
     ModelInstantiator m_instantiator;
-    UndoManager *m_undoManager = nullptr;
-    AppHelper *m_appHelper = nullptr;
-    QQuickView *m_view = nullptr;
+    DialogHost m_host;
     QQuickItem *m_dialog = nullptr;
 };
 
 void TestQuestionsEditor::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_questionseditor"));
-    registerQmlTypes();
-    registerModelMetaTypes();
+    startDialogSession("tst_questionseditor");
     QVERIFY(m_dir.isValid());
     TPJFile *session = TPJFile::instance();
-    session->init();
     m_instantiator.setNextQuestionOrder(
         [session] { return session->getQuestionModel()->nextQuestionOrder(); });
-    m_undoManager = new UndoManager(session, this);
-    m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = showQmlHost(QStringLiteral(GROUPS_HOST), {{"tpjFile", session},
-                                                       {"appHelper", m_appHelper},
-                                                       {"undoManager", m_undoManager},
-                                                       {"instantiator", &m_instantiator}});
-    QVERIFY(m_view);
+    m_host = showDialogHost(QStringLiteral(GROUPS_HOST), this, {{"instantiator", &m_instantiator}});
+    QVERIFY(m_host.view);
 }
 
 void TestQuestionsEditor::init()
 {
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
     QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 3, 2, true));
-    m_undoManager->clearStack();
-    QMetaObject::invokeMethod(m_view->rootObject(), "setCanMutate", Q_ARG(QVariant, true));
+    m_host.undoManager->clearStack();
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "setCanMutate", Q_ARG(QVariant, true));
     // A step made before the dialog opened is out of its Undo's reach.
-    m_undoManager->addQuestion(Question(0, QStringLiteral("Before?"), 3));
+    m_host.undoManager->addQuestion(Question(0, QStringLiteral("Before?"), 3));
     settle();
-    QCOMPARE(m_undoManager->count(), 1);
-    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog",
+    QCOMPARE(m_host.undoManager->count(), 1);
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "openDialog",
                               Q_ARG(QVariant,
                                     QStringLiteral(
                                         "QuestionAnswer/EditQuestionsDialogImplementation.qml")),
@@ -124,21 +102,17 @@ void TestQuestionsEditor::cleanup()
 
 void TestQuestionsEditor::cleanupTestCase()
 {
-    delete m_view;
-    TPJFile::instance()->closeAndReset();
+    closeDialogHost(m_host);
 }
 
 QQuickItem *TestQuestionsEditor::item(const QString &name) const
 {
-    return findItem(m_view->rootObject(), name);
+    return findItem(m_host.view->rootObject(), name);
 }
 
 void TestQuestionsEditor::click(QQuickItem *target)
 {
-    QVERIFY(target);
-    const QPoint centre
-        = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, centre);
+    clickCentre(m_host.view, target);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
 }
 
@@ -146,19 +120,10 @@ void TestQuestionsEditor::click(QQuickItem *target)
 void TestQuestionsEditor::replaceText(const QString &text)
 {
     click(item(QStringLiteral("questionEdit")));
-    QTest::keyClick(m_view, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_view, Qt::Key_Delete);
+    QTest::keyClick(m_host.view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_host.view, Qt::Key_Delete);
     for (const QChar character : text)
-        QTest::keyClick(m_view, character.toLatin1());
-}
-
-void TestQuestionsEditor::saveScreenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(m_view->grabWindow().save(QDir(folder).filePath(name)));
+        QTest::keyClick(m_host.view, character.toLatin1());
 }
 
 QString TestQuestionsEditor::errorText() const
@@ -176,7 +141,7 @@ void TestQuestionsEditor::newQuestionTrimmedAndRefusedTwice()
     click(item(QStringLiteral("saveButton")));
     settle();
     QTRY_VERIFY(session->hasQuestion(QStringLiteral("Why?")));
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
     QCOMPARE(item(QStringLiteral("questionEdit"))->property("text").toString(), QString());
     QVERIFY(item(QStringLiteral("undoButton"))->isEnabled());
     // After the last question.
@@ -189,8 +154,8 @@ void TestQuestionsEditor::newQuestionTrimmedAndRefusedTwice()
     QCOMPARE(errorText(), QStringLiteral("Question already exists!"));
     QCOMPARE(item(QStringLiteral("questionEdit"))->property("text").toString(),
              QStringLiteral("Why?"));
-    QCOMPARE(m_undoManager->count(), 2);
-    saveScreenshot(QStringLiteral("questions-editor-error.png"));
+    QCOMPARE(m_host.undoManager->count(), 2);
+    saveScreenshot(m_host.view, QStringLiteral("questions-editor-error.png"));
     QTest::qWait(3000);
     QCOMPARE(errorText(), QStringLiteral("Question already exists!"));
     QTRY_COMPARE_WITH_TIMEOUT(errorText(), QString(), 3000);
@@ -206,11 +171,11 @@ void TestQuestionsEditor::editMode()
     click(item(QStringLiteral("editButton1")));
     QCOMPARE(mode->property("text").toString(), QStringLiteral("Editing question:"));
     QCOMPARE(item(QStringLiteral("questionEdit"))->property("text").toString(), first);
-    saveScreenshot(QStringLiteral("questions-editor.png"));
+    saveScreenshot(m_host.view, QStringLiteral("questions-editor.png"));
 
     // Its own text: no step, out of editing.
     click(item(QStringLiteral("saveButton")));
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
     QCOMPARE(m_dialog->property("editedQuestionId").toInt(), -1);
 
     // Another question's text: refused, still editing.
@@ -219,13 +184,13 @@ void TestQuestionsEditor::editMode()
     click(item(QStringLiteral("saveButton")));
     QCOMPARE(errorText(), QStringLiteral("Question already exists!"));
     QCOMPARE(m_dialog->property("editedQuestionId").toInt(), 1);
-    QCOMPARE(m_undoManager->count(), 1);
+    QCOMPARE(m_host.undoManager->count(), 1);
 
     replaceText(QStringLiteral("How?"));
     click(item(QStringLiteral("saveButton")));
     settle();
     QTRY_COMPARE(session->question(1).question(), QStringLiteral("How?"));
-    QCOMPARE(m_undoManager->count(), 2);
+    QCOMPARE(m_host.undoManager->count(), 2);
     QCOMPARE(mode->property("text").toString(), QStringLiteral("New question:"));
 
     // The edit button of the edited question leaves editing with the text kept.
@@ -246,7 +211,7 @@ void TestQuestionsEditor::moveAndUndo()
     QVERIFY(!item(QStringLiteral("upButton1"))->isEnabled());
     click(item(QStringLiteral("downButton1")));
     settle();
-    QCOMPARE(m_undoManager->count(), 3);
+    QCOMPARE(m_host.undoManager->count(), 3);
     QTRY_COMPARE(TPJFile::instance()->getQuestionModel()->get(0).questionId(), 2);
     QCOMPARE(storedOrders(), moved);
     QQuickItem *redo = item(QStringLiteral("redoButton"));
@@ -261,7 +226,7 @@ void TestQuestionsEditor::moveAndUndo()
     settle();
     QCOMPARE(storedOrders(), before);
     QVERIFY(!undo->isEnabled());
-    QCOMPARE(m_undoManager->index(), 1);
+    QCOMPARE(m_host.undoManager->index(), 1);
     click(redo);
     settle();
     QCOMPARE(storedOrders(), halfUndone);

@@ -253,6 +253,7 @@ void TestHierarchyView::toolTipFollowsTheHoveredCircle()
     // Inside the circle of the fourth row (F): the tip at that point of the circle, 20 to the left
     // and 3 rows of 60 down.
     QQuickItem *hovered = circle(6);
+    QVERIFY(waitUntilStill(hovered));
     const QPoint inside = centreOf(hovered);
     QTest::mouseMove(m_window, inside - QPoint(3, 3));
     QTest::mouseMove(m_window, inside);

@@ -80,6 +80,21 @@ inline QPoint centreOf(const QQuickItem *item)
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// Waits until the item has stopped moving in the window: its place and size the same over a few
+// frames (the circles animate their place and scale after a layout change). False after 5 s.
+inline bool waitUntilStill(const QQuickItem *item)
+{
+    QRectF last;
+    int stillFor = 0;
+    for (int i = 0; i < 250 && stillFor < 5; ++i) {
+        const QRectF now = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        stillFor = now == last ? stillFor + 1 : 0;
+        last = now;
+        QTest::qWait(20);
+    }
+    return stillFor >= 5;
+}
+
 inline void clickAt(QQuickWindow *window, const QPoint &point,
                     Qt::MouseButton button = Qt::LeftButton)
 {

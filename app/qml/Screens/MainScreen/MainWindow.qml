@@ -597,7 +597,13 @@ TessaroWindow {
                     var exported = typeof exporter === "function"
                                    && (oneFile ? appHelper.exportDocx(fileUrl)
                                                : appHelper.exportDocxWithSeparateSources(fileUrl))
-                    if (!exported)
+                    var failed = !oneFile && typeof appHelper.exportFailures === "function"
+                                 ? appHelper.exportFailures() : []
+                    if (failed.length > 0)
+                        CentralManager.showAlert(qsTr("Export Error"),
+                                                 qsTr("These sources could not be exported:\n%1")
+                                                 .arg(failed.join("\n")))
+                    else if (!exported)
                         CentralManager.showStatusMessage(qsTr("Failed to export to Word document!"),
                                                          10000)
                     CentralManager.showExportDOCXDialog = 0

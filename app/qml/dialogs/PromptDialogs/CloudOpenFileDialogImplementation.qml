@@ -194,6 +194,9 @@ Item {
             return
         }
         __openProject(project, password, false)
+        // What the conversion left out of the new project.
+        if (result.notice)
+            CentralManager.showAlert(qsTr("REFI-QDA Import"), String(result.notice))
     }
 
     function upload(path) {

@@ -118,6 +118,9 @@ Item {
         }
         errorText = "Successful conversion."
         __loadFile(project, password)
+        // What the conversion left out of the new project.
+        if (result.notice)
+            CentralManager.showAlert(qsTr("REFI-QDA Import"), String(result.notice))
     }
 
     function __loadFile(project, password) {

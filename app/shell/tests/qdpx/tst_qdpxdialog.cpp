@@ -4,9 +4,10 @@
 #include "../urlrecorder.h"
 #include "apphelper.h"
 #include "chooserhook.h"
+#include "dialoghost.h"
 #include "qdpxfixtures.h"
-#include "qmlhost.h"
 #include "qmlregistration.h"
+#include "quickitems.h"
 #include "undomanager.h"
 
 #include <QDesktopServices>
@@ -17,22 +18,6 @@
 #include <QtTest>
 
 using namespace qdpxtest;
-
-namespace {
-
-// Delegates are children in the item tree only, so the search walks that tree.
-QQuickItem *findItem(QQuickItem *parent, const QString &name)
-{
-    for (QQuickItem *child : parent->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class QDPXDialogTest : public QObject
 {
@@ -49,27 +34,23 @@ private slots:
     void cancelledChooserClosesTheDialog();
 
 private:
-    QQuickItem *item(const QString &name) const { return findItem(m_view->rootObject(), name); }
-    void click(QQuickItem *target);
-    void saveScreenshot(const QString &name);
+    QQuickItem *item(const QString &name) const
+    {
+        return findItem(m_host.view->rootObject(), name);
+    }
     // Opens the dialog, answers the chooser with the path and presses "Save QDPX".
     void exportThroughDialog(const QString &path);
 
     QTemporaryDir m_dir;
-    UndoManager *m_undoManager = nullptr;
-    AppHelper *m_appHelper = nullptr;
-    QQuickView *m_view = nullptr;
+    DialogHost m_host;
     QList<ChooserHook::Request> m_asked;
 };
 
 void QDPXDialogTest::initTestCase()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("tst_qdpxdialog"));
-    registerQmlTypes();
+    startDialogSession("tst_qdpxdialog");
     QVERIFY(m_dir.isValid());
     TPJFile *session = TPJFile::instance();
-    session->init();
     QVERIFY(session->dataHelper().connectToServer(false));
     Document document;
     const int source = document.source(QStringLiteral("Interview"), QStringLiteral("ann"));
@@ -81,36 +62,14 @@ void QDPXDialogTest::initTestCase()
     QVERIFY(session->openProject(info, false, QString(), true, true));
     session->setCurrentAuthor(QStringLiteral("ann"));
 
-    m_undoManager = new UndoManager(session, this);
-    m_appHelper = new AppHelper(m_undoManager, session, this);
-    m_view = showQmlHost(QStringLiteral(QDPX_HOST), {{"tpjFile", session},
-                                                     {"appHelper", m_appHelper},
-                                                     {"undoManager", m_undoManager}});
-    QVERIFY(m_view);
+    m_host = showDialogHost(QStringLiteral(QDPX_HOST), this);
+    QVERIFY(m_host.view);
 }
 
 void QDPXDialogTest::cleanupTestCase()
 {
     ChooserHook::setAnswerForTesting({});
-    delete m_view;
-    TPJFile::instance()->closeAndReset();
-}
-
-void QDPXDialogTest::click(QQuickItem *target)
-{
-    QVERIFY(target);
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
-                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2))
-                          .toPoint());
-}
-
-void QDPXDialogTest::saveScreenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(m_view->grabWindow().save(QDir(folder).filePath(name)));
+    closeDialogHost(m_host);
 }
 
 void QDPXDialogTest::suffixes_data()
@@ -138,7 +97,7 @@ void QDPXDialogTest::suffixes()
     existing.close();
     const QString path = given.startsWith("file://") ? given.replace("DIR", m_dir.path())
                                                      : m_dir.filePath(given);
-    QVERIFY(m_appHelper->exportQDPX(path));
+    QVERIFY(m_host.appHelper->exportQDPX(path));
     Archive archive;
     QVERIFY(archive.read(m_dir.filePath(written)));
     QVERIFY(archive.document.startsWith("<?xml"));
@@ -148,7 +107,7 @@ void QDPXDialogTest::suffixes()
 void QDPXDialogTest::refusesAFolderInTheWay()
 {
     QVERIFY(QDir(m_dir.path()).mkdir("folder.qdpx"));
-    QVERIFY(!m_appHelper->exportQDPX(m_dir.filePath("folder")));
+    QVERIFY(!m_host.appHelper->exportQDPX(m_dir.filePath("folder")));
     QVERIFY(QFileInfo(m_dir.filePath("folder.qdpx")).isDir());
 }
 
@@ -159,12 +118,12 @@ void QDPXDialogTest::exportThroughDialog(const QString &path)
         m_asked.append(request);
         return path.isNull() ? QStringList() : QStringList{path};
     });
-    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog");
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "openDialog");
     QTRY_VERIFY(item("exportQDPX") && item("exportQDPX")->opacity() == 1.0);
     QQuickItem *save = item("saveButton");
     QVERIFY(save && save->isVisible());
     QCOMPARE(item("closeButton")->property("text").toString(), QStringLiteral("Cancel"));
-    click(save);
+    clickCentre(m_host.view, save);
     QTRY_COMPARE(m_asked.size(), 1);
     QCOMPARE(m_asked.first().kind, ChooserHook::Kind::SaveFile);
     QCOMPARE(m_asked.first().caption, QStringLiteral("Save Project as QDPX archive"));
@@ -175,21 +134,21 @@ void QDPXDialogTest::exportThroughDialog(const QString &path)
 
 void QDPXDialogTest::dialogExports()
 {
-    QMetaObject::invokeMethod(m_view->rootObject(), "openDialog");
+    QMetaObject::invokeMethod(m_host.view->rootObject(), "openDialog");
     QTRY_VERIFY(item("exportQDPX") && item("exportQDPX")->opacity() == 1.0);
     QTest::qWait(100);
-    saveScreenshot(QStringLiteral("export-qdpx-dialog.png"));
+    saveScreenshot(m_host.view, QStringLiteral("export-qdpx-dialog.png"));
     // The standard's web site opens from the link at the start of the note's last line.
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "openUrl");
     QQuickItem *note = item("standardNote");
     QVERIFY(note);
     const int lineHeight = QFontMetrics(note->property("font").value<QFont>()).height();
-    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(m_host.view, Qt::LeftButton, Qt::NoModifier,
                       note->mapToScene(QPointF(10, note->height() - lineHeight / 2.0)).toPoint());
-    QTRY_COMPARE(recorder.urls, QList<QUrl>{m_appHelper->qdaStandardUrl()});
+    QTRY_COMPARE(recorder.urls, QList<QUrl>{m_host.appHelper->qdaStandardUrl()});
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    click(item("closeButton"));
+    clickCentre(m_host.view, item("closeButton"));
     QTRY_VERIFY(!item("exportQDPX"));
 
     const QString path = m_dir.filePath(QStringLiteral("dialog.qdpx"));
@@ -202,8 +161,8 @@ void QDPXDialogTest::dialogExports()
     Archive archive;
     QVERIFY(archive.read(path));
     QTest::qWait(100);
-    saveScreenshot(QStringLiteral("export-qdpx-done.png"));
-    click(item("closeButton"));
+    saveScreenshot(m_host.view, QStringLiteral("export-qdpx-done.png"));
+    clickCentre(m_host.view, item("closeButton"));
     QTRY_VERIFY(!item("exportQDPX"));
 }
 
@@ -216,7 +175,7 @@ void QDPXDialogTest::dialogReportsFailure()
     const QString failed = QStringLiteral("An error occurred while exporting QDPX structure.");
     QTRY_COMPARE(item("statusLine")->property("text").toString(), failed);
     QCOMPARE(item("statusBar")->property("statusMessage").toString(), failed);
-    click(item("closeButton"));
+    clickCentre(m_host.view, item("closeButton"));
     QTRY_VERIFY(!item("exportQDPX"));
 }
 
