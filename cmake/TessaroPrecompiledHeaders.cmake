@@ -45,7 +45,6 @@ endfunction()
 # The kind of precompiled header that <target> can use: "qt", "qtest_<modules>", "own" or empty.
 function(_tessaro_pch_kind target out)
     set(kind)
-
     get_target_property(type ${target} TYPE)
     get_target_property(imported ${target} IMPORTED)
     get_target_property(optOut ${target} TESSARO_NO_PCH)
@@ -71,20 +70,10 @@ function(_tessaro_pch_kind target out)
     set(${out} ${kind} PARENT_SCOPE)
 endfunction()
 
-function(_tessaro_targets_below directory out)
-    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory IN LISTS subdirectories)
-        _tessaro_targets_below(${subdirectory} below)
-        list(APPEND targets ${below})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # Gives every target of <directory> and below the precompiled header of its kind. Call it once,
 # after all targets are defined: a target's kind depends on targets defined after it.
 function(tessaro_precompile_headers directory)
-    _tessaro_targets_below(${directory} targets)
+    tessaro_targets_below(${directory} targets)
     # Qt's and Poco's imported targets are visible only below the folders that found them: find
     # the modules that the targets name here as well, so that their links can be followed.
     set(qtModules)
