@@ -141,7 +141,6 @@ QString DOCXTextExtractor::readDocumentXml()
     if (xml.hasError())
         fatalError(xml);
     closePendingTags();
-    // At merge: return Helper::addBodyTags(m_output);
     return Helper::addBodyTags(m_output);
 }
 

@@ -19,6 +19,5 @@ QString RTFTextExtractor::extractText()
     QTextDocument document;
     if (!RtfDocumentReader::read(file.readAll(), &document, &m_notes))
         return QString();
-    // At merge: return Helper::convertDocToRichtText(&document);
     return Helper::convertDocToRichtText(&document);
 }

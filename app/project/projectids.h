@@ -112,14 +112,12 @@ inline bool codingsMeet(const Highlight &existing, const Highlight &added)
 // Widens the existing coding to cover the added one, saying so with the motif's title.
 inline void widenCoding(Highlight &existing, const Highlight &added, const QString &motifTitle)
 {
+    // One arg() with every value: a title that holds a place marker stays as it is.
     ProgressLog::line(QStringLiteral("merging overlapping highlights %1 %2 %3 %4 %5 %6 %7")
-                          .arg(motifTitle)
-                          .arg(existing.start())
-                          .arg(existing.length())
-                          .arg(existing.end())
-                          .arg(added.start())
-                          .arg(added.length())
-                          .arg(added.end()));
+                          .arg(motifTitle, QString::number(existing.start()),
+                               QString::number(existing.length()), QString::number(existing.end()),
+                               QString::number(added.start()), QString::number(added.length()),
+                               QString::number(added.end())));
     const int start = std::min(existing.start(), added.start());
     const int end = std::max(existing.end(), added.end());
     existing.setStart(start);

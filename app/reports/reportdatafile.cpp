@@ -39,9 +39,7 @@ public:
 
     void writeVariable(const char *name, const QByteArray &json)
     {
-        m_stream << "\nvar " << name << " = ";
-        writeByteArray(m_stream, json);
-        m_stream << "\n";
+        writeScriptVariable(m_stream, name, json);
     }
 
     void writeList(const char *name, const QVariantList &list)
@@ -55,20 +53,11 @@ private:
     QJsonDocument m_document;
 };
 
-// The map with a missing time stamp as an empty value, which the JSON writer turns into null.
-QVariantMap withNullStamp(QVariantMap map)
-{
-    const QString stamp = QStringLiteral("timestamp");
-    if (map.contains(stamp) && !map.value(stamp).toDateTime().isValid())
-        map.insert(stamp, QVariant());
-    return map;
-}
-
 QVariantList reportMotifs(const ProjectForReport &project)
 {
     QVariantList motifs = project.motifs;
     for (QVariant &motif : motifs) {
-        QVariantMap map = withNullStamp(motif.toMap());
+        QVariantMap map = withNullTimestamp(motif.toMap());
         map.insert(QStringLiteral("textColor"), reportTextColor(map.value(QStringLiteral("color"))));
         motif = map;
     }
@@ -79,7 +68,7 @@ QVariantList reportSources(TPJFile *file, const ProjectForReport &project)
 {
     QVariantList sources = file->sources();
     for (QVariant &source : sources) {
-        QVariantMap map = withNullStamp(source.toMap());
+        QVariantMap map = withNullTimestamp(source.toMap());
         const QVariant id = map.value(QStringLiteral("sourceId"));
         map.insert(QStringLiteral("metadata"), file->metadataForReport(id));
         map.insert(QStringLiteral("highlightsCount"), file->highlights(id.toInt()).size());
@@ -101,13 +90,11 @@ QVariantList reportMetadataKeys(TPJFile *file)
     return keys;
 }
 
-// Writes the whole data file; false when the stream could not write all of it.
-bool writeDataFile(QFile &out, TPJFile *file, const QVariantList &criteria,
-                   bool generateHierarchyViews, bool generateOverlapViews)
+// Writes the report's data: the view switches, the lists and the text sections.
+void writeReportData(QTextStream &stream, TPJFile *file, const QVariantList &criteria,
+                     bool generateHierarchyViews, bool generateOverlapViews)
 {
     const ProjectForReport project(file, criteria);
-    QTextStream stream(&out);
-    stream.setCodec("UTF-8");
     stream << "var generateHierarchyViews = " << (generateHierarchyViews ? 1 : 0) << "\n";
     stream << "var generateOverlapViews = " << (generateOverlapViews ? 1 : 0) << "\n";
 
@@ -131,60 +118,55 @@ bool writeDataFile(QFile &out, TPJFile *file, const QVariantList &criteria,
     writer.writeVariable("textSortedByQuestion", _getTextSortedByQuestionJSON(project));
     writer.writeVariable("textSortedByCodeSummary", _getTextSortedByCodeSummaryJSON(project));
     writer.writeVariable("memosSortedBySource", _getMemosSortedBySourceJSON(project));
+}
 
-    stream << "\nvar reportTimestamp = " << QDateTime::currentMSecsSinceEpoch() << ";\n";
-    stream << "\nvar reportAuthor = \"" << literalBody(FileManipulationCommand::currentAuthor())
-           << "\";\n";
-    stream << "\nvar reportFile = \"" << literalBody(file->fileName()) << "\";\n";
+// Writes the whole data file, the page's footer at its end; false when the stream or the file
+// could not write all of it.
+bool writeDataFile(QFile &out, const DataPage &page, const QString &projectFile,
+                   const std::function<void(QTextStream &)> &writeData)
+{
+    QTextStream stream(&out);
+    stream.setCodec("UTF-8");
+    writeData(stream);
+    const QString prefix = QLatin1String(page.footerPrefix);
+    stream << "\nvar " << prefix << "Timestamp = " << QDateTime::currentMSecsSinceEpoch() << ";\n";
+    stream << "\nvar " << prefix << "Author = \""
+           << literalBody(FileManipulationCommand::currentAuthor()) << "\";\n";
+    stream << "\nvar " << prefix << "File = \"" << literalBody(projectFile) << "\";\n";
     stream.flush();
     const bool written = stream.status() == QTextStream::Ok && out.flush();
     out.close();
     return written && out.error() == QFileDevice::NoError;
 }
 
-// The page's files from the resource bundle, in copy order, each with its place in the folder.
-QList<QPair<QString, QString>> bundleCopies(const QString &reportFolder)
+// The page's files from its resource folder, in copy order, each with its place in the folder.
+QList<QPair<QString, QString>> pageCopies(const QString &folder, const DataPage &page)
 {
-    const QString js = reportFolder + QStringLiteral("/data/js/");
-    const QString css = reportFolder + QStringLiteral("/data/css/");
     QList<QPair<QString, QString>> copies;
-    for (const char *name : {"angular.min.js", "angular-sanitize.min.js", "jquery.js", "app.js",
-                             "docx-bundle.js", "bootstrap.min.js"})
-        copies.append({QLatin1String(name), js + QLatin1String(name)});
-    for (const char *name : {"bootstrap.min.css", "report.css"})
-        copies.append({QLatin1String(name), css + QLatin1String(name)});
+    for (const QString &name : page.scripts)
+        copies.append({name, folder + QStringLiteral("/data/js/") + name});
+    for (const QString &name : page.styles)
+        copies.append({name, folder + QStringLiteral("/data/css/") + name});
+    copies.append({page.page, folder + QLatin1Char('/') + page.page});
     const QString logo = QStringLiteral("tessaro_logo.png");
-    copies.append({QStringLiteral("report.html"), reportFolder + QStringLiteral("/report.html")});
-    copies.append({logo, reportFolder + QStringLiteral("/data/") + logo});
-    copies.append({logo, reportFolder + QLatin1Char('/') + logo});
-    copies.append({logo, js + logo});
+    for (const QString &place : page.logoPlaces)
+        copies.append({logo, (place.isEmpty() ? folder : folder + QLatin1Char('/') + place)
+                                 + QLatin1Char('/') + logo});
     return copies;
 }
 
-// Earlier copies of the page's files, in removal order.
-QStringList earlierCopies(const QString &reportFolder)
+// Replaces earlier copies of the page's files with those of the resource folder.
+bool copyPage(const QString &folder, const DataPage &page)
 {
-    const QString js = reportFolder + QStringLiteral("/data/js/");
-    const QString css = reportFolder + QStringLiteral("/data/css/");
-    QStringList paths;
-    for (const char *name : {"angular.min.js", "angular-sanitize.min.js", "bootstrap.min.js",
-                             "jquery.js", "app.js", "docx-bundle.js"})
-        paths.append(js + QLatin1String(name));
-    paths << reportFolder + QStringLiteral("/tessaro_logo.png") << js + "tessaro_logo.png"
-          << css + "bootstrap.min.css" << css + "report.css"
-          << reportFolder + QStringLiteral("/report.html")
-          << reportFolder + QStringLiteral("/data/tessaro_logo.png");
-    return paths;
-}
-
-bool copyBundle(const QString &reportFolder)
-{
-    for (const QString &path : earlierCopies(reportFolder))
-        QFile::remove(path);
-    const auto copies = bundleCopies(reportFolder);
+    const auto copies = pageCopies(folder, page);
+    for (const auto &copy : copies)
+        QFile::remove(copy.second);
+    const QString resources = QStringLiteral(":/%1/").arg(QLatin1String(page.kind));
     for (const auto &copy : copies) {
-        if (!QFile::copy(QStringLiteral(":/report/") + copy.first, copy.second)) {
-            qDebug() << "Failed to copy report file:" << copy.first << "to" << copy.second;
+        if (!QFile::copy(resources + copy.first, copy.second)) {
+            qDebug() << qPrintable(
+                QStringLiteral("Failed to copy %1 file:").arg(QLatin1String(page.kind)))
+                     << copy.first << "to" << copy.second;
             return false;
         }
         // Copies out of the resources are read-only; the viewer's saved copies should not be.
@@ -208,6 +190,21 @@ void writeByteArray(QTextStream &stream, const QByteArray &bytes)
     }
 }
 
+void writeScriptVariable(QTextStream &stream, const char *name, const QByteArray &json)
+{
+    stream << "\nvar " << name << " = ";
+    writeByteArray(stream, json);
+    stream << "\n";
+}
+
+QVariantMap withNullTimestamp(QVariantMap map)
+{
+    const QString stamp = QStringLiteral("timestamp");
+    if (map.contains(stamp) && !map.value(stamp).toDateTime().isValid())
+        map.insert(stamp, QVariant());
+    return map;
+}
+
 QString reportTextColor(const QVariant &color)
 {
     const QColor value = color.value<QColor>();
@@ -220,33 +217,54 @@ double _percentage(int a, int b)
     return b == 0 ? 0.0 : a * 100.0 / b;
 }
 
+bool writeDataPage(const QString &folder, const DataPage &page, const QString &projectFile,
+                   const std::function<void(QTextStream &)> &writeData,
+                   const ReportWriterHost &host)
+{
+    const QString js = folder + QStringLiteral("/data/js");
+    const QString css = folder + QStringLiteral("/data/css");
+    for (const QString &path : {js, css}) {
+        if (!host.createPath(path)) {
+            qDebug() << "Failed to create folder:" << path;
+            return false;
+        }
+    }
+    const QString kind = QLatin1String(page.kind);
+    const QString dataFile = js + QStringLiteral("/data.js");
+    QFile out(dataFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        qDebug() << qPrintable(QStringLiteral("Failed to open file for writing %1 data:").arg(kind))
+                 << dataFile;
+        return false;
+    }
+    if (!writeDataFile(out, page, projectFile, writeData)) {
+        qDebug() << qPrintable(QStringLiteral("Failed to write %1 data:").arg(kind)) << dataFile;
+        return false;
+    }
+
+    const bool copied = copyPage(folder, page);
+    const QString shown = folder + QLatin1Char('/') + page.page;
+    if (QFileInfo(shown).isFile() && host.runViewer)
+        host.runViewer(shown, folder);
+    return copied;
+}
+
 bool writeReportDataFile(TPJFile *file, const QString &reportFolder, const QVariantList &criteria,
                          bool generateHierarchyViews, bool generateOverlapViews,
                          const ReportWriterHost &host)
 {
     qDebug() << "writeReportData" << reportFolder << criteria;
-    const QString js = reportFolder + QStringLiteral("/data/js");
-    const QString css = reportFolder + QStringLiteral("/data/css");
-    const QString dataFile = js + QStringLiteral("/data.js");
-    for (const QString &folder : {js, css}) {
-        if (!host.createPath(folder)) {
-            qDebug() << "Failed to create folder:" << folder;
-            return false;
-        }
-    }
-    QFile out(dataFile);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
-        qDebug() << "Failed to open file for writing report data:" << dataFile;
-        return false;
-    }
-    if (!writeDataFile(out, file, criteria, generateHierarchyViews, generateOverlapViews)) {
-        qDebug() << "Failed to write report data:" << dataFile;
-        return false;
-    }
-
-    const bool copied = copyBundle(reportFolder);
-    const QString page = reportFolder + QStringLiteral("/report.html");
-    if (QFileInfo(page).isFile() && host.runViewer)
-        host.runViewer(page, reportFolder);
-    return copied;
+    const DataPage page{"report",
+                        "report",
+                        {"angular.min.js", "angular-sanitize.min.js", "jquery.js", "app.js",
+                         "docx-bundle.js", "bootstrap.min.js"},
+                        {"bootstrap.min.css", "report.css"},
+                        QStringLiteral("report.html"),
+                        {"data", "", "data/js"}};
+    return writeDataPage(
+        reportFolder, page, file->fileName(),
+        [&](QTextStream &stream) {
+            writeReportData(stream, file, criteria, generateHierarchyViews, generateOverlapViews);
+        },
+        host);
 }

@@ -24,6 +24,7 @@
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
+#include "sessionbench.h"
 #include "tpjfile.h"
 #include "xvfbdisplay.h"
 
@@ -280,16 +281,9 @@ int main(int argc, char *argv[])
         return fail("cannot lift the motifs");
 
     registerQmlTypes();
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
+    if (!openOnSession(path))
         return fail("cannot open the project");
+    TPJFile *session = TPJFile::instance();
     if (session->getMotifModel()->rowCount() != size.motifs)
         return fail("the project's motifs did not load");
 

@@ -14,10 +14,10 @@
 #include "documentchangetracker.h"
 #include "graphqltext.h"
 #include "helper.h"
-#include "projectgenerator.h"
 #include "questionanswer.h"
 #include "questionanswermainmodel.h"
 #include "savedocumenttrackerchangesundocommand.h"
+#include "sessionbench.h"
 #include "tessarotextedit.h"
 #include "tpjfile.h"
 #include "undomanager.h"
@@ -38,6 +38,8 @@
 #include <random>
 #include <vector>
 
+using namespace tessaro::bench;
+
 namespace {
 
 constexpr int Codings = 5000;
@@ -50,25 +52,6 @@ int fail(const char *what)
 {
     std::fprintf(stderr, "bench_changetracker: %s\n", what);
     return 1;
-}
-
-// Runs the event loop until the signal comes once (at most 60 s) after the action; whether it
-// came.
-template<typename Sender, typename Signal>
-bool waitFor(Sender *sender, Signal signal, const std::function<void()> &action)
-{
-    QEventLoop loop;
-    bool arrived = false;
-    const QMetaObject::Connection connection = QObject::connect(sender, signal, &loop, [&] {
-        arrived = true;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    action();
-    if (!arrived)
-        loop.exec();
-    QObject::disconnect(connection);
-    return arrived;
 }
 
 // About 1 MB of words in lines of 60 to 200 characters.
@@ -121,39 +104,11 @@ int main(int argc, char **argv)
         return fail("no scratch folder in /dev/shm");
 
     // One answer of 1 MB with 5,000 codings of 8 motifs, one every 200 characters.
-    const QString ours = dir.filePath(QStringLiteral("ours.tpj"));
-    const QString bare = dir.filePath(QStringLiteral("bare.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1;
-    size.questions = 1;
-    size.motifs = 8;
-    size.codings = Codings;
-    size.memos = 0;
-    size.answerLength = AnswerLength;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(ours.toStdString(), size);
-    const std::string script = dir.filePath(QStringLiteral("spread.sql")).toStdString();
-    std::ofstream(script) << "update tbl_highlight set start = (\"highlightId\" - 1) * 200, "
-                             "length = 40 + (\"highlightId\" * 37) % 120;\n";
-    if (!tessaro::bench::runSqlite3(ours.toStdString(), script))
-        return fail("cannot spread the codings");
-    tessaro::bench::copyProject(ours.toStdString(), {bare.toStdString()});
-
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), ours}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
-        return fail("cannot open our project");
     BareServiceClient reference;
-    if (!reference.start() || !reference.openProject(bare))
-        return fail("cannot open the bare side's project");
+    if (const char *failed = openSpreadCopies(dir, oneAnswer(8, Codings, AnswerLength),
+                                              "40 + (\"highlightId\" * 37) % 120", reference))
+        return fail(failed);
+    TPJFile *session = TPJFile::instance();
 
     // The answer in lines of 60 to 200 characters, so that a keystroke lays out its own
     // paragraph and not the whole text.
@@ -218,7 +173,7 @@ int main(int argc, char **argv)
 
         QElapsedTimer timer;
         timer.start();
-        if (!waitFor(session, &TPJFile::batchHighlightSaved, [&] { tracker.saveChanges(); }))
+        if (!waitForSignal(session, &TPJFile::batchHighlightSaved, [&] { tracker.saveChanges(); }))
             return fail("our save did not arrive");
         saved.push_back(timer.nsecsElapsed() / 1e6);
 

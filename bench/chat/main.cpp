@@ -43,23 +43,6 @@ int fail(const char *what)
     return 1;
 }
 
-QJsonObject describe(const QString &path)
-{
-    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
-}
-
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 QQuickItem *itemAtIndex(QQuickItem *list, int index)
 {
     QQuickItem *item = nullptr;
@@ -108,7 +91,7 @@ const char PlainList[] = "import QtQuick 2.15\n"
 
 int openChat(ShellBench &shell, QQuickWindow *window)
 {
-    QQuickItem *loader = findItem(window->contentItem(), QStringLiteral("chatPanel"));
+    QQuickItem *loader = findNamedItem(window->contentItem(), QStringLiteral("chatPanel"));
     if (!loader)
         return fail("no chat panel loader");
     const QUrl document = loader->property("source").toUrl();
@@ -130,7 +113,7 @@ int openChat(ShellBench &shell, QQuickWindow *window)
         if (!waitUntil(
                 [&] {
                     auto *panel = loader->property("item").value<QQuickItem *>();
-                    list = panel ? findItem(panel, QStringLiteral("messageList")) : nullptr;
+                    list = panel ? findNamedItem(panel, QStringLiteral("messageList")) : nullptr;
                     return list && showsEndBuilt(list, true);
                 },
                 20000))
@@ -231,25 +214,10 @@ int main(int argc, char *argv[])
     registerModelMetaTypes();
     ShellBench shell;
     TPJFile *file = shell.file();
-    bool connected = false;
-    quietly([&] { connected = file->dataHelper().connectToServer(false); });
-    if (!connected)
-        return fail("cannot start the local service");
-    QQuickWindow *window = shell.showMainWindow();
-    if (!window)
-        return fail("no main window");
-    window->resize(1280, 800);
-    // Past the sign-in: the local service is connected already.
-    shell.evaluate(
-        QStringLiteral("CentralManager.connected = true; CentralManager.showLogin = false"));
-    bool opened = false;
-    quietly([&] { opened = file->openProject(describe(ours), false, QString(), true, true); });
-    if (!opened
-        || !waitUntil(
-            [&] {
-                return shell.evaluate(QStringLiteral("CentralManager.overlayCount")).toInt() == 0;
-            },
-            10000)
+    if (const char *failed = shell.showConnectedMainWindow())
+        return fail(failed);
+    QQuickWindow *window = shell.window();
+    if (!shell.openInMainWindow(ours)
         || !waitUntil([&] { return file->getChatModel()->rowCount() == Messages; }))
         return fail("cannot open the chat project");
     shell.evaluate(QStringLiteral("CentralManager.currentAuthor = \"ann\""));

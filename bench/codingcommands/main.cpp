@@ -10,7 +10,7 @@
 #include "graphqltext.h"
 #include "highlight.h"
 #include "highlightquery.h"
-#include "projectgenerator.h"
+#include "sessionbench.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 
@@ -24,6 +24,8 @@
 
 #include <fstream>
 #include <vector>
+
+using namespace tessaro::bench;
 
 namespace {
 
@@ -50,26 +52,6 @@ Highlight selection()
     return coding;
 }
 
-// Runs the event loop until the session emits the signal once (at most 60 s); whether it did.
-template<typename Signal>
-bool waitForPush(Signal signal, const std::function<void()> &action)
-{
-    QEventLoop loop;
-    bool arrived = false;
-    const QMetaObject::Connection connection = QObject::connect(TPJFile::instance(), signal, &loop,
-                                                                [&] {
-                                                                    arrived = true;
-                                                                    loop.quit();
-                                                                });
-    action();
-    if (!arrived) {
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QObject::disconnect(connection);
-    return arrived;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,39 +64,11 @@ int main(int argc, char **argv)
 
     // One source with one answer of 1 MB, one motif, and its 5,000 codings [0, 100), [200, 300)
     // and so on, each 100 characters apart.
-    const QString ours = dir.filePath(QStringLiteral("ours.tpj"));
-    const QString bare = dir.filePath(QStringLiteral("bare.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1;
-    size.questions = 1;
-    size.motifs = 1;
-    size.codings = Codings;
-    size.memos = 0;
-    size.answerLength = AnswerLength;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(ours.toStdString(), size);
-    const std::string script = dir.filePath(QStringLiteral("spread.sql")).toStdString();
-    std::ofstream(script) << "update tbl_highlight set start = (\"highlightId\" - 1) * 200, "
-                             "length = 100;\n";
-    if (!tessaro::bench::runSqlite3(ours.toStdString(), script))
-        return fail("cannot spread the codings");
-    tessaro::bench::copyProject(ours.toStdString(), {bare.toStdString()});
-
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), ours}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
-        return fail("cannot open our project");
     BareServiceClient reference;
-    if (!reference.start() || !reference.openProject(bare))
-        return fail("cannot open the bare side's project");
+    if (const char *failed = openSpreadCopies(dir, oneAnswer(1, Codings, AnswerLength), "100",
+                                              reference))
+        return fail(failed);
+    TPJFile *session = TPJFile::instance();
 
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("bench"));
     UndoManager manager(session);
@@ -124,12 +78,13 @@ int main(int argc, char **argv)
     for (int run = 0; run < Runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (!waitForPush(&TPJFile::highlightSaved, [&] { manager.addHighlight(selection()); })
+        if (!waitForSignal(session, &TPJFile::highlightSaved,
+                           [&] { manager.addHighlight(selection()); })
             || manager.count() != 1)
             return fail("our coding did not come back");
         oursMs.push_back(timer.nsecsElapsed() / 1e6);
         // Untimed: the coding goes again, so that every run finds the same 5,000.
-        if (!waitForPush(&TPJFile::highlightDeleted, [&] { manager.undo(); }))
+        if (!waitForSignal(session, &TPJFile::highlightDeleted, [&] { manager.undo(); }))
             return fail("our coding was not removed");
         manager.clearStack();
 

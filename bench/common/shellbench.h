@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -117,6 +118,19 @@ inline bool waitForFrame(QQuickWindow *window)
     return loop.exec() == 0;
 }
 
+// The item of that name under `root`, shown or not.
+inline QQuickItem *findNamedItem(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findNamedItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 // The visible item of that name under `root`.
 inline QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
 {
@@ -201,6 +215,41 @@ public:
         return expression.evaluate();
     }
 
+    // Connects the session to the local service and shows the main window at 1280 × 800, past
+    // the sign-in as after a connect. What failed, or null.
+    const char *showConnectedMainWindow()
+    {
+        bool connected = false;
+        quietly([&] { connected = m_file->dataHelper().connectToServer(false); });
+        if (!connected)
+            return "cannot start the local service";
+        if (!showMainWindow())
+            return "no main window";
+        m_window->resize(1280, 800);
+        evaluate(
+            QStringLiteral("CentralManager.connected = true; CentralManager.showLogin = false"));
+        return nullptr;
+    }
+
+    // Opens the local project file in the main window, until no overlay covers the main screen;
+    // false when it did not open or stayed covered for ten seconds.
+    bool openInMainWindow(const QString &path)
+    {
+        bool opened = false;
+        quietly([&] {
+            opened = m_file->openProject(QJsonObject{{QStringLiteral("name"), path},
+                                                     {QStringLiteral("project_uuid"), QString()}},
+                                         false, QString(), true, true);
+        });
+        return opened
+               && waitUntil(
+                   [&] {
+                       return evaluate(QStringLiteral("CentralManager.overlayCount")).toInt() == 0;
+                   },
+                   10000);
+    }
+
+    QQuickWindow *window() const { return m_window.get(); }
     TPJFile *file() const { return m_file; }
     QQmlEngine &engine() { return m_engine; }
 

@@ -39,18 +39,6 @@ int fail(const char *what)
     return 1;
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    const QList<QQuickItem *> children = root->childItems();
-    for (QQuickItem *child : children) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 const char PlainRows[] = "import QtQuick 2.15\n"
                          "Column {\n"
                          "    property var keyNames: []\n"
@@ -105,42 +93,23 @@ int main(int argc, char *argv[])
     registerModelMetaTypes();
     ShellBench shell;
     TPJFile *file = shell.file();
-    bool connected = false;
-    quietly([&] { connected = file->dataHelper().connectToServer(false); });
-    if (!connected)
-        return fail("cannot start the local service");
-    QQuickWindow *window = shell.showMainWindow();
-    if (!window)
-        return fail("no main window");
-    window->resize(1280, 800);
-    shell.evaluate(
-        QStringLiteral("CentralManager.connected = true; CentralManager.showLogin = false"));
-    bool opened = false;
-    quietly([&] {
-        opened = file->openProject(QJsonObject{{QStringLiteral("name"), path},
-                                               {QStringLiteral("project_uuid"), QString()}},
-                                   false, QString(), true, true);
-    });
-    if (!opened
-        || !waitUntil(
-            [&] {
-                return shell.evaluate(QStringLiteral("CentralManager.overlayCount")).toInt() == 0;
-            },
-            10000)
-        || !waitUntil([&] {
-               return file->getSourceMetadataModel()->rowCount() == Sources * Keys
-                      && file->getSourceMetadataKeyModel()->rowCount() == Keys;
-           }))
+    if (const char *failed = shell.showConnectedMainWindow())
+        return fail(failed);
+    QQuickWindow *window = shell.window();
+    if (!shell.openInMainWindow(path) || !waitUntil([&] {
+            return file->getSourceMetadataModel()->rowCount() == Sources * Keys
+                   && file->getSourceMetadataKeyModel()->rowCount() == Keys;
+        }))
         return fail("cannot open the properties project");
 
     shell.evaluate(QStringLiteral("CentralManager.currentSourceId = 1;"
                                   "CentralManager.showMetadataPanel = true"));
-    QQuickItem *loader = findItem(window->contentItem(), QStringLiteral("metadataPanel"));
+    QQuickItem *loader = findNamedItem(window->contentItem(), QStringLiteral("metadataPanel"));
     QQuickItem *panel = nullptr;
     QQuickItem *keyList = nullptr;
     if (!loader || !waitUntil([&] {
             panel = loader->property("item").value<QQuickItem *>();
-            keyList = panel ? findItem(panel, QStringLiteral("keyList")) : nullptr;
+            keyList = panel ? findNamedItem(panel, QStringLiteral("keyList")) : nullptr;
             return keyList && keyList->property("count").toInt() == Keys && loader->isVisible();
         }))
         return fail("the properties panel did not show its keys");

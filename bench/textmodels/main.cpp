@@ -13,8 +13,8 @@
 #include "highlightsmodel.h"
 #include "linetops.h"
 #include "memosmodel.h"
-#include "projectgenerator.h"
 #include "questionanswer.h"
+#include "sessionbench.h"
 #include "tessarotextedit.h"
 #include "tpjfile.h"
 
@@ -30,6 +30,8 @@
 #include <fstream>
 #include <vector>
 
+using namespace tessaro::bench;
+
 namespace {
 
 constexpr int Codings = 5000;
@@ -41,25 +43,6 @@ int fail(const char *what)
 {
     std::fprintf(stderr, "bench_textmodels: %s\n", what);
     return 1;
-}
-
-// Runs the event loop until the signal comes once (at most 60 s) after the action; whether it
-// came.
-template<typename Sender, typename Signal>
-bool waitFor(Sender *sender, Signal signal, const std::function<void()> &action)
-{
-    QEventLoop loop;
-    bool arrived = false;
-    const QMetaObject::Connection connection = QObject::connect(sender, signal, &loop, [&] {
-        arrived = true;
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    action();
-    if (!arrived)
-        loop.exec();
-    QObject::disconnect(connection);
-    return arrived;
 }
 
 // The strips of the codings laid out as the codings model lays them out, in a plain loop.
@@ -100,39 +83,11 @@ int main(int argc, char **argv)
 
     // One answer of 1 MB with 5,000 codings of 8 motifs, one every 200 characters, 40 to 440
     // characters long, so that neighbours overlap and the strips need a few columns.
-    const QString ours = dir.filePath(QStringLiteral("ours.tpj"));
-    const QString bare = dir.filePath(QStringLiteral("bare.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = 1;
-    size.questions = 1;
-    size.motifs = 8;
-    size.codings = Codings;
-    size.memos = 0;
-    size.answerLength = AnswerLength;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(ours.toStdString(), size);
-    const std::string script = dir.filePath(QStringLiteral("spread.sql")).toStdString();
-    std::ofstream(script) << "update tbl_highlight set start = (\"highlightId\" - 1) * 200, "
-                             "length = 40 + (\"highlightId\" * 37) % 400;\n";
-    if (!tessaro::bench::runSqlite3(ours.toStdString(), script))
-        return fail("cannot spread the codings");
-    tessaro::bench::copyProject(ours.toStdString(), {bare.toStdString()});
-
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), ours}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
-        return fail("cannot open our project");
     BareServiceClient reference;
-    if (!reference.start() || !reference.openProject(bare))
-        return fail("cannot open the bare side's project");
+    if (const char *failed = openSpreadCopies(dir, oneAnswer(8, Codings, AnswerLength),
+                                              "40 + (\"highlightId\" * 37) % 400", reference))
+        return fail(failed);
+    TPJFile *session = TPJFile::instance();
 
     const QList<QuestionAnswer> answers = session->dataHelper().findAll<QuestionAnswer>();
     if (answers.size() != 1)
@@ -142,8 +97,8 @@ int main(int argc, char **argv)
     item.setWrapMode(QQuickTextEdit::WordWrap);
     item.setWidth(800);
     item.setLineHeight(16);
-    if (!waitFor(&item, &TessaroTextEdit::answerLoaded,
-                 [&] { item.setAnswer(1, 1, answers.first().answer(), 0); }))
+    if (!waitForSignal(&item, &TessaroTextEdit::answerLoaded,
+                       [&] { item.setAnswer(1, 1, answers.first().answer(), 0); }))
         return fail("the text item did not load");
     // The item's own models step aside: the model measured here is a second one on the item.
     item.highlights()->setSourceId(0);
@@ -158,7 +113,8 @@ int main(int argc, char **argv)
     for (int run = 0; run <= LoadRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (!waitFor(&model, &HighlightsModel::modelReady, [&] { model.load(1, 1, 0, length); })
+        if (!waitForSignal(&model, &HighlightsModel::modelReady,
+                           [&] { model.load(1, 1, 0, length); })
             || model.rowCount() != Codings)
             return fail("our codings did not load");
         const double oursRun = timer.nsecsElapsed() / 1e6;
@@ -191,8 +147,8 @@ int main(int argc, char **argv)
     for (int run = 0; run < PushRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
-        if (!waitFor(&model, &HighlightsModel::highlightAdded,
-                     [&] { emit session->highlightSaved(pushed); })
+        if (!waitForSignal(&model, &HighlightsModel::highlightAdded,
+                           [&] { emit session->highlightSaved(pushed); })
             || model.rowCount() != Codings + 1)
             return fail("our push was not inserted");
         oursMs.push_back(timer.nsecsElapsed() / 1e6);
@@ -202,8 +158,8 @@ int main(int argc, char **argv)
         if (plainLayout(all, &item, 16) < 1)
             return fail("the plain layout failed");
         bareMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (!waitFor(&model, &HighlightsModel::highlightRemoved,
-                     [&] { emit session->highlightDeleted(pushed); }))
+        if (!waitForSignal(&model, &HighlightsModel::highlightRemoved,
+                           [&] { emit session->highlightDeleted(pushed); }))
             return fail("our push was not removed");
     }
     tessaro::bench::printComparison("push into 5,000 rows", "plain layout", oursMs, bareMs);

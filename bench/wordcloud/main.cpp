@@ -18,6 +18,7 @@
 
 #include "benchsupport.h"
 #include "projectgenerator.h"
+#include "sessionbench.h"
 #include "tpjfile.h"
 #include "wordclouddatafile.h"
 #include "xvfbdisplay.h"
@@ -148,16 +149,9 @@ int main(int argc, char *argv[])
             return fail("cannot read the answers with sqlite3");
         texts = sqlite.readAllStandardOutput();
     }
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
+    if (!openOnSession(path))
         return fail("cannot open the project");
+    TPJFile *session = TPJFile::instance();
 
     if (texts.size() < 10000000)
         return fail("the project's texts are too short");
@@ -192,6 +186,7 @@ int main(int argc, char *argv[])
     const QString small = dir.filePath(QStringLiteral("small.tpj"));
     size.answerLength = 300;
     generateProject(small.toStdString(), size);
+    bool opened = false;
     quietly([&] {
         opened = session->openProject(QJsonObject{{QStringLiteral("name"), small}}, false,
                                       QString(), false, true);

@@ -2,42 +2,6 @@
 
 namespace tessaro::graphql {
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at text[i], or 0 when it is not one.
-size_t utf8Length(std::string_view text, size_t i)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length;
-    uint32_t minimum;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        minimum = 0x80;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        minimum = 0x800;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    uint32_t cp = c & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-} // namespace
-
 void JsonWriter::string(std::string_view text)
 {
     static const char hex[] = "0123456789abcdef";

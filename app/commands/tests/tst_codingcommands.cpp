@@ -10,6 +10,7 @@
 #include "commandfixture.h"
 #include "deletehighlightcommand.h"
 #include "deletememocommand.h"
+#include "roundtrip.h"
 #include "undomanager.h"
 #include "updatememocommand.h"
 
@@ -248,42 +249,8 @@ void CodingCommandsTest::roundTrip()
     TPJFile *session = TPJFile::instance();
     UndoManager manager(session);
     FileManipulationCommand *command = make(session);
-    settle();
-    const QStringList before = storedState();
-    QString doneState;
-    QStringList afterDo;
-    const auto checkDone = [&] {
-        VERIFY_PROJECT_INVARIANT();
-        const QString failure = done();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        if (afterDo.isEmpty())
-            afterDo = storedState();
-        else
-            QCOMPARE(storedState(), afterDo);
-    };
-    const auto checkUndone = [&] {
-        VERIFY_PROJECT_INVARIANT();
-        QCOMPARE(storedState(), before);
-    };
-
-    QVERIFY(manager.pushIfValidOrDelete(command));
-    QCOMPARE(manager.count(), 1);
-    settle();
-    checkDone();
-    if (QTest::currentTestFailed())
-        return;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        manager.undo();
-        settle();
-        checkUndone();
-        if (QTest::currentTestFailed() || cycle == 1)
-            return;
-        manager.redo();
-        settle();
-        checkDone();
-        if (QTest::currentTestFailed())
-            return;
-    }
+    checkRoundTrip(manager, {[&] { QVERIFY(manager.pushIfValidOrDelete(command)); }, storedState,
+                             done, [](bool) { VERIFY_PROJECT_INVARIANT(); }});
 }
 
 void CodingCommandsTest::discarded_data()

@@ -12,6 +12,7 @@
 #include "groupmodel.h"
 #include "motifgroupmodel.h"
 #include "motifshortcutkeymodel.h"
+#include "roundtrip.h"
 #include "undomanager.h"
 #include "updategroupcommand.h"
 #include "updatemotifshortcutkeycommand.h"
@@ -292,42 +293,9 @@ void GroupCommandsTest::roundTrip()
     TPJFile *session = TPJFile::instance();
     UndoManager manager(session);
     FileManipulationCommand *command = make(session, m_motifs);
-    settle();
-    const QStringList before = groupState();
-    QStringList afterDo;
-    const auto checkDone = [&] {
-        checkInvariant();
-        const QString failure = done(m_motifs);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        if (afterDo.isEmpty())
-            afterDo = groupState();
-        else
-            QCOMPARE(groupState(), afterDo);
-        QVERIFY(afterDo != before);
-    };
-    const auto checkUndone = [&] {
-        checkInvariant();
-        QCOMPARE(groupState(), before);
-    };
-
-    QVERIFY(manager.pushIfValidOrDelete(command));
-    QCOMPARE(manager.count(), 1);
-    settle();
-    checkDone();
-    if (QTest::currentTestFailed())
-        return;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        manager.undo();
-        settle();
-        checkUndone();
-        if (QTest::currentTestFailed() || cycle == 1)
-            return;
-        manager.redo();
-        settle();
-        checkDone();
-        if (QTest::currentTestFailed())
-            return;
-    }
+    checkRoundTrip(manager,
+                   {[&] { QVERIFY(manager.pushIfValidOrDelete(command)); }, groupState,
+                    [&] { return done(m_motifs); }, [this](bool) { checkInvariant(); }, true});
 }
 
 void GroupCommandsTest::discarded_data()
@@ -396,14 +364,7 @@ void GroupCommandsTest::discarded()
     QFETCH(CommandMaker, make);
     TPJFile *session = TPJFile::instance();
     UndoManager manager(session);
-    FileManipulationCommand *command = make(session, m_motifs);
-    settle();
-    const QStringList before = groupState();
-    QVERIFY(!manager.pushIfValidOrDelete(command));
-    QCOMPARE(manager.count(), 0);
-    settle();
-    checkInvariant();
-    QCOMPARE(groupState(), before);
+    checkDiscarded(manager, make(session, m_motifs), groupState, [this] { checkInvariant(); });
 }
 
 // The links go before their group and come back after it, as the service sees the writes.

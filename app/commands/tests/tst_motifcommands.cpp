@@ -8,6 +8,7 @@
 #include "deletemotifcommand.h"
 #include "duplicatemotifcommand.h"
 #include "mergemotifscommand.h"
+#include "roundtrip.h"
 #include "undomanager.h"
 #include "updatemotifcommand.h"
 
@@ -23,22 +24,6 @@ namespace {
 using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
 // Checks the stored rows after the command ran; what is wrong, or empty.
 using DoneCheck = std::function<QString()>;
-
-// The rows of one table as the service lists them, each with every field but the time stamp.
-template<typename T>
-QStringList rowsOf(const QString &table)
-{
-    QStringList rows;
-    for (const T &row : TPJFile::instance()->dataHelper().findAll<T>()) {
-        QVariantMap fields = row.toVariantMap();
-        fields.remove(QStringLiteral("timestamp"));
-        rows.append(
-            table + QLatin1Char(' ')
-            + QString::fromUtf8(
-                QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Compact)));
-    }
-    return rows;
-}
 
 // Every stored row of the tables that motif commands touch, whole, sorted.
 QStringList wholeState()
@@ -276,7 +261,10 @@ private slots:
 
 private:
     // Pushes the command and undoes and redoes it twice, checking the stored rows each time.
-    void roundTripOf(UndoManager &manager, const std::function<void()> &push, const DoneCheck &done);
+    void roundTripOf(UndoManager &manager, const std::function<void()> &push, const DoneCheck &done)
+    {
+        checkRoundTrip(manager, {push, wholeState, done, [this](bool) { checkInvariant(); }});
+    }
     void checkInvariant();
 
     QTemporaryDir m_dir;
@@ -313,42 +301,6 @@ void MotifCommandsTest::checkInvariant()
 {
     const QStringList breaches = projectInvariantBreaches();
     QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
-}
-
-void MotifCommandsTest::roundTripOf(UndoManager &manager, const std::function<void()> &push,
-                                    const DoneCheck &done)
-{
-    settle();
-    const QStringList before = wholeState();
-    const int count = manager.count();
-    QStringList afterDo;
-    const auto checkDone = [&] {
-        checkInvariant();
-        const QString failure = done();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        if (afterDo.isEmpty())
-            afterDo = wholeState();
-        else
-            QCOMPARE(wholeState(), afterDo);
-    };
-    const auto checkUndone = [&] {
-        checkInvariant();
-        QCOMPARE(wholeState(), before);
-    };
-    push();
-    QCOMPARE(manager.count(), count + 1);
-    settle();
-    checkDone();
-    for (int cycle = 0; cycle < 2 && !QTest::currentTestFailed(); ++cycle) {
-        manager.undo();
-        settle();
-        checkUndone();
-        if (QTest::currentTestFailed() || cycle == 1)
-            return;
-        manager.redo();
-        settle();
-        checkDone();
-    }
 }
 
 void MotifCommandsTest::palette()
@@ -492,13 +444,7 @@ void MotifCommandsTest::discarded()
     QFETCH(CommandMaker, make);
     TPJFile *session = TPJFile::instance();
     UndoManager manager(session);
-    FileManipulationCommand *command = make(session);
-    settle();
-    const QStringList before = wholeState();
-    QVERIFY(!manager.pushIfValidOrDelete(command));
-    QCOMPARE(manager.count(), 0);
-    settle();
-    QCOMPARE(wholeState(), before);
+    checkDiscarded(manager, make(session), wholeState);
 }
 
 void MotifCommandsTest::deleteTreeOneBatch()

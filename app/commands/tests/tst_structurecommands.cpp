@@ -21,6 +21,7 @@
 #include "deletesourcecommand.h"
 #include "deletesourcemetadataforkeycommand.h"
 #include "importsourcecommand.h"
+#include "roundtrip.h"
 #include "undomanager.h"
 #include "updateanswercommand.h"
 #include "updatemetadatacommand.h"
@@ -41,23 +42,6 @@ namespace {
 using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
 // Checks the stored rows after the command ran; what is wrong, or empty.
 using DoneCheck = std::function<QString()>;
-
-// The rows of one table as the service lists them, each with every field but the time stamp,
-// which the service sets on every save.
-template<typename T>
-QStringList rowsOf(const QString &table)
-{
-    QStringList rows;
-    for (const T &row : TPJFile::instance()->dataHelper().findAll<T>()) {
-        QVariantMap fields = row.toVariantMap();
-        fields.remove(QStringLiteral("timestamp"));
-        rows.append(
-            table + QLatin1Char(' ')
-            + QString::fromUtf8(
-                QJsonDocument(QJsonObject::fromVariantMap(fields)).toJson(QJsonDocument::Compact)));
-    }
-    return rows;
-}
 
 // Every stored row of the tables that these commands touch, whole, sorted.
 QStringList wholeState()
@@ -430,41 +414,8 @@ void StructureCommandsTest::roundTrip()
     TPJFile *session = TPJFile::instance();
     UndoManager manager(session);
     FileManipulationCommand *command = make(session);
-    settle();
-    const QStringList before = wholeState();
-    QStringList afterDo;
-    const auto checkDone = [&] {
-        checkInvariant(everyAnswer);
-        const QString failure = done();
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        if (afterDo.isEmpty())
-            afterDo = wholeState();
-        else
-            QCOMPARE(wholeState(), afterDo);
-    };
-    const auto checkUndone = [&] {
-        checkInvariant(true);
-        QCOMPARE(wholeState(), before);
-    };
-
-    QVERIFY(manager.pushIfValidOrDelete(command));
-    QCOMPARE(manager.count(), 1);
-    settle();
-    checkDone();
-    if (QTest::currentTestFailed())
-        return;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        manager.undo();
-        settle();
-        checkUndone();
-        if (QTest::currentTestFailed() || cycle == 1)
-            return;
-        manager.redo();
-        settle();
-        checkDone();
-        if (QTest::currentTestFailed())
-            return;
-    }
+    checkRoundTrip(manager, {[&] { QVERIFY(manager.pushIfValidOrDelete(command)); }, wholeState,
+                             done, [&](bool undone) { checkInvariant(undone || everyAnswer); }});
 }
 
 void StructureCommandsTest::discarded_data()
@@ -541,14 +492,7 @@ void StructureCommandsTest::discarded()
     QFETCH(CommandMaker, make);
     TPJFile *session = TPJFile::instance();
     UndoManager manager(session);
-    FileManipulationCommand *command = make(session);
-    settle();
-    const QStringList before = wholeState();
-    QVERIFY(!manager.pushIfValidOrDelete(command));
-    QCOMPARE(manager.count(), 0);
-    settle();
-    VERIFY_PROJECT_INVARIANT();
-    QCOMPARE(wholeState(), before);
+    checkDiscarded(manager, make(session), wholeState, [] { VERIFY_PROJECT_INVARIANT(); });
 }
 
 void StructureCommandsTest::tenValuesOneBatch()

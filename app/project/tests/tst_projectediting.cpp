@@ -114,6 +114,7 @@ private slots:
     void randomRenumberingsKeepEveryReference();
     void addingCodings_data();
     void addingCodings();
+    void wideningKeepsATitleWithPlaceMarkers();
     void addingMemos();
     void deletingSourcesAndFoldingMotifs();
     void sourceCollisions_data();
@@ -298,6 +299,20 @@ void TestProjectEditing::addingCodings()
     QCOMPARE(f.project->highlightList.size(), appended ? 2 : 1);
     QCOMPARE(existing.end(), appended ? 10 : 15);
     QCOMPARE(existing.start(), 0);
+}
+
+// A title that holds place markers is written as it is, the numbers after it.
+void TestProjectEditing::wideningKeepsATitleWithPlaceMarkers()
+{
+    ProjectFixture f;
+    f.motif(2, QStringLiteral("Cost %2 of %1")).coding(1, 1, 1, 2, 0, 10);
+    CapturedLines captured;
+    const Highlight added(2, 2, 1, 1, QColor(Qt::red), 10, 5, 15, QStringLiteral("ann"),
+                          QDateTime(), 0, 0, 0, false);
+    QVERIFY(!f.project->addHighlight(added, false));
+    QCOMPARE(captured.lines(),
+             QStringList{
+                 QStringLiteral("merging overlapping highlights Cost %2 of %1 0 10 10 10 5 15")});
 }
 
 void TestProjectEditing::addingMemos()

@@ -2,12 +2,11 @@
 // arrays of a fixture project against golden files, their sums, the criteria, the data file read
 // back by node, and the writer's failures. The viewer is replaced by a hook that records its page.
 
-#include "apphelper.h"
 #include "commandfixture.h"
+#include "datafilefixture.h"
 #include "projectforreport.h"
 #include "reportdatafile.h"
 #include "reporttextsections.h"
-#include "undomanager.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -16,23 +15,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTextStream>
 #include <QtTest>
 
 namespace {
 
-const QDateTime kStamp(QDate(2024, 3, 5), QTime(6, 7, 8, 9), Qt::UTC);
-
 QString wrapped(const QString &text)
 {
     return QStringLiteral("<body style=\"white-space: pre-wrap;\">\n%1\n</body>").arg(text);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The JSON text with the answers' time stamps masked: the service stamps answers as it stores
@@ -56,21 +46,6 @@ QList<QPair<QString, QByteArray>> sections(const ProjectForReport &project)
             {QStringLiteral("textSortedByQuestion"), _getTextSortedByQuestionJSON(project)},
             {QStringLiteral("textSortedByCodeSummary"), _getTextSortedByCodeSummaryJSON(project)},
             {QStringLiteral("memosSortedBySource"), _getMemosSortedBySourceJSON(project)}};
-}
-
-// The data file run by node in a fresh context: {"names": the global names in order, "values":
-// the globals}.
-QJsonObject runDataFile(const QString &path)
-{
-    const QString script = QStringLiteral(
-        "const vm = require('vm'); const fs = require('fs');"
-        "const ctx = {}; vm.createContext(ctx);"
-        "vm.runInContext(fs.readFileSync(process.argv[1], 'utf8'), ctx);"
-        "process.stdout.write(JSON.stringify({names: Object.keys(ctx), values: ctx}));");
-    QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral("-e"), script, path});
-    node.waitForFinished(30000);
-    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
 }
 
 // Opens a new project at the path and stores the fixture in it, its answers encrypted with the
@@ -146,9 +121,7 @@ private:
 void TestReportData::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    m_helper = new AppHelper(new UndoManager(session, this), session, this);
+    m_helper = startController(this);
     AppHelper::setReportViewer(
         [this](const QString &page, const QString &) { m_viewed.append(page); });
 

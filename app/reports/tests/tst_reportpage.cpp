@@ -3,8 +3,10 @@
 
 #include "apphelper.h"
 #include "chooserhook.h"
+#include "pagefixture.h"
 #include "reportviewer.h"
 #include "shellreportfolders.h"
+#include "urlrecorder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,8 +33,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -69,17 +69,6 @@ void writePicture(const QString &path, const QString &label, const QColor &colou
     painter.end();
     QVERIFY(image.save(path));
 }
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
 
 } // namespace
 
@@ -172,13 +161,8 @@ QString ReportPageTest::makeReportFolder(const QString &dataEdit)
     const QString folder = m_controller.createReportFolder();
     if (folder.isEmpty())
         return folder;
-    for (const auto &file : bundleFiles) {
-        const QString target = folder + QLatin1Char('/') + QLatin1String(file[1]);
-        QDir().mkpath(target);
-        const QString path = target + QLatin1Char('/') + QLatin1String(file[0]);
-        if (!QFile::copy(QStringLiteral(":/report/") + QLatin1String(file[0]), path))
-            return QString();
-    }
+    if (!copyPageFiles(QStringLiteral(":/report/"), bundleFiles, folder))
+        return QString();
     QFile source(QFINDTESTDATA("fixture/data.js"));
     QFile data(folder + QStringLiteral("/data/js/data.js"));
     if (!source.open(QIODevice::ReadOnly) || !data.open(QIODevice::WriteOnly))
@@ -214,12 +198,7 @@ void ReportPageTest::openViewer(const QString &folder, int mode)
     QWebEngineScript recorder;
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::MainWorld);
-    recorder.setSourceCode(QStringLiteral(
-        "window.__errors = [];"
-        "window.addEventListener('error', function (e) { window.__errors.push(String(e.message)); });"
-        "(function () { var error = console.error; console.error = function () {"
-        " window.__errors.push(Array.prototype.join.call(arguments, ' '));"
-        " return error.apply(console, arguments); }; })();"));
+    recorder.setSourceCode(errorRecorder());
     m_view->page()->scripts().insert(recorder);
     QSignalSpy loaded(m_view, &QWebEngineView::loadFinished);
     m_view->load(QUrl::fromLocalFile(page));
@@ -231,43 +210,17 @@ void ReportPageTest::openViewer(const QString &folder, int mode)
 
 QVariant ReportPageTest::evaluate(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    m_view->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&done] { return done; }, 10000))
-        qWarning("a page script did not answer");
-    return result;
+    return runPageScript(m_view, script);
 }
 
 QJsonValue ReportPageTest::evaluateJson(const QString &script)
 {
-    const QString text = evaluate(QStringLiteral("JSON.stringify((function () { ") + script
-                                  + QStringLiteral(" })())"))
-                             .toString();
-    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
+    return runPageFunction(m_view, script);
 }
 
 void ReportPageTest::clickElement(const QString &selector)
 {
-    const QJsonObject box
-        = evaluateJson(
-              QStringLiteral(
-                  "var e = document.querySelector('%1'); e.scrollIntoView({block: 'center'});"
-                  " var r = e.getBoundingClientRect();"
-                  " return {x: r.left + r.width / 2, y: r.top + r.height / 2};")
-                  .arg(selector))
-              .toObject();
-    QWidget *target = m_view->focusProxy();
-    QVERIFY(target);
-    // The scrolled page reaches the screen before the click.
-    QTest::qWait(300);
-    QTest::mouseClick(target, Qt::LeftButton, {},
-                      QPoint(int(box.value(QStringLiteral("x")).toDouble()),
-                             int(box.value(QStringLiteral("y")).toDouble())));
-    QTest::qWait(100);
+    clickPageElement(m_view, selector);
 }
 
 void ReportPageTest::saveScreenshot(const QString &name)
@@ -824,12 +777,7 @@ void ReportPageTest::linksGoNowhere()
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication application(argc, argv);
-    ReportPageTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runPageTest<ReportPageTest>(argc, argv);
 }
 
 #include "tst_reportpage.moc"

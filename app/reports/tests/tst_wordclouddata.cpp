@@ -2,9 +2,8 @@
 // project against a golden file, the splitting rules, the data file read back by node, and the
 // writer's failures. The viewer is replaced by a hook that records its page.
 
-#include "apphelper.h"
 #include "commandfixture.h"
-#include "undomanager.h"
+#include "datafilefixture.h"
 #include "wordclouddatafile.h"
 
 #include <QCryptographicHash>
@@ -14,33 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QProcess>
 #include <QtTest>
 
 namespace {
-
-const QDateTime kStamp(QDate(2024, 3, 5), QTime(6, 7, 8, 9), Qt::UTC);
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The data file run by node in a fresh context: {"names": the global names in order, "values":
-// the globals}.
-QJsonObject runDataFile(const QString &path)
-{
-    const QString script = QStringLiteral(
-        "const vm = require('vm'); const fs = require('fs');"
-        "const ctx = {}; vm.createContext(ctx);"
-        "vm.runInContext(fs.readFileSync(process.argv[1], 'utf8'), ctx);"
-        "process.stdout.write(JSON.stringify({names: Object.keys(ctx), values: ctx}));");
-    QProcess node;
-    node.start(QStringLiteral("node"), {QStringLiteral("-e"), script, path});
-    node.waitForFinished(30000);
-    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
-}
 
 // Opens a new project at the path holding four sources: the first with two questions' answers,
 // the second with characters outside the basic plane, the third without answers and the fourth
@@ -113,9 +88,7 @@ private:
 void TestWordCloudData::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    m_helper = new AppHelper(new UndoManager(session, this), session, this);
+    m_helper = startController(this);
     AppHelper::setWordCloudViewer(
         [this](const QString &page, const QString &) { m_viewed.append(page); });
     QVERIFY(openFixture(m_dir.filePath(QStringLiteral("wc \"q\" \\ b\nc.tpj"))));

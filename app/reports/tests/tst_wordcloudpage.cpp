@@ -4,8 +4,10 @@
 
 #include "apphelper.h"
 #include "chooserhook.h"
+#include "pagefixture.h"
 #include "reportviewer.h"
 #include "shellreportfolders.h"
+#include "urlrecorder.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -24,8 +26,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -50,17 +50,6 @@ const char *const kData
       "var wordCloudTimestamp = 1700000000000;\n"
       "var wordCloudAuthor = \"ann\";\n"
       "var wordCloudFile = \"Cloud \\\"fixture\\\".tpj\";\n";
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
 
 // Applies a change to the page's scope, as an option of the page would.
 QString apply(const QString &change)
@@ -138,13 +127,8 @@ QString WordCloudPageTest::makeFolder(const QString &data)
     const QString folder = m_controller.createWordCloudFolder();
     if (folder.isEmpty())
         return folder;
-    for (const auto &file : pageFiles) {
-        const QString target = folder + QLatin1Char('/') + QLatin1String(file[1]);
-        QDir().mkpath(target);
-        if (!QFile::copy(QStringLiteral(":/wordcloud/") + QLatin1String(file[0]),
-                         target + QLatin1Char('/') + QLatin1String(file[0])))
-            return QString();
-    }
+    if (!copyPageFiles(QStringLiteral(":/wordcloud/"), pageFiles, folder))
+        return QString();
     QFile out(folder + QStringLiteral("/data/js/data.js"));
     if (!out.open(QIODevice::WriteOnly))
         return QString();
@@ -163,23 +147,21 @@ void WordCloudPageTest::openViewer(const QString &folder)
     QWebEngineScript recorder;
     recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
     recorder.setWorldId(QWebEngineScript::MainWorld);
-    recorder.setSourceCode(QStringLiteral(
-        "window.__errors = []; window.__calls = []; window.__drawn = []; window.__stops = 0;"
-        "window.addEventListener('error', function (e) { window.__errors.push(String(e.message)); });"
-        "(function () { var error = console.error; console.error = function () {"
-        " window.__errors.push(Array.prototype.join.call(arguments, ' '));"
-        " return error.apply(console, arguments); }; })();"
-        "(function () { var wrapped;"
-        " Object.defineProperty(window, 'WordCloud', { configurable: true,"
-        "  get: function () { return wrapped; },"
-        "  set: function (real) {"
-        "   wrapped = function (element, options) {"
-        "    window.__calls.push(JSON.parse(JSON.stringify(options))); window.__drawn = [];"
-        "    return real.apply(this, arguments); };"
-        "   Object.keys(real).forEach(function (k) { wrapped[k] = real[k]; }); } }); })();"
-        "document.addEventListener('wordclouddrawn', function (e) {"
-        " if (e.detail.drawn) window.__drawn.push(e.detail.item[0]); }, true);"
-        "document.addEventListener('wordcloudstop', function () { window.__stops += 1; }, true);"));
+    recorder.setSourceCode(
+        errorRecorder()
+        + QStringLiteral(
+            "window.__calls = []; window.__drawn = []; window.__stops = 0;"
+            "(function () { var wrapped;"
+            " Object.defineProperty(window, 'WordCloud', { configurable: true,"
+            "  get: function () { return wrapped; },"
+            "  set: function (real) {"
+            "   wrapped = function (element, options) {"
+            "    window.__calls.push(JSON.parse(JSON.stringify(options))); window.__drawn = [];"
+            "    return real.apply(this, arguments); };"
+            "   Object.keys(real).forEach(function (k) { wrapped[k] = real[k]; }); } }); })();"
+            "document.addEventListener('wordclouddrawn', function (e) {"
+            " if (e.detail.drawn) window.__drawn.push(e.detail.item[0]); }, true);"
+            "document.addEventListener('wordcloudstop', function () { window.__stops += 1; }, true);"));
     m_view->page()->scripts().insert(recorder);
     QSignalSpy loaded(m_view, &QWebEngineView::loadFinished);
     m_view->load(QUrl::fromLocalFile(page));
@@ -193,43 +175,17 @@ void WordCloudPageTest::openViewer(const QString &folder)
 
 QVariant WordCloudPageTest::evaluate(const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    m_view->page()->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&done] { return done; }, 10000))
-        qWarning("a page script did not answer");
-    return result;
+    return runPageScript(m_view, script);
 }
 
 QJsonValue WordCloudPageTest::evaluateJson(const QString &script)
 {
-    const QString text = evaluate(QStringLiteral("JSON.stringify((function () { ") + script
-                                  + QStringLiteral(" })())"))
-                             .toString();
-    return QJsonDocument::fromJson(QStringLiteral("[%1]").arg(text).toUtf8()).array().at(0);
+    return runPageFunction(m_view, script);
 }
 
 void WordCloudPageTest::clickElement(const QString &selector, int index)
 {
-    const QJsonObject box
-        = evaluateJson(
-              QStringLiteral(
-                  "var e = document.querySelectorAll('%1')[%2]; e.scrollIntoView({block: 'center'});"
-                  " var r = e.getBoundingClientRect();"
-                  " return {x: r.left + r.width / 2, y: r.top + r.height / 2};")
-                  .arg(selector)
-                  .arg(index))
-              .toObject();
-    QWidget *target = m_view->focusProxy();
-    QVERIFY(target);
-    QTest::qWait(300);
-    QTest::mouseClick(target, Qt::LeftButton, {},
-                      QPoint(int(box.value(QStringLiteral("x")).toDouble()),
-                             int(box.value(QStringLiteral("y")).toDouble())));
-    QTest::qWait(100);
+    clickPageElement(m_view, selector, index);
 }
 
 int WordCloudPageTest::drawings()
@@ -519,12 +475,7 @@ void WordCloudPageTest::savePng()
 
 int main(int argc, char *argv[])
 {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication application(argc, argv);
-    WordCloudPageTest test;
-    return QTest::qExec(&test, argc, argv);
+    return runPageTest<WordCloudPageTest>(argc, argv);
 }
 
 #include "tst_wordcloudpage.moc"

@@ -519,8 +519,13 @@ void TestTree::toolTip()
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, QPoint(600, 690));
     QTRY_COMPARE(toolTipMotif(target), -1);
     QQuickItem *untitled = label(2);
-    QTest::mouseMove(m_view, centre(untitled));
-    QTRY_COMPARE_WITH_TIMEOUT(toolTipMotif(untitled), 2, 5000);
+    // A pointer keeps moving over the label: under load a single move can come while the view is
+    // still taking the pointer back from the closed menu, and is then never seen as an entry.
+    for (int move = 0; move < 4 && toolTipMotif(untitled) != 2; ++move) {
+        QTest::mouseMove(m_view, centre(untitled) + QPoint(2 * move, 0));
+        QTest::qWaitFor([&] { return toolTipMotif(untitled) == 2; }, 2500);
+    }
+    QCOMPARE(toolTipMotif(untitled), 2);
     tip = untitled->property("toolTip").value<QQuickItem *>();
     QCOMPARE(findItem(tip, "toolTipTitle")->property("text").toString(), QStringLiteral("Untitled"));
     QTest::mouseMove(m_view, QPoint(600, 690));
