@@ -2,6 +2,7 @@
 
 #include "batchcreatehighlightscommand.h"
 #include "batchdeletehighlightscommand.h"
+#include "deletememocommand.h"
 #include "motifcodings_p.h"
 #include "tpjfile.h"
 #include "updateanswercommand.h"
@@ -38,8 +39,13 @@ SaveDocumentTrackerChangesUndoCommand::SaveDocumentTrackerChangesUndoCommand(
         new UpdateAnswerCommand(m_answer, file, this);
     }
 
-    for (const Memo &memo : movedMemos)
-        new UpdateMemoCommand(memo, file, this);
+    // A memo whose whole range was deleted with the text goes with it, in the same step.
+    for (const Memo &memo : movedMemos) {
+        if (memo.length() > 0)
+            new UpdateMemoCommand(memo, file, this);
+        else
+            new DeleteMemoCommand(memo.memoId(), file, this);
+    }
 
     if (!highlightsToAdd.isEmpty()) {
         const QList<int> ids = MotifCodings::reserveCodingIds(file, highlightsToAdd.size());

@@ -313,14 +313,17 @@ void ReportViewer::onDownloadRequested(QWebEngineDownloadItem *download)
     download->setDownloadFileName(target.fileName());
     download->accept();
     m_downloadItem = download;
-    connect(download, &QWebEngineDownloadItem::finished, this, &ReportViewer::onDownloadFinished);
+    // Each download opens its own file, and only once it has been written whole.
+    connect(download, &QWebEngineDownloadItem::finished, this,
+            [this, download] { onDownloadFinished(download); });
 }
 
-void ReportViewer::onDownloadFinished()
+void ReportViewer::onDownloadFinished(QWebEngineDownloadItem *download)
 {
-    if (m_downloadItem)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(
-            QDir(m_downloadItem->downloadDirectory()).filePath(m_downloadItem->downloadFileName())));
+    if (download->state() != QWebEngineDownloadItem::DownloadCompleted)
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(
+        QDir(download->downloadDirectory()).filePath(download->downloadFileName())));
 }
 
 #include "reportviewer.moc"

@@ -32,7 +32,7 @@ private slots:
     void on_saveHTML_clicked();
     void on_saveDOCX_clicked();
     void onDownloadRequested(QWebEngineDownloadItem *download);
-    void onDownloadFinished();
+    void onDownloadFinished(QWebEngineDownloadItem *download);
 
 private:
     std::unique_ptr<Ui_ReportViewer> m_form;

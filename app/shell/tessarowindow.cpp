@@ -1,7 +1,25 @@
 #include "tessarowindow.h"
 
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QQuickItem>
 #include <QResizeEvent>
 #include <QTimer>
+
+namespace {
+
+// Whether the focused item is a text being typed that can take the step back (or forward)
+// itself: editable, with its own undo (or redo) step.
+bool focusTextTakes(const QQuickItem *focus, const char *ability)
+{
+    if (!focus)
+        return false;
+    const QVariant readOnly = focus->property("readOnly");
+    const QVariant able = focus->property(ability);
+    return readOnly.isValid() && !readOnly.toBool() && able.isValid() && able.toBool();
+}
+
+} // namespace
 
 TessaroWindow::TessaroWindow(QWindow *parent)
     : QQuickWindow(parent)
@@ -25,6 +43,23 @@ void TessaroWindow::resizeTimerTimeout()
         return;
     m_isResizing = false;
     emit isResizingChanged();
+}
+
+bool TessaroWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(key->modifiers() | key->key());
+        const bool undo = pressed == QKeySequence(Qt::CTRL | Qt::Key_Z);
+        const bool redo = pressed == QKeySequence(Qt::CTRL | Qt::Key_Y);
+        // Not handed to the focused item: the shortcut of the window runs.
+        if ((undo && !focusTextTakes(activeFocusItem(), "canUndo"))
+            || (redo && !focusTextTakes(activeFocusItem(), "canRedo"))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QQuickWindow::event(event);
 }
 
 void TessaroWindow::resizeEvent(QResizeEvent *event)

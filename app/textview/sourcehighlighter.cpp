@@ -254,11 +254,21 @@ void SourceHighlighter::setCurrentHighlight(int id)
 
 void SourceHighlighter::highlightAdded(Highlight highlight, QPair<int, int> affectedRange)
 {
+    // A coding pushed again under an id that is listed replaces the listed one: one coding is
+    // never painted twice, nor as its own overlap. Where it was is painted again too.
+    const int id = highlight.getId();
+    const auto listed = std::find_if(m_codings.begin(), m_codings.end(),
+                                     [id](const Highlight &coding) { return coding.getId() == id; });
+    if (listed != m_codings.end()) {
+        affectedRange.first = std::min(affectedRange.first, listed->start());
+        affectedRange.second = std::max(affectedRange.second, listed->end());
+        m_codings.erase(listed);
+    }
     // After every coding that is not ordered after it, as a stable sort would place it.
     const auto at = std::upper_bound(m_codings.begin(), m_codings.end(), highlight);
     m_codings.insert(at, highlight);
     updateOverlappingRanges();
-    qCDebug(highlighterC) << "coding added" << highlight.getId() << affectedRange;
+    qCDebug(highlighterC) << "coding added" << id << affectedRange;
     repaintRange(affectedRange.first, affectedRange.second - affectedRange.first);
 }
 

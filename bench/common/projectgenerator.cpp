@@ -109,7 +109,8 @@ void generateProject(const std::string &path, const ProjectSize &size)
     }
 
     for (int s = 1; s <= size.sources; ++s) {
-        store(*db, Source{s, author(s), "text", std::string("Source ") + std::to_string(s), stamp});
+        store(*db, Source{s, author(s), "md_generic", std::string("Source ") + std::to_string(s),
+                          stamp});
         for (int q = 1; q <= size.questions; ++q) {
             QuestionAnswer answer;
             answer.ID = (s - 1) * size.questions + q;

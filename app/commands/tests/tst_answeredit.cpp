@@ -93,6 +93,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void nothingChangedPushesNothing();
+    void memoOfDeletedTextGoesWithTheEdit();
     void trackerSavesTheEditedText();
     void saveAnswerTouchesNoCoding();
 
@@ -241,6 +242,40 @@ void AnswerEditTest::nothingChangedPushesNothing()
     QCOMPARE(manager.count(), 0);
     settle();
     QCOMPARE(storedAnswer(1, 1).textAnswer(), plain);
+}
+
+// A memo whose whole range the edit deleted is removed in the same step, not stored empty; the
+// step's undo stores it again as it was.
+void AnswerEditTest::memoOfDeletedTextGoesWithTheEdit()
+{
+    TPJFile *session = TPJFile::instance();
+    const Memo note = storeMemo(memo(1, 1, 30, 40, QStringLiteral("note")));
+    const QString plain = storedAnswer(1, 1).textAnswer();
+    const QString text = plain.left(30) + plain.mid(40);
+    Memo emptied = note;
+    emptied.detach();
+    emptied.setLength(0);
+    const QStringList before = wholeState();
+
+    UndoManager manager(session);
+    QVERIFY(manager.pushIfValidOrDelete(
+        new SaveDocumentTrackerChangesUndoCommand(answerWithText(text), {}, {}, {emptied},
+                                                  session)));
+    QCOMPARE(manager.count(), 1);
+    settle();
+    checkInvariant();
+    QCOMPARE(storedAnswer(1, 1).textAnswer(), text);
+    QCOMPARE(memoRanges(1, 1), QStringList());
+    const QStringList done = wholeState();
+    manager.undo();
+    settle();
+    checkInvariant();
+    QCOMPARE(wholeState(), before);
+    QCOMPARE(session->memo(note.memoId()).content(), QStringLiteral("note"));
+    manager.redo();
+    settle();
+    checkInvariant();
+    QCOMPARE(wholeState(), done);
 }
 
 void AnswerEditTest::trackerSavesTheEditedText()

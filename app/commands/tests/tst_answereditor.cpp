@@ -7,6 +7,7 @@
 #include "helper.h"
 #include "mainwindowhost.h"
 #include "modelinstantiator.h"
+#include "ownsettings.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
 #include "questionanswermainmodel.h"
@@ -104,7 +105,11 @@ private:
 void AnswerEditorTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The main window writes the per-user settings: the test's own, or no run.
+    requireOwnSettingsFromEnvironment();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
+    // As start-up registers them: the session hands its models to QML by these types.
+    registerModelMetaTypes();
     registerQmlTypes();
     m_file->init();
     m_undoManager = std::make_unique<UndoManager>(m_file);

@@ -70,7 +70,6 @@ QtObject {
                                                       || showHierarchyViewForMotif > 0
     property int parentForNew: -1
     property bool showAsTreeView: false
-    property bool showMotifEditBar: false
     property bool showMemosPanel: false
     property int currentMemoId: -1
     property bool hasUserSelectedText: false
@@ -131,6 +130,9 @@ QtObject {
     ]
 
     property bool _loadingPreferences: false
+    // The control under the pointer whose hover text the status bar shows, and that text.
+    property var _hoveredControl: null
+    property string _hoverMessage: ""
 
     signal notifyMotifsChanged()
     signal notifyMotifUpdated(int motifId)
@@ -150,7 +152,6 @@ QtObject {
     signal rearrangeInManualSortRequested(int motifId, int canvasX, int canvasY)
     signal promptDialogAccepted(string value, var data)
     signal promptDialogCancelled(var data)
-    signal unhandledMouseClick(var mouse)
     signal showAlert(string title, string message)
     signal setNewUndoStackLock()
     signal removeUndoStackLock()
@@ -206,9 +207,34 @@ QtObject {
     }
 
     function onButtonHoverChanged(button) {
-        actionHoverChanged(button.hovered === true,
+        var hovered = button.hovered === true
+        var shown = _hoveredControl === button ? _hoverMessage : ""
+        if (hovered)
+            _hoveredControl = button
+        actionHoverChanged(hovered,
                            button.text !== undefined ? String(button.text) : "",
                            button.tooltip !== undefined ? String(button.tooltip) : "")
+        // A control whose text changed while the pointer was on it takes away what it showed.
+        if (!hovered && shown !== "") {
+            _forgetHover(button)
+            dismissStatusMessage(shown)
+        }
+    }
+
+    // A control that goes away under the pointer takes its hover text with it.
+    function onButtonDestroyed(button) {
+        if (_hoveredControl !== button)
+            return
+        var shown = _hoverMessage
+        _forgetHover(button)
+        dismissStatusMessage(shown)
+    }
+
+    function _forgetHover(button) {
+        if (_hoveredControl !== button)
+            return
+        _hoveredControl = null
+        _hoverMessage = ""
     }
 
     // A flag of the session that it offers as a property or as a call.
@@ -311,10 +337,12 @@ QtObject {
 
     onActionHoverChanged: {
         var message = actionTooltip !== "" ? actionTooltip : actionText
-        if (hovered)
+        if (hovered) {
+            _hoverMessage = message
             showStatusMessage(message, 0)
-        else
+        } else {
             dismissStatusMessage(message)
+        }
     }
 
     onConnectedChanged: {

@@ -7,15 +7,26 @@ import "."
 Item {
     id: dragItem
 
-    property int start: -1
+    property int start: 0
     property int length: 0
     property int sourceId: -1
     property int questionId: -1
 
-    width: Units.dp(36)
-    height: Units.dp(36)
+    // Where the carried selection ends: never before 0, and 0 while its range is unknown.
+    function end() {
+        if (start === undefined || length === undefined)
+            return 0
+        return Math.max(0, start + length)
+    }
+
+    width: Units.dp(48)
+    height: Units.dp(48)
     z: 1000
     opacity: 0
+
+    Behavior on opacity {
+        NumberAnimation { duration: 200 }
+    }
 
     Drag.keys: ["text"]
     Drag.hotSpot: Qt.point(width / 2, height / 2)

@@ -393,6 +393,7 @@ Rectangle {
 
             IconButton {
                 id: deleteButton
+                objectName: "deleteSource" + row.rowSourceId
                 anchors.right: parent.right
                 anchors.rightMargin: Units.dp(10)
                 anchors.verticalCenter: parent.verticalCenter

@@ -11,6 +11,11 @@ SearchResultsPanelBase {
     objectName: "partialAnswers"
     nothingToDisplayText: qsTr("No Quotes to Display")
 
+    // Empties the list; the views call it before they hand over their quotes.
+    function resetModel() {
+        partialAnswers = []
+    }
+
     onPartialAnswersChanged: model.items = partialAnswers
     Component.onCompleted: {
         model.duplicatesAllowed = true

@@ -26,7 +26,11 @@ ColumnLayout {
     property bool simpleLoadMore: false
     readonly property bool hasSelectedText: textItem.selectedText !== ""
     readonly property string selectedText: textItem.selectedText
-    readonly property int memoColumnWidth: CentralManager.showMemosPanel ? Units.dp(200) + 25 : 25
+    // The memo column of the coded text below: the memo icons and, while the memos are shown
+    // outside the query screen, the memo notes.
+    readonly property int memoColumnWidth: Units.dp(25) + (CentralManager.showMemosPanel
+                                                           && !CentralManager.showQueryScreen
+                                                           ? CentralManager.memoColumnSize : 0)
     readonly property alias beforeButton: beforeButton
     readonly property alias afterButton: afterButton
 
@@ -116,6 +120,12 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         IconButton {
+            id: copyButton
+
+            // The key held when the button was pressed: the button has no keyboard focus while
+            // the text keeps its selection, so the press tells it.
+            property bool ctrlAtPress: false
+
             objectName: "copyButton"
             size: Units.dp(18)
             enabled: resultItem.hasSelectedText
@@ -124,10 +134,19 @@ ColumnLayout {
             tooltip: ctrlPressed ? qsTr("Copy Selected Text from All Quotes")
                                  : qsTr("Copy Selected Text (Use %1 Key to Copy from All Quotes)").arg(ctrlKeySymbol)
             onClicked: {
-                if (ctrlPressed)
+                if (ctrlPressed || ctrlAtPress)
                     resultItem.copyFromAllRequested()
                 else
                     appHelper.setClipboardText(textItem.selectedText)
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                enabled: copyButton.enabled
+                onPressed: {
+                    copyButton.ctrlAtPress = (mouse.modifiers & Qt.ControlModifier) !== 0
+                    mouse.accepted = false
+                }
             }
         }
         CheckBox {
@@ -151,7 +170,9 @@ ColumnLayout {
 
         objectName: "passageText"
         Layout.fillWidth: true
+        // Right of the memo and coding columns that the panel draws behind the items.
         Layout.leftMargin: resultItem.highlightsColumnWidth
+                           + (resultItem.inQuery ? 0 : resultItem.memoColumnWidth)
         text: resultItem.answer
         // Answers are stored as rich text documents.
         textFormat: TextEdit.RichText

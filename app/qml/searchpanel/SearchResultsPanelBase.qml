@@ -72,19 +72,24 @@ Item {
         }
     }
 
-    // The memo and coding columns of the items, continued behind the list.
+    // The memo and coding columns of the items, continued behind the list as wide as the items
+    // draw them.
     Rectangle {
+        objectName: "memoColumnBar"
         x: 0
-        width: (CentralManager.showMemosPanel ? Units.dp(200) : 0) + 25
+        width: Units.dp(25) + (CentralManager.showMemosPanel && !CentralManager.showQueryScreen
+                               ? CentralManager.memoColumnSize : 0)
         height: parent.height
         color: ApplicationStyle.memo_background_color
         opacity: 0.3
     }
     Rectangle {
-        x: (CentralManager.showMemosPanel ? Units.dp(200) : 0) + 25
+        objectName: "codingColumnBar"
+        x: Units.dp(25) + (CentralManager.showMemosPanel && !CentralManager.showQueryScreen
+                           ? CentralManager.memoColumnSize : 0)
         width: CentralManager.highlightsColumnWidth
         height: parent.height
-        color: "transparent"
+        color: ApplicationStyle.highlights_bar_color
     }
 
     Flickable {

@@ -49,9 +49,14 @@ const char *const bundleFiles[][2] = {
     {"tessaro_logo.png", "data"},
 };
 
+// A folder beside the build's programs, where the saved reports are left for a person to look
+// at; the folders a test saves into are emptied first. The run stops unless its environment names
+// the build's programs folder, so that it never empties folders next to wherever it was started.
 QString outputFolder(const char *name)
 {
-    const QString bin = qEnvironmentVariable("TESSARO_BIN_DIR", QDir::currentPath());
+    const QString bin = QDir::cleanPath(qEnvironmentVariable("TESSARO_BIN_DIR"));
+    if (!QDir::isAbsolutePath(bin) || QDir(bin).isRoot())
+        qFatal("Refusing to run: TESSARO_BIN_DIR must name the build's programs folder");
     const QString path = QDir::cleanPath(bin + QStringLiteral("/../") + QLatin1String(name));
     QDir().mkpath(path);
     return path;
@@ -92,6 +97,7 @@ private slots:
     void saveHtmlAsksBeforeReplacing();
     void saveWord();
     void downloadsAndModes();
+    void downloadsOpenTheirOwnFinishedFile();
     void linksGoNowhere();
 
 private:
@@ -744,6 +750,32 @@ void ReportPageTest::downloadsAndModes()
     QFile::remove(png);
     m_viewer.reset();
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+// Each finished download opens its own file, and a failed one opens nothing. The downloads ask
+// for their names in the order they come, which need not be the order of the links.
+void ReportPageTest::downloadsOpenTheirOwnFinishedFile()
+{
+    openViewer(makeReportFolder());
+    QStringList names;
+    for (const char *name : {"one.png", "two.png", "three.png"})
+        names.append(m_downloads.path() + QLatin1Char('/') + QLatin1String(name));
+    m_answers = names;
+    evaluate(QStringLiteral("['data/tessaro_logo.png', 'data/tessaro_logo.png', 'data/none.png']"
+                            ".forEach(function (href, i) { var a = document.createElement('a');"
+                            " a.href = href; a.download = 'picture' + i + '.png';"
+                            " document.body.appendChild(a); a.click(); });"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_requests.size(), 3, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_urls.urls.size(), 2, 20000);
+    QTest::qWait(1000);
+    QSet<QUrl> written;
+    for (const QString &name : qAsConst(names)) {
+        if (QFileInfo(name).size() > 0)
+            written.insert(QUrl::fromLocalFile(name));
+    }
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(m_urls.urls.size(), 2);
+    QCOMPARE(QSet<QUrl>(m_urls.urls.begin(), m_urls.urls.end()), written);
 }
 
 // Links in a quote, to another site, to a local listener or to a local file, load nothing into

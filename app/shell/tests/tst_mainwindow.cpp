@@ -2,6 +2,7 @@
 #include "idmanager.h"
 #include "idsource.h"
 #include "modelinstantiator.h"
+#include "ownsettings.h"
 #include "projectmerger.h"
 #include "qmlregistration.h"
 #include "undomanager.h"
@@ -70,6 +71,8 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_mainwindow"));
+        // The documents write the per-user settings: the test's own, or no run.
+        requireOwnSettingsFromEnvironment();
         QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
         registerQmlTypes();
         IdManager::instance()->reset(true, m_ids);

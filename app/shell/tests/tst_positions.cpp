@@ -13,6 +13,7 @@
 #include "helper.h"
 #include "mainwindowhost.h"
 #include "modelinstantiator.h"
+#include "ownsettings.h"
 #include "project.h"
 #include "projectcheck.h"
 #include "projectmerger.h"
@@ -196,6 +197,8 @@ private:
 void PositionsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The main window writes the per-user settings: the test's own, or no run.
+    requireOwnSettingsFromEnvironment();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "openUrl");
     AppHelper::setReportViewer([](const QString &, const QString &) {});

@@ -7,6 +7,7 @@
 #include "idmanager.h"
 #include "idsource.h"
 #include "modelinstantiator.h"
+#include "ownsettings.h"
 #include "qmlregistration.h"
 #include "tpjfile.h"
 
@@ -65,6 +66,8 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_chatpanel"));
+        // The documents write the per-user settings: the test's own, or no run.
+        requireOwnSettingsFromEnvironment();
         registerModelMetaTypes();
         // The session's models, without a service.
         TPJFile::instance()->init();

@@ -3,6 +3,7 @@
 
 #include "apphelper.h"
 #include "modelinstantiator.h"
+#include "ownsettings.h"
 #include "projectcheck.h"
 #include "projectgenerator.h"
 #include "projectmerger.h"
@@ -86,6 +87,8 @@ public slots:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("TessaroTests"));
         QCoreApplication::setApplicationName(QStringLiteral("tst_metadatapanels"));
+        // The documents write the per-user settings: the test's own, or no run.
+        requireOwnSettingsFromEnvironment();
         registerQmlTypes();
         registerModelMetaTypes();
         TPJFile *session = TPJFile::instance();

@@ -4,6 +4,7 @@
 // through the memos of one line, the read-only state, and "Remove Memo". Saves memos-open.png
 // and memos-closed.png.
 
+#include "apphelper.h"
 #include "idmanager.h"
 #include "memosmodel.h"
 #include "modelinstantiator.h"
@@ -85,8 +86,8 @@ private:
     void saveScreenshot(const QString &name);
 
     QTemporaryDir m_dir;
-    QObject m_standIn;
     UndoManager *m_undo = nullptr;
+    AppHelper *m_controller = nullptr;
     ModelInstantiator *m_instantiator = nullptr;
     QQuickView *m_view = nullptr;
     QQuickItem *m_bar = nullptr;
@@ -109,9 +110,11 @@ void MemosBarGuiTest::initTestCase()
     QVERIFY(session->openProject(info, false, QString(), false, true));
     settle();
     m_undo = new UndoManager(session, this);
+    // The application's controller: the central manager hands it the current author.
+    m_controller = new AppHelper(m_undo, session, this);
     m_instantiator = new ModelInstantiator(this);
     m_view = showQmlHost(QStringLiteral(MEMOS_BAR_HOST), {{"tpjFile", session},
-                                                          {"appHelper", &m_standIn},
+                                                          {"appHelper", m_controller},
                                                           {"undoManager", m_undo},
                                                           {"instantiator", m_instantiator},
                                                           {"idManager", IdManager::instance()}});

@@ -329,7 +329,7 @@ void SearchPanelGuiTest::dragCodesAtTheExcerptOffset()
     QTest::qWait(450);
     saveScreenshot(QStringLiteral("search-drag.png"));
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, target);
-    QCOMPARE(dragItem->opacity(), 0.0);
+    QTRY_COMPARE(dragItem->opacity(), 0.0); // it fades out over 200 ms
     QCOMPARE(central("searchPanelMinimized"), QVariant(false));
     setCentral("showSearchPanel", false);
     QTRY_COMPARE(m_undo->count(), 1);

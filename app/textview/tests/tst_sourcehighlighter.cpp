@@ -84,6 +84,7 @@ private slots:
     void rangeRepaintsOnlyItsBlocks();
     void currentCodingChanges();
     void removalOfAnUnknownCodingRepaintsNothing();
+    void codingPushedAgainReplacesItself();
     void wholeRepaintEqualsTheBaseClass();
     void selectionSurvivesRehighlight();
 };
@@ -218,6 +219,27 @@ void SourceHighlighterTest::currentCodingChanges()
     item.setCurrentHighlight(99);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(highlighter->currentHighlight(), -1);
+}
+
+// A coding pushed again under its listed id (saved again, moved) is one coding: painted in its
+// colour at its new place, never as its own overlap, and its old place is painted again.
+void SourceHighlighterTest::codingPushedAgainReplacesItself()
+{
+    TessaroTextEdit item;
+    show(item, QStringLiteral("abcdefghijklmnopqrstuvwxyz"), {{1, 0, 10, "#ff0000"}});
+    QSignalSpy changes(documentOf(item), &QTextDocument::contentsChange);
+    SourceHighlighter *highlighter = item.highlighter();
+    highlighter->highlightAdded(codings({{1, 0, 10, "#ff0000"}}).first(), {0, 10});
+    QCOMPARE(highlighter->codings().size(), 1);
+    QVERIFY(highlighter->overlapRuns().isEmpty());
+    QCOMPARE(painted(documentOf(item)), QStringList{"0:0+10:#ff0000/#ffffff"});
+
+    changes.clear();
+    highlighter->highlightAdded(codings({{1, 15, 5, "#ff0000"}}).first(), {15, 20});
+    QCOMPARE(highlighter->codings().size(), 1);
+    QCOMPARE(highlighter->codings().first().start(), 15);
+    QCOMPARE(changes.takeFirst(), (QList<QVariant>{0, 20, 20}));
+    QCOMPARE(painted(documentOf(item)), QStringList{"0:15+5:#ff0000/#ffffff"});
 }
 
 void SourceHighlighterTest::removalOfAnUnknownCodingRepaintsNothing()

@@ -7,16 +7,14 @@ import "../../Components"
 import "../../Components/Utils.js" as Utils
 import "../../controls/Buttons"
 import "../../controls/Window"
+import "../../Source"
+import "../../searchpanel"
 
 // The working surface: the motif canvas with the status bar under it on the left, the column of
 // the shown text with its source tabs, memo column, search results and property panels on the
-// right. The panels are hosted by their documents' paths; a document not built yet stays empty.
+// right.
 Item {
     id: screen
-
-    // Where the hosted documents are found (the QML root); tests point it elsewhere.
-    property url documentRoot: Qt.resolvedUrl("../../")
-    property var _documentExists: ({})
 
     readonly property real canvasBaseScale: Math.min(canvasArea.width / CentralManager.canvasBaseWidth,
                                                      canvasArea.height / CentralManager.canvasBaseHeight)
@@ -37,21 +35,9 @@ Item {
     readonly property string currentPanel: panelStack.currentItem
                                            ? panelStack.currentItem.objectName : ""
 
-    function documentUrl(path) {
-        return documentRoot + path
-    }
-
-    function documentExists(path) {
-        if (_documentExists[path] === undefined) {
-            var component = Qt.createComponent(documentUrl(path), Component.PreferSynchronous)
-            _documentExists[path] = component.status !== Component.Error
-            component.destroy()
-        }
-        return _documentExists[path]
-    }
-
+    // The document of the screen's own folder tree at that path.
     function hosted(path) {
-        return documentExists(path) ? documentUrl(path) : ""
+        return Qt.resolvedUrl("../../" + path)
     }
 
     // The addresses of a drop that can be imported: those ending in an import extension.
@@ -95,11 +81,13 @@ Item {
             flick.flick(300, 300)
     }
 
-    function removeSource(sourceId, title) {
+    // Asks whether the source, as the session lists it, is to be removed.
+    function removeSource(sourceId) {
+        var source = tpjFile.source(sourceId)
         removeSourceBox.sourceId = sourceId
         removeSourceBox.text = Utils.formatArgs(
                     qsTr("Do you really want to remove source entitled \"%1\" (id = %2)?"),
-                    title, sourceId)
+                    source && source.title !== undefined ? source.title : "", sourceId)
         removeSourceBox.open()
     }
 
@@ -122,8 +110,25 @@ Item {
         panelStack.pop(_panel(name))
     }
 
+    // The copy button and the panel's own request: the selected parts to the clipboard.
+    function copySelectedParts() {
+        if (panelBar.panelItem && panelBar.panelItem.hasSelectedText)
+            appHelper.setClipboardText(panelBar.panelItem.getSelectedText())
+    }
+
+    // The check box and the panel's own request: every part selected, or none when all were.
+    function selectAllParts() {
+        var panel = panelBar.panelItem
+        if (!panel)
+            return
+        if (panelBar.allSelected)
+            panel.deselectAll()
+        else
+            panel.selectAll()
+    }
+
     function _refreshSummary() {
-        if (summaryPanel.item && typeof summaryPanel.item.refresh === "function")
+        if (summaryPanel.item)
             summaryPanel.item.refresh()
     }
 
@@ -145,7 +150,13 @@ Item {
     }
 
     onCanvasBaseScaleChanged: CentralManager.canvasBaseScale = canvasBaseScale
-    Component.onCompleted: CentralManager.canvasBaseScale = canvasBaseScale
+    Component.onCompleted: {
+        CentralManager.canvasBaseScale = canvasBaseScale
+        // The list restores the open tabs of a project that is open already; later ones it
+        // restores as their sources load.
+        sourcesList.__completed = true
+        sourcesList.updateView()
+    }
 
     Connections {
         target: CentralManager
@@ -243,7 +254,7 @@ Item {
                 anchors.topMargin: screen.actionHeight
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.bottom: editBar.top
+                anchors.bottom: statusBar.top
 
                 Loader {
                     objectName: "overlapView"
@@ -441,19 +452,6 @@ Item {
                 }
             }
 
-            Loader {
-                id: editBar
-
-                objectName: "motifEditBar"
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: statusBar.top
-                height: CentralManager.showMotifEditBar ? Units.dp(34) : 0
-                visible: CentralManager.showMotifEditBar
-                source: screen.hosted("controls/MotifBasicPreferenceBar.qml")
-                Keys.onEscapePressed: CentralManager.showMotifEditBar = false
-            }
-
             StatusBar {
                 id: statusBar
 
@@ -462,10 +460,8 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 showSlider: !CentralManager.showAsTreeView && !CentralManager.showingOverlapOrHierarchy
-                textRight: sourcesList.item && sourcesList.item.sourcePercentageCoded !== undefined
-                           ? screen.codedText(sourcesList.item.sourcePercentageCoded,
-                                              sourcesList.item.globalPercentageCoded)
-                           : ""
+                textRight: screen.codedText(sourcesList.sourcePercentageCoded,
+                                            sourcesList.globalPercentageCoded)
             }
         }
 
@@ -501,14 +497,15 @@ Item {
                             width: CentralManager.showMemosPanel ? CentralManager.memoColumnSize : 0
                             height: parent.height
                         }
-                        Loader {
+                        TabBar {
                             id: tabBar
 
                             objectName: "tabBar"
                             width: parent.width - (CentralManager.showMemosPanel
                                                    ? CentralManager.memoColumnSize : 0)
                             height: parent.height
-                            source: screen.hosted("Source/TabBar.qml")
+                            sourcesIdsModel: sourcesList.currentIds
+                            onRemoveSourceRequested: screen.removeSource(sourceId)
                         }
                     }
                 }
@@ -542,11 +539,27 @@ Item {
                     objectName: "panelBar"
                     readonly property bool selectablePanel: screen.currentPanel === "searchResultsPanel"
                                                             || screen.currentPanel === "partialAnswersPanel"
-                    readonly property var panelItem: panelStack.currentItem && panelStack.currentItem.item
+                    readonly property var panelItem: selectablePanel && panelStack.currentItem.item
                                                      ? panelStack.currentItem.item : null
+                    // Every part of the panel is selected.
+                    readonly property bool allSelected: panelItem !== null && panelItem.quotes.count > 0
+                                                        && panelItem.quotes.itemsWithSelectedText
+                                                           >= panelItem.quotes.count
                     width: parent.width
                     height: Units.dp(30)
                     color: ApplicationStyle.bar_background_color
+
+                    // A part's own copy and select requests act on the whole panel.
+                    Connections {
+                        target: panelBar.panelItem
+
+                        function onCopyFromAllRequested() {
+                            screen.copySelectedParts()
+                        }
+                        function onSelectFromAllRequested() {
+                            screen.selectAllParts()
+                        }
+                    }
 
                     Row {
                         anchors.fill: parent
@@ -597,8 +610,8 @@ Item {
                             visible: panelBar.selectablePanel
                             tooltip: qsTr("Copy Selected Parts")
                             iconSource: Utils.iconSource("copy", false)
-                            enabled: panelBar.panelItem !== null && panelBar.panelItem.hasSelection === true
-                            onClicked: appHelper.setClipboardText(panelBar.panelItem.getSelectedText())
+                            enabled: panelBar.panelItem !== null && panelBar.panelItem.hasSelectedText
+                            onClicked: screen.copySelectedParts()
                         }
                         CheckBox {
                             id: selectAll
@@ -606,10 +619,16 @@ Item {
                             objectName: "selectAllBox"
                             anchors.verticalCenter: parent.verticalCenter
                             visible: panelBar.selectablePanel
+                            enabled: panelBar.panelItem !== null && panelBar.panelItem.quotes.count > 0
+                            checked: panelBar.allSelected
+                            tooltip: checked ? qsTr("Deselect All") : qsTr("Select All")
                             style: ApplicationStyle.check_box_style
+                            onHoveredChanged: CentralManager.onButtonHoverChanged(selectAll)
+                            onTooltipChanged: if (hovered) CentralManager.onButtonHoverChanged(selectAll)
+                            // The box follows the panel's selection, whatever the click made of it.
                             onClicked: {
-                                if (panelBar.panelItem && typeof panelBar.panelItem.selectAll === "function")
-                                    panelBar.panelItem.selectAll(checked)
+                                screen.selectAllParts()
+                                checked = Qt.binding(function () { return panelBar.allSelected })
                             }
                         }
                         PanelTab {
@@ -651,23 +670,22 @@ Item {
 
                         objectName: "panelStack"
                         anchors.fill: parent
-                        enabled: !(tabBar.item && tabBar.item.showFullList === true)
+                        enabled: !tabBar.showFullList
                         initialItem: textPanel
                     }
                 }
             }
 
-            Loader {
+            SourcesList {
                 id: sourcesList
 
                 objectName: "sourcesList"
                 anchors.left: parent.left
                 anchors.right: parent.right
                 y: tabStrip.height
-                height: tabBar.item && tabBar.item.showFullList === true
-                        ? Math.min(Units.dp(700), parent.height / 1.3) : 0
-                clip: true
-                source: screen.hosted("Source/SourcesList.qml")
+                height: tabBar.showFullList ? Math.min(Units.dp(700), parent.height / 1.3) : 0
+                tabBar: tabBar
+                onRemoveSourceRequested: screen.removeSource(sourceId)
             }
         }
     }
@@ -683,8 +701,7 @@ Item {
         clip: true
         x: !CentralManager.showSearchPanel ? screen.width
            : CentralManager.searchPanelMinimized
-             ? rightColumn.x - (searchPanel.item && searchPanel.item.implicitMinimizedWidth !== undefined
-                                ? searchPanel.item.implicitMinimizedWidth : 0)
+             ? rightColumn.x - searchPanel.implicitMinimizedWidth
              : rightColumn.x - width
 
         Behavior on x {
@@ -692,38 +709,34 @@ Item {
             NumberAnimation { duration: 200 }
         }
 
-        Loader {
+        SearchPanel {
             id: searchPanel
 
             objectName: "searchPanel"
             anchors.fill: parent
-            source: screen.hosted("searchpanel/SearchPanel.qml")
         }
     }
 
-    Loader {
+    TextDragItem {
         id: textDragItem
 
         objectName: "textDragItem"
-        source: screen.hosted("Components/TextDragItem.qml")
     }
 
-    Loader {
-        objectName: "importDialog"
-        source: screen.hosted("dialogs/ImportDialogs/ImportDialog.qml")
+    // The panels of the text column that take the shared drag item and follow the split's
+    // resizing.
+    component TextPanelLoader: Loader {
+        onLoaded: {
+            item.dragItem = textDragItem
+            item.resizing = Qt.binding(function () { return split.resizing })
+        }
     }
 
-    Loader {
+    TextPanelLoader {
         id: textPanel
 
         objectName: "textPanel"
         source: screen.hosted("StructuredQuestion/StructuredQuestionSourcePanel.qml")
-        onLoaded: {
-            if (item.dragItem !== undefined)
-                item.dragItem = Qt.binding(function () { return textDragItem.item })
-            if (item.resizing !== undefined)
-                item.resizing = Qt.binding(function () { return split.resizing })
-        }
     }
     Loader {
         id: metadataPanel
@@ -732,14 +745,14 @@ Item {
         visible: false
         source: screen.hosted("metadata/MetadataPanel.qml")
     }
-    Loader {
+    TextPanelLoader {
         id: searchResultsPanel
 
         objectName: "searchResultsPanel"
         visible: false
         source: screen.hosted("searchpanel/SearchResultsPanel.qml")
     }
-    Loader {
+    TextPanelLoader {
         id: partialAnswersPanel
 
         objectName: "partialAnswersPanel"

@@ -13,7 +13,8 @@ import "../../Components/Helper.js" as Helper
 TessaroWindow {
     id: mainWindow
 
-    // Where the documents of the screens and dialogs are found (the QML root).
+    // Where the documents of the dialogs are found (the QML root); the tests of the dialog loaders
+    // point it at stand-in dialogs.
     property url documentRoot: Qt.resolvedUrl("../../")
     readonly property string projectName: CentralManager.currentProject
                                           && CentralManager.currentProject.name
@@ -21,7 +22,6 @@ TessaroWindow {
     readonly property bool overlayShown: stack.currentItem !== null
                                          && stack.currentItem !== undefined
                                          && stack.currentItem.objectName === "connectionLostOverlay"
-    property var _documentExists: ({})
     // The first row's dialogs take turns in two loaders: the one named "firstLoader" holds the
     // current dialog, the other one (the spare) a dialog that is fading out or one that is built
     // ahead of time. The current one lies above the other.
@@ -140,19 +140,9 @@ TessaroWindow {
         return documentRoot + path
     }
 
-    // Whether a document of the interface is built; a dialog whose document is missing is skipped.
-    function documentExists(path) {
-        if (_documentExists[path] === undefined) {
-            var component = Qt.createComponent(documentUrl(path), Component.PreferSynchronous)
-            _documentExists[path] = component.status !== Component.Error
-            component.destroy()
-        }
-        return _documentExists[path]
-    }
-
     function _activeRow(rows) {
         for (var i = 0; i < rows.length; ++i) {
-            if (rows[i].active() && documentExists(rows[i].path))
+            if (rows[i].active())
                 return i
         }
         return -1
@@ -197,12 +187,12 @@ TessaroWindow {
     }
 
     // Builds the first row's dialog of that name in the spare loader, hidden, while the current
-    // one is still shown (the sign-in has the open dialog built); an empty name, or one whose
-    // document is missing, leaves the spare loader empty.
+    // one is still shown (the sign-in has the open dialog built); an empty name leaves the spare
+    // loader empty.
     function _prepare(name) {
         var index = -1
         for (var i = 0; i < firstRows.length && index < 0; ++i) {
-            if (firstRows[i].name === name && documentExists(firstRows[i].path))
+            if (firstRows[i].name === name)
                 index = i
         }
         if (index >= 0 && spareLoader.prepared && spareLoader.row === index)
@@ -244,8 +234,7 @@ TessaroWindow {
     }
 
     function _deleteFolder(folder) {
-        if (typeof appHelper.deleteFolder === "function")
-            appHelper.deleteFolder(folder)
+        appHelper.deleteFolder(folder)
     }
 
     // Cuts an error text to 500 characters.
@@ -324,7 +313,6 @@ TessaroWindow {
                 forceActiveFocus()
                 if (CentralManager.showSearchPanel && !CentralManager.searchPanelMinimized)
                     CentralManager.searchPanelMinimized = true
-                CentralManager.unhandledMouseClick(mouse)
             }
         }
     }
@@ -351,8 +339,7 @@ TessaroWindow {
             width: stack.currentItem === mainScreen && mainScreen.item
                    && mainScreen.item.leftWidth !== undefined ? mainScreen.item.leftWidth
                                                                : parent.width
-            source: mainWindow.documentExists("controls/Window/ActionBar.qml")
-                    ? mainWindow.documentUrl("controls/Window/ActionBar.qml") : ""
+            source: Qt.resolvedUrl("../../controls/Window/ActionBar.qml")
         }
 
         Loader {
@@ -371,8 +358,7 @@ TessaroWindow {
             width: item ? Math.min(item.implicitWidth, stack.width) : 0
             height: item ? Math.min(item.implicitHeight, stack.height) : 0
             visible: CentralManager.showChatPanel && CentralManager.overlayCount === 0
-            source: mainWindow.documentExists("Chat/ChatPanel.qml")
-                    ? mainWindow.documentUrl("Chat/ChatPanel.qml") : ""
+            source: Qt.resolvedUrl("../../Chat/ChatPanel.qml")
 
             Binding {
                 target: chatPanel.item
@@ -394,8 +380,7 @@ TessaroWindow {
 
         objectName: "mainScreen"
         visible: stack.currentItem === mainScreen
-        source: mainWindow.documentExists("Screens/MainScreen/MainScreen.qml")
-                ? mainWindow.documentUrl("Screens/MainScreen/MainScreen.qml") : ""
+        source: Qt.resolvedUrl("MainScreen.qml")
     }
 
     // The main screen keeps the tool bar's height free at the top of its left side.
@@ -427,8 +412,7 @@ TessaroWindow {
 
         objectName: "queryScreen"
         visible: stack.currentItem === queryScreen
-        source: mainWindow.documentExists("Screens/QueryScreen/MotifQueryScreen.qml")
-                ? mainWindow.documentUrl("Screens/QueryScreen/MotifQueryScreen.qml") : ""
+        source: Qt.resolvedUrl("../QueryScreen/MotifQueryScreen.qml")
     }
 
     Component {
@@ -577,28 +561,29 @@ TessaroWindow {
         }
     }
 
-    // The Word export's file dialog exists only while it is asked for.
+    // The Word export's file dialog exists only while it is asked for. It opens once it is set up
+    // as a whole: one file is asked for with a save chooser, one file per source with a folder
+    // chooser.
     Loader {
+        objectName: "wordExportLoader"
         active: CentralManager.showExportDOCXDialog > 0
         sourceComponent: Component {
             FileDialog {
+                readonly property bool oneFile: CentralManager.showExportDOCXDialog === 1
+
+                objectName: "wordExportChooser"
                 title: qsTr("Export to Word (*.docx)")
                 folder: shortcuts.documents
-                selectExisting: CentralManager.showExportDOCXDialog === 2
-                selectFolder: CentralManager.showExportDOCXDialog === 2
-                nameFilters: CentralManager.showExportDOCXDialog === 1
-                             ? [qsTr("Word Files (*.docx *.DOCX)")] : []
-                visible: true
+                selectExisting: !oneFile
+                selectFolder: !oneFile
+                nameFilters: oneFile ? [qsTr("Word Files (*.docx *.DOCX)")] : []
+                defaultSuffix: oneFile ? "docx" : ""
 
+                Component.onCompleted: open()
                 onAccepted: {
-                    var oneFile = CentralManager.showExportDOCXDialog === 1
-                    var exporter = oneFile ? appHelper.exportDocx
-                                           : appHelper.exportDocxWithSeparateSources
-                    var exported = typeof exporter === "function"
-                                   && (oneFile ? appHelper.exportDocx(fileUrl)
-                                               : appHelper.exportDocxWithSeparateSources(fileUrl))
-                    var failed = !oneFile && typeof appHelper.exportFailures === "function"
-                                 ? appHelper.exportFailures() : []
+                    var exported = oneFile ? appHelper.exportDocx(fileUrl)
+                                           : appHelper.exportDocxWithSeparateSources(fileUrl)
+                    var failed = oneFile ? [] : appHelper.exportFailures()
                     if (failed.length > 0)
                         CentralManager.showAlert(qsTr("Export Error"),
                                                  qsTr("These sources could not be exported:\n%1")

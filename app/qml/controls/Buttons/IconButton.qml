@@ -22,6 +22,7 @@ Button {
             CentralManager.onButtonHoverChanged(button)
     }
     onTooltipChanged: if (hovered) CentralManager.onButtonHoverChanged(button)
+    Component.onDestruction: CentralManager.onButtonDestroyed(button)
     onActiveFocusChanged: if (!activeFocus) ctrlPressed = false
     Keys.onPressed: if (event.key === Qt.Key_Control) ctrlPressed = true
     Keys.onReleased: if (event.key === Qt.Key_Control) ctrlPressed = false

@@ -10,6 +10,7 @@ Button {
     property color color: ApplicationStyle.orrange_button_color
 
     onHoveredChanged: if (text !== "" || tooltip !== "") CentralManager.onButtonHoverChanged(button)
+    Component.onDestruction: CentralManager.onButtonDestroyed(button)
 
     style: ButtonStyle {
         background: Rectangle {

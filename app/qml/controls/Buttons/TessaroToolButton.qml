@@ -8,6 +8,8 @@ Button {
     id: button
 
     onHoveredChanged: if (text !== "" || tooltip !== "") CentralManager.onButtonHoverChanged(button)
+    onTooltipChanged: if (hovered) CentralManager.onButtonHoverChanged(button)
+    Component.onDestruction: CentralManager.onButtonDestroyed(button)
     onClicked: forceActiveFocus()
 
     style: ButtonStyle {

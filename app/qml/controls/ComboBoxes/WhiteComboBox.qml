@@ -11,6 +11,7 @@ OrderedComboBox {
     property string tooltip: ""
 
     onHoveredChanged: if (currentText !== "" || tooltip !== "") CentralManager.onButtonHoverChanged(box)
+    Component.onDestruction: CentralManager.onButtonDestroyed(box)
 
     style: ComboBoxStyle {
         background: Rectangle {

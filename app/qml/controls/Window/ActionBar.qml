@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 1.4
 import QtQuick.Dialogs 1.3
+import Qt.labs.settings 1.0
 import Tessaro 1.4
 import "../../Components"
 import "../../Components/Utils.js" as Utils
@@ -16,7 +17,7 @@ Rectangle {
     property var currentItem: null
     readonly property bool onQueryScreen: CentralManager.showQueryScreen
     readonly property bool inOverlapOrHierarchy: CentralManager.showingOverlapOrHierarchy
-    readonly property bool sourceShown: CentralManager.currentSourceId >= 0
+    readonly property bool sourceShown: CentralManager.currentSourceId > 0
     readonly property bool inTreeView: CentralManager.showAsTreeView
 
     // The undo bound: while it is set, Undo never goes below bottomLimitIndex and Redo waits
@@ -62,14 +63,18 @@ Rectangle {
         projectFileDialog.open()
     }
 
-    // Saves or exports the project to the chosen address of the project-file dialog.
+    // Saves or exports the project to the chosen address of the project-file dialog; the file
+    // is a project file whatever name was typed.
     function projectFileChosen(mode, fileUrl) {
-        var path = Utils.filePathFromUrl(fileUrl)
+        var path = RecentFiles.withProjectSuffix(Utils.filePathFromUrl(fileUrl))
         var ok = false
         var message = ""
         switch (mode) {
         case 1:
             ok = tpjFile.saveAs(path)
+            // The copy is the open project now: the recent list offers it from here on.
+            if (ok === true)
+                rememberRecentProject(path)
             message = qsTr("An error occurred while making file copy.")
             break
         case 2:
@@ -90,6 +95,17 @@ Rectangle {
         }
         if (ok !== true)
             CentralManager.showStatusMessage(message, 5000)
+    }
+
+    // Puts the project file first in the recent list, as an open from the open dialog does. The
+    // list is read from the settings as they are now: the open dialog writes it too.
+    function rememberRecentProject(path) {
+        var store = recentSettings.createObject(bar)
+        var name = RecentFiles.fileName(path)
+        var entry = RecentFiles.find(store.recentFiles, name, path)
+        store.recentFiles = RecentFiles.updated(store.recentFiles, name, path,
+                                                entry ? entry.backup : undefined)
+        store.destroy()
     }
 
     function exportCsvTo(path) {
@@ -336,6 +352,7 @@ Rectangle {
             onTriggered: csvFolderDialog.open()
         }
         ToolMenuItem {
+            objectName: "exportWordEntry"
             text: qsTr("Export Sources as Word Document")
             enabled: bar.sourceShown
             onTriggered: CentralManager.showExportDOCXDialog = 1
@@ -346,6 +363,7 @@ Rectangle {
             onTriggered: CentralManager.showExportDOCXDialog = 2
         }
         ToolMenuItem {
+            objectName: "exportQdpxEntry"
             text: qsTr("Export as REFI-QDA")
             enabled: bar.sourceShown
             onTriggered: CentralManager.showExportQDPXDialog = true
@@ -369,12 +387,16 @@ Rectangle {
         objectName: "queryExportMenu"
 
         ToolMenuItem {
+            objectName: "leftQueryReportEntry"
             text: qsTr("Left Query Report")
+            enabled: bar.sourceShown
             onTriggered: if (bar.currentItem) bar.currentItem.report(true)
         }
         ToolMenuItem {
+            objectName: "rightQueryReportEntry"
             text: qsTr("Right Query Report")
             shown: CentralManager.twoPaneQuery
+            enabled: bar.sourceShown
             onTriggered: if (bar.currentItem) bar.currentItem.report(false)
         }
     }
@@ -566,6 +588,14 @@ Rectangle {
         selectExisting: false
         nameFilters: [qsTr("TPJ Files (*.TPJ *.tpj)")]
         onAccepted: bar.projectFileChosen(mode, fileUrl)
+    }
+
+    Component {
+        id: recentSettings
+
+        Settings {
+            property string recentFiles: "[]"
+        }
     }
 
     FileDialog {

@@ -11,6 +11,7 @@ Button {
     property bool checked: false
 
     onHoveredChanged: if (tooltip !== "") CentralManager.onButtonHoverChanged(tab)
+    Component.onDestruction: CentralManager.onButtonDestroyed(tab)
 
     style: ButtonStyle {
         background: Rectangle {

@@ -68,6 +68,8 @@ Rectangle {
     }
 
     Row {
+        id: leftRow
+
         anchors.left: parent.left
         anchors.leftMargin: Units.dp(6)
         anchors.verticalCenter: parent.verticalCenter
@@ -108,12 +110,16 @@ Rectangle {
     }
 
     Row {
+        id: rightRow
+
         anchors.right: parent.right
         anchors.rightMargin: Units.dp(10)
         anchors.verticalCenter: parent.verticalCenter
         spacing: Units.dp(8)
 
         Text {
+            id: zoomLabel
+
             anchors.verticalCenter: parent.verticalCenter
             visible: bar.showSlider
             text: qsTr("Zoom:")
@@ -132,9 +138,15 @@ Rectangle {
             maximumValue: 2.5
             value: 1
         }
+        // A long message is cut at its end rather than drawn over the zoom slider or the filter.
         Text {
             objectName: "textRight"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth,
+                                        bar.width - leftRow.x - leftRow.width - Units.dp(20)
+                                        - (bar.showSlider ? zoomLabel.width + zoomSlider.width
+                                                            + 2 * rightRow.spacing : 0)))
+            elide: Text.ElideRight
             text: bar.statusMessage !== "" ? bar.statusMessage : bar.textRight
             textFormat: Text.PlainText
             color: ApplicationStyle.default_text_color

@@ -42,6 +42,12 @@ FocusScope {
             undoManager.deleteMotifGroup(motifId, groupId)
     }
 
+    // Whether the motif is in the group as the session lists it now; the count of the group's
+    // motifs is named so that a row reads it again whenever the group's links change.
+    function isLinked(groupId, associatedMotifsCount) {
+        return motifId > 0 && tpjFile.getAssociatedGroups(motifId).indexOf(groupId) >= 0
+    }
+
     objectName: "groupsMotifDialog"
     width: Math.min((dialogBase ? dialogBase.width : Units.dp(820)) * 0.75, Units.dp(620))
     height: (dialogBase ? dialogBase.height : Units.dp(700)) * 0.75
@@ -147,9 +153,18 @@ FocusScope {
                             objectName: "groupSwitch" + model.groupId
                             Layout.rowSpan: 2
                             Layout.alignment: Qt.AlignVCenter | Qt.AlignRight
+                            // The row shows the live link, also when it comes back into view,
+                            // and a flip by the user changes it.
+                            readonly property bool linked: dialog.isLinked(model.groupId,
+                                                                           model.associatedMotifsCount)
+
                             style: ApplicationStyle.switch_style
-                            onCheckedChanged: dialog.setGroup(model.groupId, checked)
-                            Component.onCompleted: checked = dialog.initialGroups.indexOf(model.groupId) >= 0
+                            checked: linked
+                            onLinkedChanged: checked = linked
+                            onCheckedChanged: {
+                                if (checked !== linked)
+                                    dialog.setGroup(model.groupId, checked)
+                            }
                         }
                         Text {
                             Layout.columnSpan: 2

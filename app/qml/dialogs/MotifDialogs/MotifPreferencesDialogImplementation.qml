@@ -45,6 +45,12 @@ Rectangle {
             undoManager.deleteMotifGroup(motifId, groupId)
     }
 
+    // Whether the motif is in the group as the session lists it now; the count of the group's
+    // motifs is named so that a row reads it again whenever the group's links change.
+    function isLinked(groupId, associatedMotifsCount) {
+        return motifId > 0 && tpjFile.getAssociatedGroups(motifId).indexOf(groupId) >= 0
+    }
+
     objectName: "motifPreferencesDialog"
     width: Math.min((dialogBase ? dialogBase.width : Units.dp(820)) * 0.75, Units.dp(620))
     // Three quarters of the window, but never so low that the groups list gets less than its
@@ -220,9 +226,18 @@ Rectangle {
                         objectName: "groupSwitch" + model.groupId
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
+                        // The row shows the live link, also when it comes back into view, and
+                        // a flip by the user changes it.
+                        readonly property bool linked: dialog.isLinked(model.groupId,
+                                                                       model.associatedMotifsCount)
+
                         style: ApplicationStyle.switch_style
-                        onCheckedChanged: dialog.setGroup(model.groupId, checked)
-                        Component.onCompleted: checked = dialog.initialGroups.indexOf(model.groupId) >= 0
+                        checked: linked
+                        onLinkedChanged: checked = linked
+                        onCheckedChanged: {
+                            if (checked !== linked)
+                                dialog.setGroup(model.groupId, checked)
+                        }
                     }
                 }
             }

@@ -104,6 +104,10 @@ Item {
                 errorText = qsTr("Please repeat password exactly!")
                 return false
             }
+            if (passwordSwitch.checked && newPassword.text === "") {
+                errorText = qsTr("Please provide a password!")
+                return false
+            }
         }
         errorText = ""
         return true
@@ -114,6 +118,13 @@ Item {
             return
         if (projectMerger.tryProjectPassword(project, "")) {
             __openProject(project, "")
+            return
+        }
+        // A project whose document could not be fetched asks for no password: the reason is
+        // shown.
+        var unreadable = projectMerger.probeError()
+        if (unreadable !== "") {
+            errorText = unreadable
             return
         }
         errorText = project.name + qsTr(" is password protected.")
@@ -487,8 +498,8 @@ Item {
                 Layout.columnSpan: 2
                 color: newPassword.text === newPasswordRepeat.text
                        ? ApplicationStyle.source_text_color : "red"
-                text: newPassword.text === newPasswordRepeat.text ? qsTr("Passwords match.")
-                                                                  : qsTr("Passwords do not match.")
+                text: newPassword.text !== newPasswordRepeat.text ? qsTr("Passwords do not match.")
+                      : newPassword.text !== "" ? qsTr("Passwords match.") : ""
             }
             DialogCheckBox {
                 id: questionsSwitch

@@ -24,6 +24,9 @@ Item {
             return
         }
         path = chosen.indexOf("file://") === 0 ? chosen.substring(7) : chosen
+        // The archive is written with its extension, and the message names the file written.
+        if (!/\.qdpx$/i.test(path))
+            path += ".qdpx"
         statusLine.text = qsTr("Exporting...")
         status = 1
     }

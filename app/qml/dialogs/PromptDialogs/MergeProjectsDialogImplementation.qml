@@ -280,6 +280,10 @@ Item {
             errorText = qsTr("Please repeat password exactly!")
             return false
         }
+        if (passwordSwitch.checked && passwordField.text === "") {
+            errorText = qsTr("Please provide a password!")
+            return false
+        }
         return true
     }
 

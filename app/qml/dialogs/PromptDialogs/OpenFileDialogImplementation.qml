@@ -52,6 +52,11 @@ Item {
             errorText = qsTr("Please repeat password exactly!")
             return false
         }
+        // A protected project has a password: an empty one would leave it open to anyone.
+        if (mode === newMode && passwordSwitch.checked && newPassword.text === "") {
+            errorText = qsTr("Please provide a password!")
+            return false
+        }
         errorText = ""
         return true
     }
@@ -180,6 +185,9 @@ Item {
             refiBox.ask(path)
             return
         }
+        // A new project file is a project file whatever name was typed.
+        if (!chooser.selectExisting)
+            path = RecentFiles.withProjectSuffix(path)
         // "Save as" of the REFI-QDA box: the conversion creates the project before it opens.
         if (!chooser.selectExisting && pendingArchive !== "") {
             __openFile(projectOf(path), "")
@@ -395,12 +403,13 @@ Item {
                 echoMode: TextInput.Password
             }
             DialogLabel {
+                objectName: "passwordMatch"
                 visible: passwordSwitch.checked
                 Layout.columnSpan: 2
                 color: newPassword.text === newPasswordRepeat.text
                        ? ApplicationStyle.source_text_color : "red"
-                text: newPassword.text === newPasswordRepeat.text ? qsTr("Passwords match.")
-                                                                  : qsTr("Passwords do not match.")
+                text: newPassword.text !== newPasswordRepeat.text ? qsTr("Passwords do not match.")
+                      : newPassword.text !== "" ? qsTr("Passwords match.") : ""
             }
             DialogCheckBox {
                 id: questionsSwitch

@@ -78,6 +78,12 @@ function baseName(path) {
     return fileName(path).replace(/\.[^.]*$/, "")
 }
 
+// The path of a project file: ".tpj" appended unless it ends so in any letter case.
+function withProjectSuffix(path) {
+    var text = String(path)
+    return /\.tpj$/i.test(text) ? text : text + ".tpj"
+}
+
 // A local path from a chooser's address, and the file address of a local path.
 function localPath(url) {
     var text = String(url)

@@ -3,6 +3,8 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import Tessaro 1.2
 import "../../Components"
+import "../../Components/tooltips"
+import "../../controls"
 import "../../controls/Buttons"
 import "../../Source"
 import ".."
@@ -21,17 +23,11 @@ Item {
     readonly property alias tracker: tracker
     readonly property alias view: view
     readonly property real highlightsColumnWidth: CentralManager.highlightsColumnWidth
-    // Where the codings bar and its tooltip of the question panel are found; the editor draws
-    // plain strips while they are missing.
-    readonly property url barUrl: Qt.resolvedUrl("../../controls/HighlightsBar.qml")
-    readonly property url toolTipUrl:
-        Qt.resolvedUrl("../../Components/tooltips/HighlightToolTip.qml")
     // Set while the editor moves the cursor itself and scrolls to it in its own way.
     property bool _placingCursor: false
     // Set from the scroll to the clicked line until the cursor is put there.
     property bool _cursorToLine: false
-    readonly property int hoveredHighlight: bar.item && bar.item.hoveredHighlight !== undefined
-                                            ? bar.item.hoveredHighlight : -1
+    readonly property int hoveredHighlight: bar.hoveredHighlight
 
     // The undo manager of the program, under a name that the tracker's own property does not hide.
     readonly property var _undoManager: undoManager
@@ -66,13 +62,6 @@ Item {
         textEdit.cursorPosition = 0
         _placingCursor = false
         scrollTimer.restart()
-    }
-
-    function _exists(url) {
-        var component = Qt.createComponent(url, Component.PreferSynchronous)
-        var found = component.status === Component.Ready
-        component.destroy()
-        return found
     }
 
     function _scrollTo(y) {
@@ -201,24 +190,13 @@ Item {
                         width: editor.highlightsColumnWidth
                         height: textEdit.height
 
-                        Loader {
+                        HighlightsBar {
                             id: bar
 
+                            objectName: "codingsBar"
                             anchors.fill: parent
-                            Component.onCompleted: {
-                                if (editor._exists(editor.barUrl))
-                                    setSource(editor.barUrl)
-                                else
-                                    sourceComponent = plainStrips
-                            }
-                            onLoaded: {
-                                if (item.hasOwnProperty("model")) {
-                                    item.model = Qt.binding(function () { return textEdit.highlightsModel })
-                                    item.columns = Qt.binding(function () {
-                                        return Math.max(1, textEdit.highlightsModel.columns)
-                                    })
-                                }
-                            }
+                            model: textEdit.highlightsModel
+                            columns: Math.max(1, textEdit.highlightsModel.columns)
                         }
                     }
 
@@ -334,52 +312,18 @@ Item {
         }
     }
 
-    Loader {
+    HighlightToolTip {
         id: toolTip
 
         z: 100
-        source: editor._exists(editor.toolTipUrl) ? editor.toolTipUrl : ""
-        onLoaded: {
-            item.opacity = 0.8
-            item.visible = Qt.binding(function () { return item.highlightId !== -1 })
-        }
+        opacity: 0.8
     }
 
     Connections {
         target: CentralManager
 
         function onNotifyHighlightHovered() {
-            if (toolTip.item)
-                toolTip.item.highlightId = editor.hoveredHighlight
-        }
-    }
-
-    // The coding strips while the question panel's codings bar is not there: one strip per
-    // row of the text item's codings model.
-    Component {
-        id: plainStrips
-
-        Item {
-            // Set while the editor moves the cursor itself and scrolls to it in its own way.
-    property bool _placingCursor: false
-    // Set from the scroll to the clicked line until the cursor is put there.
-    property bool _cursorToLine: false
-    readonly property int hoveredHighlight: -1
-            readonly property real columnWidth: width / Math.max(1, textEdit.highlightsModel.columns)
-
-            Repeater {
-                model: textEdit.highlightsModel
-
-                Rectangle {
-                    objectName: "codingStrip"
-                    x: (model.column !== undefined ? model.column : 0) * parent.columnWidth
-                    y: model.y1 !== undefined ? model.y1 : 0
-                    width: parent.columnWidth
-                    height: Math.max(2, (model.y2 !== undefined ? model.y2 : 0) - y)
-                    color: model.color !== undefined ? model.color : "white"
-                    property int highlightId: model.highlightId !== undefined ? model.highlightId : -1
-                }
-            }
+            toolTip.highlightId = editor.hoveredHighlight
         }
     }
 }

@@ -254,12 +254,14 @@ TestCase {
 
     // The source's title goes into the question as it is, and the id is never lost.
     function test_removeSourceQuestion(data) {
-        screen.removeSource(17, data.title)
+        tpjFile.sourceRows = { 17: { sourceId: 17, title: data.title } }
+        screen.removeSource(17)
         var box = findChild(screen, "removeSourceBox")
         compare(box.text, "Do you really want to remove source entitled \"" + data.title
                           + "\" (id = 17)?")
         compare(box.sourceId, 17)
         box.close()
+        tpjFile.sourceRows = {}
     }
 
     SignalSpy {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import Qt.labs.settings 1.0
 import "qrc:/qml/Components"
 
 TestCase {
@@ -15,6 +16,7 @@ TestCase {
         CentralManager.showCloudOpenFileDialog = false
         CentralManager.showOpenFileDialog = false
         CentralManager.showEditQuestionsDialog = false
+        CentralManager.showImportDialog = 0
         CentralManager.showMetadataEditor = false
         CentralManager.showGroupsDialogForMotifId = -1
         CentralManager.showPreferencesDialogForMotif = -1
@@ -23,7 +25,13 @@ TestCase {
         CentralManager.connected = true
     }
 
+    // The per-user settings of the test's own settings folder: the introduction is seen.
+    Settings {
+        id: userSettings
+    }
+
     function initTestCase() {
+        userSettings.setValue("showFirstTimeIntro", false)
         resetFlags()
         var component = Qt.createComponent("qrc:/qml/Screens/MainScreen/MainWindow.qml")
         compare(component.status, Component.Ready, component.errorString())
@@ -50,11 +58,15 @@ TestCase {
             { tag: "cloud open before local open",
               flags: { showCloudOpenFileDialog: true, showOpenFileDialog: true },
               first: "cloudOpen", second: "" },
-            { tag: "missing documents are skipped",
-              flags: { showPreferencesDialogForMotif: 5, showMetadataEditor: true, showOpenFileDialog: true },
+            { tag: "first of several", flags: { showPreferencesDialogForMotif: 5, showMetadataEditor: true,
+                                               showOpenFileDialog: true },
               first: "open", second: "" },
-            { tag: "only missing documents", flags: { showMetadataEditor: true, showGroupsDialogForMotifId: 3 },
-              first: "", second: "" }
+            // The stand-in root holds neither document: the rows are shown all the same, their
+            // documents failing to load, rather than skipped for those after them.
+            { tag: "missing documents are not skipped",
+              flags: { showMetadataEditor: true, showGroupsDialogForMotifId: 3, showImportDialog: 1,
+                       showEditQuestionsDialog: true },
+              first: "metadataEditor", second: "import" }
         ]
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtTest 1.15
+import Qt.labs.settings 1.0
 import "qrc:/qml/Components"
 
 // The main window's answers to the session's signals, as pictures.
@@ -11,7 +12,13 @@ TestCase {
 
     property var window: null
 
+    // The per-user settings of the test's own settings folder: the introduction is seen.
+    Settings {
+        id: userSettings
+    }
+
     function initTestCase() {
+        userSettings.setValue("showFirstTimeIntro", false)
         CentralManager.showLogin = false
         CentralManager.connected = true
         var component = Qt.createComponent("qrc:/qml/Screens/MainScreen/MainWindow.qml")

@@ -5,6 +5,7 @@
 // folder or the user's home, nor rewrites the user's own settings.
 
 #include "buildsettings.h"
+#include "ownsettings.h"
 
 #include <QDir>
 #include <QSettings>
@@ -15,14 +16,8 @@
 // lie in the folder that XDG_CONFIG_HOME names, an absolute path that the test's environment sets.
 inline QSettings userSettings()
 {
-    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!QDir::isAbsolutePath(folder))
-        qFatal("Refusing to run: XDG_CONFIG_HOME must name the test's own settings folder");
-    const QString file
-        = QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro")).fileName();
-    if (!QDir::cleanPath(file).startsWith(QDir::cleanPath(folder) + QLatin1Char('/')))
-        qFatal("Refusing to run: the settings file %s lies outside XDG_CONFIG_HOME",
-               qPrintable(file));
+    requireSettingsFromEnvironment(
+        QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro")));
     return QSettings(QStringLiteral(TESSARO_ORGANIZATION_NAME), QStringLiteral("Tessaro"));
 }
 

@@ -247,7 +247,7 @@ void QuestionPanelTest::dragCodesOneStep()
     QTest::qWait(450);
     saveScreenshot(QStringLiteral("questionpanel-drag.png"));
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, target);
-    QCOMPARE(dragItem->opacity(), 0.0);
+    QTRY_COMPARE(dragItem->opacity(), 0.0); // it fades out over 200 ms
     QVERIFY(!central("searchPanelMinimized").toBool());
     setCentral("showSearchPanel", false);
     QTRY_COMPARE(m_undo->count(), 1);
@@ -362,7 +362,7 @@ void QuestionPanelTest::dropBesideCirclesCodesNothing()
     const QPoint from = at(first, 8);
     const QPoint to = circleCentre(1);
     QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, from);
-    QCOMPARE(dragItem->opacity(), 0.0);
+    QTRY_COMPARE(dragItem->opacity(), 0.0); // it fades out over 200 ms
     for (int i = 1; i <= 10; ++i)
         QTest::mouseMove(m_view, from + (to - from) * i / 10);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, to);
