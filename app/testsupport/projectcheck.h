@@ -8,10 +8,12 @@
 #include "highlight.h"
 #include "memo.h"
 #include "questionanswer.h"
+#include "testproject.h"
 #include "tpjfile.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QJsonObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,21 @@ inline void settle(TPJFile *session = TPJFile::instance())
                                    QStringLiteral("questionQueryList"));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// Generates the project at path and opens it on the session in the mode of structured
+// questions, starting the local service first unless the session is connected; once the pushes
+// of the open are handled, whether it opened.
+inline bool openGeneratedProject(const QString &path, const tessaro::bench::ProjectSize &size)
+{
+    TPJFile *session = TPJFile::instance();
+    const QJsonObject info = generateTestProject(path, size);
+    if (!session->dataHelper().isConnected() && !session->dataHelper().connectToServer(false))
+        return false;
+    if (!session->openProject(info, false, QString(), false, true))
+        return false;
+    settle();
+    return true;
 }
 
 namespace ProjectCheck {
@@ -168,6 +185,12 @@ inline QStringList projectInvariantBreaches(bool everyAnswer = true,
                                 .arg(questions.size()));
     }
     return breaches;
+}
+
+// Fails the running test, listing the breaches, when there are any.
+inline void checkNoBreaches(const QStringList &breaches)
+{
+    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
 }
 
 // Fails the running test with the breaches of the project invariant, if any.

@@ -13,17 +13,7 @@
 // that it needs on top (answers are 200 characters long).
 inline tessaro::bench::ProjectSize emptyProjectSize()
 {
-    tessaro::bench::ProjectSize size;
-    size.sources = 0;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 0;
-    size.questions = 1;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    return size;
+    return tessaro::bench::sourcesOnly(0, 0, 200);
 }
 
 // Writes the project file at path (replacing any file there); the project information that

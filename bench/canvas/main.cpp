@@ -17,14 +17,15 @@
 // delegates and a path view per circle cost; the ratio is what the circles' states, rings,
 // gradients and titles add on top.
 
+#include "benchfail.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
-#include "incubationcontroller.h"
-#include "modelinstantiator.h"
+#include "framewait.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
-#include "sessionbench.h"
+#include "sessionengine.h"
+#include "sessionproject.h"
 #include "tpjfile.h"
 #include "xvfbdisplay.h"
 
@@ -50,12 +51,6 @@ namespace {
 
 constexpr int Runs = 7;
 constexpr int TopLevelMotifs = 300;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-}
 
 // The canvas as the main screen hosts it, or with `canvas` false the same window empty.
 const char HostDocument[] = R"(
@@ -216,27 +211,14 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
         std::fprintf(stderr, "%s\n", qPrintable(host.errorString()));
         return -1;
     }
-    QEventLoop loop;
-    bool swapped = false;
-    Clock::time_point stop;
-    // The time of the swap itself: the loop may go on to draw a further frame before it returns.
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (!swapped && window->property("loaded").toInt() >= delegates) {
-            stop = Clock::now();
-            swapped = true;
-            loop.quit();
-        }
-    });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const Clock::time_point start = Clock::now();
-    window->setProperty("canvas", canvas);
-    window->show();
-    bound.start(60000);
-    if (!swapped)
-        loop.exec();
-    const double elapsed = std::chrono::duration<double, std::milli>(stop - start).count();
+    const double elapsed = timeToFrame(
+        window,
+        [&] {
+            window->setProperty("canvas", canvas);
+            window->show();
+        },
+        [&] { return window->property("loaded").toInt() >= delegates; });
+    const bool swapped = elapsed >= 0;
     if (swapped && !qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
         std::fprintf(stderr, "%s %.1f ms\n",
                      canvas ? (delegate.isEmpty() ? "canvas" : "floor") : "empty", elapsed);
@@ -253,12 +235,9 @@ double showOnce(QQmlEngine &engine, QQmlComponent &host, bool canvas, int delega
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_canvas");
+    FramedApplication application(argc, argv, "bench_canvas");
+    if (!application.isReady())
+        return 1;
 
     QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-canvas-XXXXXX"));
     if (!dir.isValid())
@@ -287,14 +266,8 @@ int main(int argc, char *argv[])
     if (session->getMotifModel()->rowCount() != size.motifs)
         return fail("the project's motifs did not load");
 
-    ModelInstantiator instantiator;
-    IncubationController incubation;
-    QQmlEngine engine;
-    engine.setIncubationController(&incubation);
-    engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
-    engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-    engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), nullptr);
-    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), nullptr);
+    SessionEngine published(session);
+    QQmlEngine &engine = published.engine();
     QQmlComponent host(&engine);
     host.setData(HostDocument, QUrl(QStringLiteral("qrc:/bench_canvas.qml")));
     if (host.isError())

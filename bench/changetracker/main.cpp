@@ -21,6 +21,7 @@
 #include "tessarotextedit.h"
 #include "tpjfile.h"
 #include "undomanager.h"
+#include "wordlines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
@@ -57,28 +58,8 @@ int fail(const char *what)
 // About 1 MB of words in lines of 60 to 200 characters.
 QString makeLines()
 {
-    static const char *const words[] = {"coding", "text", "source", "motif", "answer",
-                                        "memo",   "the",  "of",     "and",   "interview",
-                                        "field",  "note", "a",      "survey"};
     std::mt19937 random(907);
-    std::uniform_int_distribution<int> lineLength(60, 200);
-    std::uniform_int_distribution<int> word(0, int(std::size(words)) - 1);
-    QString text;
-    text.reserve(AnswerLength + 256);
-    while (text.size() < AnswerLength) {
-        const int length = lineLength(random);
-        QString line;
-        while (line.size() < length) {
-            if (!line.isEmpty())
-                line += QLatin1Char(' ');
-            line += QLatin1String(words[word(random)]);
-        }
-        line.truncate(length);
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += line;
-    }
-    return text;
+    return wordLines(random, AnswerLength);
 }
 
 // Types one character at the start of the text and lays the document out again; the time it took in ms.

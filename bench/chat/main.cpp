@@ -184,15 +184,10 @@ int messageToRow(ShellBench &shell, const QString &barePath)
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-chat-XXXXXX"));
-    if (!scratch.isValid())
-        return fail("no scratch folder in /dev/shm");
-    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_chat");
+    WindowProcess process(argc, argv, "chat");
+    if (const char *failed = process.failure())
+        return fail(failed);
+    const QTemporaryDir &scratch = process.scratch();
     armWatchdog(BenchSeconds, "bench_chat: not finished within the time limit");
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
 

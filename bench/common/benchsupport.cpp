@@ -20,7 +20,7 @@ double millisecondsSince(Clock::time_point start)
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 int runInScratchFolder(const std::string &topic, const std::function<int(const fs::path &)> &body,

@@ -15,7 +15,7 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start);
 
-// The middle value (the upper one of an even count); `values` must not be empty.
+// The middle value (the upper one of an even count); 0 for no values.
 double median(std::vector<double> values);
 
 // Makes a fresh folder `<parent>/tessaro-bench-<topic>-XXXXXX`, runs `body` in it and removes

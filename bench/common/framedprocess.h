@@ -1,11 +1,17 @@
 #pragma once
 
+#include "logoutput.h"
 #include "startup.h"
+#include "xvfbdisplay.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
+
+#include <cstdio>
+#include <memory>
 
 namespace tessaro::bench {
 
@@ -17,8 +23,7 @@ inline void prepareFramedProcess()
     Startup::prepareProcess();
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QSG_RENDER_LOOP", "basic");
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    dropLogOutputUnlessDebugging();
 }
 
 // After the application object exists: the settings' organisation of every benchmark, the
@@ -29,5 +34,31 @@ inline void nameBenchApplication(const char *name)
     QCoreApplication::setApplicationName(QString::fromLatin1(name));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.5.3"));
 }
+
+// The application of a benchmark of frames: a display (an Xvfb of its own when DISPLAY is unset)
+// and, once the process is prepared for timing frames, the application object with that name.
+// Without a display it says so on standard error and makes no application.
+class FramedApplication
+{
+public:
+    FramedApplication(int &argc, char **argv, const char *name)
+    {
+        if (!m_display.isReady()) {
+            std::fprintf(stderr, "no X display and no Xvfb\n");
+            return;
+        }
+        prepareFramedProcess();
+        m_application = std::make_unique<QApplication>(argc, argv);
+        nameBenchApplication(name);
+    }
+    FramedApplication(const FramedApplication &) = delete;
+    FramedApplication &operator=(const FramedApplication &) = delete;
+
+    bool isReady() const { return m_application != nullptr; }
+
+private:
+    XvfbDisplay m_display;
+    std::unique_ptr<QApplication> m_application;
+};
 
 } // namespace tessaro::bench

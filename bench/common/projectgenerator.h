@@ -32,6 +32,23 @@ inline ProjectSize largeSessionProject()
     return size;
 }
 
+// That many sources, each with an answer of answerLength characters to one question, and that
+// many motifs; nothing else (no codings, memos, metadata, groups or chat messages).
+inline ProjectSize sourcesOnly(int sources, int motifs, int answerLength)
+{
+    ProjectSize size;
+    size.sources = sources;
+    size.questions = 1;
+    size.codings = 0;
+    size.memos = 0;
+    size.motifs = motifs;
+    size.answerLength = answerLength;
+    size.metadataKeys = 0;
+    size.groups = 0;
+    size.chatMessages = 0;
+    return size;
+}
+
 // Writes a complete SQLite project file at `path` (replacing any file there): the tables and
 // views of a freshly opened project, filled with consistent rows (every coding and memo lies
 // inside its answer text, motifs form a three-level tree, ids run from 1). Throws

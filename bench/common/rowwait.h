@@ -7,8 +7,8 @@
 
 namespace tessaro::bench {
 
-// Runs events until the model holds that many rows (checked at every insertion and reset), at
-// most boundMs milliseconds; whether it does.
+// Runs events until the model holds that many rows (checked at every insertion, removal and
+// reset), at most boundMs milliseconds; whether it does.
 inline bool waitForRowCount(QAbstractItemModel *model, int rows, int boundMs = 120000)
 {
     QEventLoop loop;
@@ -18,6 +18,8 @@ inline bool waitForRowCount(QAbstractItemModel *model, int rows, int boundMs = 1
     };
     const QMetaObject::Connection inserted
         = QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, check);
+    const QMetaObject::Connection removed
+        = QObject::connect(model, &QAbstractItemModel::rowsRemoved, &loop, check);
     const QMetaObject::Connection reset = QObject::connect(model, &QAbstractItemModel::modelReset,
                                                            &loop, check);
     if (model->rowCount() != rows) {
@@ -25,6 +27,7 @@ inline bool waitForRowCount(QAbstractItemModel *model, int rows, int boundMs = 1
         loop.exec();
     }
     QObject::disconnect(inserted);
+    QObject::disconnect(removed);
     QObject::disconnect(reset);
     return model->rowCount() == rows;
 }

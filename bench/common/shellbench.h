@@ -1,16 +1,14 @@
 #pragma once
 
-#include "apphelper.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
 #include "incubationcontroller.h"
-#include "modelinstantiator.h"
 #include "projectgenerator.h"
-#include "projectmerger.h"
-#include "qmlregistration.h"
-#include "tpjfile.h"
-#include "undomanager.h"
+#include "sessionproject.h"
+#include "shellobjects.h"
+#include "xvfbdisplay.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonObject>
@@ -20,12 +18,14 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 // What the benchmarks of the application's window share: the context objects that start-up
@@ -40,6 +40,41 @@ inline void prepareWindowProcess(const QString &configFolder)
     qputenv("XDG_CONFIG_HOME", configFolder.toLocal8Bit());
     prepareFramedProcess();
 }
+
+// What a benchmark of the application's window runs in: a display (an Xvfb of its own when
+// DISPLAY is unset), a scratch folder in /dev/shm that also holds the settings, and the
+// application object named "bench_<topic>", made once the process is prepared for timing frames.
+class WindowProcess
+{
+public:
+    WindowProcess(int &argc, char **argv, const char *topic)
+        : m_scratch(QStringLiteral("/dev/shm/tessaro-bench-%1-XXXXXX").arg(QLatin1String(topic)))
+    {
+        if (!m_display.isReady()) {
+            m_failure = "no X display and no Xvfb";
+            return;
+        }
+        if (!m_scratch.isValid()) {
+            m_failure = "no scratch folder in /dev/shm";
+            return;
+        }
+        prepareWindowProcess(m_scratch.filePath(QStringLiteral("config")));
+        m_application = std::make_unique<QApplication>(argc, argv);
+        nameBenchApplication(("bench_" + std::string(topic)).c_str());
+    }
+    WindowProcess(const WindowProcess &) = delete;
+    WindowProcess &operator=(const WindowProcess &) = delete;
+
+    // What failed, or null when the application object exists.
+    const char *failure() const { return m_failure; }
+    const QTemporaryDir &scratch() const { return m_scratch; }
+
+private:
+    XvfbDisplay m_display;
+    QTemporaryDir m_scratch;
+    std::unique_ptr<QApplication> m_application;
+    const char *m_failure = nullptr;
+};
 
 // The line that the watchdog prints.
 inline char *watchdogLine()
@@ -146,18 +181,14 @@ inline QQuickItem *findVisibleItem(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
-// The session, the controller, the undo manager, the entity factory and the project merger,
-// published to an engine that builds the main window.
+// The objects that start-up publishes, published to an engine that builds the main window.
 class ShellBench
 {
 public:
     ShellBench()
     {
-        registerQmlTypes();
-        m_file->init();
         m_engine.setIncubationController(&m_incubation);
-        publishContextObjects(m_engine.rootContext(),
-                              {m_file, &m_controller, &m_undoManager, &m_instantiator, &m_merger});
+        m_objects.publishTo(m_engine);
     }
 
     // As at shutdown: the project and the connection close before the window goes.
@@ -237,9 +268,7 @@ public:
     {
         bool opened = false;
         quietly([&] {
-            opened = m_file->openProject(QJsonObject{{QStringLiteral("name"), path},
-                                                     {QStringLiteral("project_uuid"), QString()}},
-                                         false, QString(), true, true);
+            opened = m_file->openProject(localProjectInfo(path), false, QString(), true, true);
         });
         return opened
                && waitUntil(
@@ -254,11 +283,8 @@ public:
     QQmlEngine &engine() { return m_engine; }
 
 private:
-    TPJFile *m_file = TPJFile::instance();
-    UndoManager m_undoManager{m_file};
-    AppHelper m_controller{&m_undoManager, m_file};
-    ModelInstantiator m_instantiator;
-    ProjectMerger m_merger;
+    ShellObjects m_objects;
+    TPJFile *m_file = m_objects.file();
     // The application's: the engine's asynchronous loads run as they do there.
     IncubationController m_incubation;
     QQmlEngine m_engine;

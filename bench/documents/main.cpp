@@ -7,7 +7,9 @@
 #include "docxsourceexporter.h"
 #include "generatedcopies.h"
 #include "highlightquery.h"
+#include "logoutput.h"
 #include "projectgenerator.h"
+#include "sessionproject.h"
 #include "tpjfile.h"
 
 #include <QBuffer>
@@ -31,8 +33,6 @@ int fail(const char *what)
     std::fprintf(stderr, "bench_documents: %s\n", what);
     return 1;
 }
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 bool waitFor(const std::function<bool()> &condition)
 {
@@ -81,8 +81,7 @@ bool writePackage(const QString &path, const QByteArray &comments, const QByteAr
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler(discardMessages);
+    tessaro::bench::dropLogOutputUnlessDebugging();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-documents-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
@@ -95,14 +94,7 @@ int main(int argc, char **argv)
 
     TPJFile *session = TPJFile::instance();
     session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"),
-                                                      dir.filePath(QStringLiteral("ours.tpj"))}},
-                                         false, QString(), false, true);
-    });
-    if (!opened)
+    if (!tessaro::bench::openOnSession(dir.filePath(QStringLiteral("ours.tpj"))))
         return fail("cannot open our project");
     if (!waitFor([&] {
             return !session->modelsWaiting()

@@ -8,8 +8,10 @@
 #include "benchsupport.h"
 #include "graphqltext.h"
 #include "groupmodel.h"
+#include "logoutput.h"
 #include "motifgroupmodel.h"
 #include "projectgenerator.h"
+#include "sessionproject.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 
@@ -27,8 +29,6 @@ constexpr int runs = 5;
 constexpr int groupCount = 20;
 constexpr int motifsPerGroup = 500;
 constexpr int motifCount = 1000;
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *what)
 {
@@ -63,20 +63,11 @@ bool writeGroups(const QString &project, const QString &scriptPath)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler(discardMessages);
+    tessaro::bench::dropLogOutputUnlessDebugging();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-groups-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    tessaro::bench::ProjectSize size;
-    size.sources = 10;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = motifCount;
-    size.answerLength = 100;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
+    const tessaro::bench::ProjectSize size = tessaro::bench::sourcesOnly(10, motifCount, 100);
     const QString generated = dir.filePath("generated.tpj");
     tessaro::bench::generateProject(generated.toStdString(), size);
     if (!writeGroups(generated, dir.filePath("groups.sql")))
@@ -89,14 +80,7 @@ int main(int argc, char **argv)
         return fail("cannot open the bare side's project");
     TPJFile *session = TPJFile::instance();
     session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"),
-                                                      dir.filePath("ours.tpj")}},
-                                         false, QString(), false, true);
-    });
-    if (!opened)
+    if (!tessaro::bench::openOnSession(dir.filePath("ours.tpj")))
         return fail("cannot open our project");
     GroupModel *groups = session->getGroupModel();
     MotifGroupModel *links = session->getMotifGroupModel();

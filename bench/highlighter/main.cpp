@@ -10,6 +10,7 @@
 #include "highlight.h"
 #include "sourcehighlighter.h"
 #include "tessarotextedit.h"
+#include "wordlines.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>
@@ -31,31 +32,6 @@ constexpr int CodingCount = 5000;
 constexpr int MotifCount = 8;
 constexpr int FullRuns = 9;
 constexpr int AddRuns = 51;
-
-QString makeText(std::mt19937 &random)
-{
-    static const char *const words[] = {"coding", "text", "source", "motif", "answer",
-                                        "memo",   "the",  "of",     "and",   "interview",
-                                        "field",  "note", "a",      "survey"};
-    std::uniform_int_distribution<int> lineLength(60, 200);
-    std::uniform_int_distribution<int> word(0, int(std::size(words)) - 1);
-    QString text;
-    text.reserve(TextSize + 256);
-    while (text.size() < TextSize) {
-        const int length = lineLength(random);
-        QString line;
-        while (line.size() < length) {
-            if (!line.isEmpty())
-                line += QLatin1Char(' ');
-            line += QLatin1String(words[word(random)]);
-        }
-        line.truncate(length);
-        if (!text.isEmpty())
-            text += QLatin1Char('\n');
-        text += line;
-    }
-    return text;
-}
 
 QList<Highlight> makeCodings(std::mt19937 &random, int textLength)
 {
@@ -91,7 +67,7 @@ int main(int argc, char **argv)
     // The application switches the highlighter's debug output off.
     QLoggingCategory::setFilterRules(QStringLiteral("highlighter.debug=false"));
     std::mt19937 random(902);
-    const QString text = makeText(random);
+    const QString text = wordLines(random, TextSize);
 
     TessaroTextEdit item;
     item.setAnswer(1, 1, Helper::addBodyTags(text), 0);

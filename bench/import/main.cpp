@@ -11,6 +11,7 @@
 #include "docxtextextractor.h"
 #include "filemanipulationcommand.h"
 #include "projectgenerator.h"
+#include "rowwait.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 #include "websockethandler.h"
@@ -26,7 +27,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QUrlQuery>
 #include <QXmlStreamReader>
 #include <QtGui/private/qzipreader_p.h>
@@ -104,23 +104,7 @@ int fail(const char *what)
 // Runs the event loop until the answer model holds that many rows (at most 120 s).
 bool waitForAnswers(int rows)
 {
-    QuestionAnswerMainModel *model = TPJFile::instance()->getQuestionAnswerModel();
-    QEventLoop loop;
-    const auto check = [&] {
-        if (model->rowCount() == rows)
-            loop.quit();
-    };
-    const QMetaObject::Connection inserted
-        = QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, check);
-    const QMetaObject::Connection reset = QObject::connect(model, &QAbstractItemModel::modelReset,
-                                                           &loop, check);
-    if (model->rowCount() != rows) {
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QObject::disconnect(inserted);
-    QObject::disconnect(reset);
-    return model->rowCount() == rows;
+    return tessaro::bench::waitForRowCount(TPJFile::instance()->getQuestionAnswerModel(), rows);
 }
 
 // One request of the whole-project route to the session's service; the reply's body.
@@ -209,16 +193,7 @@ int importTextFiles()
         files.append(QUrl::fromLocalFile(path));
         texts.append(text);
     }
-    tessaro::bench::ProjectSize size;
-    size.sources = 1;
-    size.questions = 1;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 1;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
+    const tessaro::bench::ProjectSize size = tessaro::bench::sourcesOnly(1, 1, 200);
     const QString generated = dir.filePath(QStringLiteral("generated.tpj"));
     tessaro::bench::generateProject(generated.toStdString(), size);
 

@@ -268,15 +268,10 @@ struct Figures
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-journey-XXXXXX"));
-    if (!scratch.isValid())
-        return fail("no scratch folder in /dev/shm");
-    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_journey");
+    WindowProcess process(argc, argv, "journey");
+    if (const char *failed = process.failure())
+        return fail(failed);
+    const QTemporaryDir &scratch = process.scratch();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
     armWatchdog(BenchSeconds, "journey: not measured (the benchmark passed its time limit)");
 

@@ -44,11 +44,6 @@ int fail(const char *what)
     return 1;
 }
 
-QJsonObject describe(const QString &path)
-{
-    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
-}
-
 // The documents that the main screen hosts by path, when they are built.
 const char *const hostedDocuments[] = {"Motif/Views/Overlap/MotifOverlapView.qml",
                                        "Motif/Views/Hierarchy/MotifHierarchyView.qml",
@@ -77,7 +72,7 @@ double openToFrame(ShellBench &shell, QQuickWindow *window, const QString &path,
         opened = Clock::now();
         seen = true;
     });
-    quietly([&] { ok = file->openProject(describe(path), false, QString(), true, true); });
+    quietly([&] { ok = file->openProject(localProjectInfo(path), false, QString(), true, true); });
     QObject::disconnect(watch);
     ok = ok && seen
          && waitUntil([&] { return shell.item(QStringLiteral("open")) == nullptr; }, 10000)
@@ -123,7 +118,7 @@ double openToFilled(ShellBench &shell, const QString &path, int motifs, int boun
     const QMetaObject::Connection watch = QObject::connect(file, &TPJFile::fileOpened,
                                                            [&] { opened = Clock::now(); });
     bool ok = false;
-    quietly([&] { ok = file->openProject(describe(path), false, QString(), true, true); });
+    quietly([&] { ok = file->openProject(localProjectInfo(path), false, QString(), true, true); });
     QObject::disconnect(watch);
     ok = ok
          && waitUntil(
@@ -164,15 +159,10 @@ double liveResize(QQuickWindow *window, bool &ok)
 int main(int argc, char *argv[])
 {
     const Clock::time_point benchStart = Clock::now();
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-mainscreen-XXXXXX"));
-    if (!scratch.isValid())
-        return fail("no scratch folder in /dev/shm");
-    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_mainscreen");
+    WindowProcess process(argc, argv, "mainscreen");
+    if (const char *failed = process.failure())
+        return fail(failed);
+    const QTemporaryDir &scratch = process.scratch();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
 
     const QString large = scratch.filePath(QStringLiteral("large.tpj"));
@@ -191,7 +181,8 @@ int main(int argc, char *argv[])
     if (!waitUntil([&] { return shell.item(QStringLiteral("recentList")) != nullptr; }))
         return fail("no open dialog");
     bool created = false;
-    quietly([&] { created = file->openProject(describe(empty), true, QString(), true, true); });
+    quietly(
+        [&] { created = file->openProject(localProjectInfo(empty), true, QString(), true, true); });
     if (!created)
         return fail("cannot create the empty project");
     file->close();
@@ -209,7 +200,9 @@ int main(int argc, char *argv[])
 
     // Live resize: the main window with the empty project against a bare window.
     bool reopened = false;
-    quietly([&] { reopened = file->openProject(describe(empty), false, QString(), true, true); });
+    quietly([&] {
+        reopened = file->openProject(localProjectInfo(empty), false, QString(), true, true);
+    });
     if (!reopened || !waitUntil([&] { return shell.item(QStringLiteral("open")) == nullptr; }))
         return fail("cannot open the empty project");
     QQmlComponent minimalComponent(&shell.engine());

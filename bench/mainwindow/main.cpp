@@ -8,15 +8,10 @@
 // MainWindow.qml to its first frame, against a bare Controls 1 window; both documents are
 // compiled before the clock starts.
 
-#include "apphelper.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
 #include "framewait.h"
-#include "modelinstantiator.h"
-#include "projectmerger.h"
-#include "qmlregistration.h"
-#include "tpjfile.h"
-#include "undomanager.h"
+#include "shellobjects.h"
 #include "xvfbdisplay.h"
 
 #include <QApplication>
@@ -48,25 +43,13 @@ std::unique_ptr<QObject> create(QQmlComponent &component)
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady()) {
-        std::fprintf(stderr, "no X display and no Xvfb\n");
+    FramedApplication application(argc, argv, "bench_mainwindow");
+    if (!application.isReady())
         return 1;
-    }
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_mainwindow");
 
-    registerQmlTypes();
-    TPJFile *file = TPJFile::instance();
-    file->init();
-    UndoManager undoManager(file);
-    AppHelper controller(&undoManager, file);
-    ModelInstantiator instantiator;
-    ProjectMerger projectMerger;
+    ShellObjects objects;
     QQmlEngine engine;
-    publishContextObjects(engine.rootContext(),
-                          {file, &controller, &undoManager, &instantiator, &projectMerger});
+    objects.publishTo(engine);
 
     QQmlComponent mainWindowComponent(&engine, QUrl(QStringLiteral(
                                                    "qrc:/qml/Screens/MainScreen/MainWindow.qml")));

@@ -5,17 +5,19 @@
 //   merge equal copies: seed 1 twice (every source is dropped, every coding merged).
 // Ours: setMaster, addProject and merge into a new file. Reference: a bare GET of both documents,
 // each parsed by QJsonDocument, and a POST of our result document under a new name.
+#include "benchsupport.h"
 #include "connection.h"
 #include "datahelper.h"
+#include "documentcontext.h"
+#include "documentmain.h"
 #include "progresslog.h"
 #include "project.h"
-#include "projectdocumentcontext.h"
 #include "projectgenerator.h"
 #include "projectmerger.h"
+#include "replywait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,32 +26,12 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using namespace tessaro::bench;
+
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-class BenchContext final : public ProjectDocumentContext
-{
-public:
-    explicit BenchContext(const DataHelper *client)
-        : m_client(client)
-    {
-        install(this);
-    }
-    ~BenchContext() override { install(nullptr); }
-    const DataHelper *serviceClient() const override { return m_client; }
-
-private:
-    const DataHelper *m_client;
-};
 
 // Discards the progress lines as /dev/null would, keeping only the merge's own timing lines.
 class DiscardingDevice final : public QIODevice
@@ -80,17 +62,6 @@ QJsonObject info(const QString &path)
     return QJsonObject{{QStringLiteral("name"), path}};
 }
 
-QByteArray await(QNetworkReply *reply)
-{
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
-}
-
 struct Case
 {
     const char *label;
@@ -117,7 +88,7 @@ int run(const QTemporaryDir &dir)
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
     }
-    BenchContext context(&data);
+    DocumentContext context(&data);
     DiscardingDevice discarded;
     ProgressLog::setDevice(&discarded);
 
@@ -175,10 +146,11 @@ int run(const QTemporaryDir &dir)
                           dir.filePath(QStringLiteral("bare%1.tpj").arg(written)).toUtf8());
             timer.restart();
             const QJsonDocument a = QJsonDocument::fromJson(
-                await(manager.get(getRequest(c.master))));
-            const QJsonDocument b = QJsonDocument::fromJson(await(manager.get(getRequest(c.added))));
+                awaitReply(manager.get(getRequest(c.master))));
+            const QJsonDocument b = QJsonDocument::fromJson(
+                awaitReply(manager.get(getRequest(c.added))));
             const QJsonObject stored
-                = QJsonDocument::fromJson(await(manager.post(post, named))).object();
+                = QJsonDocument::fromJson(awaitReply(manager.post(post, named))).object();
             theirs.push_back(timer.nsecsElapsed() / 1e6);
             if (a.object().isEmpty() || b.object().isEmpty()
                 || !stored.value(QLatin1String("status")).toBool()) {
@@ -201,10 +173,5 @@ int run(const QTemporaryDir &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    return run(dir);
+    return runDocumentBench(argc, argv, run);
 }

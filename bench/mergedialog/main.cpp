@@ -11,18 +11,16 @@
 // with the result open, against the merger's merge and the session's openProject called
 // directly.
 
-#include "apphelper.h"
 #include "benchsupport.h"
 #include "connection.h"
 #include "datahelper.h"
 #include "framedprocess.h"
 #include "framewait.h"
-#include "modelinstantiator.h"
 #include "projectgenerator.h"
-#include "projectmerger.h"
-#include "qmlregistration.h"
+#include "replywait.h"
+#include "sessionproject.h"
+#include "shellobjects.h"
 #include "tpjfile.h"
-#include "undomanager.h"
 #include "xvfbdisplay.h"
 
 #include <QApplication>
@@ -48,25 +46,9 @@ namespace {
 
 constexpr int Runs = 3;
 
-QJsonObject info(const QString &path)
-{
-    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
-}
-
 QVariantMap infoMap(const QString &path)
 {
-    return info(path).toVariantMap();
-}
-
-QByteArray await(QNetworkReply *reply)
-{
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
+    return localProjectInfo(path).toVariantMap();
 }
 
 // Runs events until the condition holds, at most boundMs milliseconds.
@@ -102,14 +84,9 @@ int listed(QObject *dialog, const char *list)
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady()) {
-        std::fprintf(stderr, "no X display and no Xvfb\n");
+    FramedApplication application(argc, argv, "bench_mergedialog");
+    if (!application.isReady())
         return 1;
-    }
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_mergedialog");
     QTemporaryDir dir;
     const QString master = dir.filePath(QStringLiteral("master.tpj"));
     const QString candidate = dir.filePath(QStringLiteral("candidate.tpj"));
@@ -124,16 +101,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    registerQmlTypes();
-    TPJFile *file = TPJFile::instance();
-    file->init();
-    UndoManager undoManager(file);
-    AppHelper controller(&undoManager, file);
-    ModelInstantiator instantiator;
-    ProjectMerger projectMerger;
+    ShellObjects objects;
+    TPJFile *file = objects.file();
     QQmlEngine engine;
-    publishContextObjects(engine.rootContext(),
-                          {file, &controller, &undoManager, &instantiator, &projectMerger});
+    objects.publishTo(engine);
     if (!file->dataHelper().connectToServer(false)) {
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
@@ -155,7 +126,9 @@ int main(int argc, char *argv[])
                  QUrl());
     const auto openMaster = [&] {
         bool opened = false;
-        quietly([&] { opened = file->openProject(info(master), false, QString(), true, true); });
+        quietly([&] {
+            opened = file->openProject(localProjectInfo(master), false, QString(), true, true);
+        });
         return opened;
     };
     // A shown dialog with the master listed.
@@ -204,14 +177,14 @@ int main(int argc, char *argv[])
             quietly([&] { QMetaObject::invokeMethod(dialog, "removeAt", Q_ARG(QVariant, 0)); });
 
             start = Clock::now();
-            const QJsonDocument document = QJsonDocument::fromJson(await(manager.get(get)));
+            const QJsonDocument document = QJsonDocument::fromJson(awaitReply(manager.get(get)));
             addGet.push_back(millisecondsSince(start));
             if (document.object().isEmpty()) {
                 std::fprintf(stderr, "the bare GET failed\n");
                 return 1;
             }
         }
-        projectMerger.clearMerger();
+        objects.merger().clearMerger();
     }
     printComparison("add candidate", "document GET", addOurs, addGet);
     std::fflush(stdout);
@@ -221,14 +194,14 @@ int main(int argc, char *argv[])
         if (!openMaster())
             return 1;
         ProjectMerger direct;
-        if (!direct.setMaster(info(master), QString())
-            || !direct.addProject(info(candidate), QString()))
+        if (!direct.setMaster(localProjectInfo(master), QString())
+            || !direct.addProject(localProjectInfo(candidate), QString()))
             return 1;
         const QString theirs = dir.filePath(QStringLiteral("direct%1.tpj").arg(run));
         Clock::time_point start = Clock::now();
         bool opened = false;
         quietly([&] {
-            opened = direct.merge(info(theirs), QString())
+            opened = direct.merge(localProjectInfo(theirs), QString())
                      && file->openProject(direct.resultProject(), false, QString(), true, true);
         });
         mergeDirect.push_back(millisecondsSince(start));

@@ -10,7 +10,9 @@
 #include "benchsupport.h"
 #include "dataaccess.h"
 #include "generatedcopies.h"
+#include "logoutput.h"
 #include "projectgenerator.h"
+#include "sessionproject.h"
 #include "sourcemetadataproxymodel.h"
 #include "tpjfile.h"
 
@@ -27,8 +29,6 @@ namespace {
 constexpr int reloadRuns = 7;
 constexpr int switchRuns = 21;
 
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
-
 int fail(const char *what)
 {
     std::fprintf(stderr, "bench_metadata: %s\n", what);
@@ -40,20 +40,12 @@ int fail(const char *what)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler(discardMessages);
+    tessaro::bench::dropLogOutputUnlessDebugging();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-metadata-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    tessaro::bench::ProjectSize size;
-    size.sources = 2000;
+    tessaro::bench::ProjectSize size = tessaro::bench::sourcesOnly(2000, 10, 100);
     size.metadataKeys = 25;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 10;
-    size.answerLength = 100;
-    size.groups = 0;
-    size.chatMessages = 0;
     generateCopies(dir, size);
     const int keyCount = size.metadataKeys;
     const int valueCount = size.metadataKeys * 4;
@@ -67,14 +59,7 @@ int main(int argc, char **argv)
 
     TPJFile *session = TPJFile::instance();
     session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"),
-                                                      dir.filePath("ours.tpj")}},
-                                         false, QString(), false, true);
-    });
-    if (!opened)
+    if (!tessaro::bench::openOnSession(dir.filePath("ours.tpj")))
         return fail("cannot open our project");
     SourceMetadataKeyModel *keys = session->getSourceMetadataKeyModel();
     SourceMetadataValueModel *values = session->getSourceMetadataValueModel();

@@ -66,27 +66,15 @@ const char PlainRows[] = "import QtQuick 2.15\n"
 
 int main(int argc, char *argv[])
 {
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-metadatapanel-XXXXXX"));
-    if (!scratch.isValid())
-        return fail("no scratch folder in /dev/shm");
-    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_metadatapanel");
+    WindowProcess process(argc, argv, "metadatapanel");
+    if (const char *failed = process.failure())
+        return fail(failed);
+    const QTemporaryDir &scratch = process.scratch();
     armWatchdog(BenchSeconds, "bench_metadatapanel: not finished within the time limit");
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
 
-    ProjectSize size;
-    size.sources = Sources;
+    ProjectSize size = sourcesOnly(Sources, 10, 100);
     size.metadataKeys = Keys;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 10;
-    size.answerLength = 100;
-    size.groups = 0;
-    size.chatMessages = 0;
     const QString path = scratch.filePath(QStringLiteral("properties.tpj"));
     generateProject(path.toStdString(), size);
 

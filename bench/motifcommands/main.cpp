@@ -14,6 +14,7 @@
 #include "highlightquery.h"
 #include "motifcodings_p.h"
 #include "projectgenerator.h"
+#include "sessionbench.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 
@@ -73,34 +74,12 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
 
-    const QString ours = dir.filePath(QStringLiteral("ours.tpj"));
-    const QString bare = dir.filePath(QStringLiteral("bare.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = Sources;
+    tessaro::bench::ProjectSize size = tessaro::bench::sourcesOnly(Sources, 3, 200);
     size.questions = Questions;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 3;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(ours.toStdString(), size);
-    tessaro::bench::copyProject(ours.toStdString(), {bare.toStdString()});
-
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), ours}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
-        return fail("cannot open our project");
     BareServiceClient reference;
-    if (!reference.start() || !reference.openProject(bare))
-        return fail("cannot open the bare side's project");
+    if (const char *failed = tessaro::bench::openSessionCopies(dir, size, reference))
+        return fail(failed);
+    TPJFile *session = TPJFile::instance();
 
     // Two codings of motif 1, one of 2 and one of 3 in every answer; 2's and 3's apart.
     const QList<int> ids = MotifCodings::reserveCodingIds(session, 4 * Sources * Questions);

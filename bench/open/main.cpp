@@ -45,11 +45,6 @@ int fail(const char *what)
     return 1;
 }
 
-QJsonObject describe(const QString &path)
-{
-    return QJsonObject{{QStringLiteral("name"), path}, {QStringLiteral("project_uuid"), QString()}};
-}
-
 // Whether the sign-in dialog has had the open dialog built, hidden, beside it; the window is
 // idle again once it has.
 bool openDialogBuilt(QQuickWindow *window)
@@ -69,16 +64,10 @@ bool openDialogBuilt(QQuickWindow *window)
 int main(int argc, char *argv[])
 {
     const Clock::time_point benchStart = Clock::now();
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    QTemporaryDir scratch(QStringLiteral("/dev/shm/tessaro-bench-open-XXXXXX"));
-    if (!scratch.isValid())
-        return fail("no scratch folder in /dev/shm");
-    // Settings of this run only.
-    prepareWindowProcess(scratch.filePath(QStringLiteral("config")));
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_open");
+    WindowProcess process(argc, argv, "open");
+    if (const char *failed = process.failure())
+        return fail(failed);
+    const QTemporaryDir &scratch = process.scratch();
 
     const QString first = scratch.filePath(QStringLiteral("first.tpj"));
     const QString second = scratch.filePath(QStringLiteral("second.tpj"));
@@ -203,9 +192,9 @@ int main(int argc, char *argv[])
         const Clock::time_point sessionStart = Clock::now();
         bool opened = false;
         quietly([&] {
-            Project probe(describe(path));
+            Project probe(localProjectInfo(path));
             opened = probe.isOpened()
-                     && file->openProject(describe(path), false, QString(), true, false);
+                     && file->openProject(localProjectInfo(path), false, QString(), true, false);
         });
         openSession.push_back(millisecondsSince(sessionStart));
         if (verbose)

@@ -4,18 +4,20 @@
 //     the same document parsed by QJsonDocument.
 //   write: writeProject with a password to a new file, against SimpleCrypt enciphering the same
 //     answer texts plus a bare POST of the same bytes.
+#include "benchsupport.h"
 #include "connection.h"
 #include "datahelper.h"
+#include "documentcontext.h"
+#include "documentmain.h"
 #include "message.h"
 #include "project.h"
-#include "projectdocumentcontext.h"
 #include "projectgenerator.h"
 #include "projectkey.h"
+#include "replywait.h"
 #include "simplecrypt.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -23,20 +25,15 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+using namespace tessaro::bench;
+
 namespace {
 
 const QString password = QStringLiteral("bench password");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 void print(const char *label, const char *reference, const std::vector<double> &ours,
            const std::vector<double> &theirs)
@@ -46,36 +43,9 @@ void print(const char *label, const char *reference, const std::vector<double> &
     std::fflush(stdout);
 }
 
-class BenchContext final : public ProjectDocumentContext
-{
-public:
-    explicit BenchContext(const DataHelper *client)
-        : m_client(client)
-    {
-        install(this);
-    }
-    ~BenchContext() override { install(nullptr); }
-    const DataHelper *serviceClient() const override { return m_client; }
-
-private:
-    const DataHelper *m_client;
-};
-
 QJsonObject info(const QString &path)
 {
     return QJsonObject{{QStringLiteral("name"), path}};
-}
-
-// The reply's body once it has finished.
-QByteArray await(QNetworkReply *reply)
-{
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    return body;
 }
 
 int run(const QTemporaryDir &dir)
@@ -93,7 +63,7 @@ int run(const QTemporaryDir &dir)
         std::fprintf(stderr, "the local service did not start\n");
         return 1;
     }
-    BenchContext context(&data);
+    DocumentContext context(&data);
 
     // The protected project that both sides read.
     const QString protectedPath = dir.filePath(QStringLiteral("protected.tpj"));
@@ -130,7 +100,7 @@ int run(const QTemporaryDir &dir)
         }
 
         timer.restart();
-        const QJsonObject answer = QJsonDocument::fromJson(await(manager.get(get))).object();
+        const QJsonObject answer = QJsonDocument::fromJson(awaitReply(manager.get(get))).object();
         const double bareLoad = timer.nsecsElapsed() / 1e6;
         if (answer.value(QLatin1String("project_json")).toObject().isEmpty()) {
             std::fprintf(stderr, "no bare document\n");
@@ -161,7 +131,7 @@ int run(const QTemporaryDir &dir)
         for (const QString &text : qAsConst(texts))
             enciphered.append(cipher.encryptToString(text));
         const QJsonObject stored
-            = QJsonDocument::fromJson(await(manager.post(post, bytes))).object();
+            = QJsonDocument::fromJson(awaitReply(manager.post(post, bytes))).object();
         const double bareWrite = timer.nsecsElapsed() / 1e6;
         if (!stored.value(QLatin1String("status")).toBool()) {
             std::fprintf(stderr, "the bare POST failed\n");
@@ -184,10 +154,5 @@ int run(const QTemporaryDir &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    return run(dir);
+    return runDocumentBench(argc, argv, run);
 }

@@ -18,16 +18,16 @@
 // ours is 100 Page Down presses, each until its frame is swapped; the reference is a plain
 // TextEdit of that text in a Flickable scrolled alike.
 
+#include "benchfail.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
 #include "framewait.h"
 #include "highlight.h"
-#include "incubationcontroller.h"
 #include "memo.h"
-#include "modelinstantiator.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
 #include "questionanswer.h"
+#include "sessionengine.h"
 #include "tpjfile.h"
 #include "xvfbdisplay.h"
 
@@ -58,12 +58,6 @@ namespace {
 constexpr int Runs = 3;
 constexpr int ScrollRuns = 2;
 constexpr int PageDowns = 100;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-}
 
 // The text panel, or with `reference` set the plain column of the same texts and strips.
 const char HostDocument[] = R"(
@@ -174,28 +168,13 @@ Window {
 double untilFrame(QQuickWindow *window, const std::function<void()> &start,
                   const std::function<bool()> &done)
 {
-    QEventLoop loop;
-    bool swapped = false;
-    Clock::time_point stop;
-    const QMetaObject::Connection watch = QObject::connect(window, &QQuickWindow::frameSwapped,
-                                                           &loop, [&] {
-                                                               if (!swapped && done()) {
-                                                                   stop = Clock::now();
-                                                                   swapped = true;
-                                                                   loop.quit();
-                                                               }
-                                                           });
-    QTimer bound;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const Clock::time_point begin = Clock::now();
-    start();
-    window->update();
-    bound.start(60000);
-    if (!swapped)
-        loop.exec();
-    QObject::disconnect(watch);
-    return swapped ? std::chrono::duration<double, std::milli>(stop - begin).count() : -1;
+    return timeToFrame(
+        window,
+        [&] {
+            start();
+            window->update();
+        },
+        done);
 }
 
 void settleEvents(QQmlEngine &engine)
@@ -322,12 +301,9 @@ int main(int argc, char *argv[])
         if (!qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
             std::fprintf(stderr, "%s at %.0f ms\n", name, millisecondsSince(began));
     };
-    XvfbDisplay display;
-    if (!display.isReady())
-        return fail("no X display and no Xvfb");
-    prepareFramedProcess();
-    QApplication application(argc, argv);
-    nameBenchApplication("bench_questionpanel");
+    FramedApplication application(argc, argv, "bench_questionpanel");
+    if (!application.isReady())
+        return 1;
 
     QTemporaryDir dir(QStringLiteral("/tmp/tessaro-bench-questionpanel-XXXXXX"));
     if (!dir.isValid())
@@ -359,14 +335,8 @@ int main(int argc, char *argv[])
     if (!connected || !openStructured(session, showPath))
         return fail("cannot open the project");
 
-    ModelInstantiator instantiator;
-    IncubationController incubation;
-    QQmlEngine engine;
-    engine.setIncubationController(&incubation);
-    engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
-    engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-    engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), nullptr);
-    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), nullptr);
+    SessionEngine published(session);
+    QQmlEngine &engine = published.engine();
     engine.rootContext()->setContextProperty(QStringLiteral("idManager"), nullptr);
     QQmlComponent host(&engine);
     host.setData(HostDocument, QUrl(QStringLiteral("qrc:/bench_questionpanel.qml")));

@@ -7,10 +7,12 @@
 //   picking them from a copy of the rows and sorting them.
 #include "benchsupport.h"
 #include "generatedcopies.h"
+#include "logoutput.h"
 #include "projectgenerator.h"
 #include "questionanswermodel.h"
 #include "questionanswerproxymodel.h"
 #include "questionmodel.h"
+#include "sessionproject.h"
 #include "tpjfile.h"
 
 #include <QCoreApplication>
@@ -29,8 +31,6 @@ constexpr int questionCount = 500;
 constexpr int resortRuns = 201;
 constexpr int switchRuns = 21;
 constexpr int orderRole = static_cast<int>(QuestionField::questionOrder);
-
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 int fail(const char *what)
 {
@@ -101,21 +101,12 @@ int questionResort(DataHelper &helper)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariableIsEmpty("BENCH_DEBUG"))
-        qInstallMessageHandler(discardMessages);
+    tessaro::bench::dropLogOutputUnlessDebugging();
     QTemporaryDir dir(QStringLiteral("/dev/shm/tessaro-bench-questions-XXXXXX"));
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
-    tessaro::bench::ProjectSize size;
-    size.sources = 1000;
+    tessaro::bench::ProjectSize size = tessaro::bench::sourcesOnly(1000, 10, 40);
     size.questions = 50;
-    size.answerLength = 40;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 10;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
     generateCopies(dir, size);
 
     TPJFile *session = TPJFile::instance();
@@ -123,14 +114,7 @@ int main(int argc, char **argv)
     if (const int failed = questionResort(session->dataHelper()))
         return failed;
 
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"),
-                                                      dir.filePath("ours.tpj")}},
-                                         false, QString(), false, true);
-    });
-    if (!opened)
+    if (!tessaro::bench::openOnSession(dir.filePath("ours.tpj")))
         return fail("cannot open our project");
     QuestionAnswerMainModel *answers = session->getQuestionAnswerModel();
     QElapsedTimer wait;

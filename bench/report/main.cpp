@@ -17,14 +17,15 @@
 // circles, built before the clock starts, ten times in a chain, each saved as the generator saves.
 
 #include "apphelper.h"
+#include "benchfail.h"
 #include "benchsupport.h"
 #include "framedprocess.h"
-#include "incubationcontroller.h"
-#include "modelinstantiator.h"
 #include "motifmodel.h"
 #include "projectgenerator.h"
 #include "qmlregistration.h"
 #include "reportviewer.h"
+#include "sessionengine.h"
+#include "sessionproject.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 #include "xvfbdisplay.h"
@@ -56,12 +57,6 @@ namespace {
 
 constexpr int Runs = 3;
 constexpr int Motifs = 300;
-
-int fail(const char *message)
-{
-    std::fprintf(stderr, "%s\n", message);
-    return 1;
-}
 
 // With `generator` set the report's generator, else one prepared canvas of the same circles that
 // `grabTen` grabs ten times. `finished` turns true at the end of either.
@@ -280,13 +275,7 @@ bool benchReportData(const QTemporaryDir &dir)
     size.answerLength = 500;
     generateProject(path.toStdString(), size);
     TPJFile *session = TPJFile::instance();
-    bool opened = false;
-    quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
+    if (!openOnSession(path))
         return false;
     UndoManager undoManager(session);
     AppHelper helper(&undoManager, session);
@@ -341,27 +330,15 @@ int main(int argc, char *argv[])
     if (!runSqlite3(path.toStdString(), script))
         return fail("cannot lift the motifs");
 
-    bool opened = false;
-    quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), path}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened)
+    if (!openOnSession(path))
         return fail("cannot open the project");
     if (session->getMotifModel()->rowCount() != size.motifs)
         return fail("the project's motifs did not load");
 
     UndoManager undoManager(session);
     AppHelper appHelper(&undoManager, session);
-    ModelInstantiator instantiator;
-    IncubationController incubation;
-    QQmlEngine engine;
-    engine.setIncubationController(&incubation);
-    engine.rootContext()->setContextProperty(QStringLiteral("tpjFile"), session);
-    engine.rootContext()->setContextProperty(QStringLiteral("instantiator"), &instantiator);
-    engine.rootContext()->setContextProperty(QStringLiteral("undoManager"), &undoManager);
-    engine.rootContext()->setContextProperty(QStringLiteral("appHelper"), &appHelper);
+    SessionEngine published(session, &undoManager, &appHelper);
+    QQmlEngine &engine = published.engine();
     QQmlComponent host(&engine);
     host.setData(HostDocument, QUrl(QStringLiteral("qrc:/bench_report.qml")));
     if (host.isError())

@@ -11,17 +11,19 @@
 #include "projectgenerator.h"
 #include "question.h"
 #include "questionanswer.h"
+#include "rowwait.h"
+#include "sessionbench.h"
 #include "tpjfile.h"
 #include "undomanager.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <vector>
+
+using namespace tessaro::bench;
 
 namespace {
 
@@ -38,26 +40,7 @@ int fail(const char *what)
 // did.
 bool waitForAnswers(int rows)
 {
-    QuestionAnswerMainModel *model = TPJFile::instance()->getQuestionAnswerModel();
-    QEventLoop loop;
-    const auto check = [&] {
-        if (model->rowCount() == rows)
-            loop.quit();
-    };
-    const QMetaObject::Connection inserted
-        = QObject::connect(model, &QAbstractItemModel::rowsInserted, &loop, check);
-    const QMetaObject::Connection removed
-        = QObject::connect(model, &QAbstractItemModel::rowsRemoved, &loop, check);
-    const QMetaObject::Connection reset = QObject::connect(model, &QAbstractItemModel::modelReset,
-                                                           &loop, check);
-    if (model->rowCount() != rows) {
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    QObject::disconnect(inserted);
-    QObject::disconnect(removed);
-    QObject::disconnect(reset);
-    return model->rowCount() == rows;
+    return waitForRowCount(TPJFile::instance()->getQuestionAnswerModel(), rows);
 }
 
 } // namespace
@@ -70,34 +53,12 @@ int main(int argc, char **argv)
     if (!dir.isValid())
         return fail("no scratch folder in /dev/shm");
 
-    const QString ours = dir.filePath(QStringLiteral("ours.tpj"));
-    const QString bare = dir.filePath(QStringLiteral("bare.tpj"));
-    tessaro::bench::ProjectSize size;
-    size.sources = Sources;
-    size.questions = 1;
-    size.codings = 0;
-    size.memos = 0;
-    size.motifs = 1;
-    size.answerLength = 200;
-    size.metadataKeys = 0;
-    size.groups = 0;
-    size.chatMessages = 0;
-    tessaro::bench::generateProject(ours.toStdString(), size);
-    tessaro::bench::copyProject(ours.toStdString(), {bare.toStdString()});
-
-    TPJFile *session = TPJFile::instance();
-    session->init();
-    bool opened = false;
-    tessaro::bench::quietly([&] {
-        opened = session->dataHelper().connectToServer(false)
-                 && session->openProject(QJsonObject{{QStringLiteral("name"), ours}}, false,
-                                         QString(), false, true);
-    });
-    if (!opened || !waitForAnswers(Sources))
-        return fail("cannot open our project");
     BareServiceClient reference;
-    if (!reference.start() || !reference.openProject(bare))
-        return fail("cannot open the bare side's project");
+    if (const char *failed = openSessionCopies(dir, sourcesOnly(Sources, 1, 200), reference))
+        return fail(failed);
+    if (!waitForAnswers(Sources))
+        return fail("cannot open our project");
+    TPJFile *session = TPJFile::instance();
 
     FileManipulationCommand::setCurrentAuthor(QStringLiteral("bench"));
     UndoManager manager(session);

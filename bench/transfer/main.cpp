@@ -5,9 +5,11 @@
 //   file 50MB: uploadProject and downloadProject of a 50 MB file to and from the HTTPS
 //     stand-in, with the growth of the process's peak resident memory over both.
 #include "api.h"
+#include "benchsupport.h"
 #include "cloudstandin.h"
 #include "connection.h"
 #include "datahelper.h"
+#include "documentmain.h"
 #include "message.h"
 #include "projectgenerator.h"
 
@@ -21,7 +23,6 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -30,12 +31,6 @@
 namespace {
 
 const QString uuid = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // The peak resident memory of this process in kB (VmHWM).
 long peakResidentKb()
@@ -127,7 +122,8 @@ int projectJson(const QTemporaryDir &dir)
         }
     }
     std::printf("project json via client: ours %.1f ms, bare %.1f ms, ratio %.2f (%.1f MB)\n",
-                median(ours), median(theirs), median(ours) / median(theirs), bytes / 1e6);
+                tessaro::bench::median(ours), tessaro::bench::median(theirs),
+                tessaro::bench::median(ours) / tessaro::bench::median(theirs), bytes / 1e6);
     std::fflush(stdout);
     data.closeConnection();
     return 0;
@@ -187,14 +183,11 @@ int fileTransfer(const QTemporaryDir &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
-    // The file transfer first: its peak is measured on a process that has not yet held a
-    // whole-project document.
-    if (const int failed = fileTransfer(dir))
-        return failed;
-    return projectJson(dir);
+    return tessaro::bench::runDocumentBench(argc, argv, [](const QTemporaryDir &dir) {
+        // The file transfer first: its peak is measured on a process that has not yet held a
+        // whole-project document.
+        if (const int failed = fileTransfer(dir))
+            return failed;
+        return projectJson(dir);
+    });
 }

@@ -46,20 +46,46 @@ inline bool openFreshProject(const QTemporaryDir &dir, const QString &name, int 
     size.sources = sources;
     size.questions = questions;
     size.motifs = 3;
-    const QJsonObject info = generateTestProject(dir.filePath(name), size);
+    if (!openGeneratedProject(dir.filePath(name), size))
+        return false;
+    if (!structured)
+        return true;
     TPJFile *session = TPJFile::instance();
-    if (!session->dataHelper().isConnected() && !session->dataHelper().connectToServer(false))
-        return false;
-    if (!session->openProject(info, false, QString(), false, true))
-        return false;
-    if (structured
-        && (!session->savePreference(QStringLiteral("___single_question"), 0)
-            || !session->openProject(info, false, QString(), false, true)
-            || session->singleQuestionMode()))
+    if (!session->savePreference(QStringLiteral("___single_question"), 0)
+        || !session->openProject(QJsonObject{{QStringLiteral("name"), dir.filePath(name)}}, false,
+                                 QString(), false, true)
+        || session->singleQuestionMode())
         return false;
     settle();
     return true;
 }
+
+// The fresh projects of a command test, one per case, in a folder of the test's own.
+class FreshProjects
+{
+public:
+    // For initTestCase: whether the folder is there; the session is started.
+    bool start()
+    {
+        TPJFile::instance()->init();
+        return m_dir.isValid();
+    }
+
+    // For init: with "ann" as the current author, opens the next project as openFreshProject
+    // does; whether it opened.
+    bool openNext(int sources = 2, int questions = 2, bool structured = false)
+    {
+        FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
+        return openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_opened), sources,
+                                questions, structured);
+    }
+
+    const QTemporaryDir &dir() const { return m_dir; }
+
+private:
+    QTemporaryDir m_dir;
+    int m_opened = 0;
+};
 
 // A new coding of [start, end) in the answer of the source to the question, without id.
 inline Highlight coding(int motifId, int sourceId, int questionId, int start, int end,

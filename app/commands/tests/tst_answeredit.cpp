@@ -100,20 +100,17 @@ private slots:
 private:
     void checkInvariant();
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void AnswerEditTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void AnswerEditTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
     VERIFY_PROJECT_INVARIANT();
 }
 
@@ -355,8 +352,7 @@ void AnswerEditTest::saveAnswerTouchesNoCoding()
 
 void AnswerEditTest::checkInvariant()
 {
-    const QStringList breaches = projectInvariantBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches());
 }
 
 QTEST_MAIN(AnswerEditTest)

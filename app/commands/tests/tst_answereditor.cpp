@@ -88,8 +88,7 @@ private:
     void click(const QString &name);
     void typeText(const QString &text);
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
     TPJFile *m_file = TPJFile::instance();
     std::unique_ptr<UndoManager> m_undoManager;
     std::unique_ptr<AppHelper> m_controller;
@@ -104,7 +103,7 @@ private:
 
 void AnswerEditorTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_projects.start());
     // The main window writes the per-user settings: the test's own, or no run.
     requireOwnSettingsFromEnvironment();
     QSettings().setValue(QStringLiteral("showFirstTimeIntro"), false);
@@ -122,8 +121,7 @@ void AnswerEditorTest::initTestCase()
 
 void AnswerEditorTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 2, 1));
+    QVERIFY(m_projects.openNext(2, 1));
     QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("open")), 20000);
     m_undoManager->clearStack();
     // The main screen reloads the answers once the project shows.

@@ -8,6 +8,7 @@
 #include "batchdeletehighlightscommand.h"
 #include "batchdeletememoscommand.h"
 #include "commandfixture.h"
+#include "commandtable.h"
 #include "deletehighlightcommand.h"
 #include "deletememocommand.h"
 #include "roundtrip.h"
@@ -32,10 +33,6 @@ struct StoredCoding
 };
 
 using StoredCodings = QList<StoredCoding>;
-// Stores what the case needs and builds its command.
-using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
-// Checks the stored state after the command ran; a description of what is wrong, or empty.
-using DoneCheck = std::function<QString()>;
 using DiscardedMaker = std::function<FileManipulationCommand *(TPJFile *, int *deleted)>;
 
 QString expect(const QStringList &actual, const QStringList &expected)
@@ -49,8 +46,6 @@ QString expect(const QStringList &actual, const QStringList &expected)
 } // namespace
 
 Q_DECLARE_METATYPE(StoredCoding)
-Q_DECLARE_METATYPE(CommandMaker)
-Q_DECLARE_METATYPE(DoneCheck)
 Q_DECLARE_METATYPE(DiscardedMaker)
 
 class CodingCommandsTest : public QObject
@@ -69,20 +64,17 @@ private slots:
     void discarded();
 
 private:
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void CodingCommandsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void CodingCommandsTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
     VERIFY_PROJECT_INVARIANT();
 }
 

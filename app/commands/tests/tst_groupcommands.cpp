@@ -154,21 +154,18 @@ private slots:
 private:
     void checkInvariant();
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
     QList<int> m_motifs;
 };
 
 void GroupCommandsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void GroupCommandsTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
     m_motifs.clear();
     for (const Motif &motif : TPJFile::instance()->getMotifModel()->items())
         m_motifs.append(motif.motifId());
@@ -183,8 +180,7 @@ void GroupCommandsTest::cleanupTestCase()
 
 void GroupCommandsTest::checkInvariant()
 {
-    const QStringList breaches = projectInvariantBreaches() + groupBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches() + groupBreaches());
 }
 
 void GroupCommandsTest::roundTrip_data()

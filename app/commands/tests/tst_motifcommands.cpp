@@ -5,6 +5,7 @@
 #include "addmotifcommand.h"
 #include "batchoperationmanager.h"
 #include "commandfixture.h"
+#include "commandtable.h"
 #include "deletemotifcommand.h"
 #include "duplicatemotifcommand.h"
 #include "mergemotifscommand.h"
@@ -21,10 +22,6 @@
 
 namespace {
 
-using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
-// Checks the stored rows after the command ran; what is wrong, or empty.
-using DoneCheck = std::function<QString()>;
-
 // Every stored row of the tables that motif commands touch, whole, sorted.
 QStringList wholeState()
 {
@@ -35,13 +32,6 @@ QStringList wholeState()
                        + rowsOf<Highlight>(QStringLiteral("coding"));
     rows.sort();
     return rows;
-}
-
-QString expectCount(const QString &what, int actual, int expected)
-{
-    return actual == expected
-               ? QString()
-               : QStringLiteral("%1: %2, expected %3").arg(what).arg(actual).arg(expected);
 }
 
 QList<int> storedMotifIds()
@@ -236,9 +226,6 @@ bool sqlite(const QString &file, const QString &statement)
 
 } // namespace
 
-Q_DECLARE_METATYPE(CommandMaker)
-Q_DECLARE_METATYPE(DoneCheck)
-
 class MotifCommandsTest : public QObject
 {
     Q_OBJECT
@@ -267,20 +254,17 @@ private:
     }
     void checkInvariant();
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void MotifCommandsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void MotifCommandsTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
     QCOMPARE(storedMotifIds(), (QList<int>{1, 2, 3}));
     // Three top-level motifs without keys; each case adds what it needs.
     reparent(3, -1);
@@ -299,8 +283,7 @@ void MotifCommandsTest::cleanupTestCase()
 
 void MotifCommandsTest::checkInvariant()
 {
-    const QStringList breaches = projectInvariantBreaches();
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches());
 }
 
 void MotifCommandsTest::palette()
@@ -487,7 +470,7 @@ void MotifCommandsTest::deleteStoredCycle()
 {
     // A project whose motifs 1 and 2 are each other's parent, written into the closed file; 3 is
     // generated under 2.
-    const QString path = m_dir.filePath(QStringLiteral("cycle.tpj"));
+    const QString path = m_projects.dir().filePath(QStringLiteral("cycle.tpj"));
     tessaro::bench::ProjectSize size = emptyProjectSize();
     size.sources = 1;
     size.questions = 1;

@@ -13,6 +13,7 @@
 #include "advancedaddmetadatacommand.h"
 #include "batchoperationmanager.h"
 #include "commandfixture.h"
+#include "commandtable.h"
 #include "deleteanswercommand.h"
 #include "deletemetadatacommand.h"
 #include "deletemetadatakeycommand.h"
@@ -39,10 +40,6 @@
 
 namespace {
 
-using CommandMaker = std::function<FileManipulationCommand *(TPJFile *)>;
-// Checks the stored rows after the command ran; what is wrong, or empty.
-using DoneCheck = std::function<QString()>;
-
 // Every stored row of the tables that these commands touch, whole, sorted.
 QStringList wholeState()
 {
@@ -55,13 +52,6 @@ QStringList wholeState()
     rows += storedState();
     rows.sort();
     return rows;
-}
-
-QString expectCount(const QString &what, int actual, int expected)
-{
-    return actual == expected
-               ? QString()
-               : QStringLiteral("%1: %2, expected %3").arg(what).arg(actual).arg(expected);
 }
 
 int answersOf(int sourceId, int questionId = -1)
@@ -145,9 +135,6 @@ QStringList answersOfSource(int sourceId)
 
 } // namespace
 
-Q_DECLARE_METATYPE(CommandMaker)
-Q_DECLARE_METATYPE(DoneCheck)
-
 class StructureCommandsTest : public QObject
 {
     Q_OBJECT
@@ -170,20 +157,17 @@ private slots:
 private:
     void checkInvariant(bool everyAnswer);
 
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void StructureCommandsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void StructureCommandsTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project), 3, 2, true));
+    QVERIFY(m_projects.openNext(3, 2, true));
     VERIFY_PROJECT_INVARIANT();
 }
 
@@ -194,8 +178,7 @@ void StructureCommandsTest::cleanupTestCase()
 
 void StructureCommandsTest::checkInvariant(bool everyAnswer)
 {
-    const QStringList breaches = projectInvariantBreaches(everyAnswer);
-    QVERIFY2(breaches.isEmpty(), qPrintable(breaches.join(QStringLiteral("; "))));
+    checkNoBreaches(projectInvariantBreaches(everyAnswer));
 }
 
 void StructureCommandsTest::roundTrip_data()
@@ -653,7 +636,7 @@ void StructureCommandsTest::import()
 void StructureCommandsTest::importSingleQuestion()
 {
     TPJFile *session = TPJFile::instance();
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("single%1.tpj").arg(++m_project), 2, 1));
+    QVERIFY(m_projects.openNext(2, 1));
     QVERIFY(session->singleQuestionMode());
     UndoManager manager(session);
     auto *command = new ImportSourceCommand(QStringLiteral("Plain"),

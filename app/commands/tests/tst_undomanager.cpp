@@ -60,20 +60,17 @@ private slots:
     void projectClosedInsideMacro();
 
 private:
-    QTemporaryDir m_dir;
-    int m_project = 0;
+    FreshProjects m_projects;
 };
 
 void UndoManagerTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    TPJFile::instance()->init();
+    QVERIFY(m_projects.start());
 }
 
 void UndoManagerTest::init()
 {
-    FileManipulationCommand::setCurrentAuthor(QStringLiteral("ann"));
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("p%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
 }
 
 void UndoManagerTest::cleanupTestCase()
@@ -287,7 +284,7 @@ void UndoManagerTest::projectClosedInsideMacro()
     manager.addHighlight(coding(1, 1, 1, 10, 20));
     const QString first = session->fileName();
 
-    QVERIFY(openFreshProject(m_dir, QStringLiteral("next%1.tpj").arg(++m_project)));
+    QVERIFY(m_projects.openNext());
     QCOMPARE(deleted, 1);
     QVERIFY(!manager.isInMacro());
     manager.endMacro();

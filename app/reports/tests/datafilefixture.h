@@ -8,6 +8,7 @@
 #include "undomanager.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,6 +37,25 @@ inline QJsonObject runDataFile(const QString &path)
     node.start(QStringLiteral("node"), {QStringLiteral("-e"), script, path});
     node.waitForFinished(30000);
     return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+// Makes the folder with a file in the place of its "data/js" folder, so that no data file can be
+// written into it; whether that succeeded.
+inline bool blockDataFolder(const QString &folder)
+{
+    QFile blocker(folder + QStringLiteral("/data/js"));
+    if (!QDir().mkpath(folder + QStringLiteral("/data")) || !blocker.open(QIODevice::WriteOnly))
+        return false;
+    blocker.close();
+    return true;
+}
+
+// Makes the folder with its data file linked to /dev/full, as on a full disk; whether that
+// succeeded.
+inline bool putDataFileOnFullDisk(const QString &folder)
+{
+    return QDir().mkpath(folder + QStringLiteral("/data/js"))
+           && QFile::link(QStringLiteral("/dev/full"), folder + QStringLiteral("/data/js/data.js"));
 }
 
 // Starts the session and makes its controller, a child of owner, on a real undo manager.

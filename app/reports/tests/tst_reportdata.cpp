@@ -54,15 +54,11 @@ QList<QPair<QString, QByteArray>> sections(const ProjectForReport &project)
 // answer coded whole, a coding past its answer's end and a memo at 0 of length 0.
 bool openFixture(const QString &path, const QByteArray &passwordHash = QByteArray())
 {
-    TPJFile *session = TPJFile::instance();
     tessaro::bench::ProjectSize size = emptyProjectSize();
     size.questions = 0;
-    const QJsonObject info = generateTestProject(path, size);
-    if (!session->dataHelper().isConnected() && !session->dataHelper().connectToServer(false))
+    if (!openGeneratedProject(path, size))
         return false;
-    if (!session->openProject(info, false, QString(), false, true))
-        return false;
-    settle();
+    TPJFile *session = TPJFile::instance();
     session->setPasswordHash(passwordHash);
     if (session->saveQuestion(Question(1, QStringLiteral("Why?"), 1), false) <= 0
         || session->saveQuestion(Question(2, QStringLiteral("How \"so\" <b>?"), 2), false) <= 0)
@@ -358,10 +354,7 @@ void TestReportData::failures()
 {
     // The data folder blocked by a file: nothing is written.
     QString folder = newFolder();
-    QVERIFY(QDir().mkpath(folder + "/data"));
-    QFile blocker(folder + "/data/js");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(blockDataFolder(folder));
     m_viewed.clear();
     QVERIFY(!write(folder));
     QVERIFY(!QFile::exists(folder + "/data/css"));
@@ -369,8 +362,7 @@ void TestReportData::failures()
 
     // The data file on a full disk.
     folder = newFolder();
-    QVERIFY(QDir().mkpath(folder + "/data/js"));
-    QVERIFY(QFile::link("/dev/full", folder + "/data/js/data.js"));
+    QVERIFY(putDataFileOnFullDisk(folder));
     QVERIFY(!write(folder));
     QVERIFY(m_viewed.isEmpty());
 

@@ -1,16 +1,10 @@
 // The report page in the report viewer, on the shared display: the page's sections, options and
 // sorts read from its DOM, and the viewer's PDF, HTML and Word copies, downloads and folder.
 
-#include "apphelper.h"
-#include "chooserhook.h"
-#include "pagefixture.h"
-#include "reportviewer.h"
-#include "shellreportfolders.h"
-#include "urlrecorder.h"
+#include "viewerfixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +20,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -77,7 +68,7 @@ void writePicture(const QString &path, const QString &label, const QColor &colou
 
 } // namespace
 
-class ReportPageTest : public QObject
+class ReportPageTest : public QObject, private ViewerFixture
 {
     Q_OBJECT
 
@@ -106,38 +97,22 @@ private:
     QString makeReportFolder(const QString &dataEdit = QString());
     // Shows a viewer on `folder` and waits until its page has loaded.
     void openViewer(const QString &folder, int mode = 1);
-    QVariant evaluate(const QString &script);
-    QJsonValue evaluateJson(const QString &script);
-    void clickElement(const QString &selector);
     void saveScreenshot(const QString &name);
-    QStringList chooserAnswer(const ChooserHook::Request &request);
     // Clicks "Save HTML" with the folder as the chooser's answer, answering a message box that
     // shows with `button`; the box's name and text, empty when none showed.
     QString saveHtmlInto(const QString &folder, QMessageBox::StandardButton button);
 
-    AppHelper m_controller{nullptr, nullptr};
-    UrlRecorder m_urls;
-    std::unique_ptr<ReportViewer> m_viewer;
-    QWebEngineView *m_view = nullptr;
     QString m_folder;
-    QList<ChooserHook::Request> m_requests;
-    QStringList m_answers;
-    QTemporaryDir m_downloads;
 };
 
 void ReportPageTest::initTestCase()
 {
-    installShellReportFolders();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
-    QWebEngineProfile::defaultProfile()->setDownloadPath(m_downloads.path());
-    ChooserHook::setAnswerForTesting(
-        [this](const ChooserHook::Request &request) { return chooserAnswer(request); });
+    startViewerTests();
 }
 
 void ReportPageTest::cleanupTestCase()
 {
-    ChooserHook::setAnswerForTesting({});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    endViewerTests();
 }
 
 void ReportPageTest::init()
@@ -149,32 +124,19 @@ void ReportPageTest::init()
 
 void ReportPageTest::cleanup()
 {
-    m_viewer.reset();
-    m_view = nullptr;
-}
-
-QStringList ReportPageTest::chooserAnswer(const ChooserHook::Request &request)
-{
-    m_requests.append(request);
-    if (m_answers.isEmpty())
-        return {};
-    const QString answer = m_answers.takeFirst();
-    return answer.isEmpty() ? QStringList() : QStringList{answer};
+    closeViewer();
 }
 
 QString ReportPageTest::makeReportFolder(const QString &dataEdit)
 {
-    const QString folder = m_controller.createReportFolder();
+    QFile source(QFINDTESTDATA("fixture/data.js"));
+    if (!source.open(QIODevice::ReadOnly))
+        return QString();
+    const QString folder = fillPageFolder(m_controller.createReportFolder(),
+                                          QStringLiteral(":/report/"), bundleFiles,
+                                          source.readAll() + dataEdit.toUtf8());
     if (folder.isEmpty())
         return folder;
-    if (!copyPageFiles(QStringLiteral(":/report/"), bundleFiles, folder))
-        return QString();
-    QFile source(QFINDTESTDATA("fixture/data.js"));
-    QFile data(folder + QStringLiteral("/data/js/data.js"));
-    if (!source.open(QIODevice::ReadOnly) || !data.open(QIODevice::WriteOnly))
-        return QString();
-    data.write(source.readAll() + dataEdit.toUtf8());
-    data.close();
     const QStringList views = {QStringLiteral("default"), QStringLiteral("alpha_asc"),
                                QStringLiteral("alpha_desc"), QStringLiteral("time_asc"),
                                QStringLiteral("time_desc")};
@@ -197,36 +159,8 @@ void ReportPageTest::openViewer(const QString &folder, int mode)
     m_folder = folder;
     const QString page
         = folder + (mode == 1 ? QStringLiteral("/report.html") : QStringLiteral("/wordcloud.html"));
-    m_viewer = std::make_unique<ReportViewer>(page, folder, mode);
-    m_view = m_viewer->findChild<QWebEngineView *>(QStringLiteral("webView"));
-    QVERIFY(m_view);
     // Page errors and console errors are collected from the first script on.
-    QWebEngineScript recorder;
-    recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    recorder.setWorldId(QWebEngineScript::MainWorld);
-    recorder.setSourceCode(errorRecorder());
-    m_view->page()->scripts().insert(recorder);
-    QSignalSpy loaded(m_view, &QWebEngineView::loadFinished);
-    m_view->load(QUrl::fromLocalFile(page));
-    m_viewer->resize(1280, 760);
-    m_viewer->show();
-    QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-    QCOMPARE(loaded.last().first().toBool(), true);
-}
-
-QVariant ReportPageTest::evaluate(const QString &script)
-{
-    return runPageScript(m_view, script);
-}
-
-QJsonValue ReportPageTest::evaluateJson(const QString &script)
-{
-    return runPageFunction(m_view, script);
-}
-
-void ReportPageTest::clickElement(const QString &selector)
-{
-    clickPageElement(m_view, selector);
+    showViewer(page, folder, mode, errorRecorder(), QSize(1280, 760));
 }
 
 void ReportPageTest::saveScreenshot(const QString &name)
@@ -236,13 +170,6 @@ void ReportPageTest::saveScreenshot(const QString &name)
     QDir().mkpath(folder);
     const QPixmap picture = m_viewer->screen()->grabWindow(m_viewer->winId());
     QVERIFY(picture.save(folder + QLatin1Char('/') + name));
-}
-
-// Applies a change to the page's scope, as an option of the page would.
-static QString apply(const QString &change)
-{
-    return QStringLiteral("var s = angular.element(document.body).scope(); s.$apply(function () { ")
-           + change + QStringLiteral(" });");
 }
 
 void ReportPageTest::pageSections()
@@ -740,12 +667,9 @@ void ReportPageTest::downloadsAndModes()
     QVERIFY(m_viewer->findChild<QPushButton *>(QStringLiteral("print"))->isHidden());
     QVERIFY(m_viewer->findChild<QPushButton *>(QStringLiteral("saveDOCX"))->isHidden());
     const QString png = m_downloads.path() + QStringLiteral("/cloud.png");
-    m_answers = QStringList{png};
-    m_urls.urls.clear();
-    QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("savePDF")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 20000);
-    QCOMPARE(m_requests.last().caption, QStringLiteral("Save WordCloud as PNG"));
-    QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(png));
+    saveThroughViewer(png, QStringLiteral("Save WordCloud as PNG"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!QImage(png).isNull());
     QFile::remove(png);
     m_viewer.reset();

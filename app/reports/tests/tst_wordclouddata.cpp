@@ -22,15 +22,11 @@ namespace {
 // with one long answer.
 bool openFixture(const QString &path)
 {
-    TPJFile *session = TPJFile::instance();
     tessaro::bench::ProjectSize size = emptyProjectSize();
     size.questions = 0;
-    const QJsonObject info = generateTestProject(path, size);
-    if (!session->dataHelper().isConnected() && !session->dataHelper().connectToServer(false))
+    if (!openGeneratedProject(path, size))
         return false;
-    if (!session->openProject(info, false, QString(), false, true))
-        return false;
-    settle();
+    TPJFile *session = TPJFile::instance();
     if (session->saveQuestion(Question(1, QStringLiteral("Why?"), 1), false) <= 0
         || session->saveQuestion(Question(2, QStringLiteral("How?"), 2), false) <= 0)
         return false;
@@ -211,10 +207,7 @@ void TestWordCloudData::failures()
 {
     // The data folder blocked by a file: nothing is written, no viewer.
     QString folder = newFolder();
-    QVERIFY(QDir().mkpath(folder + "/data"));
-    QFile blocker(folder + "/data/js");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(blockDataFolder(folder));
     m_viewed.clear();
     QVERIFY(!m_helper->writeWordCloudData(folder));
     QVERIFY(!QFile::exists(folder + "/data/css"));
@@ -222,8 +215,7 @@ void TestWordCloudData::failures()
 
     // The data file on a full disk.
     folder = newFolder();
-    QVERIFY(QDir().mkpath(folder + "/data/js"));
-    QVERIFY(QFile::link("/dev/full", folder + "/data/js/data.js"));
+    QVERIFY(putDataFileOnFullDisk(folder));
     QVERIFY(!m_helper->writeWordCloudData(folder));
     QVERIFY(m_viewed.isEmpty());
     QVERIFY(!QFile::exists(folder + "/wordcloud.html"));

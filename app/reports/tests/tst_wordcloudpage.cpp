@@ -2,15 +2,9 @@
 // list and table, the stop words, the drawing options handed to wordcloud2.js (recorded by a
 // wrapper around WordCloud), the empty cloud, and the viewer's PNG download.
 
-#include "apphelper.h"
-#include "chooserhook.h"
-#include "pagefixture.h"
-#include "reportviewer.h"
-#include "shellreportfolders.h"
-#include "urlrecorder.h"
+#include "viewerfixture.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,9 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QtTest>
 
@@ -51,16 +42,9 @@ const char *const kData
       "var wordCloudAuthor = \"ann\";\n"
       "var wordCloudFile = \"Cloud \\\"fixture\\\".tpj\";\n";
 
-// Applies a change to the page's scope, as an option of the page would.
-QString apply(const QString &change)
-{
-    return QStringLiteral("var s = angular.element(document.body).scope(); s.$apply(function () { ")
-           + change + QStringLiteral(" });");
-}
-
 } // namespace
 
-class WordCloudPageTest : public QObject
+class WordCloudPageTest : public QObject, private ViewerFixture
 {
     Q_OBJECT
 
@@ -80,112 +64,60 @@ private slots:
 private:
     QString makeFolder(const QString &data = QString::fromUtf8(kData));
     void openViewer(const QString &folder);
-    QVariant evaluate(const QString &script);
-    QJsonValue evaluateJson(const QString &script);
-    // Clicks the index-th element that the selector finds.
-    void clickElement(const QString &selector, int index = 0);
     // The options of the last drawing and the words it drew, once a drawing after `calls`
     // earlier ones has stopped.
     QJsonObject waitForDrawing(int calls);
     int drawings();
     QStringList words(const QString &listExpression);
-
-    AppHelper m_controller{nullptr, nullptr};
-    UrlRecorder m_urls;
-    std::unique_ptr<ReportViewer> m_viewer;
-    QWebEngineView *m_view = nullptr;
-    QStringList m_answers;
-    QList<ChooserHook::Request> m_requests;
-    QTemporaryDir m_downloads;
 };
 
 void WordCloudPageTest::initTestCase()
 {
-    installShellReportFolders();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_urls, "openUrl");
-    QWebEngineProfile::defaultProfile()->setDownloadPath(m_downloads.path());
-    ChooserHook::setAnswerForTesting([this](const ChooserHook::Request &request) {
-        m_requests.append(request);
-        return m_answers.isEmpty() ? QStringList() : QStringList{m_answers.takeFirst()};
-    });
+    startViewerTests();
 }
 
 void WordCloudPageTest::cleanupTestCase()
 {
-    ChooserHook::setAnswerForTesting({});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    endViewerTests();
 }
 
 void WordCloudPageTest::cleanup()
 {
-    m_viewer.reset();
-    m_view = nullptr;
+    closeViewer();
 }
 
 QString WordCloudPageTest::makeFolder(const QString &data)
 {
-    const QString folder = m_controller.createWordCloudFolder();
-    if (folder.isEmpty())
-        return folder;
-    if (!copyPageFiles(QStringLiteral(":/wordcloud/"), pageFiles, folder))
-        return QString();
-    QFile out(folder + QStringLiteral("/data/js/data.js"));
-    if (!out.open(QIODevice::WriteOnly))
-        return QString();
-    out.write(data.toUtf8());
-    return folder;
+    return fillPageFolder(m_controller.createWordCloudFolder(), QStringLiteral(":/wordcloud/"),
+                          pageFiles, data.toUtf8());
 }
 
 void WordCloudPageTest::openViewer(const QString &folder)
 {
     QVERIFY(!folder.isEmpty());
     const QString page = folder + QStringLiteral("/wordcloud.html");
-    m_viewer = std::make_unique<ReportViewer>(page, folder, 2);
-    m_view = m_viewer->findChild<QWebEngineView *>(QStringLiteral("webView"));
-    QVERIFY(m_view);
     // Errors, every WordCloud call's options and every drawn word, from the first script on.
-    QWebEngineScript recorder;
-    recorder.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    recorder.setWorldId(QWebEngineScript::MainWorld);
-    recorder.setSourceCode(
+    showViewer(
+        page, folder, 2,
         errorRecorder()
-        + QStringLiteral(
-            "window.__calls = []; window.__drawn = []; window.__stops = 0;"
-            "(function () { var wrapped;"
-            " Object.defineProperty(window, 'WordCloud', { configurable: true,"
-            "  get: function () { return wrapped; },"
-            "  set: function (real) {"
-            "   wrapped = function (element, options) {"
-            "    window.__calls.push(JSON.parse(JSON.stringify(options))); window.__drawn = [];"
-            "    return real.apply(this, arguments); };"
-            "   Object.keys(real).forEach(function (k) { wrapped[k] = real[k]; }); } }); })();"
-            "document.addEventListener('wordclouddrawn', function (e) {"
-            " if (e.detail.drawn) window.__drawn.push(e.detail.item[0]); }, true);"
-            "document.addEventListener('wordcloudstop', function () { window.__stops += 1; }, true);"));
-    m_view->page()->scripts().insert(recorder);
-    QSignalSpy loaded(m_view, &QWebEngineView::loadFinished);
-    m_view->load(QUrl::fromLocalFile(page));
-    m_viewer->resize(1280, 800);
-    m_viewer->show();
-    QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-    QCOMPARE(loaded.last().first().toBool(), true);
+            + QStringLiteral(
+                "window.__calls = []; window.__drawn = []; window.__stops = 0;"
+                "(function () { var wrapped;"
+                " Object.defineProperty(window, 'WordCloud', { configurable: true,"
+                "  get: function () { return wrapped; },"
+                "  set: function (real) {"
+                "   wrapped = function (element, options) {"
+                "    window.__calls.push(JSON.parse(JSON.stringify(options))); window.__drawn = [];"
+                "    return real.apply(this, arguments); };"
+                "   Object.keys(real).forEach(function (k) { wrapped[k] = real[k]; }); } }); })();"
+                "document.addEventListener('wordclouddrawn', function (e) {"
+                " if (e.detail.drawn) window.__drawn.push(e.detail.item[0]); }, true);"
+                "document.addEventListener('wordcloudstop', function () { window.__stops += 1; }, true);"),
+        QSize(1280, 800));
+    if (QTest::currentTestFailed())
+        return;
     // The first drawing has run to its end.
     QTRY_VERIFY_WITH_TIMEOUT(evaluate("window.__stops").toInt() >= 1, 20000);
-}
-
-QVariant WordCloudPageTest::evaluate(const QString &script)
-{
-    return runPageScript(m_view, script);
-}
-
-QJsonValue WordCloudPageTest::evaluateJson(const QString &script)
-{
-    return runPageFunction(m_view, script);
-}
-
-void WordCloudPageTest::clickElement(const QString &selector, int index)
-{
-    clickPageElement(m_view, selector, index);
 }
 
 int WordCloudPageTest::drawings()
@@ -445,12 +377,9 @@ void WordCloudPageTest::savePng()
 {
     openViewer(makeFolder());
     const QString png = m_downloads.path() + QStringLiteral("/cloud.png");
-    m_answers = QStringList{png};
-    m_urls.urls.clear();
-    QTest::mouseClick(m_viewer->findChild<QPushButton *>(QStringLiteral("savePDF")), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_urls.urls.isEmpty(), 20000);
-    QCOMPARE(m_requests.last().caption, QStringLiteral("Save WordCloud as PNG"));
-    QCOMPARE(m_urls.urls.last(), QUrl::fromLocalFile(png));
+    saveThroughViewer(png, QStringLiteral("Save WordCloud as PNG"));
+    if (QTest::currentTestFailed())
+        return;
     const QImage image(png);
     QCOMPARE(image.size(), QSize(800, 600));
     int dark = 0;

@@ -108,8 +108,10 @@ private:
     void openThroughTheDialog(const QString &path);
     // Clicks the item with the right button where it rests.
     void rightClick(const QString &name);
-    // Moves the pointer onto the item's centre.
-    void hover(QQuickItem *target);
+    // Moves the pointer onto the item's centre where it rests, again until the status bar's right
+    // text satisfies shows: under load a single move can come before the item's hover area takes
+    // the pointer. Whether it did.
+    bool hover(QQuickItem *target, const std::function<bool(const QString &)> &shows);
     // Whether no dialog shows, once they have closed (up to the time given).
     bool noDialogShows(int milliseconds = 5000);
 };
@@ -165,11 +167,17 @@ bool WiringTest::noDialogShows(int milliseconds)
         milliseconds);
 }
 
-void WiringTest::hover(QQuickItem *target)
+bool WiringTest::hover(QQuickItem *target, const std::function<bool(const QString &)> &shows)
 {
-    QVERIFY(target);
-    QTest::mouseMove(window(), centreOf(target));
-    QTest::qWait(100);
+    if (!target)
+        return false;
+    bool rested = false;
+    const QPoint centre = restingCentre(target, &rested);
+    return rested && waitFor([&] {
+               QTest::mouseMove(window(), centre + QPoint(1, 0));
+               QTest::mouseMove(window(), centre);
+               return shows(text(QStringLiteral("textRight")));
+           });
 }
 
 // Every panel that the main screen hosts, every dialog row of the main window and the query
@@ -320,7 +328,9 @@ void WiringTest::tabsAndSources()
     runApplication([&](QQuickWindow *) {
         TPJFile *file = TPJFile::instance();
         // The sign-in's local button: its hover text leaves with the dialog.
-        hover(item(QStringLiteral("localButton")));
+        hover(item(QStringLiteral("localButton")), [](const QString &shown) {
+            return shown == QStringLiteral("Continue with local storage");
+        });
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Continue with local storage"));
         openThroughTheDialog(path);
         QVERIFY(!text(QStringLiteral("textRight")).contains(QStringLiteral("local storage")));
@@ -374,7 +384,9 @@ void WiringTest::tabsAndSources()
                 .startsWith(QStringLiteral("Source Coded: %1%").arg(coverage(3)));
         }));
         QQuickItem *toggle = item(QStringLiteral("toggleAllSources"));
-        hover(toggle);
+        hover(toggle, [](const QString &shown) {
+            return shown == QStringLiteral("Toggle All Sources List");
+        });
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Toggle All Sources List"));
         clickItem(toggle);
         click(QStringLiteral("sourceRow4"));
@@ -384,7 +396,9 @@ void WiringTest::tabsAndSources()
         }));
         QCOMPARE(file->getPreference(QStringLiteral("SourcesList.CurrentIds"), QString()).toString(),
                  QStringLiteral("[4,1,2]"));
-        hover(item(QStringLiteral("canvasArea")));
+        hover(item(QStringLiteral("canvasArea")), [](const QString &shown) {
+            return shown.startsWith(QStringLiteral("Source Coded: "));
+        });
         QVERIFY(text(QStringLiteral("textRight")).startsWith(QStringLiteral("Source Coded: ")));
 
         // Removing from the tab's menu asks first; Yes removes the source and its tab.
@@ -606,7 +620,8 @@ void WiringTest::searchResultsAndKeys()
         }));
         evaluate(QStringLiteral("CentralManager.showPreferencesDialogForMotif = -1"));
         QVERIFY(noDialogShows());
-        hover(item(QStringLiteral("undoButton")));
+        hover(item(QStringLiteral("undoButton")),
+              [](const QString &shown) { return shown == QStringLiteral("Code into new Motif."); });
         QCOMPARE(text(QStringLiteral("textRight")), QStringLiteral("Code into new Motif."));
     });
 }
