@@ -7,6 +7,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "message.h"
+#include "testprogram.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -452,5 +453,5 @@ void TestCloudCalls::checkForUpdateUnreachable()
     QVERIFY(offered);
 }
 
-QTEST_GUILESS_MAIN(TestCloudCalls)
+TESSARO_TEST_GUILESS_MAIN(TestCloudCalls)
 #include "tst_cloudcalls.moc"

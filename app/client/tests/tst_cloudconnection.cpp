@@ -14,6 +14,7 @@
 #include "support/cloudsetup.h"
 #include "support/privilegeendpoint.h"
 #include "support/serviceprocess.h"
+#include "testprogram.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -648,5 +649,5 @@ void TestCloudConnection::regionSwitchBeforeOpen()
     data.closeConnection();
 }
 
-QTEST_GUILESS_MAIN(TestCloudConnection)
+TESSARO_TEST_GUILESS_MAIN(TestCloudConnection)
 #include "tst_cloudconnection.moc"

@@ -1,6 +1,7 @@
 // The cloud addresses: the deployment tables, the address operations, the regional host and
 // the checks that keep outside text from changing an address.
 #include "api.h"
+#include "testprogram.h"
 
 #include <QJsonObject>
 #include <QTest>
@@ -253,5 +254,5 @@ void TestEndpoints::refusedInput()
     }
 }
 
-QTEST_GUILESS_MAIN(TestEndpoints)
+TESSARO_TEST_GUILESS_MAIN(TestEndpoints)
 #include "tst_endpoints.moc"

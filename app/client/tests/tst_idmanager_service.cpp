@@ -2,6 +2,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "idmanager.h"
+#include "testprogram.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -37,5 +38,5 @@ void IdManagerServiceTest::resetReadsTheHighestIds()
     QCOMPARE(ids->maxMotifId(), 0);
 }
 
-QTEST_GUILESS_MAIN(IdManagerServiceTest)
+TESSARO_TEST_GUILESS_MAIN(IdManagerServiceTest)
 #include "tst_idmanager_service.moc"

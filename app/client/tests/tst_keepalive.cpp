@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "fakeservicescript.h"
+#include "testprogram.h"
 #include "websockethandler.h"
 
 #include <QElapsedTimer>
@@ -295,5 +296,5 @@ void KeepAliveTest::realIntervals()
     QCOMPARE(helper.projectInfo(), info);
 }
 
-QTEST_GUILESS_MAIN(KeepAliveTest)
+TESSARO_TEST_GUILESS_MAIN(KeepAliveTest)
 #include "tst_keepalive.moc"

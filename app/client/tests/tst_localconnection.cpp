@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "fakeservicescript.h"
+#include "testprogram.h"
 #include "websockethandler.h"
 
 #include <QElapsedTimer>
@@ -441,5 +442,5 @@ void LocalConnectionTest::revocationFrame()
         QVERIFY(!frame.contains(QLatin1String("dbClose")));
 }
 
-QTEST_GUILESS_MAIN(LocalConnectionTest)
+TESSARO_TEST_GUILESS_MAIN(LocalConnectionTest)
 #include "tst_localconnection.moc"

@@ -6,6 +6,7 @@
 #include "connection.h"
 #include "datahelper.h"
 #include "message.h"
+#include "testprogram.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -213,5 +214,5 @@ void TestProjectTransfer::cloudUploadBody()
     QCOMPARE(request.header("User-Agent"), API::userAgent.toUtf8());
 }
 
-QTEST_GUILESS_MAIN(TestProjectTransfer)
+TESSARO_TEST_GUILESS_MAIN(TestProjectTransfer)
 #include "tst_projecttransfer.moc"

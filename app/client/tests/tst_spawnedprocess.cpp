@@ -1,6 +1,7 @@
 // The child process behind the local service: output through both pipes to the last byte, the
 // exit, start failures and an asked-for end, read by the event loop or by waitForFinished().
 #include "spawnedprocess.h"
+#include "testprogram.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -100,5 +101,5 @@ void SpawnedProcessTest::terminateEndsChild()
     QCOMPARE(finished.at(0).at(1).toBool(), true);
 }
 
-QTEST_GUILESS_MAIN(SpawnedProcessTest)
+TESSARO_TEST_GUILESS_MAIN(SpawnedProcessTest)
 #include "tst_spawnedprocess.moc"

@@ -11,6 +11,7 @@
 #include "questionquery.h"
 #include "sourcemetadatavalue.h"
 #include "sourcequery.h"
+#include "testprogram.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -295,5 +296,5 @@ void DataQueriesTest::projectName()
     QVERIFY(m_helper.projectName().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(DataQueriesTest)
+TESSARO_TEST_GUILESS_MAIN(DataQueriesTest)
 #include "tst_dataqueries.moc"

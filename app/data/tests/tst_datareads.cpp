@@ -20,6 +20,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "testprogram.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -307,5 +308,5 @@ void DataReadsTest::queryOne()
     QVERIFY(!none.isValid());
 }
 
-QTEST_GUILESS_MAIN(DataReadsTest)
+TESSARO_TEST_GUILESS_MAIN(DataReadsTest)
 #include "tst_datareads.moc"

@@ -16,6 +16,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>
@@ -415,5 +416,5 @@ void DataWritesTest::saveReplies()
     helper.closeConnection();
 }
 
-QTEST_GUILESS_MAIN(DataWritesTest)
+TESSARO_TEST_GUILESS_MAIN(DataWritesTest)
 #include "tst_datawrites.moc"

@@ -6,6 +6,7 @@
 #include "sourcemetadatakeyquery.h"
 #include "sourcemetadatavaluequery.h"
 #include "sourcequery.h"
+#include "testprogram.h"
 
 #include <QtTest>
 
@@ -187,5 +188,5 @@ void QueryTexts::texts()
     QCOMPARE(text, expected);
 }
 
-QTEST_GUILESS_MAIN(QueryTexts)
+TESSARO_TEST_GUILESS_MAIN(QueryTexts)
 #include "tst_querytexts.moc"

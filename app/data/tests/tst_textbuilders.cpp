@@ -13,6 +13,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "testprogram.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -221,5 +222,5 @@ void TextBuilders::texts()
     QCOMPARE(text, expected);
 }
 
-QTEST_GUILESS_MAIN(TextBuilders)
+TESSARO_TEST_GUILESS_MAIN(TextBuilders)
 #include "tst_textbuilders.moc"

@@ -1,5 +1,6 @@
 #include "elfhash.h"
 #include "simplecrypt.h"
+#include "testprogram.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -329,5 +330,5 @@ void TestCipher::corruptCompressedPayload()
     QCOMPARE(crypt.lastError(), SimpleCrypt::ErrorNoError);
 }
 
-QTEST_GUILESS_MAIN(TestCipher)
+TESSARO_TEST_GUILESS_MAIN(TestCipher)
 #include "tst_cipher.moc"

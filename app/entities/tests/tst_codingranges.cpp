@@ -2,6 +2,7 @@
 
 #include "highlight.h"
 #include "memo.h"
+#include "testprogram.h"
 
 #include <QtTest>
 
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(CodingRangesTest)
+TESSARO_TEST_GUILESS_MAIN(CodingRangesTest)
 #include "tst_codingranges.moc"

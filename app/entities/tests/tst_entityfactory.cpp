@@ -4,6 +4,7 @@
 #include "idmanager.h"
 #include "modelinstantiator.h"
 #include "questionmodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QtTest>
@@ -109,5 +110,5 @@ private:
     FakeIdSource m_service;
 };
 
-QTEST_GUILESS_MAIN(EntityFactoryTest)
+TESSARO_TEST_GUILESS_MAIN(EntityFactoryTest)
 #include "tst_entityfactory.moc"

@@ -7,6 +7,7 @@
 #include "question.h"
 #include "source.h"
 #include "sourcemetadatakey.h"
+#include "testprogram.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -378,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EntityValuesTest)
+TESSARO_TEST_GUILESS_MAIN(EntityValuesTest)
 #include "tst_entityvalues.moc"

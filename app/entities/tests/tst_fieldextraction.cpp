@@ -2,6 +2,7 @@
 // arguments (forms and escaping).
 
 #include "fieldextractor.h"
+#include "testprogram.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -244,5 +245,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(FieldExtractionTest)
+TESSARO_TEST_GUILESS_MAIN(FieldExtractionTest)
 #include "tst_fieldextraction.moc"

@@ -2,6 +2,7 @@
 
 #include "fakeidsource.h"
 #include "idmanager.h"
+#include "testprogram.h"
 
 #include <QMetaMethod>
 #include <QtTest>
@@ -171,5 +172,5 @@ private:
     FakeIdSource m_service;
 };
 
-QTEST_GUILESS_MAIN(IdManagerTest)
+TESSARO_TEST_GUILESS_MAIN(IdManagerTest)
 #include "tst_idmanager.moc"

@@ -8,6 +8,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "testprogram.h"
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
@@ -240,5 +241,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(SmallValuesTest)
+TESSARO_TEST_GUILESS_MAIN(SmallValuesTest)
 #include "tst_smallvalues.moc"

@@ -1,6 +1,7 @@
 // The debounce timer: a burst of restarts gives one timeout one interval after the last.
 
 #include "delayedsignaltrigger.h"
+#include "testprogram.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -67,5 +68,5 @@ void TestDebounce::neverRestartedNeverFires()
     QCOMPARE(timeouts.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestDebounce)
+TESSARO_TEST_GUILESS_MAIN(TestDebounce)
 #include "tst_debounce.moc"

@@ -5,6 +5,7 @@
 #include "motifhierarchymodel.h"
 #include "motifmodel.h"
 #include "motifsession_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -244,5 +245,5 @@ void TestHierarchy::movedMotifSortedAgain()
     QCOMPARE(rowLevels(*m_model), (QList<int>{0, 1, 1, 2}));
 }
 
-QTEST_GUILESS_MAIN(TestHierarchy)
+TESSARO_TEST_GUILESS_MAIN(TestHierarchy)
 #include "tst_hierarchy.moc"

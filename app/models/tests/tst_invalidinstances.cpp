@@ -15,6 +15,7 @@
 #include "sourcemetadata.h"
 #include "sourcemetadatakey.h"
 #include "sourcemetadatavalue.h"
+#include "testprogram.h"
 
 #include <QtTest>
 
@@ -61,5 +62,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(InvalidInstancesTest)
+TESSARO_TEST_GUILESS_MAIN(InvalidInstancesTest)
 #include "tst_invalidinstances.moc"

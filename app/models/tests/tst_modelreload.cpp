@@ -4,6 +4,7 @@
 
 #include "modelfixture_p.h"
 #include "source.h"
+#include "testprogram.h"
 #include "testproject.h"
 
 #include <QJsonObject>
@@ -131,5 +132,5 @@ void TestModelReload::closeThenReload()
     QCOMPARE(spies.counts(), QStringLiteral("reset=1 ins=0 rem=0 dc=0 init=0 upd=1 del=0 fetch=1"));
 }
 
-QTEST_GUILESS_MAIN(TestModelReload)
+TESSARO_TEST_GUILESS_MAIN(TestModelReload)
 #include "tst_modelreload.moc"

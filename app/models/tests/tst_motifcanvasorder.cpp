@@ -2,6 +2,7 @@
 // of a circle dropped among the auto positions.
 
 #include "motifcanvasorder.h"
+#include "testprogram.h"
 
 #include <QtTest>
 
@@ -78,5 +79,5 @@ void TestMotifCanvasOrder::rearrangedIndex()
     QCOMPARE(MotifCanvasOrder::rearrangedIndex(positions, ownIndex, point.x(), point.y()), expected);
 }
 
-QTEST_GUILESS_MAIN(TestMotifCanvasOrder)
+TESSARO_TEST_GUILESS_MAIN(TestMotifCanvasOrder)
 #include "tst_motifcanvasorder.moc"

@@ -7,6 +7,7 @@
 #include "highlight.h"
 #include "motifmodel.h"
 #include "motifsession_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -187,5 +188,5 @@ void TestMotifCounts::scales()
     }
 }
 
-QTEST_GUILESS_MAIN(TestMotifCounts)
+TESSARO_TEST_GUILESS_MAIN(TestMotifCounts)
 #include "tst_motifcounts.moc"

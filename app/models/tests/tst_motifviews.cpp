@@ -8,6 +8,7 @@
 #include "motifmodel.h"
 #include "motifproxymodel.h"
 #include "motifsession_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -503,5 +504,5 @@ void TestMotifViews::comboOfEmptyProject()
     QCOMPARE(combo.getMotifId(0), -1);
 }
 
-QTEST_MAIN(TestMotifViews)
+TESSARO_TEST_MAIN(TestMotifViews)
 #include "tst_motifviews.moc"

@@ -7,6 +7,7 @@
 #include "motifmodel.h"
 #include "motifoverlapmodel.h"
 #include "motifsession_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -190,5 +191,5 @@ void TestOverlap::pushedCodingUpdatesCounts()
     QCOMPARE(roleOf(*m_model, 6, MotifOverlapModel::OverlapFactorRole).toDouble(), 0.25);
 }
 
-QTEST_GUILESS_MAIN(TestOverlap)
+TESSARO_TEST_GUILESS_MAIN(TestOverlap)
 #include "tst_overlap.moc"

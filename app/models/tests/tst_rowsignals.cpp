@@ -3,6 +3,7 @@
 // hooks and QML getters. Every step checks every count, zeros included.
 
 #include "modelfixture_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QJsonArray>
@@ -423,5 +424,5 @@ void TestRowSignals::clearAndConversions()
     QCOMPARE(model.log, QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestRowSignals)
+TESSARO_TEST_GUILESS_MAIN(TestRowSignals)
 #include "tst_rowsignals.moc"

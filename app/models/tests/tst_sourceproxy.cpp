@@ -5,6 +5,7 @@
 #include "intkeystringvaluepair.h"
 #include "sourcefixture_p.h"
 #include "sourceproxymodel.h"
+#include "testprogram.h"
 
 #include <QAbstractItemModelTester>
 
@@ -200,5 +201,5 @@ void TestSourceProxy::percentageChangeMovesRow()
     QCOMPARE(count.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestSourceProxy)
+TESSARO_TEST_GUILESS_MAIN(TestSourceProxy)
 #include "tst_sourceproxy.moc"

@@ -5,6 +5,7 @@
 #include "batchoperationmanager.h"
 #include "motifmodel.h"
 #include "sourcefixture_p.h"
+#include "testprogram.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -324,5 +325,5 @@ void TestSourceStats::closeResetsTheStatistics()
     QVERIFY(global.count() >= 1);
 }
 
-QTEST_GUILESS_MAIN(TestSourceStats)
+TESSARO_TEST_GUILESS_MAIN(TestSourceStats)
 #include "tst_sourcestats.moc"

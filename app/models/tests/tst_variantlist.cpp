@@ -1,6 +1,7 @@
 // The variant list model of QML: whole-list assignments with the fewest row notices, the list
 // editing operations with their notices, lookups, and the rows and values outside the model.
 
+#include "testprogram.h"
 #include "variantlistmodel.h"
 
 #include <QAbstractItemModelTester>
@@ -266,5 +267,5 @@ void TestVariantList::oneRole()
     QVERIFY(!model.data(model.index(2), 257).isValid());
 }
 
-QTEST_GUILESS_MAIN(TestVariantList)
+TESSARO_TEST_GUILESS_MAIN(TestVariantList)
 #include "tst_variantlist.moc"

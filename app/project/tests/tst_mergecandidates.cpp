@@ -8,6 +8,7 @@
 #include "project.h"
 #include "projectdocumentcontext.h"
 #include "projectmerger.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QFile>
@@ -308,5 +309,5 @@ void TestMergeCandidates::cloud()
     QCOMPARE(standIn.requestCount(), 1);
 }
 
-QTEST_MAIN(TestMergeCandidates)
+TESSARO_TEST_MAIN(TestMergeCandidates)
 #include "tst_mergecandidates.moc"

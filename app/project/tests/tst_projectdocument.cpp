@@ -10,6 +10,7 @@
 #include "projectkey.h"
 #include "projectmerger.h"
 #include "simplecrypt.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QFile>
@@ -296,6 +297,9 @@ void TestProjectDocument::roundTrip()
     const QJsonArray answersBefore = before.value("question_answers").toArray();
     const QJsonArray answersAfter = after.value("question_answers").toArray();
     QCOMPARE(answersAfter.size(), answersBefore.size());
+    // Each cipher text comes from a random lead byte, so one of them may match its old form by
+    // chance (1 in 256); all of them matching would mean the write copied the old texts.
+    int enciphered = 0;
     for (int i = 0; i < answersBefore.size(); ++i) {
         QJsonObject rowBefore = answersBefore.at(i).toObject();
         QJsonObject rowAfter = answersAfter.at(i).toObject();
@@ -304,9 +308,10 @@ void TestProjectDocument::roundTrip()
         QCOMPARE(rowAfter, rowBefore);
         QCOMPARE(writtenWith.isEmpty() ? textAfter : readAfter.decryptToString(textAfter),
                  sourcePassword.isEmpty() ? textBefore : readBefore.decryptToString(textBefore));
-        if (!writtenWith.isEmpty() && writtenWith == sourcePassword)
-            QVERIFY(textAfter != textBefore);
+        enciphered += textAfter != textBefore;
     }
+    if (!writtenWith.isEmpty() && writtenWith == sourcePassword)
+        QVERIFY(enciphered > 0);
     // The stored description of the copy.
     const QJsonArray preferences = after.value("preferences").toArray();
     QJsonObject stored;
@@ -320,10 +325,16 @@ void TestProjectDocument::roundTrip()
     if (!writtenWith.isEmpty()) {
         const QString second = m_dir.filePath(QStringLiteral("copy%1.tpj").arg(++m_files));
         QVERIFY(project->writeProject(info(second), writtenWith).status);
-        const QString first = answersAfter.at(0)["answer"].toString();
-        const QString again = QJsonValue(fetch(second))["question_answers"][0]["answer"].toString();
-        QVERIFY(first != again);
-        QCOMPARE(readAfter.decryptToString(again), readAfter.decryptToString(first));
+        const QJsonArray answersAgain = fetch(second).value("question_answers").toArray();
+        QCOMPARE(answersAgain.size(), answersAfter.size());
+        int changed = 0;
+        for (int i = 0; i < answersAfter.size(); ++i) {
+            const QString first = answersAfter.at(i)["answer"].toString();
+            const QString again = answersAgain.at(i)["answer"].toString();
+            QCOMPARE(readAfter.decryptToString(again), readAfter.decryptToString(first));
+            changed += first != again;
+        }
+        QVERIFY(changed > 0);
     }
 }
 
@@ -743,5 +754,5 @@ void TestProjectDocument::cloud()
     QCOMPARE(body["project_json"]["sources"].toArray().size(), 3);
 }
 
-QTEST_MAIN(TestProjectDocument)
+TESSARO_TEST_MAIN(TestProjectDocument)
 #include "tst_projectdocument.moc"

@@ -4,6 +4,7 @@
 
 #include "projectfixture.h"
 #include "projectmerger.h"
+#include "testprogram.h"
 
 #include <QtTest>
 
@@ -445,5 +446,5 @@ void TestProjectEditing::sourceCollisions()
     QCOMPARE(captured.lines(), lines);
 }
 
-QTEST_MAIN(TestProjectEditing)
+TESSARO_TEST_MAIN(TestProjectEditing)
 #include "tst_projectediting.moc"

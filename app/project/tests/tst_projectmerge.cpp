@@ -6,6 +6,7 @@
 #include "projectfixture.h"
 #include "projectkey.h"
 #include "projectmerger.h"
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
@@ -561,5 +562,5 @@ void TestProjectMerge::sourceTitlesSharedByAddedProjects()
     QVERIFY(!merger.removeProject(info(m_dir.filePath(QStringLiteral("shared-2.tpj")))));
 }
 
-QTEST_MAIN(TestProjectMerge)
+TESSARO_TEST_MAIN(TestProjectMerge)
 #include "tst_projectmerge.moc"

@@ -2,6 +2,7 @@
 // whole-project document once per project description and checks passwords against it.
 
 #include "projectmerger.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QFile>
@@ -133,5 +134,5 @@ void TestProjectMerger::unreadableFilesSayWhy()
     QCOMPARE(merger.probeError(), QString());
 }
 
-QTEST_MAIN(TestProjectMerger)
+TESSARO_TEST_MAIN(TestProjectMerger)
 #include "tst_projectmerger.moc"

@@ -7,6 +7,7 @@
 #include "questionmodel.h"
 #include "simplecrypt.h"
 #include "sourcemodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QCryptographicHash>
@@ -694,5 +695,5 @@ void TestAnswerText::questionAndSourceTitle()
     QCOMPARE(unknown.sourceTitle(), QString());
 }
 
-QTEST_GUILESS_MAIN(TestAnswerText)
+TESSARO_TEST_GUILESS_MAIN(TestAnswerText)
 #include "tst_answertext.moc"

@@ -3,6 +3,7 @@
 // inside a finished signal, and the reset when the project closes.
 
 #include "batchoperationmanager.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QtTest>
@@ -274,5 +275,5 @@ void TestBatchOperations::fileClosedForgetsEverything()
     QCOMPARE(log, QStringList());
 }
 
-QTEST_GUILESS_MAIN(TestBatchOperations)
+TESSARO_TEST_GUILESS_MAIN(TestBatchOperations)
 #include "tst_batchoperations.moc"

@@ -4,6 +4,7 @@
 
 #include "coveragestatistics.h"
 #include "projectgenerator.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QJsonArray>
@@ -240,5 +241,5 @@ void TestCoverage::againstTheService()
     session->closeAndReset();
 }
 
-QTEST_GUILESS_MAIN(TestCoverage)
+TESSARO_TEST_GUILESS_MAIN(TestCoverage)
 #include "tst_coverage.moc"

@@ -5,6 +5,7 @@
 #include "projectgenerator.h"
 #include "querycriterion.h"
 #include "sourcemetadatamodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QSet>
@@ -442,5 +443,5 @@ void TestCriteriaQuery::cleanupTestCase()
     TPJFile::instance()->closeAndReset();
 }
 
-QTEST_GUILESS_MAIN(TestCriteriaQuery)
+TESSARO_TEST_GUILESS_MAIN(TestCriteriaQuery)
 #include "tst_criteriaquery.moc"

@@ -3,6 +3,7 @@
 
 #include "chatmodel.h"
 #include "projectfixture.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QDesktopServices>
@@ -335,5 +336,5 @@ void TestCsvExport::noMetadataKeys()
                 .startsWith("sourceID, title, author, timestamp, answer,\n1,\"Only\","));
 }
 
-QTEST_MAIN(TestCsvExport)
+TESSARO_TEST_MAIN(TestCsvExport)
 #include "tst_csvexport.moc"

@@ -3,6 +3,7 @@
 
 #include "connection.h"
 #include "projectfixture.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QSignalSpy>
@@ -212,5 +213,5 @@ void TestOverviews::nothingWithoutAProject()
     QVERIFY(session->metadataForReport(5).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestOverviews)
+TESSARO_TEST_GUILESS_MAIN(TestOverviews)
 #include "tst_overviews.moc"

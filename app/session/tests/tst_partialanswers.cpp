@@ -5,6 +5,7 @@
 #include "projectfixture.h"
 #include "questionanswer.h"
 #include "rangebuilder.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QTemporaryDir>
@@ -284,5 +285,5 @@ void TestPartialAnswers::nothingWithoutAProject()
     QCOMPARE(session->getOverlap(A, B), 0);
 }
 
-QTEST_GUILESS_MAIN(TestPartialAnswers)
+TESSARO_TEST_GUILESS_MAIN(TestPartialAnswers)
 #include "tst_partialanswers.moc"

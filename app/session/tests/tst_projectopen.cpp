@@ -7,6 +7,7 @@
 #include "project.h"
 #include "projectgenerator.h"
 #include "projectkey.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QProcess>
@@ -410,5 +411,5 @@ void TestProjectOpen::refusedOpenRestoresTheReplacedFile()
     QCOMPARE(fileBytes(file), before);
 }
 
-QTEST_GUILESS_MAIN(TestProjectOpen)
+TESSARO_TEST_GUILESS_MAIN(TestProjectOpen)
 #include "tst_projectopen.moc"

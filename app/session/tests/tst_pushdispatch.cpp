@@ -4,6 +4,7 @@
 #include "datahelper.h"
 #include "fakeservicescript.h"
 #include "reply.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
 
@@ -463,5 +464,5 @@ void PushDispatchTest::pushesAndRepliesKeepTheirOrderAcrossThreads()
     socketThread.wait();
 }
 
-QTEST_GUILESS_MAIN(PushDispatchTest)
+TESSARO_TEST_GUILESS_MAIN(PushDispatchTest)
 #include "tst_pushdispatch.moc"

@@ -7,6 +7,7 @@
 #include "motifshortcutkey.h"
 #include "project.h"
 #include "projectkey.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QJsonDocument>
@@ -336,5 +337,5 @@ void TestSaveAs::lastModification()
     QCOMPARE(latest, session->highlight(2).timestamp().toMSecsSinceEpoch());
 }
 
-QTEST_GUILESS_MAIN(TestSaveAs)
+TESSARO_TEST_GUILESS_MAIN(TestSaveAs)
 #include "tst_saveas.moc"

@@ -10,6 +10,7 @@
 #include "projectkey.h"
 #include "simplecrypt.h"
 #include "testcertificates.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include "support/cloudsetup.h"
@@ -218,5 +219,5 @@ void TestSaveAsCloud::cloudExports()
     QCOMPARE(session->currentProject().value("project_uuid").toString(), uuid);
 }
 
-QTEST_GUILESS_MAIN(TestSaveAsCloud)
+TESSARO_TEST_GUILESS_MAIN(TestSaveAsCloud)
 #include "tst_saveascloud.moc"

@@ -1,6 +1,7 @@
 // Questions and answers through the session against the real local service: the answer maps
 // and their cache, the question order, removals and excerpts.
 
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
@@ -232,5 +233,5 @@ void TestSessionAnswers::protectedProjectGivesPlainAnswers()
     open();
 }
 
-QTEST_MAIN(TestSessionAnswers)
+TESSARO_TEST_MAIN(TestSessionAnswers)
 #include "tst_sessionanswers.moc"

@@ -5,6 +5,7 @@
 #include "questionmodel.h"
 #include "simplecrypt.h"
 #include "sourcemodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QCryptographicHash>
@@ -129,5 +130,5 @@ void TestSessionCipher::bytesWithPassword()
     QCOMPARE(session->decrypt(bytes, false), QString::fromUtf8("a\0b", 3));
 }
 
-QTEST_GUILESS_MAIN(TestSessionCipher)
+TESSARO_TEST_GUILESS_MAIN(TestSessionCipher)
 #include "tst_sessioncipher.moc"

@@ -5,6 +5,7 @@
 
 #include "batchoperationmanager.h"
 #include "connection.h"
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 #include "websockethandler.h"
@@ -356,5 +357,5 @@ void TestSessionCodings::pushOfClosedProjectIsDropped()
     QCOMPARE(saved.at(0).at(0).value<Highlight>().highlightId(), 10);
 }
 
-QTEST_MAIN(TestSessionCodings)
+TESSARO_TEST_MAIN(TestSessionCodings)
 #include "tst_sessioncodings.moc"

@@ -2,6 +2,7 @@
 // methods with their parameter names, in declaration order, a default argument showing as an
 // extra shorter method) and how QML calls and hears it.
 
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QMetaMethod>
@@ -436,5 +437,5 @@ void TestSessionInterface::qmlHandlers()
     QCOMPARE(object->property("others").toInt(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestSessionInterface)
+TESSARO_TEST_GUILESS_MAIN(TestSessionInterface)
 #include "tst_sessioninterface.moc"

@@ -5,6 +5,7 @@
 
 #include "dataaccess.h"
 #include "idmanager.h"
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
@@ -387,5 +388,5 @@ void TestSessionMotifs::laidDownMotifs()
     QCOMPARE(query(session), expected);
 }
 
-QTEST_MAIN(TestSessionMotifs)
+TESSARO_TEST_MAIN(TestSessionMotifs)
 #include "tst_sessionmotifs.moc"

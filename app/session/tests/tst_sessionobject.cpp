@@ -4,6 +4,7 @@
 
 #include "batchoperationmanager.h"
 #include "dataaccess.h"
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
@@ -304,5 +305,5 @@ void TestSessionObject::closeEmptiesEverything()
     QCOMPARE(session->getChatModel()->rowCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestSessionObject)
+TESSARO_TEST_GUILESS_MAIN(TestSessionObject)
 #include "tst_sessionobject.moc"

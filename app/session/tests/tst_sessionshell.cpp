@@ -4,6 +4,7 @@
 #include "datahelper.h"
 #include "fakeservicescript.h"
 #include "idmanager.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QJsonArray>
@@ -188,5 +189,5 @@ void SessionShellTest::connectionCount()
     session->closeAndReset();
 }
 
-QTEST_GUILESS_MAIN(SessionShellTest)
+TESSARO_TEST_GUILESS_MAIN(SessionShellTest)
 #include "tst_sessionshell.moc"

@@ -1,6 +1,7 @@
 // Metadata, groups and shortcut keys through the session against the real local service.
 
 #include "batchoperationmanager.h"
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
@@ -223,5 +224,5 @@ void TestSessionStructure::sourceExists()
     QVERIFY(!session->sourceExists(4711));
 }
 
-QTEST_MAIN(TestSessionStructure)
+TESSARO_TEST_MAIN(TestSessionStructure)
 #include "tst_sessionstructure.moc"

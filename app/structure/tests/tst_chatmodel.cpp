@@ -3,6 +3,7 @@
 
 #include "chatmodel.h"
 #include "modelinstantiator.h"
+#include "testprogram.h"
 #include "testproject.h"
 #include "tpjfile.h"
 
@@ -200,5 +201,5 @@ void TestChatModel::closingEmptiesAndOpeningLoads()
     QCOMPARE(messages(model).last(), QStringLiteral("Message 5"));
 }
 
-QTEST_MAIN(TestChatModel)
+TESSARO_TEST_MAIN(TestChatModel)
 #include "tst_chatmodel.moc"

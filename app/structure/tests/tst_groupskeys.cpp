@@ -6,6 +6,7 @@
 #include "motifshortcutkeymodel.h"
 #include "motifshortcutkeyproxymodel.h"
 #include "projectfixture.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -350,5 +351,5 @@ void TestGroupsKeys::closeEmptiesGroups()
     QCOMPARE(groups->rowCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestGroupsKeys)
+TESSARO_TEST_GUILESS_MAIN(TestGroupsKeys)
 #include "tst_groupskeys.moc"

@@ -7,6 +7,7 @@
 #include "sourcemetadataproxymodel.h"
 #include "sourcemetadatavaluecomboboxproxymodel.h"
 #include "sourcemetadatavalueproxymodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -601,5 +602,5 @@ void TestMetadataModels::linkLookups()
     QCOMPARE(spies.take(), nothing());
 }
 
-QTEST_GUILESS_MAIN(TestMetadataModels)
+TESSARO_TEST_GUILESS_MAIN(TestMetadataModels)
 #include "tst_metadatamodels.moc"

@@ -1,6 +1,7 @@
 // The question texts and the order of a new question that the question model answers.
 
 #include "questionmodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QtTest>
@@ -45,5 +46,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(QuestionLookupTest)
+TESSARO_TEST_GUILESS_MAIN(QuestionLookupTest)
 #include "tst_questionlookup.moc"

@@ -6,6 +6,7 @@
 #include "questionanswermodel.h"
 #include "questionanswerproxymodel.h"
 #include "questionmodel.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 
 #include <QAbstractItemModelTester>
@@ -452,5 +453,5 @@ void TestQuestionModels::sourceWithoutAnswers()
     QCOMPARE(proxy.rowCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestQuestionModels)
+TESSARO_TEST_GUILESS_MAIN(TestQuestionModels)
 #include "tst_questionmodels.moc"

@@ -523,7 +523,8 @@ void TestTree::toolTip()
     // still taking the pointer back from the closed menu, and is then never seen as an entry.
     for (int move = 0; move < 4 && toolTipMotif(untitled) != 2; ++move) {
         QTest::mouseMove(m_view, centre(untitled) + QPoint(2 * move, 0));
-        QTest::qWaitFor([&] { return toolTipMotif(untitled) == 2; }, 2500);
+        if (QTest::qWaitFor([&] { return toolTipMotif(untitled) == 2; }, 2500))
+            break;
     }
     QCOMPARE(toolTipMotif(untitled), 2);
     tip = untitled->property("toolTip").value<QQuickItem *>();

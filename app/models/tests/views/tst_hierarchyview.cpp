@@ -6,6 +6,7 @@
 #include "dataaccess.h"
 #include "motifmodel.h"
 #include "motifsession_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 #include "viewsession_p.h"
 
@@ -341,5 +342,5 @@ void TestHierarchyView::doubleClickOnTheFirstCircleCloses()
     QTRY_COMPARE(shownIds(), QList<int>());
 }
 
-QTEST_MAIN(TestHierarchyView)
+TESSARO_TEST_MAIN(TestHierarchyView)
 #include "tst_hierarchyview.moc"

@@ -6,6 +6,7 @@
 #include "dataaccess.h"
 #include "motifmodel.h"
 #include "motifsession_p.h"
+#include "testprogram.h"
 #include "tpjfile.h"
 #include "viewsession_p.h"
 
@@ -227,5 +228,5 @@ void TestOverlapView::textDropCodesTheCircle()
     QCOMPARE(coding.questionId(), 1);
 }
 
-QTEST_MAIN(TestOverlapView)
+TESSARO_TEST_MAIN(TestOverlapView)
 #include "tst_overlapview.moc"

@@ -136,12 +136,12 @@ struct WsClient::StreamConnection final : WsClient::Connection
     {
     }
 
-    websocket::stream<Stream> makeStream()
+    websocket::stream<Stream, false> makeStream()
     {
         if constexpr (tls)
-            return websocket::stream<Stream>(io, clientTlsContext());
+            return websocket::stream<Stream, false>(io, clientTlsContext());
         else
-            return websocket::stream<Stream>(io);
+            return websocket::stream<Stream, false>(io);
     }
 
     std::string handshake(unsigned short port, const std::string &target,
@@ -229,7 +229,7 @@ struct WsClient::StreamConnection final : WsClient::Connection
         open = false;
     }
 
-    websocket::stream<Stream> ws;
+    websocket::stream<Stream, false> ws;
 };
 
 WsClient::WsClient() = default;
