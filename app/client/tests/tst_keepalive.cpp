@@ -281,11 +281,21 @@ void KeepAliveTest::realIntervals()
     QSignalSpy lost(connection, &Connection::connectionLost);
     QSignalSpy disconnected(connection, &Connection::disconnected);
     QSignalSpy reconnected(connection, &Connection::reconnected);
+    // Pause the service that serves the connection now: on a loaded machine the connection can
+    // move to a new service while the project opens.
+    QTRY_VERIFY(connection->isConnected() && servicePid(helper) > 0);
     const qint64 pid = servicePid(helper);
+    lost.clear();
     QElapsedTimer timer;
     timer.start();
     signalProcess(pid, SIGSTOP);
-    QTRY_VERIFY_WITH_TIMEOUT(lost.count() > 0, 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(lost.count() > 0 || servicePid(helper) != pid, 7000);
+    if (lost.isEmpty())
+        signalProcess(pid, SIGCONT);
+    QVERIFY2(lost.count() > 0,
+             qPrintable(QStringLiteral("the connection moved from service %1 to %2 while paused")
+                            .arg(pid)
+                            .arg(servicePid(helper))));
     const qint64 lostAt = timer.elapsed();
     QVERIFY(lostAt >= 2500 && lostAt <= 6000);
     QTRY_VERIFY_WITH_TIMEOUT(disconnected.count() > 0, API::WSTimeout + 3000);

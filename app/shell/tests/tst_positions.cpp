@@ -429,6 +429,8 @@ void PositionsTest::typeInTheEditor(int sourceId, int position, const QString &t
     QTRY_COMPARE(text->property("text").toString(), answer.textAnswer());
     QTest::qWait(300);
     clickAt(text, position);
+    // The cursor can stand there before the click (at 0): the keys wait for the text's focus.
+    QTRY_VERIFY(text->hasActiveFocus());
     QTRY_COMPARE(text->property("cursorPosition").toInt(), position);
     for (const QChar character : typed)
         QTest::keyClick(m_window.get(), character.toLatin1());
