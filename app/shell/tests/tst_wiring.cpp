@@ -532,10 +532,11 @@ void WiringTest::searchResultsAndKeys()
             return candidate->objectName() == QLatin1String("copyButton") && candidate->isVisible();
         });
         QVERIFY(itemCopy);
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::ControlModifier,
-                          itemCopy
-                              ->mapToScene(QPointF(itemCopy->width() / 2, itemCopy->height() / 2))
-                              .toPoint());
+        // The results are still laid out under load: the click waits until the button rests.
+        bool rested = false;
+        const QPoint itemCopyCentre = restingCentre(itemCopy, &rested);
+        QVERIFY(rested);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::ControlModifier, itemCopyCentre);
         QVERIFY(waitFor([&] { return QGuiApplication::clipboard()->text() == copied; }));
         clickItem(selectAll);
         QVERIFY(waitFor([&] { return !copy->isEnabled(); }));
