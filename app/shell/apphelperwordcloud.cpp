@@ -1,5 +1,5 @@
 #include "apphelper.h"
-#include "reportviewer.h"
+#include "reportviewerloader.h"
 #include "wordclouddatafile.h"
 
 namespace {
@@ -7,8 +7,7 @@ namespace {
 AppHelper::ReportViewerRunner &wordCloudViewer()
 {
     static AppHelper::ReportViewerRunner runner = [](const QString &page, const QString &folder) {
-        ReportViewer viewer(page, folder, 2);
-        viewer.exec();
+        runReportViewer(page, folder, 2);
     };
     return runner;
 }

@@ -2,7 +2,7 @@
 
 #include "apphelper.h"
 #include "reportfolders.h"
-#include "reportviewer.h"
+#include "reportviewerloader.h"
 
 namespace {
 
@@ -23,8 +23,6 @@ void installShellReportFolders()
     static ShellReportFolders folders;
     ReportFolders::install(&folders);
     // A written report opens in the viewer, which removes its folder when it closes.
-    AppHelper::setReportViewer([](const QString &page, const QString &folder) {
-        ReportViewer viewer(page, folder, 1);
-        viewer.exec();
-    });
+    AppHelper::setReportViewer(
+        [](const QString &page, const QString &folder) { runReportViewer(page, folder, 1); });
 }

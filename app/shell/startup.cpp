@@ -64,6 +64,10 @@ void Startup::prepareProcess()
     // Qt's other way keeps a copy of each glyph texture in memory and uploads the grown one.
     if (!qEnvironmentVariableIsSet("QML_USE_GLYPHCACHE_WORKAROUND"))
         qputenv("QML_USE_GLYPHCACHE_WORKAROUND", "1");
+    // The report viewer's web engine, loaded when a report is first shown, draws with OpenGL
+    // contexts shared with the windows', which the application object makes only when asked
+    // before it exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The web engine refuses to start its sandbox as root and then ends the process; a user
     // account keeps the sandbox.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))

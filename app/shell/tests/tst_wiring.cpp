@@ -1,6 +1,5 @@
 #include "apphelper.h"
 #include "chooserhook.h"
-#include "reportviewer.h"
 #include "support/appharness.h"
 #include "support/cloudrun.h"
 #include "testproject.h"
@@ -12,6 +11,7 @@
 #include <QClipboard>
 #include <QColor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -193,13 +193,16 @@ void WiringTest::everyDocumentLoads()
                                         });
     // The choosers that dialogs open at once are cancelled.
     ChooserHook::setAnswerForTesting([](const ChooserHook::Request &) { return QStringList(); });
-    // The report and word-cloud viewers run their own event loop until they are closed.
+    // The report and word-cloud viewers run their own event loop until they are closed. The
+    // application loads them from their library, as it does outside tests: they are known by
+    // their class's name.
     QTimer viewerCloser;
     viewerCloser.setInterval(500);
     connect(&viewerCloser, &QTimer::timeout, [] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *viewer = qobject_cast<ReportViewer *>(widget); viewer && viewer->isVisible())
-                QTimer::singleShot(1000, viewer, &ReportViewer::reject);
+            auto *viewer = qobject_cast<QDialog *>(widget);
+            if (viewer && viewer->inherits("ReportViewer") && viewer->isVisible())
+                QTimer::singleShot(1000, viewer, &QDialog::reject);
         }
     });
     viewerCloser.start();
