@@ -23,9 +23,10 @@ QtObject {
             mainWindow.show()
     }
 
+    // From the event loop: an exit asked for while the root document loads would be lost.
     function _fail(what) {
         console.error(what)
-        Qt.exit(1)
+        Qt.callLater(Qt.exit, 1)
     }
 
     function _incubateMainWindow() {
@@ -49,18 +50,20 @@ QtObject {
         }
     }
 
+    // Whether the splash could be built.
     function _showSplash() {
         var component = Qt.createComponent(Qt.resolvedUrl("Components/Splash.qml"))
         splash = component.createObject(root, { objectName: "splash" })
         if (!splash) {
             _fail(component.errorString())
-            return
+            return false
         }
         splash.timeout.connect(function () {
             root._splashDone = true
             if (root.mainWindow)
                 root.mainWindow.show()
         })
+        return true
     }
 
     function _buildMainWindow() {
@@ -72,9 +75,9 @@ QtObject {
             _incubateMainWindow()
     }
 
+    // The main window from the event loop, once the splash is on screen.
     Component.onCompleted: {
-        _showSplash()
-        // From the event loop, once the splash is on screen.
-        Qt.callLater(_buildMainWindow)
+        if (_showSplash())
+            Qt.callLater(_buildMainWindow)
     }
 }

@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -60,12 +62,17 @@ private slots:
     void processSettingsKeepTheUsersValues();
     void acceptedUpdateEndsBeforeTheSession();
     void brokenRootDocumentExits1();
+    void brokenSplashDocumentExits1();
+    void brokenMainWindowDocumentExits1();
     void remoteImageConnectsNothing();
     void shutdownClosesTheSessionFirst();
     void endToEnd();
 
 private:
     QUrl writeDocument(const QByteArray &text);
+    // Runs a start-up from a copy of the root document and the splash's document, with the
+    // document at that path beside it broken; its exit code.
+    int runWithBroken(const QString &broken);
 
     QTemporaryDir m_folder;
 };
@@ -167,6 +174,45 @@ void StartupRunTest::brokenRootDocumentExits1()
         QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
     });
     QCOMPARE(startup.run(), 1);
+}
+
+// The root document builds the splash and the main window from documents beside it, the main
+// window's once the splash shows: one that fails to compile ends the program as a failed root
+// document does.
+int StartupRunTest::runWithBroken(const QString &broken)
+{
+    const QDir folder(m_folder.path());
+    for (const QString &document : {QStringLiteral("Components/Splash.qml"), broken}) {
+        folder.mkpath(QFileInfo(document).path());
+        QFile::copy(QStringLiteral(":/qml/") + document, folder.filePath(document));
+        QFile::setPermissions(folder.filePath(document), QFile::ReadOwner | QFile::WriteOwner);
+        if (!QFile::exists(folder.filePath(document)))
+            return -1;
+    }
+    QFile file(folder.filePath(broken));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    file.write("import QtQuick 2.15\nItem { this is not QML }\n");
+    file.close();
+    QFile root(QStringLiteral(":/qml/main.qml"));
+    if (!root.open(QIODevice::ReadOnly))
+        return -1;
+    Startup startup(g_argc, g_argv);
+    startup.setRootDocument(writeDocument(root.readAll()));
+    startup.setBeforeEventLoop([](QQmlApplicationEngine &) {
+        QTimer::singleShot(20000, qApp, [] { QCoreApplication::exit(7); });
+    });
+    return startup.run();
+}
+
+void StartupRunTest::brokenSplashDocumentExits1()
+{
+    QCOMPARE(runWithBroken(QStringLiteral("Components/Splash.qml")), 1);
+}
+
+void StartupRunTest::brokenMainWindowDocumentExits1()
+{
+    QCOMPARE(runWithBroken(QStringLiteral("Screens/MainScreen/MainWindow.qml")), 1);
 }
 
 void StartupRunTest::remoteImageConnectsNothing()
