@@ -7,6 +7,16 @@ SourceMetadataProxyModel::SourceMetadataProxyModel(QObject *parent)
     : BaseProxyModel(parent)
     , m_links(ModelContext::current()->getSourceMetadataModel())
 {
+    // Connected before the proxy's own handlers, which filter new and changed rows one by one.
+    if (m_links) {
+        const auto stale = [this] { m_rowKeysCurrent = false; };
+        connect(m_links, &QAbstractItemModel::rowsInserted, this, stale);
+        connect(m_links, &QAbstractItemModel::rowsRemoved, this, stale);
+        connect(m_links, &QAbstractItemModel::rowsMoved, this, stale);
+        connect(m_links, &QAbstractItemModel::dataChanged, this, stale);
+        connect(m_links, &QAbstractItemModel::modelReset, this, stale);
+        connect(m_links, &QAbstractItemModel::layoutChanged, this, stale);
+    }
     setSortRole(static_cast<int>(SourceMetadataField::metadataId));
     sort(0, Qt::AscendingOrder);
     setSourceModel(m_links);
@@ -17,10 +27,10 @@ void SourceMetadataProxyModel::setSourceId(int sourceId)
     if (sourceId == m_sourceId)
         return;
     m_sourceId = sourceId;
-    if (m_links)
-        m_filteredRows = m_links->items();
+    refreshRowKeys();
+    m_filteringAll = true;
     invalidateFilter();
-    m_filteredRows.clear();
+    m_filteringAll = false;
     emit sourceIdChanged();
 }
 
@@ -29,16 +39,28 @@ void SourceMetadataProxyModel::setKeyId(int keyId)
     if (keyId == m_keyId)
         return;
     m_keyId = keyId;
-    if (m_links)
-        m_filteredRows = m_links->items();
+    refreshRowKeys();
+    m_filteringAll = true;
     invalidate();
-    m_filteredRows.clear();
+    m_filteringAll = false;
     emit keyIdChanged();
 }
 
-bool SourceMetadataProxyModel::accepts(const SourceMetadata &link) const
+void SourceMetadataProxyModel::refreshRowKeys()
 {
-    return link.sourceId() == m_sourceId && link.keyId() == m_keyId;
+    if (m_rowKeysCurrent || !m_links)
+        return;
+    const QList<SourceMetadata> rows = m_links->items();
+    m_rowKeys.clear();
+    m_rowKeys.reserve(size_t(rows.size()));
+    for (const SourceMetadata &link : rows)
+        m_rowKeys.emplace_back(link.sourceId(), link.keyId());
+    m_rowKeysCurrent = true;
+}
+
+bool SourceMetadataProxyModel::accepts(int sourceId, int keyId) const
+{
+    return sourceId == m_sourceId && keyId == m_keyId;
 }
 
 bool SourceMetadataProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
@@ -46,7 +68,12 @@ bool SourceMetadataProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
     Q_UNUSED(sourceParent)
     if (m_sourceId == 0 && m_keyId == 0)
         return true;
-    if (sourceRow < m_filteredRows.size())
-        return accepts(m_filteredRows.at(sourceRow));
-    return m_links && accepts(m_links->get(sourceRow));
+    if (m_filteringAll && m_rowKeysCurrent && size_t(sourceRow) < m_rowKeys.size()) {
+        const auto &[sourceId, keyId] = m_rowKeys[size_t(sourceRow)];
+        return accepts(sourceId, keyId);
+    }
+    if (!m_links)
+        return false;
+    const SourceMetadata link = m_links->get(sourceRow);
+    return accepts(link.sourceId(), link.keyId());
 }

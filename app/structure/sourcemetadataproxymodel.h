@@ -5,6 +5,9 @@
 
 #include <QList>
 
+#include <utility>
+#include <vector>
+
 class SourceMetadataModel;
 
 // The links of one source and one key for QML, by ascending link id. With both ids 0 it shows
@@ -31,12 +34,16 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    bool accepts(const SourceMetadata &link) const;
+    bool accepts(int sourceId, int keyId) const;
+    void refreshRowKeys();
 
     SourceMetadataModel *m_links;
     int m_sourceId = 0;
     int m_keyId = 0;
-    // The link model's rows while this proxy filters them all at once: each row is read from the
-    // copy, without a lock or a variant per row.
-    QList<SourceMetadata> m_filteredRows;
+    // The source and key id of every link row, read while this proxy filters them all at once
+    // (a switch to another source or key) from one contiguous array, without a lock, a variant or
+    // a link's own storage per row. Kept from one switch to the next until the links change.
+    std::vector<std::pair<int, int>> m_rowKeys;
+    bool m_rowKeysCurrent = false;
+    bool m_filteringAll = false;
 };

@@ -145,6 +145,7 @@ private slots:
     void linkWithNewValue();
     void linkProxyFilters_data();
     void linkProxyFilters();
+    void linkProxySwitchSeesChangedLinks();
     void linkLookups();
 
 private:
@@ -576,6 +577,35 @@ void TestMetadataModels::linkProxyFilters()
     QCOMPARE(spies.take(), QStringLiteral("inserted %1 removed %2 changed 0 reset 0 layout 0")
                                .arg(ofSourceTwo.isEmpty() ? 0 : 1)
                                .arg(linkIds.isEmpty() ? 0 : 1));
+}
+
+// A switch reads the links' ids from the proxy's own array: links added or moved to another key
+// since the last switch count at the next one.
+void TestMetadataModels::linkProxySwitchSeesChangedLinks()
+{
+    SourceMetadataModel *links = m_session->getSourceMetadataModel();
+    SourceMetadataProxyModel proxy;
+    proxy.setKeyId(12);
+    proxy.setSourceId(1);
+    QCOMPARE(column(proxy, LinkIdRole), (QList<int>{103, 104}));
+
+    m_session->saveMetadata(link(109, 4, 12, 30));
+    m_session->saveMetadata(link(106, 2, 10, 21));
+    QTRY_COMPARE(links->findWithKeyAndSource(12, 4).size(), 1);
+    QTRY_COMPARE(links->findWithKeyAndSource(12, 2).size(), 0);
+    proxy.setSourceId(4);
+    QCOMPARE(column(proxy, LinkIdRole), QList<int>{109});
+    proxy.setSourceId(2);
+    QCOMPARE(column(proxy, LinkIdRole), QList<int>{});
+    proxy.setKeyId(10);
+    QCOMPARE(column(proxy, LinkIdRole), (QList<int>{102, 106}));
+
+    // The links as the other cases expect them.
+    m_session->saveMetadata(link(106, 2, 12, 31));
+    QVERIFY(m_session->deleteMetadata(link(109, 4, 12, 30)));
+    QTRY_COMPARE(links->rowCount(), 8);
+    QTRY_COMPARE(links->findWithKeyAndSource(12, 2).size(), 1);
+    QCOMPARE(column(proxy, LinkIdRole), QList<int>{102});
 }
 
 void TestMetadataModels::linkLookups()
