@@ -7,7 +7,8 @@ SourceMetadataProxyModel::SourceMetadataProxyModel(QObject *parent)
     : BaseProxyModel(parent)
     , m_links(ModelContext::current()->getSourceMetadataModel())
 {
-    // Connected before the proxy's own handlers, which filter new and changed rows one by one.
+    // Connected before the proxy's own handlers, which filter new and changed rows one by one: those
+    // read the links themselves until the next switch reads the ids anew.
     if (m_links) {
         const auto stale = [this] { m_rowKeysCurrent = false; };
         connect(m_links, &QAbstractItemModel::rowsInserted, this, stale);
@@ -28,9 +29,7 @@ void SourceMetadataProxyModel::setSourceId(int sourceId)
         return;
     m_sourceId = sourceId;
     refreshRowKeys();
-    m_filteringAll = true;
     invalidateFilter();
-    m_filteringAll = false;
     emit sourceIdChanged();
 }
 
@@ -40,9 +39,7 @@ void SourceMetadataProxyModel::setKeyId(int keyId)
         return;
     m_keyId = keyId;
     refreshRowKeys();
-    m_filteringAll = true;
     invalidate();
-    m_filteringAll = false;
     emit keyIdChanged();
 }
 
@@ -68,7 +65,7 @@ bool SourceMetadataProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex
     Q_UNUSED(sourceParent)
     if (m_sourceId == 0 && m_keyId == 0)
         return true;
-    if (m_filteringAll && m_rowKeysCurrent && size_t(sourceRow) < m_rowKeys.size()) {
+    if (m_rowKeysCurrent && size_t(sourceRow) < m_rowKeys.size()) {
         const auto &[sourceId, keyId] = m_rowKeys[size_t(sourceRow)];
         return accepts(sourceId, keyId);
     }

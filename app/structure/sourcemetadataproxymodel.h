@@ -40,10 +40,9 @@ private:
     SourceMetadataModel *m_links;
     int m_sourceId = 0;
     int m_keyId = 0;
-    // The source and key id of every link row, read while this proxy filters them all at once
-    // (a switch to another source or key) from one contiguous array, without a lock, a variant or
+    // The source and key id of every link row, read while this proxy filters them (all at once at
+    // a switch to another source or key) from one contiguous array, without a lock, a variant or
     // a link's own storage per row. Kept from one switch to the next until the links change.
     std::vector<std::pair<int, int>> m_rowKeys;
     bool m_rowKeysCurrent = false;
-    bool m_filteringAll = false;
 };
